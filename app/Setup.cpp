@@ -1,0 +1,5 @@
+#include "Setup.h"
+
+TPSetup* PSetup = nullptr;
+
+TPSetup::TPSetup(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,240 @@
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace platform {
+
+namespace {
+
+QString escapeText(const QString& text, bool isName)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\\')
+            out += u"\\\\";
+        else if (c == u'\n')
+            out += u"\\n";
+        else if (c == u'\r')
+            out += u"\\r";
+        else if (isName && (c == u'=' || c == u'[')) {
+            out += u'\\';
+            out += c;
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescapeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            QChar n = text[++i];
+            if (n == u'n')
+                out += u'\n';
+            else if (n == u'r')
+                out += u'\r';
+            else
+                out += n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Position of the first "=" that is not escaped, or -1.
+qsizetype separatorOf(const QString& line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\\')
+            ++i;
+        else if (line[i] == u'=')
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(QString fileName) : fileName_(std::move(fileName)) {}
+
+QString SettingsStore::defaultFileName()
+{
+    const QByteArray env = qgetenv("TVSIM_SETTINGS");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + "/.config";
+    return folder + "/tvsim/settings.ini";
+}
+
+SettingsStore& SettingsStore::user()
+{
+    static SettingsStore store(defaultFileName());
+    return store;
+}
+
+QString SettingsStore::normalizedKey(const QString& keyPath)
+{
+    const QStringList parts = keyPath.split(u'\\', Qt::SkipEmptyParts);
+    return parts.join(u'\\');
+}
+
+void SettingsStore::reload()
+{
+    loaded_ = false;
+    sections_.clear();
+}
+
+void SettingsStore::ensureLoaded() const
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    sections_.clear();
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    Section* current = nullptr;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString path = normalizedKey(line.mid(1, line.size() - 2));
+            current = findSection(path);
+            if (!current) {
+                sections_.append(Section{path, {}});
+                current = &sections_.last();
+            }
+            continue;
+        }
+        const qsizetype eq = separatorOf(line);
+        if (!current || eq < 0)
+            continue; // a line we cannot place is ignored
+        const QString name = unescapeText(line.left(eq));
+        const QString value = unescapeText(line.mid(eq + 1));
+        bool replaced = false;
+        for (auto& entry : current->values) {
+            if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+                entry.second = value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            current->values.append({name, value});
+    }
+}
+
+SettingsStore::Section* SettingsStore::findSection(const QString& keyPath) const
+{
+    for (auto& section : sections_)
+        if (section.path.compare(keyPath, Qt::CaseInsensitive) == 0)
+            return &section;
+    return nullptr;
+}
+
+std::optional<QString> SettingsStore::read(const QString& keyPath, const QString& name) const
+{
+    ensureLoaded();
+    const Section* section = findSection(normalizedKey(keyPath));
+    if (!section)
+        return std::nullopt;
+    for (const auto& entry : section->values)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    return std::nullopt;
+}
+
+bool SettingsStore::write(const QString& keyPath, const QString& name, const QString& value)
+{
+    ensureLoaded();
+    const QString path = normalizedKey(keyPath);
+    Section* section = findSection(path);
+    if (!section) {
+        sections_.append(Section{path, {}});
+        section = &sections_.last();
+    }
+    bool found = false;
+    for (auto& entry : section->values) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            if (entry.second == value)
+                return true;
+            entry.second = value;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        section->values.append({name, value});
+    return save();
+}
+
+bool SettingsStore::remove(const QString& keyPath, const QString& name)
+{
+    ensureLoaded();
+    Section* section = findSection(normalizedKey(keyPath));
+    if (!section)
+        return true;
+    for (qsizetype i = 0; i < section->values.size(); ++i) {
+        if (section->values[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+            section->values.removeAt(i);
+            return save();
+        }
+    }
+    return true;
+}
+
+bool SettingsStore::keyExists(const QString& keyPath) const
+{
+    ensureLoaded();
+    const QString path = normalizedKey(keyPath);
+    const QString below = path + u'\\';
+    for (const auto& section : sections_) {
+        if (section.values.isEmpty())
+            continue;
+        if (section.path.compare(path, Qt::CaseInsensitive) == 0 ||
+            section.path.startsWith(below, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool SettingsStore::save() const
+{
+    const QFileInfo info(fileName_);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile file(fileName_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const auto& section : sections_) {
+        if (section.values.isEmpty())
+            continue;
+        out << '[' << section.path << "]\n";
+        for (const auto& entry : section.values)
+            out << escapeText(entry.first, true) << '=' << escapeText(entry.second, false) << '\n';
+        out << '\n';
+    }
+    out.flush();
+    return file.commit();
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+// Entry point of every test program: an offscreen application, a settings
+// file of its own, and the program's start-up state.
+
+#include "TestSupport.h"
+#include "model/UnitInitialization.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray settings = (testing_support::scratchFolder() + "/settings.ini").toLocal8Bit();
+    qputenv("TVSIM_SETTINGS", settings);
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    InitializeProgramUnits();
+    return RUN_ALL_TESTS();
+}

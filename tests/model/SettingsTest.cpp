@@ -1,0 +1,108 @@
+#include "TestSupport.h"
+#include "model/ProgramGlobals.h"
+#include "model/TranslationConstVariables.h"
+#include "model/TranslationHandling.h"
+#include "model/uReg.h"
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        reg.setPath(kSetupKeyPath);
+    }
+    void store(const char* name, const QString& value)
+    {
+        platform::SettingsStore::user().write(reg.KeyPath(QStringLiteral("PRG")), QString::fromLatin1(name), value);
+    }
+    TReg reg;
+};
+
+TEST_F(Settings, ReadsFallBackToDefaults)
+{
+    const struct {
+        const char* stored;
+        bool boolean;
+        int32_t integer;
+    } cases[] = {{"2", true, 2}, {"0", false, 0}, {"-1", false, -1}, {"yes", true, 77}, {"$10", true, 16},
+                 {"", true, 77}};
+    for (const auto& c : cases) {
+        store("V", QString::fromLatin1(c.stored));
+        EXPECT_EQ(reg.ReadBoolean("PRG", "V", true), c.boolean) << c.stored;
+        EXPECT_EQ(reg.ReadInteger("PRG", "V", 77), c.integer) << c.stored;
+    }
+    EXPECT_EQ(reg.ReadInteger("PRG", "Missing", 5), 5);
+    EXPECT_EQ(reg.ReadString("Nowhere", "X", "dflt"), QStringLiteral("dflt"));
+    reg.setSection(QStringLiteral("Nowhere"));
+    EXPECT_FALSE(reg.Open()); // the read did not create the section
+}
+
+TEST_F(Settings, WritesRoundTripAsText)
+{
+    reg.WriteBoolean("PRG", "B", true);
+    reg.WriteInteger("PRG", "I", -42);
+    const QString awkward = QStringLiteral("a=b\\c\nline [two] \u00e9");
+    reg.WriteString("PRG", "S", awkward);
+    platform::SettingsStore::user().reload(); // read back from the file
+    EXPECT_EQ(reg.ReadString("PRG", "B", ""), QStringLiteral("1"));
+    EXPECT_EQ(reg.ReadString("PRG", "I", ""), QStringLiteral("-42"));
+    EXPECT_EQ(reg.ReadString("PRG", "S", ""), awkward);
+    reg.setSection(QStringLiteral("PRG"));
+    EXPECT_TRUE(reg.Open());
+}
+
+TEST_F(Settings, TrailingSeparatorInPathIsTheSameKey)
+{
+    TReg other;
+    other.setPath(kSetupKeyPath + QStringLiteral("\\"));
+    other.WriteInteger("COMM", "Port", 3);
+    EXPECT_EQ(reg.ReadInteger("COMM", "Port", 0), 3);
+    EXPECT_EQ(other.KeyPath("COMM"), reg.KeyPath("COMM"));
+}
+
+TEST_F(Settings, RootsAreSeparate)
+{
+    TReg machine;
+    machine.setPath(kSetupKeyPath);
+    machine.setRoot(TRoot::rHKEY_LOCAL_MACHINE);
+    machine.WriteInteger("PRG", "X", 1);
+    EXPECT_EQ(reg.ReadInteger("PRG", "X", 0), 0);
+}
+
+TEST_F(Settings, LanguageIsAlwaysEnglish)
+{
+    store("Language", QStringLiteral("2"));
+    TTranslationHandlingForm handling;
+    EXPECT_EQ(handling.intLanguageIndex, 1);
+    handling.StoreLanguageIndex(2);
+    EXPECT_EQ(reg.ReadString("PRG", "Language", ""), QStringLiteral("1"));
+
+    TTranslationFormVariables constants;
+    EXPECT_EQ(strWait_Processing_Dependencies, QStringLiteral("Please wait processing dependencies"));
+    EXPECT_EQ(strPROGRAM_ID_CMM, QStringLiteral("Ctrlmate Mobile"));
+    EXPECT_EQ(strPROGRAM_ID_CMM2, QStringLiteral("Ctrlmate Mobile"));
+    EXPECT_EQ(strFile_Id_Prg, QStringLiteral("PARAMETERS KCM"));
+    EXPECT_EQ(Day_Names[1], QStringLiteral("Monday"));
+    EXPECT_TRUE(constants.siLang1.text(QStringLiteral("IDS_999")).isEmpty());
+}
+
+TEST(SettingsFile, UnreadableLinesAreSkipped)
+{
+    const QString file = testing_support::scratchFolder() + "/odd.ini";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("garbage line\n[A\\B]\nname=value\nnovalue\n=empty name\n[A\\B]\nName=second\n");
+    f.close();
+    platform::SettingsStore store(file);
+    EXPECT_EQ(store.read("A\\B", "name"), QStringLiteral("second"));
+    EXPECT_TRUE(store.keyExists("A"));
+    EXPECT_FALSE(store.keyExists("A\\C"));
+}
+
+} // namespace
