@@ -1,0 +1,77 @@
+#pragma once
+// Display texts of parameters and monitors by display type, typed values
+// parsed back, alarm and cell names, and the combo box fillers.
+
+#include "DriveRecords.h"
+#include "ScriptableValues.h"
+
+#include <QString>
+#include <cstdint>
+
+class QComboBox;
+
+// Which raw value of a parameter a display shows.
+enum class Parameter_Value_Type {
+    Current_Value,
+    Prev_Value,
+    Other_Value,
+    Drive_Actual_Value,
+    Def_Value,
+    Temporary_Value
+};
+
+struct parameter_info {
+    QString Prm_Number;
+    QString Prm_Title;
+    QString Prm_Opr;
+    QString Prm_Addr;
+    int32_t Prm_Display = 0;
+    QString Prm_Value;
+    QString Prm_Info;
+    QString Prm_Unit;
+    QString Prm_Unit_wSp;
+    QString Prm_Actual_Value;
+    QString Prm_Default_Value;
+    int32_t Prm_Select_Index = 0;
+    QString Prm_Search_Str;
+    QString strMinValue;
+    QString strMaxValue;
+    int32_t maxPrmWidth = 0;
+    int32_t Number_of_Digits = 0;
+    double PrmRealActualValue = 0.0;
+    double Prm_Multiplier = 0.0;
+};
+
+struct monitor_info {
+    QString Mon_Number;
+    QString Mon_Title;
+    QString Mon_Opr;
+    QString Mon_Addr;
+    QString Mon_Value;
+    double Mon_Actual_Value = 0.0;
+    double Mon_Min_Value = 0.0;
+    double Mon_Max_Value = 0.0;
+    QString Mon_Info;
+    QString Mon_Unit;
+    QString Mon_Unit_wSp;
+    QString strMinValue;
+    QString strMaxValue;
+    int32_t Number_of_Digits = 0;
+    bool Mon_Bit = false;
+    int32_t maxPrmWidth = 0;
+    double Mon_Multiplier = 0.0;
+    QString Mon_Search_Str;
+    QString Mon_Min_ValueStr;
+    QString Mon_Max_ValueStr;
+};
+
+void FormatParameterInfo(int32_t Drive_Record, const PRM_Rec& PRM, Parameter_Value_Type ValueType, int32_t OtherValue,
+                         TScriptableValueMode Mode, parameter_info& Info);
+void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_info& Info);
+int32_t ParseParameterText(int32_t Drive_Record, const PRM_Rec& PRM, QString& Text, TScriptableInteger& Target,
+                           bool AllowBelowMin);
+void GetAlarmInfo(int32_t Drive_Record, const MON_Rec& MON, bool WithCell, ALARM_Rec& Alarm);
+QString GetCellName(int32_t CellCode);
+int32_t FillParameterSelectionCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBox* Combo,
+                                    Parameter_Value_Type ValueType);
+int32_t FillUserConstantCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBox* Combo);

@@ -1,0 +1,26 @@
+#pragma once
+// The one way a parameter value is changed: index, limit, selection and
+// dependency checks, the special roles, and the write-through to a drive data
+// library. Results: 0 accepted, 1 below minimum, 2 above maximum, 3 not one of
+// the selections, 4 invalid index, -1 refused.
+
+#include "DriveRecords.h"
+
+#include <cstdint>
+
+// Describe the last call of SetParameterValue.
+extern bool Last_Set_Value_Unchanged;
+extern int32_t Last_Set_Value;
+
+int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, int32_t NewValue,
+                          bool ShowDialog, bool ShowProgress, bool CheckMax, bool RefreshDll);
+// Value is a display value: divided by the unit multiplier (unless that is 0)
+// and rounded half away from zero.
+int32_t SetParameterDisplayValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, double Value,
+                                 bool ShowDialog, bool ShowProgress, bool CheckMax, bool RefreshDll);
+// Checks a value and stages it in Temp_Value without applying it.
+int32_t SetParameterTempValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, int32_t NewValue);
+int32_t SetParameterFromSelectionCombo(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                       bool ShowDialog, bool CheckCount);
+int32_t SetParameterFromUserConstantCombo(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                          bool ShowDialog, bool ShowProgress);
