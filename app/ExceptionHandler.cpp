@@ -81,12 +81,17 @@ void InstallTerminateHandler()
 
 TvsimApplication::TvsimApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool TvsimApplication::notify(QObject* receiver, QEvent* event)
+bool RunGuarded(const std::function<bool()>& deliver)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (...) {
         HandleUnhandledException(ExceptionMessage(std::current_exception()));
     }
     return false;
+}
+
+bool TvsimApplication::notify(QObject* receiver, QEvent* event)
+{
+    return RunGuarded([&] { return QApplication::notify(receiver, event); });
 }

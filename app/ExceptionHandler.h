@@ -22,6 +22,9 @@ void SetProgramAbortAction(std::function<void()> action);
 // Installs the handler for exceptions that leave a noexcept boundary or a thread.
 void InstallTerminateHandler();
 
+// Runs one event delivery; an exception leaving it goes to the handler.
+bool RunGuarded(const std::function<bool()>& deliver);
+
 // The application object: every event handler runs inside the handler above.
 class TvsimApplication : public QApplication {
     Q_OBJECT

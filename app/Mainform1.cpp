@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -87,6 +88,17 @@ int askBox(QWidget* parent, const QString& kind, const QString& text, int mode, 
     q.mode = mode;
     q.parent = parent;
     return modal::ask(q, fallback);
+}
+
+// The database the message about a missing database names: the active one, else the chosen one.
+QString MissingDriveDatabaseName()
+{
+    const QString active = ActiveDriveDatabaseName();
+    if (!active.isEmpty())
+        return active;
+    TReg reg;
+    reg.setPath(kSetupKeyPath);
+    return reg.ReadString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), QStringLiteral("STD.TVPSIMDATA"));
 }
 
 } // namespace
@@ -425,6 +437,8 @@ void TMainform1::showEvent(QShowEvent* event)
 void TMainform1::FormShow()
 {
     Set_Project_Status(Project_Status);
+    if (const QScreen* s = screen(); s && !isMaximized())
+        setGeometry(s->availableGeometry()); // where no window manager maximizes
     setWindowState(windowState() | Qt::WindowMaximized);
     FormResize();
     ReportSelectionChange();
@@ -499,7 +513,8 @@ void TMainform1::showNoDatabaseCase()
         setControlVisible(name, false);
     if (Services.hideLoadingScreen)
         Services.hideLoadingScreen();
-    const QString text = siLang1[QStringLiteral("IDS_127")] + siLang1[QStringLiteral("IDS_128")] +
+    // The message names the database that could not be used.
+    const QString text = siLang1[QStringLiteral("IDS_127")] + MissingDriveDatabaseName() + siLang1[QStringLiteral("IDS_128")] +
                          siLang1[QStringLiteral("IDS_129")] + QStringLiteral("\r\r") +
                          siLang1[QStringLiteral("IDS_130")];
     askBox(this, QStringLiteral("information"), text, 0, kResultOk);

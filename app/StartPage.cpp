@@ -23,9 +23,9 @@ QToolButton* StartPage::addHotSpot(const QString& name, const QString& caption, 
     button->setToolTip(hint);
     button->setIcon(icon);
     button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(150, 48);
+    button->setFixedSize(168, 62);
     hotSpots_.insert(name, button);
     placeHotSpots();
     return button;
