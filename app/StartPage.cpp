@@ -25,7 +25,7 @@ QToolButton* StartPage::addHotSpot(const QString& name, const QString& caption, 
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(168, 62);
+    button->setFixedSize(184, 62);
     hotSpots_.insert(name, button);
     placeHotSpots();
     return button;
