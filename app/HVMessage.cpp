@@ -7,8 +7,7 @@
 
 THVMsg* HVMsg = nullptr;
 
-THVMsg::THVMsg(QWidget* MainWindow)
-    : QWidget(MainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+THVMsg::THVMsg(QWidget* MainWindow) : QWidget(MainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("HVMsg"));
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -7,7 +7,8 @@
 class QFrame;
 class QLabel;
 
-class THVMsg : public QWidget {
+class THVMsg : public QWidget
+{
     Q_OBJECT
 public:
     // MainWindow is the window it stands over (it may be null).

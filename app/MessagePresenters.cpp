@@ -5,7 +5,8 @@
 
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 struct ButtonMapping {
     TMsgDlgButtons flag;
@@ -14,10 +15,10 @@ struct ButtonMapping {
 };
 
 constexpr ButtonMapping kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
 };
 
 const ButtonMapping* mappingOfResult(int32_t result)
@@ -47,7 +48,8 @@ QMessageBox::Icon iconOf(TMsgDlgType type)
 
 TMsgDlgButtons buttonsOf(const modal::Question& q)
 {
-    const TMsgDlgButtons b = TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt());
+    const TMsgDlgButtons b =
+        TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()) & (mbYes | mbNo | mbOK | mbCancel);
     return b ? b : mbOK;
 }
 
@@ -84,17 +86,11 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
     for (const ButtonMapping& m : kButtons)
         if (buttons & m.flag)
             box->addButton(m.button);
-    // OK, else Yes, else Retry is the default button.
-    for (const int32_t preferred : {mrOk, mrYes, mrRetry}) {
-        const ButtonMapping* m = mappingOfResult(preferred);
-        if (buttons & m->flag) {
-            box->setDefaultButton(m->button);
-            break;
-        }
-    }
-    const ButtonMapping* escape = mappingOfResult(MessageDlgEscapeResult(buttons));
-    if (escape && (buttons & escape->flag))
-        box->setEscapeButton(escape->button);
+    // OK, else Yes, is the default button.
+    box->setDefaultButton(buttons & mbOK    ? QMessageBox::Ok
+                          : buttons & mbYes ? QMessageBox::Yes
+                                            : QMessageBox::NoButton);
+    box->setEscapeButton(mappingOfResult(MessageDlgEscapeResult(buttons))->button);
     return box;
 }
 

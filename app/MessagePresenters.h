@@ -6,7 +6,8 @@
 #include <memory>
 
 class QMessageBox;
-namespace modal {
+namespace modal
+{
 struct Question;
 }
 

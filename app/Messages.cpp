@@ -27,7 +27,7 @@ int32_t MessageDlgEscapeResult(TMsgDlgButtons Buttons)
         return mrNo;
     if (Buttons & mbOK)
         return mrOk;
-    return mrCancel;
+    return Buttons & mbYes ? mrYes : mrOk;
 }
 
 QString MessageDlgTitle(TMsgDlgType Type)
@@ -49,6 +49,7 @@ QString MessageDlgTitle(TMsgDlgType Type)
 
 int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent)
 {
+    Buttons &= mbYes | mbNo | mbOK | mbCancel;
     if (Buttons == 0)
         Buttons = mbOK; // a box always has a way out
     modal::Question q;

@@ -16,8 +16,8 @@
 //        ShowErrorMessage(text);                      // error, OK
 //        ShowInformationMessage(text);                // information, OK
 //        if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel) == mrYes) ...
-//    Esc answers mrCancel when Cancel is offered, else mrNo when No is, else
-//    mrOk when OK is.
+//    Esc and the close box answer mrCancel when Cancel is offered, else mrNo
+//    when No is, else mrOk when OK is, else mrYes.
 //
 // The question's text is the main text, its comment the comment, its mode the
 // mode; a "message-dialog" question carries "type" and "buttons" (ints) in its
@@ -28,7 +28,8 @@
 
 class QWidget;
 
-namespace messages {
+namespace messages
+{
 inline const QString kMessageKind = QStringLiteral("message");
 inline const QString kMessageDialogKind = QStringLiteral("message-dialog");
 } // namespace messages
@@ -37,9 +38,6 @@ inline const QString kMessageDialogKind = QStringLiteral("message-dialog");
 constexpr int32_t mrNone = 0;
 constexpr int32_t mrOk = 1;
 constexpr int32_t mrCancel = 2;
-constexpr int32_t mrAbort = 3;
-constexpr int32_t mrRetry = 4;
-constexpr int32_t mrIgnore = 5;
 constexpr int32_t mrYes = 6;
 constexpr int32_t mrNo = 7;
 
@@ -56,11 +54,9 @@ constexpr TMsgDlgButtons mbYes = 0x01;
 constexpr TMsgDlgButtons mbNo = 0x02;
 constexpr TMsgDlgButtons mbOK = 0x04;
 constexpr TMsgDlgButtons mbCancel = 0x08;
-constexpr TMsgDlgButtons mbAbort = 0x10;
-constexpr TMsgDlgButtons mbRetry = 0x20;
-constexpr TMsgDlgButtons mbIgnore = 0x40;
 
-// Shows the standard box and returns the modal result of the button pressed.
+// Shows the standard box and returns the modal result of the button pressed;
+// an empty set shows OK.
 int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent = nullptr);
 void ShowErrorMessage(const QString& Text, QWidget* Parent = nullptr);
 void ShowInformationMessage(const QString& Text, QWidget* Parent = nullptr);

@@ -9,7 +9,8 @@
 
 #include <QDialog>
 
-class TPSetup : public QDialog, public TPSetupOptions {
+class TPSetup : public QDialog, public TPSetupOptions
+{
     Q_OBJECT
 public:
     explicit TPSetup(QWidget* parent = nullptr);

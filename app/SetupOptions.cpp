@@ -7,7 +7,8 @@
 #include <QFile>
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 using O = TPSetupOptions;
 
@@ -153,7 +154,8 @@ void SaveSetupOptions(const TPSetupOptions& Options, TCustomRegistry& Reg)
     Reg.Close();
 }
 
-namespace {
+namespace
+{
 
 // "ProductURL" of each numbered section of a Windows INI text; names match
 // without regard to case, the first line of a name counts, blanks and

@@ -64,13 +64,13 @@ struct TPSetupOptions {
     bool MONITOR_SIGNAL_STORE = true;           // "L39"
     bool STATUS_SIGNAL_STORE = true;            // "L40"
 
-    QString ProjectFolderDefault;       // "ProjectFolder"
-    int32_t AUTO_UPDATE_REMINDER = 7;   // "UpdateReminder", days 0..30
-    int32_t intDefRegionSelectionBase = 0; // "Region", selection 0..8
-    int32_t intDefRegionSelection = 0;     // the region code of that selection
-    int32_t intDefTerminalBoardSelectionBase = 0; // "TerminalBoard", selection 0..3
-    int32_t intDefTerminalBoardSelection = 1;     // the terminal board code of that selection
-    int32_t NODE_SCAN_MAX = 16;                   // "NSC", 1..254
+    QString ProjectFolderDefault;                              // "ProjectFolder"
+    int32_t AUTO_UPDATE_REMINDER = 7;                          // "UpdateReminder", days 0..30
+    int32_t intDefRegionSelectionBase = 0;                     // "Region", selection 0..8
+    int32_t intDefRegionSelection = 0;                         // the region code of that selection
+    int32_t intDefTerminalBoardSelectionBase = 0;              // "TerminalBoard", selection 0..3
+    int32_t intDefTerminalBoardSelection = 1;                  // the terminal board code of that selection
+    int32_t NODE_SCAN_MAX = 16;                                // "NSC", 1..254
     QString Active_DB_Name = QStringLiteral("STD.TVPSIMDATA"); // "ACTIVE_DB"
     int32_t intDatabaseOrgSelected = 0;
     int32_t intDatabaseNewSelected = 0;

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <exception>
 
-namespace {
+namespace
+{
 
 std::function<void()>& terminator()
 {
@@ -32,12 +33,19 @@ void SetProgramTerminator(std::function<void()> terminate)
     terminator() = std::move(terminate);
 }
 
-TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool DeliverGuarded(const std::function<bool()>& Deliver)
+{
     try {
-        return QApplication::notify(receiver, event);
+        return Deliver();
     } catch (const std::exception& e) {
         AbortOnUnhandledException(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -12,7 +12,8 @@
 
 TShowMessageHV* ShowMessageHV = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr int kClientWidth = 810;
 constexpr int kClientHeight = 172;

@@ -11,7 +11,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-class TShowMessageHV : public QDialog {
+class TShowMessageHV : public QDialog
+{
     Q_OBJECT
 public:
     explicit TShowMessageHV(QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 #include "ParameterLookup.h"
 #include "app/Setup.h"
 
-namespace {
+namespace
+{
 
 const QString kUpToF = QStringLiteral("123456789ABCDEF");
 const QString kUpToE = QStringLiteral("123456789ABCDE");
@@ -66,7 +67,8 @@ TVisibilityContext VisibilityContextOf(const Drive_Prm_Array& Drive)
     return c;
 }
 
-namespace {
+namespace
+{
 
 // The rows that parameters and monitors share; false when the level needs
 // the table of its own kind.

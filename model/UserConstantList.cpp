@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The record number (1..3) of a drive of the project network, or 0.
 int32_t networkRecordOf(const Drive_Prm_Array& Drive)

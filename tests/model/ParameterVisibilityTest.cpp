@@ -1,8 +1,9 @@
+#include "model/ParameterVisibility.h"
 #include "VisibilityFixture.h"
 #include "model/ParameterLookup.h"
-#include "model/ParameterVisibility.h"
 
-namespace {
+namespace
+{
 
 const QString upToF = QStringLiteral("123456789ABCDEF");
 const QString upToE = QStringLiteral("123456789ABCDE");
@@ -103,28 +104,30 @@ TEST(ControlDisplayChar, MissingCharacterIsZero)
     EXPECT_EQ(GetControlDisplayChar(1, QString()), u'0');
 }
 
-class Visibility : public VisibilityFixture {};
+class Visibility : public VisibilityFixture
+{
+};
 
 TEST_F(Visibility, ParametersByAccessLevel)
 {
     // The active control method reads the second character.
-    addParameter(1, QStringLiteral("04"));  // 1
-    addParameter(1, QStringLiteral("03"));  // 2
-    addParameter(1, QStringLiteral("0C"));  // 3
-    addParameter(1, QStringLiteral("0F"));  // 4
-    addParameter(1, QStringLiteral("0D"));  // 5
-    addParameter(1, QStringLiteral("40"));  // 6: never shown
-    addParameter(1, QStringLiteral("4"));   // 7: too short
-    addParameter(1, QStringLiteral("0G"));  // 8
-    setAccessLevel(1, 0);                   // 9: the access-level parameter, "0" at the position
+    addParameter(1, QStringLiteral("04")); // 1
+    addParameter(1, QStringLiteral("03")); // 2
+    addParameter(1, QStringLiteral("0C")); // 3
+    addParameter(1, QStringLiteral("0F")); // 4
+    addParameter(1, QStringLiteral("0D")); // 5
+    addParameter(1, QStringLiteral("40")); // 6: never shown
+    addParameter(1, QStringLiteral("4"));  // 7: too short
+    addParameter(1, QStringLiteral("0G")); // 8
+    setAccessLevel(1, 0);                  // 9: the access-level parameter, "0" at the position
     const struct {
         int32_t al;
         bool wide;
         bool anyNonZero;
         const char* shown; // for parameters 1..9, '1' shown
     } rows[] = {
-        {0, false, false, "100000001"}, {0, false, true, "111110011"}, {1, false, false, "010000001"},
-        {1, false, true, "010000001"},  {0, true, false, "100100001"}, {1, true, false, "010100001"},
+        {0, false, false, "100000001"}, {0, false, true, "111110011"},  {1, false, false, "010000001"},
+        {1, false, true, "010000001"},  {0, true, false, "100100001"},  {1, true, false, "010100001"},
         {2, false, false, "111000001"}, {3, false, false, "111000001"}, {4, true, false, "111110001"},
         {9, false, false, "111110001"}, // the advanced level
     };
@@ -141,7 +144,7 @@ TEST_F(Visibility, FilterDropsTheAccessLevelException)
     addParameter(1, QStringLiteral("0E"));
     setAccessLevel(1, 0);
     series->MainDrivePrmFilter = 1;
-    EXPECT_TRUE(IsParameterVisible(DriveRecord(1), 1, false, false)); // the filter shows up to E at level 0
+    EXPECT_TRUE(IsParameterVisible(DriveRecord(1), 1, false, false));  // the filter shows up to E at level 0
     EXPECT_FALSE(IsParameterVisible(DriveRecord(1), 2, false, false)); // its own "0" counts now
     series->MainDrivePrmFilter = 0;
     EXPECT_TRUE(IsParameterVisible(DriveRecord(1), 2, false, false));
@@ -221,8 +224,8 @@ TEST_F(Visibility, OneCodeAgainstOneControlMethod)
         const char* code;
         bool shown;
     } rows[] = {
-        {1, 1, "0F", true}, {1, 1, "09", true}, {1, 1, "0G", false}, {1, 1, "00", false}, {1, 1, "F", false},
-        {1, 2, "FF", false}, // no position
+        {1, 1, "0F", true},  {1, 1, "09", true},  {1, 1, "0G", false}, {1, 1, "00", false},
+        {1, 1, "F", false},  {1, 2, "FF", false}, // no position
         {1, 3, "FF", false}, {0, 1, "0F", false}, {4, 1, "0F", false}, {2, 1, "0A", true},
     };
     for (const auto& r : rows)

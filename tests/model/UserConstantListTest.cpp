@@ -1,11 +1,13 @@
-#include "VisibilityFixture.h"
 #include "model/UserConstantList.h"
+#include "VisibilityFixture.h"
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-class UserConstants : public VisibilityFixture {
+class UserConstants : public VisibilityFixture
+{
 protected:
     // The list of drive d as (index, address, monitor) triples after the empty choice.
     std::vector<std::tuple<int32_t, int32_t, bool>> entries(int d)
@@ -40,11 +42,11 @@ TEST_F(UserConstants, EmptyDriveKeepsTheEmptyChoice)
 
 TEST_F(UserConstants, QualifyingParametersThenShownMonitors)
 {
-    userParameter(1, 0x100, 1);                    // 1
-    userParameter(1, 0x101, 2);                    // 2
-    userParameter(1, 0x102, 3);                    // 3: not listed
-    userParameter(1, 0x103, 0);                    // 4: not listed
-    addParameter(1, QStringLiteral("44")).ADDRESS = 0x104; // 5: no user constant
+    userParameter(1, 0x100, 1);                                // 1
+    userParameter(1, 0x101, 2);                                // 2
+    userParameter(1, 0x102, 3);                                // 3: not listed
+    userParameter(1, 0x103, 0);                                // 4: not listed
+    addParameter(1, QStringLiteral("44")).ADDRESS = 0x104;     // 5: no user constant
     PRM_Rec& fixed = addParameter(1, QStringLiteral("44"), 1); // 6: the control method parameter
     fixed.Display_Status = 1;
     fixed.ADDRESS = 0x105;
@@ -55,7 +57,7 @@ TEST_F(UserConstants, QualifyingParametersThenShownMonitors)
     MON_Rec& m2 = addMonitor(1, QStringLiteral("00"));
     m2.User_Constant = 1; // never shown
     MON_Rec& m3 = addMonitor(1, QStringLiteral("0B"), false);
-    m3.User_Constant = 1; // not Visible_Mon
+    m3.User_Constant = 1;                                // not Visible_Mon
     addMonitor(1, QStringLiteral("0B")).ADDRESS = 0x203; // no user constant
     RebuildUserConstantList(DriveRecord(1));
     using E = std::tuple<int32_t, int32_t, bool>;

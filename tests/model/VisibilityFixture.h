@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-class VisibilityFixture : public ::testing::Test {
+class VisibilityFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
