@@ -3,6 +3,7 @@
 #include "CommandLineFile.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
+#include "Messages.h"
 #include "StartPage.h"
 #include "StartupSeams.h"
 #include "controls/Backstage.h"
@@ -10,7 +11,6 @@
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
-#include "platform/ModalSeam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,25 +70,6 @@ MainWindowServices MainWindowServices::Program()
 }
 
 namespace {
-
-// Dialog results.
-constexpr int kResultOk = 1;
-constexpr int kResultCancel = 2;
-constexpr int kResultYes = 6;
-constexpr int kResultNo = 7;
-
-int askBox(QWidget* parent, const QString& kind, const QString& text, int mode, int fallback,
-           const QString& buttons = QStringLiteral("Ok"))
-{
-    modal::Question q;
-    q.kind = kind;
-    q.details.insert(QStringLiteral("buttons"), buttons);
-    q.title = QApplication::applicationDisplayName();
-    q.text = text;
-    q.mode = mode;
-    q.parent = parent;
-    return modal::ask(q, fallback);
-}
 
 // The database the message about a missing database names: the active one, else the chosen one.
 QString MissingDriveDatabaseName()
@@ -517,7 +498,7 @@ void TMainform1::showNoDatabaseCase()
     const QString text = siLang1[QStringLiteral("IDS_127")] + MissingDriveDatabaseName() + siLang1[QStringLiteral("IDS_128")] +
                          siLang1[QStringLiteral("IDS_129")] + QStringLiteral("\r\r") +
                          siLang1[QStringLiteral("IDS_130")];
-    askBox(this, QStringLiteral("information"), text, 0, kResultOk);
+    ShowInformationMessage(text, this);
 }
 
 void TMainform1::FormActivate()
@@ -803,12 +784,12 @@ bool TMainform1::Check_Project_Active_Save()
     if (Project_Status != Project_Tabs_Type::Project_Active)
         return true;
     if (Project_Network.Project_Modified || AnyDriveModified()) {
-        const int answer = askBox(this, QStringLiteral("confirmation"), siLang1[QStringLiteral("IDS_181")], 0,
-                                  kResultCancel, QStringLiteral("YesNoCancel"));
-        if (answer == kResultYes) {
+        const int32_t answer =
+            MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, this);
+        if (answer == mrYes) {
             if (!Services.saveProject())
                 return false;
-        } else if (answer != kResultNo) {
+        } else if (answer != mrNo) {
             return false;
         }
     }

@@ -1,48 +1,110 @@
 #include "MessagePresenters.h"
 
-#include "ExceptionHandler.h"
-#include "StartupSequence.h"
+#include "WINMSG.h"
 #include "platform/ModalSeam.h"
 
 #include <QMessageBox>
 
-namespace {
-
-int present(QMessageBox::Icon icon, modal::Question& q)
+namespace
 {
-    QMessageBox box(icon, q.title.isEmpty() ? kApplicationTitle : q.title, q.text, QMessageBox::NoButton, q.parent);
-    if (!q.comment.isEmpty())
-        box.setInformativeText(q.comment);
-    const QString buttons = q.details.value(QStringLiteral("buttons")).toString();
-    if (buttons == QStringLiteral("YesNoCancel")) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-    } else if (buttons == QStringLiteral("OkCancel")) {
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
+
+struct ButtonMapping {
+    TMsgDlgButtons flag;
+    QMessageBox::StandardButton button;
+    int32_t result;
+};
+
+constexpr ButtonMapping kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+};
+
+const ButtonMapping* mappingOfResult(int32_t result)
+{
+    for (const ButtonMapping& m : kButtons)
+        if (m.result == result)
+            return &m;
+    return nullptr;
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
     }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return 1;
-    case QMessageBox::Yes:
-        return 6;
-    case QMessageBox::No:
-        return 7;
-    default:
-        return 2;
+    return QMessageBox::NoIcon;
+}
+
+TMsgDlgButtons buttonsOf(const modal::Question& q)
+{
+    const TMsgDlgButtons b =
+        TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()) & (mbYes | mbNo | mbOK | mbCancel);
+    return b ? b : mbOK;
+}
+
+int presentMessageHV(modal::Question& q)
+{
+    std::unique_ptr<TShowMessageHV> own;
+    TShowMessageHV* box = ShowMessageHV;
+    if (!box) {
+        own = std::make_unique<TShowMessageHV>(q.parent);
+        box = own.get();
     }
+    return box->ShowMsgHV(q.text, q.comment, q.mode);
+}
+
+int presentMessageDlg(modal::Question& q)
+{
+    const std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
+    box->exec();
+    return MessageDlgResult(*box, buttonsOf(q));
 }
 
 } // namespace
 
-void RegisterStartupPresenters()
+std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
 {
-    modal::registerPresenter(QStringLiteral("information"),
-                             [](modal::Question& q) { return present(QMessageBox::Information, q); });
-    modal::registerPresenter(QStringLiteral("confirmation"),
-                             [](modal::Question& q) { return present(QMessageBox::Question, q); });
-    modal::registerPresenter(kUnhandledExceptionQuestion,
-                             [](modal::Question& q) { return present(QMessageBox::Critical, q); });
+    const auto type = TMsgDlgType(q.details.value(QStringLiteral("type")).toInt());
+    const TMsgDlgButtons buttons = buttonsOf(q);
+    auto box = std::make_unique<QMessageBox>(q.parent);
+    box->setObjectName(QStringLiteral("MessageDlg"));
+    box->setIcon(iconOf(type));
+    box->setWindowTitle(q.title.isEmpty() ? MessageDlgTitle(type) : q.title);
+    box->setText(q.text);
+    box->setTextFormat(Qt::PlainText);
+    for (const ButtonMapping& m : kButtons)
+        if (buttons & m.flag)
+            box->addButton(m.button);
+    // OK, else Yes, is the default button.
+    box->setDefaultButton(buttons & mbOK    ? QMessageBox::Ok
+                          : buttons & mbYes ? QMessageBox::Yes
+                                            : QMessageBox::NoButton);
+    box->setEscapeButton(mappingOfResult(MessageDlgEscapeResult(buttons))->button);
+    return box;
+}
+
+int32_t MessageDlgResult(const QMessageBox& Box, TMsgDlgButtons Buttons)
+{
+    const QMessageBox::StandardButton pressed = Box.standardButton(Box.clickedButton());
+    for (const ButtonMapping& m : kButtons)
+        if (m.button == pressed)
+            return m.result;
+    return MessageDlgEscapeResult(Buttons);
+}
+
+void RegisterMessagePresenters()
+{
+    modal::registerPresenter(messages::kMessageKind, presentMessageHV);
+    modal::registerPresenter(messages::kMessageDialogKind, presentMessageDlg);
 }

@@ -1,10 +1,8 @@
 #include "StartupSeams.h"
 
-#include "CrashReporter.h"
+#include "Setup.h"
 #include "model/Catalogue.h"
 #include "model/uReg.h"
-
-#include <algorithm>
 
 namespace {
 TReg setupRegistry()
@@ -122,41 +120,25 @@ bool AutoUpdateNotificationEnabled()
 
 void RunManualUpdateCheck() {}
 
-// Until the options form has these fields they are read as it stores them.
 bool OptionShowAddressInfo()
 {
-    return setupRegistry().ReadBoolean(QStringLiteral("PRG"), QStringLiteral("L37"), false);
+    return SetupOptions().SHOW_ADDR_INFO;
 }
-
-namespace {
-bool g_autoUpdate = false;
-bool g_autoUpdateRead = false;
-} // namespace
 
 bool OptionAutoUpdate()
 {
-    if (!g_autoUpdateRead) {
-        g_autoUpdate = setupRegistry().ReadBoolean(QStringLiteral("PRG"), QStringLiteral("L50"), false);
-        g_autoUpdateRead = true;
-    }
-    return g_autoUpdate;
+    return SetupOptions().AUTO_UPDATE;
 }
 
 void SetOptionAutoUpdate(bool value)
 {
-    g_autoUpdate = value;
-    g_autoUpdateRead = true;
+    if (PSetup)
+        PSetup->AUTO_UPDATE = value;
 }
 
 int32_t OptionUpdateReminderDays()
 {
-    return std::clamp(setupRegistry().ReadInteger(QStringLiteral("PRG"), QStringLiteral("UpdateReminder"), 7), 0, 30);
-}
-
-void ApplyCrashReportingOption()
-{
-    const TReg reg = setupRegistry();
-    SetCrashReportingEnabled(reg.ReadBoolean(QStringLiteral("PRG"), QStringLiteral("L11"), false));
+    return SetupOptions().AUTO_UPDATE_REMINDER;
 }
 
 void CreatePendingForm(const QString&) {}

@@ -70,9 +70,6 @@ bool OptionAutoUpdate();
 void SetOptionAutoUpdate(bool value);
 int32_t OptionUpdateReminderDays();
 
-// Applies the "Event log" option to the crash reporter.
-void ApplyCrashReportingOption();
-
 // Creates a form of the start-up sequence that the program does not have yet:
 // nothing happens until that window exists.
 void CreatePendingForm(const QString& formClass);

@@ -45,10 +45,7 @@ std::vector<StartupFormStep> StartupFormSteps()
                              LOADING->repaint();
                      }});
     steps.push_back({QStringLiteral("TUpdateAvailableDialog"), {}, pending(QStringLiteral("TUpdateAvailableDialog"))});
-    steps.push_back({QStringLiteral("TPSetup"), {}, [] {
-                         PSetup = new TPSetup;
-                         ApplyCrashReportingOption();
-                     }});
+    steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup; }});
     for (const char* form : {"TETHForm", "TDrive_Select_Serial_Setup", "TREVHIS1", "TGroupPRM2", "TAboutBox",
                              "TNewProjectSelect", "TDriveConverterSelect"})
         steps.push_back({QString::fromLatin1(form), {}, pending(QString::fromLatin1(form))});

@@ -3,10 +3,11 @@
 
 #include "CommandLineFile.h"
 #include "CrashReporter.h"
-#include "ExceptionHandler.h"
 #include "Loadscr.h"
 #include "Mainform1.h"
 #include "MessagePresenters.h"
+#include "TerminateHandler.h"
+#include "UnhandledExceptions.h"
 #include "Setup.h"
 #include "SingleInstance.h"
 #include "StartupSeams.h"
@@ -19,6 +20,7 @@
 #include "model/UnitInitialization.h"
 
 #include <QFileInfo>
+#include <cstdlib>
 #include <QIcon>
 #include <QProgressBar>
 
@@ -40,7 +42,7 @@ int handOverToRunningInstance(const SingleInstance& instance, const QStringList&
 
 int main(int argc, char* argv[])
 {
-    TvsimApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tvsim"));
     QApplication::setApplicationVersion(QStringLiteral(TVSIM_VERSION));
     InstallTerminateHandler();
@@ -52,7 +54,10 @@ int main(int argc, char* argv[])
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
     instance.listen();
 
-    RegisterStartupPresenters();
+    RegisterMessagePresenters();
+    SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
+    // Loading the options switches the crash reporter by the "Event log" option.
+    SetEventLogSwitch(SetCrashReportingEnabled);
     controls::applyApplicationStyle(app);
     QApplication::setWindowIcon(QIcon(Program_Folder + QStringLiteral("/tvsim.svg")));
 

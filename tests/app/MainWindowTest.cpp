@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/Mainform1.h"
+#include "app/Messages.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/CommSetup.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-constexpr int kCancel = 2;
+constexpr int kYes = mrYes;
+constexpr int kNo = mrNo;
+constexpr int kCancel = mrCancel;
 
 // Services that record what the window asks of the rest of the program.
 struct Recorder {
@@ -100,7 +101,7 @@ TEST_F(MainWindowTest, WithoutADatabaseEveryCommandIsOffAndTheUserIsTold)
     TMainform1& w = make();
     w.FormShow();
 
-    ASSERT_EQ(answers.count(QStringLiteral("information")), 1);
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
     const QString text = answers.asked().front().text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("The drive database STD.TVPSIMDATA is not available")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\rTo select another database")));
@@ -156,7 +157,7 @@ TEST_F(MainWindowTest, CancelAtTheSaveQuestionKeepsTheWindowOpen)
         modal::ScriptedAnswers answers;
         answers.push(kCancel);
         EXPECT_FALSE(w.close());
-        ASSERT_EQ(answers.count(QStringLiteral("confirmation")), 1);
+        ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
         EXPECT_EQ(answers.asked().front().text, QStringLiteral("Save active project?"));
     }
     EXPECT_TRUE(w.isVisible());

@@ -1,52 +1,48 @@
 #include "TestSupport.h"
 #include "app/CrashReporter.h"
-#include "app/ExceptionHandler.h"
+#include "app/TerminateHandler.h"
+#include "app/UnhandledExceptions.h"
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
 
-class Thrower : public QObject {
-public:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::User)
-            throw std::runtime_error("Index out of range");
-        return QObject::event(e);
-    }
-};
-
-TEST(UnhandledException, ShowsTheErrorBoxThenEndsTheProgram)
+TEST(UnhandledException, TheErrorBoxIsFollowedByTheReportAndTheEnd)
 {
+    const QString folder = testing_support::scratchFolder() + QStringLiteral("/aborts");
+    QDir().mkpath(folder);
+    SetCrashReportFolder(folder);
+    SetCrashReportingEnabled(true);
     modal::ScriptedAnswers answers;
     answers.setDefaultAnswer(1);
-    int aborts = 0;
-    SetProgramAbortAction([&] { ++aborts; });
+    int ends = 0;
+    SetProgramTerminator(ReportingTerminator([&] { ++ends; }));
+
+    const bool handled = DeliverGuarded([]() -> bool { throw std::runtime_error("Index out of range"); });
+
+    SetProgramTerminator([] { std::exit(0); });
     SetCrashReportingEnabled(false);
-
-    Thrower target;
-    QEvent event(QEvent::User);
-    // The delivery our application object wraps around every event.
-    const bool handled = RunGuarded([&] { return QCoreApplication::sendEvent(&target, &event); });
+    SetCrashReportFolder(QString());
     EXPECT_FALSE(handled);
-
-    ASSERT_EQ(answers.count(kUnhandledExceptionQuestion), 1);
+    ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked().front().text, QStringLiteral("EXCEPTION ERROR : Index out of range Program Aborted!"));
-    EXPECT_EQ(aborts, 1);
-    SetProgramAbortAction(nullptr);
+    EXPECT_EQ(ends, 1);
+    const QStringList reports = QDir(folder).entryList({QStringLiteral("tvsim-crash-*.txt")});
+    ASSERT_EQ(reports.size(), 1);
+    QFile f(folder + u'/' + reports.front());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Exception: Index out of range"));
 }
 
 TEST(UnhandledException, MessageOfAnyThrownValue)
 {
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(std::logic_error("bad"))), QStringLiteral("bad"));
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(42)), QStringLiteral("Unknown exception"));
-    EXPECT_EQ(UnhandledExceptionText(QStringLiteral("x")), QStringLiteral("EXCEPTION ERROR : x Program Aborted!"));
 }
 
 TEST(CrashReporter, WritesAReportWithABacktraceOnlyWhenSwitchedOn)
