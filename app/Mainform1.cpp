@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -320,8 +323,26 @@ void TMainform1::FormCreate()
     BoolCloseApplication = false;
     BoolTreeNotActive = false;
     BoolCommandFileActive = false;
+    SaveMultiplexPictures(Temp_Folder);
     RecentFileIndexSelected = -1;
     heartbeatTimer_->start();
+}
+
+void SaveMultiplexPictures(const QString& folder)
+{
+    for (const char* name : {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle",
+                             "TvLite_Multiplex_End"}) {
+        const QString base = QString::fromLatin1(name);
+        QSvgRenderer svg(Program_Folder + QStringLiteral("/pictures/") + base + QStringLiteral(".svg"));
+        if (!svg.isValid() || folder.isEmpty())
+            continue; // the reports then go without the picture
+        QImage image(svg.defaultSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        svg.render(&p);
+        p.end();
+        image.save(folder + u'/' + base + QStringLiteral(".png"), "PNG");
+    }
 }
 
 void TMainform1::bindCommand(const QString& name, std::function<void()> handler)

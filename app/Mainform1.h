@@ -58,6 +58,10 @@ struct MainWindowServices {
     static MainWindowServices Program();
 };
 
+// Writes the four multiplex pictures of the reports into the folder as PNG
+// files; a picture that cannot be made or written is left out.
+void SaveMultiplexPictures(const QString& folder);
+
 // Waits for ms milliseconds in an event loop (the window keeps painting).
 void WaitWithEventLoop(int ms);
 

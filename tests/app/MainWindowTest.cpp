@@ -8,7 +8,11 @@
 #include "platform/ModalSeam.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -322,6 +326,28 @@ TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommand
     // A command that nothing handles yet stays off whatever the rules say.
     EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("ButtonFindParameters")));
     EXPECT_FALSE(w.command(QStringLiteral("ButtonFindParameters"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MultiplexPictures, AreWrittenForTheReports)
+{
+    const QString folder = testing_support::scratchFolder() + QStringLiteral("/pictures");
+    QDir().mkpath(folder);
+    // The shipped files lie beside the program, in bin/ next to the tests' folder.
+    const QString programFolder = Program_Folder;
+    if (!QFileInfo::exists(Program_Folder + QStringLiteral("/pictures")))
+        Program_Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    SaveMultiplexPictures(folder);
+    Program_Folder = programFolder;
+    for (const char* name : {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle",
+                             "TvLite_Multiplex_End"}) {
+        const QImage image(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+        EXPECT_FALSE(image.isNull()) << name;
+    }
+    SaveMultiplexPictures(folder + QStringLiteral("/missing/folder")); // ignored
 }
 
 } // namespace
