@@ -57,7 +57,7 @@ int presentMessageHV(modal::Question& q)
 {
     std::unique_ptr<TShowMessageHV> own;
     TShowMessageHV* box = ShowMessageHV;
-    if (!box) {
+    if (!box || box->isVisible()) { // a question asked while the box is open gets a box of its own
         own = std::make_unique<TShowMessageHV>(q.parent);
         box = own.get();
     }

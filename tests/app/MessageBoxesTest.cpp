@@ -48,7 +48,7 @@ TEST(ShowMessageHV, EachModeShowsItsButtonsAndAnswers)
     TShowMessageHV box; // one box serves every call, as in the program
     for (const auto& r : rows) {
         QString seen;
-        whenModalShows([&](QWidget* w) {
+        const WhenModalShows act([&](QWidget* w) {
             seen = shownButtons(w);
             const QString action = QString::fromLatin1(r.action);
             if (action == u"esc")
@@ -70,7 +70,7 @@ TEST(ShowMessageHV, ShowsBothTexts)
     TShowMessageHV box;
     QString main, comment;
     bool bold = false, picture = false;
-    whenModalShows([&](QWidget* w) {
+    const WhenModalShows act([&](QWidget* w) {
         main = w->findChild<QLabel*>("MainLabel")->text();
         bold = w->findChild<QLabel*>("MainLabel")->font().bold();
         comment = w->findChild<QLabel*>("CommentsLabel")->text();
@@ -129,13 +129,13 @@ TEST(MessageSeam, WithoutPresenterTheEscapeAnswerHolds)
 TEST(MessageSeam, RegisteredDialogsAnswer)
 {
     RegisterMessagePresenters();
-    whenModalShows([](QWidget* w) {
+    const WhenModalShows clickYes([](QWidget* w) {
         ASSERT_TRUE(qobject_cast<TShowMessageHV*>(w));
         w->findChild<QPushButton*>("btnYes")->click();
     });
     EXPECT_EQ(AskMessageHV(QStringLiteral("Product Database"), QStringLiteral("Restart now?"), 3), mrYes);
 
-    whenModalShows([](QWidget* w) {
+    const WhenModalShows clickNo([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_TRUE(box);
         box->button(QMessageBox::No)->click();
@@ -180,12 +180,12 @@ TEST(MessageDlgBox, ButtonsAndResults)
             auto box = CreateMessageDlgBox(q);
             EXPECT_EQ(box->standardButtons(), r.shown);
             EXPECT_EQ(box->icon(), r.icon);
-            whenModalShows([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); });
+            const WhenModalShows act([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); });
             box->exec();
             EXPECT_EQ(MessageDlgResult(*box, r.buttons), result) << r.buttons;
         }
         auto box = CreateMessageDlgBox(q);
-        whenModalShows([](QWidget* w) { pressEscape(w); });
+        const WhenModalShows escape([](QWidget* w) { pressEscape(w); });
         box->exec();
         EXPECT_EQ(MessageDlgResult(*box, r.buttons), r.escape) << r.buttons;
         EXPECT_EQ(box->text(), q.text);

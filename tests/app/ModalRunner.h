@@ -1,7 +1,8 @@
 #pragma once
 // Acts on the modal window a call opens, from inside its modal loop, so
-// that widget tests never wait for a person. A window still open when the
-// deadline passes is closed and the test fails.
+// that widget tests never wait for a person. Keep the object alive across
+// the call. A window still open when the deadline passes is closed and the
+// test fails.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -10,30 +11,38 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-inline void whenModalShows(std::function<void(QWidget*)> act)
+class WhenModalShows
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QDeadlineTimer deadline(10000);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, act, acted = false]() mutable {
+public:
+    explicit WhenModalShows(std::function<void(QWidget*)> act) : act_(std::move(act))
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    WhenModalShows(const WhenModalShows&) = delete;
+    WhenModalShows& operator=(const WhenModalShows&) = delete;
+
+private:
+    void tick()
+    {
         QWidget* w = QApplication::activeModalWidget();
-        if (!acted && w && w->isVisible()) {
-            acted = true;
-            act(w);
-            return;
-        }
-        if (acted && !(w && w->isVisible())) {
-            timer->deleteLater();
-            timer->stop();
-            return;
-        }
-        if (deadline.hasExpired()) {
-            ADD_FAILURE() << (acted ? "the modal window stayed open" : "no modal window opened");
+        const bool open = w && w->isVisible();
+        if (!acted_ && open) {
+            acted_ = true;
+            act_(w);
+        } else if (acted_ && !open) {
+            timer_.stop();
+        } else if (deadline_.hasExpired()) {
+            ADD_FAILURE() << (acted_ ? "the modal window stayed open" : "no modal window opened");
             if (auto* dialog = qobject_cast<QDialog*>(w))
                 dialog->done(-99);
-            timer->stop();
-            timer->deleteLater();
+            timer_.stop();
         }
-    });
-    timer->start();
-}
+    }
+
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    QDeadlineTimer deadline_{10000};
+    bool acted_ = false;
+};
