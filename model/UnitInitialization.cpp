@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DriveRecords.h"
+#include "DrvDatabase.h"
 #include "ProgramGlobals.h"
 
 void InitializeProgramUnits()
@@ -9,4 +10,5 @@ void InitializeProgramUnits()
     InitProgramVariables();
     ResetCatalogueCounts();
     InitDriveNetwork();
+    InitializeDrvDatabaseUnit();
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Makes an encrypted drive database from SQL text: the program's tables
+// first, then the text's statements. A line ".series NAME" in the text
+// creates the twelve tables of series NAME. The file is written beside the
+// target and renamed over it only when everything succeeded.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+struct DriveDatabaseSource {
+    QString name; // shown in error lines (a file name)
+    QString text;
+};
+
+// False with a message "source:line: what failed" in error.
+bool BuildDriveDatabase(const QString& outputPath, const QByteArray& password,
+                        const std::vector<DriveDatabaseSource>& sources, QString& error);
