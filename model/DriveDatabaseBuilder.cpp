@@ -3,12 +3,14 @@
 #include "DriveDatabaseSchema.h"
 #include "SqlConnection.h"
 #include "SqlIdentifier.h"
+#include "WorkingTables.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace
 {
@@ -57,8 +59,64 @@ bool runSource(SqlConnection& db, const DriveDatabaseSource& source, QString& er
 
 } // namespace
 
+bool BuildWorkingTablesOfAllVersions(SqlConnection& db, QString& error)
+{
+    QSet<QString> tables;
+    for (const QString& t : db.tableNames())
+        tables.insert(t.toLower());
+    struct Series {
+        QString name;
+        int32_t id;
+    };
+    std::vector<Series> series;
+    SqlStatement rows =
+        db.prepare(QStringLiteral("SELECT \"InverterID\", \"SeriesName\" FROM \"Inverters\" ORDER BY rowid"));
+    while (rows.next()) {
+        const QString name = rows.text(QStringLiteral("SeriesName"));
+        if (!IsSafeSqlIdentifier(name))
+            continue;
+        bool complete = true;
+        for (const QString& kind : drive_schema::seriesTableKinds())
+            complete = complete && tables.contains((name + u'_' + kind).toLower());
+        if (complete)
+            series.push_back({name, rows.integer(QStringLiteral("InverterID"))});
+    }
+    if (rows.failed()) {
+        error = rows.errorText();
+        return false;
+    }
+    for (const Series& s : series) {
+        QList<std::pair<int32_t, int32_t>> versions;
+        SqlStatement v = db.prepare(QStringLiteral("SELECT \"Version\", \"BaseVer\" FROM %1 WHERE \"InverterID\" = ?1 "
+                                                   "ORDER BY \"DispOrder\", rowid")
+                                        .arg(QuotedSqlIdentifier(s.name + QStringLiteral("_Version"))));
+        v.bind(1, s.id);
+        while (v.next())
+            versions.append({v.integer(QStringLiteral("Version")), v.integer(QStringLiteral("BaseVer"))});
+        for (const auto& [version, base] : versions) {
+            Q_UNUSED(base);
+            WorkingTableSet set{s.name, s.id, QString::number(version), {}};
+            QString problem;
+            if (!BaseVersionChain(version, versions, set.chain, problem)) {
+                error = QStringLiteral("drive series %1: %2").arg(s.name, problem);
+                return false;
+            }
+            if (WorkingTableBuilder::SetIsComplete(db, set))
+                continue;
+            WorkingTableBuilder builder(db, set);
+            QString why;
+            if (!builder.BuildAll(why)) {
+                error = QStringLiteral("drive series %1, software version %2: %3").arg(s.name).arg(version).arg(why);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool BuildDriveDatabase(const QString& outputPath, const QByteArray& password,
-                        const std::vector<DriveDatabaseSource>& sources, QString& error)
+                        const std::vector<DriveDatabaseSource>& sources, QString& error,
+                        const DriveDatabaseBuildOptions& options)
 {
     error.clear();
     const QString temp = outputPath + QStringLiteral(".building");
@@ -77,6 +135,8 @@ bool BuildDriveDatabase(const QString& outputPath, const QByteArray& password,
                     ok = false;
                     break;
                 }
+            if (ok && options.buildWorkingTables)
+                ok = BuildWorkingTablesOfAllVersions(db, error);
             if (ok && !db.commit()) {
                 error = db.errorText();
                 ok = false;

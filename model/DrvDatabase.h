@@ -92,6 +92,34 @@ public:
     static void Sort_Flash_Versions_By_DisplayOrder(OneBased<Inverter_Flash_Version_Rec*, kMaxFlashVersions>& List,
                                                     int32_t First, int32_t Last);
 
+    // Per-drive services: table names, the chain of base versions, the
+    // working tables, the loader, defaults, disposing and model names.
+    void set_active_table_names(int32_t Drive_Record, const QString& InverterSeries, int32_t InverterSeriesID,
+                                int32_t InverterSoftwareVersion, int32_t InverterAxis);
+    void get_dependency_base_version(int32_t Drive_Record, int32_t SV,
+                                     const OneBased<Inverter_Flash_Version_Rec*, kMaxFlashVersions>* SWDEP,
+                                     int32_t Max_Flash_Entries);
+    bool Drive_Tables_Exist(int32_t Drive_Record);
+    bool create_drive_table(int32_t Drive_Record, bool SHOW_STATUS_WINDOW);
+    bool load_prm_record(int32_t Drive_Record);
+    bool restore_default_prm_record(int32_t Drive_Record);
+    static bool Dispose_active_record(Drive_Prm_Array& Parameter_Table);
+    void Update_Model_Strings(int32_t Drive_Record);
+    static void Sort_Parameter_Numbers(Parameter_Sort_Array& Table, int32_t First, int32_t Last);
+    static void Sort_Main_Group_Items(Sorted_Parameter_Group_Series& List, int32_t First, int32_t Last);
+
+    // Selection lists and sub-categories.
+    bool Create_Parameter_Select_List(int32_t Drive_Record, int32_t Prm_Index, TScriptableValueMode Mode,
+                                      bool boolInitialBuild);
+    bool Create_Parameter_Select_ListDB(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                        TScriptableValueMode Mode, bool boolInitialBuild);
+    bool Create_Parameter_Select_ListDLL(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                         TScriptableValueMode Mode, bool boolInitialBuild);
+    static bool Get_DLL_Selection_Value_Text(int32_t Id, int32_t Index, int32_t Language, QString& Mask, QString& Text,
+                                             int32_t& Value);
+    bool Get_Sub_Catergory_List(int32_t Drive_Record, int32_t INVID, int32_t SV, const QString& TREE_ID,
+                                QString& SubCategory);
+
 private:
     bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why);
     bool seriesTablesPresent(const QString& seriesName, const QStringList& tables, QString& missing) const;

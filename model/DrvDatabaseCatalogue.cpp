@@ -531,6 +531,7 @@ void TDDB::readVersionControlMethods(const Drive_Series_Rec& s, Inverter_Flash_V
         m->default_visible = own->integer("DefaultVisible");
         v.ControlMethod_Series[m->Num] = m;
     }
+    own->reset();
     if (any)
         return;
     SqlStatement* shared = MAINDB.cached(QStringLiteral("SELECT * FROM \"InvControlInit\" WHERE (\"FlashID\" = 0 OR "
@@ -547,6 +548,7 @@ void TDDB::readVersionControlMethods(const Drive_Series_Rec& s, Inverter_Flash_V
         m->default_visible = shared->integer("DefaultVisible");
         v.ControlMethod_Series[m->Num] = m;
     }
+    shared->reset();
 }
 
 void TDDB::readVersionInitModes(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v)
@@ -584,6 +586,7 @@ void TDDB::readVersionInitModes(const Drive_Series_Rec& s, Inverter_Flash_Versio
             m->default_visible = rows->integer("DefaultVisible");
             v.Initmode_Series[m->Num] = m;
         }
+        rows->reset();
         return any;
     };
     SqlStatement* own = MAINDB.cached(

@@ -418,10 +418,12 @@ QStringList SqlConnection::tableNames()
 
 bool SqlConnection::tableExists(const QString& name)
 {
-    SqlStatement s = prepare(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE LIMIT 1"));
-    s.bind(1, name);
-    return s.next();
+    SqlStatement* s =
+        cached(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE LIMIT 1"));
+    s->bind(1, name);
+    const bool found = s->next();
+    s->reset();
+    return found;
 }
 
 QStringList SqlConnection::columnsOf(const QString& table)

@@ -29,4 +29,3 @@ VALUES (1, 0, 1, 0, 'V/f Control', 1, 1);
 INSERT INTO InvLocalInit (InverterID, FlashID, VerMin, InitNameID, InitName, DefaultValue, DefaultVisible)
 VALUES (1, 0, 0, 1, 'Standard', 1, 1);
 
-CREATE TABLE TVX_1000_InvForm AS SELECT * FROM TVX_InvForm;

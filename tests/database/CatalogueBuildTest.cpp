@@ -14,15 +14,19 @@ namespace
 
 // Series A is complete: versions 1010 (listed first, later display order) and
 // 1000; series B lacks one of its tables.
-QString twoSeriesSql()
+// Without the builder's working tables the version's model tables are made here.
+QString twoSeriesSql(bool ownModelTables = false)
 {
     return baseSql("2.5", "Fixture drives") + seriesSql("A", 7, {"1010:1000", "1000:0"}, 5) +
            "UPDATE A_Version SET DispOrder = 9, Info = 'Release 2' WHERE Version = 1010;\n"
            "UPDATE A_Version SET Model = 'A series' WHERE Version = 1000;\n"
            "INSERT INTO A_InvForm (InverterID, kVAval, FormName, Capacity, Voltage) VALUES\n"
-           "  (7, 3, 'A-3', '0.75', 200), (7, 1, 'A-1', '0.4', 200), (8, 2, 'other series', '1', 400);\n"
-           "CREATE TABLE A_1000_InvForm AS SELECT * FROM A_InvForm;\n"
-           "CREATE TABLE A_1010_InvForm AS SELECT * FROM A_InvForm WHERE kVAval = 1;\n"
+           "  (7, 3, 'A-3', '0.75', 200), (7, 1, 'A-1', '0.4', 200), (8, 2, 'other series', '1', 400);\n" +
+           QString(
+               ownModelTables
+                   ? "CREATE TABLE A_1000_InvForm AS SELECT * FROM A_InvForm;\n"
+                     "CREATE TABLE A_1010_InvForm AS SELECT * FROM A_InvForm WHERE kVAval <> 3;\n"
+                   : "INSERT INTO FirmInvForm (InverterID, Version, ChangeType, kVAval) VALUES (7, 1010, 3, 3);\n") +
            "INSERT INTO InvControlInit (InverterID, FlashID, ControlPosition, DataValue, InitName, DefaultValue, "
            "DefaultVisible) VALUES\n"
            "  (7, 0, 1, 0, 'V/f', 1, 1), (7, 0, 2, 2, 'Vector', 0, 1), (7, 1010, 1, 5, 'PM only', 1, 0);\n"
@@ -102,9 +106,10 @@ TEST_F(CatalogueBuild, TwoSeriesOneIncomplete)
 TEST_F(CatalogueBuild, BadSeriesAreSkippedTheRestStays)
 {
     makeDatabase("STD.TVPSIMDATA",
-                 twoSeriesSql() + seriesSql("NoVersions", 11, {}, 2) + seriesSql("NoModels", 12, {"3000"}, 3) +
+                 twoSeriesSql(true) + seriesSql("NoVersions", 11, {}, 2) + seriesSql("NoModels", 12, {"3000"}, 3) +
                      "INSERT INTO Inverters (InverterID, SeriesName) VALUES (13, 'X''; DROP TABLE REV; --');\n"
-                     "INSERT INTO Inverters (InverterID, SeriesName) VALUES (14, '');\n");
+                     "INSERT INTO Inverters (InverterID, SeriesName) VALUES (14, '');\n",
+                 {}, {.buildWorkingTables = false});
     ASSERT_TRUE(open());
     ASSERT_EQ(Product_Series_Count, 1);
     EXPECT_EQ(Product_Series[1]->SeriesName, "A");

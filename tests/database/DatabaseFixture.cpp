@@ -74,12 +74,13 @@ void ProgramFolderTest::TearDown()
     boolDataBaseOpen = false;
 }
 
-void ProgramFolderTest::makeDatabase(const QString& fileName, const QString& sql, const QByteArray& password)
+void ProgramFolderTest::makeDatabase(const QString& fileName, const QString& sql, const QByteArray& password,
+                                     const DriveDatabaseBuildOptions& options)
 {
     QString error;
     const bool ok = BuildDriveDatabase(QDir(folder).filePath(fileName),
                                        password.isEmpty() ? QByteArray(kDefaultDatabasePassword) : password,
-                                       {{fileName, sql}}, error);
+                                       {{fileName, sql}}, error, options);
     ASSERT_TRUE(ok) << qPrintable(error);
 }
 

@@ -2,6 +2,7 @@
 // Small drive databases made with the program's own builder, in a folder that
 // stands in for the program folder.
 
+#include "model/DriveDatabaseBuilder.h"
 #include "model/DrvDatabase.h"
 
 #include <QString>
@@ -25,7 +26,8 @@ public:
     void TearDown() override;
 
     // Builds Folder/fileName from the SQL; fails the test when the builder does.
-    void makeDatabase(const QString& fileName, const QString& sql, const QByteArray& password = {});
+    void makeDatabase(const QString& fileName, const QString& sql, const QByteArray& password = {},
+                      const DriveDatabaseBuildOptions& options = {});
     void writeFile(const QString& fileName, const QByteArray& bytes);
     // Lists the files, creates the database object and opens the databases.
     bool open();
