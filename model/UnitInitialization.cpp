@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DriveRecords.h"
+#include "DrvDatabase.h"
 #include "ProgramGlobals.h"
 #include "TranslationConstVariables.h"
 
@@ -12,4 +13,5 @@ void InitializeProgramUnits()
     TTranslationFormVariables().UpdateStrings();
     ResetCatalogueCounts();
     InitDriveNetwork();
+    InitializeDrvDatabaseUnit();
 }
