@@ -134,6 +134,10 @@ int32_t pending(PRM_Rec& p, const char* field)
         return p.Display_Flag.ScriptValue;
     if (f == u"SELECTID")
         return p.Select_Id.ScriptValue;
+    if (f == u"DISPTYPE")
+        return p.Display_Type.ScriptValue;
+    if (f == u"PREVAL")
+        return p.Previous_Value.ScriptValue;
     ADD_FAILURE() << "no field " << field;
     return 0;
 }
@@ -155,6 +159,11 @@ TEST_F(ScriptEngine, ScriptsProposeTheExpectedPendingValues)
 {
     const std::vector<ScriptCase> cases = {
         {"left to right, no precedence", lines({"N", "SET P1-02.VAL = 2 + 3 * 4"}), 0, {{2, "VAL", 20}}},
+        {"unit, selection and display fields",
+         lines({"N", "SET P1-02.UNITID = 4", "SET P1-02.SELECTID = 3", "DSET P1-02.DISPTYPE = 5",
+                "SET P1-02.DISP = 2", "SET P1-02.PREVAL = VAL P1-02.DISPTYPE + 1"}),
+         0,
+         {{2, "UNITID", 4}, {2, "SELECTID", 3}, {2, "DISPTYPE", 5}, {2, "DISP", 2}, {2, "PREVAL", 6}}},
         {"set without expression writes 1", lines({"N", "SET P1-02.VAL ="}), 0, {{2, "VAL", 1}}},
         {"division and remainder by zero", lines({"N", "SET P1-02.VAL = 7 / 0", "SET P1-03.VAL = 7 % 0"}), 0,
          {{2, "VAL", 0}, {3, "VAL", 0}}},
