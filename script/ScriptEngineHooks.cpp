@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "ParameterLookup.h"
+#include "ParameterVisibility.h"
 
 TScriptEngineHooks& ScriptEngineHooks()
 {
@@ -11,7 +12,8 @@ TScriptEngineHooks& ScriptEngineHooks()
 
 bool RelatedParameterShown(const Drive_Prm_Array& Drive, int32_t Index)
 {
-    return IsParameterAssigned(Drive.Parameters, Index) && Drive.Parameters[Index]->Visible_Prm;
+    return IsParameterAssigned(Drive.Parameters, Index) && Drive.Parameters[Index]->Visible_Prm &&
+           IsParameterVisible(Drive, Index, false, false);
 }
 
 bool ApplyPendingUnit(Drive_Prm_Array& Drive, int32_t Index)

@@ -194,6 +194,11 @@ TEST_F(RelatedParameters, TheDialogShowsOnlyWhenAShownValueChanges)
     EXPECT_TRUE(confirm(8));
     EXPECT_EQ(hidden->Actual_Value.Value(), 9);
     EXPECT_EQ(limited->Max.Value(), 20);
+    // A parameter not shown for the active control method is not listed either.
+    limited->Control_Display = u"0555555555"_qs;
+    edited->Script = lines({"N", "SET P1-03.VAL = 30"});
+    EXPECT_TRUE(confirm(8));
+    EXPECT_EQ(limited->Actual_Value.Value(), 30);
     // No confirmation asked for: saved, and without tracking nothing is marked modified.
     edited->Actual_Value.IsModified = false;
     edited->Script = lines({"N", "SET P1-02.VAL = 60"});
