@@ -105,6 +105,11 @@ public:
     bool DriveGoOnline();
     void Initialize_Comm();
     bool Send_Frame(const QByteArray& Frame);
+    // Slot of Transmission_Delay_IP for a station choice: stations 5 to 8 share those of 1 to 4.
+    static int32_t TransmissionDelayIpSlot(int32_t IP_Selection)
+    {
+        return IP_Selection <= 0 ? 0 : ((IP_Selection - 1) % 4) + 1;
+    }
     void Clear_Receive_Buffer();
     // Waits for n reply bytes, at most intTimeOut ms (capped). Without
     // UseAppDelay the window keeps painting but takes no input meanwhile.

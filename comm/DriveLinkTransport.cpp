@@ -239,10 +239,7 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
     }
     case 1: {
         Reset_Watchdog_Timer();
-        // Stations 5 to 8 share the delays of stations 1 to 4.
-        const int32_t sel = s.IP_Selection;
-        const int32_t slot = sel <= 0 ? 0 : ((sel - 1) % 4) + 1;
-        const int32_t delay = s.Transmission_Delay_IP[slot];
+        const int32_t delay = s.Transmission_Delay_IP[TransmissionDelayIpSlot(s.IP_Selection)];
         if (delay > 0)
             Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(delay, 0xFFFF)));
         BUFFER_POINTER = 0;
