@@ -57,8 +57,7 @@ struct DriveLinkView {
     std::function<void()> transferSettingsToCommSetup;
     std::function<void(int32_t mode)> SetZendraComport;
     std::function<void(int32_t mode)> SetQORComport;
-    std::function<void(const QString& text)> setWriteWaitText; // the progress window's status line
-    std::function<void()> closeDatabaseProgress;               // the drive database's progress window
+    std::function<void()> closeDatabaseProgress; // the drive database's progress window
 };
 
 class TDriveLink : public QObject, public CommErrorLog {

@@ -6,6 +6,7 @@
 
 #include "CommOptions.h"
 #include "LinkMedium.h"
+#include "StatusDialog.h"
 #include "TcpMedium.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -197,13 +198,13 @@ bool TDriveLink::receiveTcpReply(Request& r)
     if (r.write && r.timeMode == 1) {
         // The drive may take seconds to store a write: wait in one-second steps.
         QString text = QStringLiteral("Please wait until write-in is completed...");
-        if (View.setWriteWaitText)
-            View.setWriteWaitText(text);
+        if (StatusDlg)
+            StatusDlg->SetStatusText(text);
         for (int i = 0; i < 4 && BUFFER_POINTER == 0 && !boolHardTerminateCommunication; ++i) {
             waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; }, 1000);
             text += u'>';
-            if (View.setWriteWaitText)
-                View.setWriteWaitText(text);
+            if (StatusDlg)
+                StatusDlg->SetStatusText(text);
             receiveTcpRounds(r, 1);
         }
         if (View.closeDatabaseProgress)

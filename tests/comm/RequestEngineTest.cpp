@@ -3,6 +3,7 @@
 
 #include "LinkRig.h"
 #include "comm/CommOptions.h"
+#include "comm/StatusDialog.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "platform/ModalSeam.h"
@@ -404,6 +405,23 @@ TEST(EngineTcp, ExceptionSwitch3AppliesToTheTcpExceptionReply)
     Exception_Reply_Accepted = false;
     EXPECT_TRUE(rig.link->Write_Data(rig.setup(), 0x0100, 1, kName, 1, 0, {3}, 0));
     EXPECT_TRUE(Exception_Reply_Accepted);
+}
+
+TEST(EngineTcp, WriteInWaitGivesTheDriveSeconds)
+{
+    LinkRig rig(RigMedium::Tcp);
+    ASSERT_TRUE(rig.start());
+    rig.drive.registers.define(0x0100, 4);
+    TStatusDlg dlg;
+    StatusDlg = &dlg;
+    modal::ScriptedAnswers script;
+    rig.drive.injectOnce(emu::Fault::of(emu::FaultKind::None, 1400)); // longer than five watchdog periods
+    EXPECT_TRUE(rig.link->Write_Data(rig.setup(), 0x0100, 5, kName, 1, 1, {}, 1));
+    EXPECT_TRUE(dlg.StatusLine.startsWith(QStringLiteral("Please wait until write-in is completed...>")));
+    rig.drive.injectOnce(emu::Fault::of(emu::FaultKind::None, 1400));
+    EXPECT_FALSE(rig.link->Write_Data(rig.setup(), 0x0100, 5, kName, 0, 1, {}, 0));
+    StatusDlg = nullptr;
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
 }
 
 TEST(EngineTcp, DroppedConnectionClosesTheLink)
