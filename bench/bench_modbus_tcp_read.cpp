@@ -18,12 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kRegisters = 2000;
 
 // libmodbus's server on 127.0.0.1 that serves any number of clients.
-class Server {
+class Server
+{
 public:
     Server()
     {
@@ -119,7 +121,10 @@ struct Clients {
         }
         return true;
     }
-    bool linkRead() { return link.Read_Data_Multiple(link.Communication_Setup, 0, kRegisters, words, "bench", 1, false); }
+    bool linkRead()
+    {
+        return link.Read_Data_Multiple(link.Communication_Setup, 0, kRegisters, words, "bench", 1, false);
+    }
 
     modbus_t* mb = nullptr;
     TDriveLink link;

@@ -8,7 +8,8 @@
 
 inline const QString kCommErrorQuestionKind = QStringLiteral("comm-error");
 
-namespace comm_error_answer {
+namespace comm_error_answer
+{
 constexpr int32_t Retry = 0;
 constexpr int32_t Ignore = 2;
 constexpr int32_t Abort = 3;

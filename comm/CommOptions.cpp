@@ -2,13 +2,13 @@
 
 #include "app/Setup.h"
 
-namespace {
+namespace
+{
 
 const CommOptionFlags* g_override = nullptr;
 
 // Takes each flag the options record has; a flag it does not (yet) carry keeps its default.
-template <typename Options>
-CommOptionFlags readFlags(const Options& o)
+template <typename Options> CommOptionFlags readFlags(const Options& o)
 {
     CommOptionFlags f;
     if constexpr (requires { o.AUTO_IGNORE; })

@@ -11,7 +11,8 @@ struct CommOptionFlags {
 CommOptionFlags CurrentCommOptions();
 
 // Puts fixed flags in place of the options dialog's (tests); cleared by ~CommOptionsOverride.
-class CommOptionsOverride {
+class CommOptionsOverride
+{
 public:
     explicit CommOptionsOverride(const CommOptionFlags& flags);
     ~CommOptionsOverride();

@@ -11,7 +11,8 @@ class QPushButton;
 class QToolButton;
 class QPlainTextEdit;
 
-class TERRFORM : public QDialog {
+class TERRFORM : public QDialog
+{
     Q_OBJECT
 public:
     explicit TERRFORM(QWidget* parent = nullptr);

@@ -72,7 +72,8 @@ bool TCpUsb::WriteText(const QByteArray& Text)
         if (outcome.write == UsbIoResult::Ok)
             outcome.read = driver->readReply(buffer, kReadSize, outcome.received, kReplyWaitMs);
         outcome.done = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { waiter_.wake(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { waiter_.wake(); }, Qt::QueuedConnection);
     });
     while (!outcome.done)
         waiter_.waitUntil([&outcome] { return outcome.done.load(); }, kRequestWaitMs + kReplyWaitMs + 500,
@@ -120,6 +121,7 @@ QByteArray TCpUsb::ReadText()
 
 bool TCpUsb::WaitForBytes(uint32_t Count, uint32_t Ms)
 {
-    waiter_.waitUntil([this, Count] { return m_dwdReadSize >= Count; }, static_cast<int>(std::min<uint32_t>(Ms, 30000)));
+    waiter_.waitUntil([this, Count] { return m_dwdReadSize >= Count; },
+                      static_cast<int>(std::min<uint32_t>(Ms, 30000)));
     return true;
 }

@@ -11,7 +11,8 @@
 #include <QVector>
 #include <exception>
 
-namespace {
+namespace
+{
 
 constexpr int kRunLimit = 16; // registers per request of a block read
 
@@ -142,8 +143,7 @@ bool TDriveLink::Write_parameter_data(int32_t Drive_Record, int32_t Parameter_In
                       Number_of_retries, transmitTypeOf(Drive_Record), CommIgnoreResponseCodes, 0);
 }
 
-bool TDriveLink::Write_Raw_data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
-                                uint16_t Data_Value)
+bool TDriveLink::Write_Raw_data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t Data_Value)
 {
     if (!IsValidDriveNumber(Drive_Record))
         return false;
@@ -177,8 +177,8 @@ int32_t TDriveLink::Get_Inverter_Status_Info(int32_t Drive_Record, int32_t Numbe
         if (!m || !registerOf(m->ADDRESS, reg))
             return 0;
         uint16_t status = static_cast<uint16_t>(m->Actual_Value);
-        if (!Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, status, driveNameOf(Drive_Record),
-                       Number_of_retries, true))
+        if (!Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, status, driveNameOf(Drive_Record), Number_of_retries,
+                       true))
             return -1;
         m->Actual_Value = status;
         if (m->Bit_Position <= 0 || m->Bit_Position > 16)
@@ -205,8 +205,8 @@ bool TDriveLink::Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32
     if (!registerOf(m->ADDRESS, reg))
         return false;
     uint16_t value = static_cast<uint16_t>(m->Actual_Value);
-    const bool ok = Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record),
-                              Number_of_retries, true);
+    const bool ok =
+        Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record), Number_of_retries, true);
     if (ok && lastVerdict_ == Verdict::Accepted) {
         m->Actual_Value = value;
         m->Refresh_Mon = true;

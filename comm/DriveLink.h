@@ -50,21 +50,23 @@ struct DriveLinkDevices {
 
 // What the owning window does when the link's state changes (all optional).
 struct DriveLinkView {
-    std::function<void(bool enabled)> setSetupButtonsEnabled; // btnTest, btnScan, btnOk, btnConnect, btnCancel, MainPage
+    std::function<void(bool enabled)>
+        setSetupButtonsEnabled; // btnTest, btnScan, btnOk, btnConnect, btnCancel, MainPage
     std::function<void()> onlineCheckboxCleared;
-    std::function<void()> statusListChanged;  // ListStatus
-    std::function<void()> usbDevicesChanged;  // the flags of the last USB discovery
+    std::function<void()> statusListChanged; // ListStatus
+    std::function<void()> usbDevicesChanged; // the flags of the last USB discovery
     std::function<void()> transferSettingsToCommSetup;
     std::function<void(int32_t mode)> SetZendraComport;
     std::function<void(int32_t mode)> SetQORComport;
     std::function<void()> closeDatabaseProgress; // the drive database's progress window
 };
 
-class TDriveLink : public QObject, public CommErrorLog {
+class TDriveLink : public QObject, public CommErrorLog
+{
     Q_OBJECT
 public:
     static constexpr int32_t kReceiveBufferSize = 1004;
-    static constexpr int kWatchdogMs = 250;        // ten 25 ms ticks
+    static constexpr int kWatchdogMs = 250; // ten 25 ms ticks
     static constexpr int kTcpConnectWaitMs = 2000;
     static constexpr int kMaxSerialReplyWaitMs = 10000;
     static constexpr uint16_t kMaxDelayTicks1 = 200;  // 25 ms ticks: 5 s
@@ -156,8 +158,7 @@ public:
     bool IncRetryTimer(const QString& ErrorMessage);
 
     // ---- access operations on drive records
-    bool Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
-                        bool Show_Dialog_Box);
+    bool Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries, bool Show_Dialog_Box);
     bool Read_Multi_parameter(int32_t Drive_Record, std::span<const int32_t> Parameter_Index_array,
                               int32_t Number_of_retries);
     bool Write_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
@@ -165,12 +166,11 @@ public:
     bool Write_parameter_data(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
                               uint16_t Actual_Value, const CommFaultResponse& CommIgnoreResponseCodes);
     bool Write_Raw_data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t Data_Value);
-    bool Read_Raw_Data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
-                       uint16_t& WordReceivedData);
+    bool Read_Raw_Data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t& WordReceivedData);
     int32_t Get_Inverter_Status_Info(int32_t Drive_Record, int32_t Number_of_retries);
     bool Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, bool MonVisibleOnly);
-    bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
-                       uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll);
+    bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, uint16_t Actual_Value,
+                       bool BitControl, bool InverseOperation, bool OverWiteAll);
 
     // The media (serial port, Winsock port, USB link).
     SerialMedium& nrComm1() { return *serial_; }

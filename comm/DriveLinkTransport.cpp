@@ -102,13 +102,11 @@ bool TDriveLink::openTcp()
     const QString address = s.IP_Address[sel].trimmed();
     const QString portText = sel == 0 ? QStringLiteral("502") : s.IP_Port[sel].trimmed();
     const QString name = sel == 0 ? QString() : s.User_Named_IP_Address[sel];
-    addStatusLine(QStringLiteral("Connecting to ") + name + QStringLiteral(" (IP:") + address + u':' + portText +
-                  u')');
+    addStatusLine(QStringLiteral("Connecting to ") + name + QStringLiteral(" (IP:") + address + u':' + portText + u')');
     bool portOk = false;
     const uint port = portText.toUInt(&portOk);
-    const bool connected =
-        portOk && port > 0 && port <= 65535 && !address.isEmpty() &&
-        IPPORT_ASYNC().connectTo(address, static_cast<quint16>(port), kTcpConnectWaitMs);
+    const bool connected = portOk && port > 0 && port <= 65535 && !address.isEmpty() &&
+                           IPPORT_ASYNC().connectTo(address, static_cast<quint16>(port), kTcpConnectWaitMs);
     if (!connected) {
         COMM_OPEN = false;
         Communication_Setup.Online_Active = false;
@@ -286,9 +284,8 @@ void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseApp
     n = std::clamp<int32_t>(n, 0, kReceiveBufferSize);
     const int timeout = static_cast<int>(std::min<uint32_t>(intTimeOut, kMaxSerialReplyWaitMs));
     const auto flags = UseAppDelay ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-    waiter_.waitUntil(
-        [&] { return BUFFER_POINTER >= n || boolHardTerminateCommunication || (complete && complete()); }, timeout,
-        flags);
+    waiter_.waitUntil([&] { return BUFFER_POINTER >= n || boolHardTerminateCommunication || (complete && complete()); },
+                      timeout, flags);
     if (BUFFER_POINTER >= n) {
         BUFFER_POINTER = n;
         DATA_RECEIVED = true;

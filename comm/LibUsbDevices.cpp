@@ -3,7 +3,8 @@
 #include <QFile>
 #include <libusb.h>
 
-namespace {
+namespace
+{
 
 // Vendor requests of the drive's USB port (the numbers of the driver's control codes).
 constexpr uint8_t kRequestAddress = 3;
@@ -128,7 +129,8 @@ bool LibUsbDriverPort::vendorRequestIn(uint8_t request, uint16_t value, uint8_t*
 {
     if (!handle_)
         return false;
-    const auto type = static_cast<uint8_t>(int(LIBUSB_ENDPOINT_IN) | int(LIBUSB_REQUEST_TYPE_VENDOR) | int(LIBUSB_RECIPIENT_INTERFACE));
+    const auto type = static_cast<uint8_t>(int(LIBUSB_ENDPOINT_IN) | int(LIBUSB_REQUEST_TYPE_VENDOR) |
+                                           int(LIBUSB_RECIPIENT_INTERFACE));
     return libusb_control_transfer(handle_, type, request, value, 0, data, length, kControlTimeoutMs) == length;
 }
 

@@ -5,11 +5,11 @@
 
 #include "UsbDriverPort.h"
 
-
 struct libusb_context;
 struct libusb_device_handle;
 
-class LibUsbDriverPort : public UsbDriverPort {
+class LibUsbDriverPort : public UsbDriverPort
+{
 public:
     LibUsbDriverPort(uint16_t vendorId = kDriveMakerUsbVendorId, uint16_t productId = kUsbProductDrivePort);
     ~LibUsbDriverPort() override;
@@ -35,7 +35,8 @@ private:
     unsigned char endpointIn_ = 0;
 };
 
-class LibUsbDeviceEnumerator : public UsbDeviceEnumerator {
+class LibUsbDeviceEnumerator : public UsbDeviceEnumerator
+{
 public:
     LibUsbDeviceEnumerator();
     ~LibUsbDeviceEnumerator() override;

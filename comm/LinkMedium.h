@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <functional>
 
-class LinkMedium {
+class LinkMedium
+{
 public:
     using ReceiveSink = std::function<void(const char* bytes, qint64 count)>;
     using LostHandler = std::function<void()>;

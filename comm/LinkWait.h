@@ -7,7 +7,8 @@
 #include <QEventLoop>
 #include <functional>
 
-class LinkWaiter {
+class LinkWaiter
+{
 public:
     // Longest wait any caller may ask for; longer requests are cut to it.
     static constexpr int kMaxWaitMs = 30000;

@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr std::array<uint16_t, 256> makeTable()
 {

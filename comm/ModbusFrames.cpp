@@ -2,7 +2,8 @@
 
 #include "ModbusCrc.h"
 
-namespace {
+namespace
+{
 
 uint16_t wordAt(const uint8_t* b, int i)
 {

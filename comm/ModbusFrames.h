@@ -10,7 +10,8 @@
 
 enum class ModbusFraming { Rtu, Tcp };
 
-namespace modbus_fc {
+namespace modbus_fc
+{
 constexpr uint8_t ReadHolding = 0x03;
 constexpr uint8_t WriteSingle = 0x06;
 constexpr uint8_t WriteMultiple = 0x10;
@@ -94,7 +95,8 @@ QString ExceptionCodeMessage(uint8_t code);
 QString ExchangeLogText(uint8_t station, uint8_t function, uint16_t reg, uint16_t count, uint16_t data,
                         const uint8_t* received, int receivedCount);
 
-namespace reply_text {
+namespace reply_text
+{
 inline const QString Station = QStringLiteral("Drive serial communication address returned does not match!");
 inline const QString Function = QStringLiteral("Function number returned does not match!");
 inline const QString ByteCount = QStringLiteral("Number of Bytes Received does not match!");

@@ -18,7 +18,7 @@ bool Exception_Reply_Accepted = false;
 
 struct TDriveLink::Request {
     comm_setup_record setup;
-    ModbusRequest frame;     // what goes on the wire for the setup's medium
+    ModbusRequest frame;          // what goes on the wire for the setup's medium
     uint16_t projectRegister = 0; // the register as the project knows it (before the offset)
     QString driveName;
     int32_t retries = 0;
@@ -27,15 +27,17 @@ struct TDriveLink::Request {
     CommFaultResponse ignoreCodes;
     int32_t timeMode = 0;
     int echoOffset = 0;
-    int takeWords = 0;            // words handed back (a 67h list may carry one more)
-    QVector<uint16_t> words;      // data of the accepted reply
+    int takeWords = 0;       // words handed back (a 67h list may carry one more)
+    QVector<uint16_t> words; // data of the accepted reply
     uint32_t ramValue = 0;
 };
 
-namespace {
+namespace
+{
 
 // Restores a flag or counter when a request ends, however it ends.
-class ScopedValue {
+class ScopedValue
+{
 public:
     ScopedValue(bool& flag, bool during) : flag_(flag) { flag_ = during; }
     ~ScopedValue() { flag_ = false; }
@@ -44,7 +46,8 @@ private:
     bool& flag_;
 };
 
-class DepthGuard {
+class DepthGuard
+{
 public:
     explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
     ~DepthGuard() { --depth_; }
@@ -160,8 +163,8 @@ QString TDriveLink::exchangeLog(const Request& r) const
 {
     const bool tcp = Communication_Setup.protocol == 1;
     const uint8_t station = tcp ? r.frame.unitId() : r.frame.station;
-    const uint16_t reg = r.frame.function == modbus_fc::ReadRam ? static_cast<uint16_t>(r.frame.ramAddress & 0xFFFF)
-                                                                : r.frame.reg;
+    const uint16_t reg =
+        r.frame.function == modbus_fc::ReadRam ? static_cast<uint16_t>(r.frame.ramAddress & 0xFFFF) : r.frame.reg;
     const uint16_t data = r.frame.data.isEmpty() ? 0 : r.frame.data.first();
     return ExchangeLogText(station, r.frame.function, reg, r.frame.count, data, BUFFER_REC(), BUFFER_POINTER);
 }
@@ -228,8 +231,7 @@ bool TDriveLink::receiveTcpReply(Request& r)
     return true;
 }
 
-TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& message, int32_t selector,
-                                               bool dialogAllowed)
+TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& message, int32_t selector, bool dialogAllowed)
 {
     ++RETRY_TIMER;
     if (RETRY_TIMER < r.retries)
@@ -243,9 +245,8 @@ TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
 {
     ++RETRY_TIMER;
     const int32_t written = r.projectRegister;
-    AddtoErrorLogPrm(IsValidDriveNumber(Active_Drive_Record) ? FindParameterByAddressAny(Active_Drive_Record, written)
-                                                             : -1,
-                     code);
+    AddtoErrorLogPrm(
+        IsValidDriveNumber(Active_Drive_Record) ? FindParameterByAddressAny(Active_Drive_Record, written) : -1, code);
 
     const CommOptionFlags options = CurrentCommOptions();
     const bool ignored =
@@ -291,9 +292,9 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     const int offset = tcp ? 0 : r.echoOffset;
     const int count = std::max(0, BUFFER_POINTER - offset);
     const uint8_t* bytes = BUFFER_REC() + offset;
-    const bool checkStation = !(Communication_Setup.Serial_Medium == 0 && Communication_Setup.Serial_Connection_Type == 0);
-    const ReplyCheck check =
-        CheckReply(r.frame, framing, bytes, count, tcp ? Modbus_Transaction_ID : 0, checkStation);
+    const bool checkStation =
+        !(Communication_Setup.Serial_Medium == 0 && Communication_Setup.Serial_Connection_Type == 0);
+    const ReplyCheck check = CheckReply(r.frame, framing, bytes, count, tcp ? Modbus_Transaction_ID : 0, checkStation);
     switch (check.status) {
     case ReplyStatus::Accepted:
         if (r.frame.function == modbus_fc::ReadRam) {
@@ -451,8 +452,8 @@ bool TDriveLink::Write_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint
 }
 
 bool TDriveLink::Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
-                                     std::span<const uint16_t> T, const QString& Drive_Name,
-                                     int32_t Number_of_retries, bool Show_Dialog_Box)
+                                     std::span<const uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                     bool Show_Dialog_Box)
 {
     if (NUM_REGISTERS == 0 || T.size() < NUM_REGISTERS)
         return false;
@@ -475,8 +476,8 @@ bool TDriveLink::Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGIS
     return true;
 }
 
-bool TDriveLink::Read_Ram_Data(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T,
-                               const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box)
+bool TDriveLink::Read_Ram_Data(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T, const QString& Drive_Name,
+                               int32_t Number_of_retries, bool Show_Dialog_Box)
 {
     Request r;
     r.frame = MakeRamReadRequest(stationOf(Setup), PRM_REGISTER - Setup.Address_Offset);

@@ -13,7 +13,8 @@ struct SerialPortSettings {
     bool rs485 = false; // the port drives RTS for the RS-485 transmitter
 };
 
-class SerialMedium : public QObject, public LinkMedium {
+class SerialMedium : public QObject, public LinkMedium
+{
     Q_OBJECT
 public:
     explicit SerialMedium(QObject* parent = nullptr);

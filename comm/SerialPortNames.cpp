@@ -4,7 +4,8 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 
-namespace {
+namespace
+{
 QHash<int32_t, QString>& assigned()
 {
     static QHash<int32_t, QString> table;

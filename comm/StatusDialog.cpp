@@ -13,7 +13,8 @@
 
 TStatusDlg* StatusDlg = nullptr;
 
-namespace {
+namespace
+{
 const QString kAbortQuestion = QStringLiteral("Abort Data Transmission Operation?");
 constexpr int kYes = 6;
 } // namespace
@@ -125,8 +126,8 @@ bool TStatusDlg::event(QEvent* e)
 void RegisterTransferAbortPresenter()
 {
     modal::registerPresenter(kTransferAbortQuestionKind, [](modal::Question& q) {
-        const auto answer =
-            QMessageBox::question(q.parent ? q.parent : StatusDlg, q.title, q.text, QMessageBox::Yes | QMessageBox::Cancel);
+        const auto answer = QMessageBox::question(q.parent ? q.parent : StatusDlg, q.title, q.text,
+                                                  QMessageBox::Yes | QMessageBox::Cancel);
         return answer == QMessageBox::Yes ? kYes : 2;
     });
 }

@@ -12,7 +12,8 @@ class QPushButton;
 
 inline const QString kTransferAbortQuestionKind = QStringLiteral("transfer-abort");
 
-class TStatusDlgState {
+class TStatusDlgState
+{
 public:
     int32_t Max_Bar = 100;
     bool ShowDialogOnly = false;
@@ -35,7 +36,8 @@ public:
     bool ConfirmAbort();
 };
 
-class TStatusDlg : public QDialog, public TStatusDlgState {
+class TStatusDlg : public QDialog, public TStatusDlgState
+{
     Q_OBJECT
 public:
     explicit TStatusDlg(QWidget* parent = nullptr);

@@ -8,7 +8,8 @@
 
 class LinkWaiter;
 
-class TcpMedium : public QObject, public LinkMedium {
+class TcpMedium : public QObject, public LinkMedium
+{
     Q_OBJECT
 public:
     explicit TcpMedium(LinkWaiter& waiter, QObject* parent = nullptr);

@@ -10,7 +10,8 @@
 
 enum class UsbIoResult { Ok, Failed, DeviceIoError, TimedOut };
 
-class UsbDriverPort {
+class UsbDriverPort
+{
 public:
     virtual ~UsbDriverPort() = default;
 
@@ -39,7 +40,8 @@ struct UsbDeviceInfo {
 };
 
 // Lists the USB devices present.
-class UsbDeviceEnumerator {
+class UsbDeviceEnumerator
+{
 public:
     virtual ~UsbDeviceEnumerator() = default;
     virtual QList<UsbDeviceInfo> devices() = 0;

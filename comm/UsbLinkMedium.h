@@ -5,7 +5,8 @@
 #include "CpUsb.h"
 #include "LinkMedium.h"
 
-class UsbLinkMedium : public LinkMedium {
+class UsbLinkMedium : public LinkMedium
+{
 public:
     explicit UsbLinkMedium(TCpUsb& port) : port_(port) {}
 

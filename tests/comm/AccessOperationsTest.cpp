@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class Access : public ::testing::Test {
+class Access : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -153,8 +155,7 @@ TEST_F(Access, RefusedWriteIsLoggedAgainstItsParameter)
     EXPECT_EQ(link().PrmErrorIndex[1].Error_Code, 0x21);
     EXPECT_FALSE(link().Write_parameter_data(1, 5, 1, 50, {}));
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
-    EXPECT_EQ(script.asked().front().text,
-              QStringLiteral("P104 Data setting error code received from the TV-TEST!"));
+    EXPECT_EQ(script.asked().front().text, QStringLiteral("P104 Data setting error code received from the TV-TEST!"));
 }
 
 TEST_F(Access, MonitorReadsKeepTheirBounds)

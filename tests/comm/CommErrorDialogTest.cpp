@@ -12,7 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(CommErrorLog, LogsEachRefusedParameterOnceAndAtMost1000)
 {
@@ -35,9 +36,9 @@ TEST(CommErrorLog, LogsEachRefusedParameterOnceAndAtMost1000)
 
 TEST(CommErrorLog, TextsOfTheCodes)
 {
-    const std::pair<int, const char*> texts[] = {{1, "FC Error"},      {2, "Not Available"},  {3, "Data bit Error"},
-                                                 {33, "Out of range"}, {34, "Readonly"},      {35, "Undervoltage"},
-                                                 {36, "Data Process Error"}, {4, "-"}};
+    const std::pair<int, const char*> texts[] = {
+        {1, "FC Error"},  {2, "Not Available"}, {3, "Data bit Error"},      {33, "Out of range"},
+        {34, "Readonly"}, {35, "Undervoltage"}, {36, "Data Process Error"}, {4, "-"}};
     for (const auto& [code, text] : texts)
         EXPECT_EQ(CommErrorLog::GetErrorfromLog(code), QString::fromLatin1(text)) << code;
 }

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct ScriptedUsbDriver : UsbDriverPort {
     bool openOk = true, addressOk = true, readyOk = true;
@@ -47,7 +48,8 @@ struct ScriptedUsbDriver : UsbDriverPort {
     }
 };
 
-class CpUsb : public ::testing::Test {
+class CpUsb : public ::testing::Test
+{
 protected:
     CpUsb()
     {

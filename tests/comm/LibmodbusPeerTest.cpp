@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kName = QStringLiteral("TEST");
 
@@ -59,8 +60,7 @@ TEST(LibmodbusPeer, ReadsAndWritesOverTcp)
     s.IP_Port[5] = QString::number(server.port());
     s.User_Named_IP_Address[5] = QStringLiteral("Pump 5");
     ASSERT_TRUE(link.open_communications());
-    EXPECT_EQ(link.ListStatus.first(),
-              QStringLiteral("Connecting to Pump 5 (IP:127.0.0.1:%1)").arg(server.port()));
+    EXPECT_EQ(link.ListStatus.first(), QStringLiteral("Connecting to Pump 5 (IP:127.0.0.1:%1)").arg(server.port()));
     exercise(link, server);
     link.close_communications();
 }

@@ -15,7 +15,8 @@ enum class RigMedium { Tcp, Rtu, Usb };
 const char* RigMediumName(RigMedium m);
 
 // The USB driver of the tests: each request frame goes to the emulator, its answer comes back as the reply.
-class EmulatedUsbDriver : public UsbDriverPort {
+class EmulatedUsbDriver : public UsbDriverPort
+{
 public:
     explicit EmulatedUsbDriver(emu::DriveEmulator& drive) : drive_(drive) {}
     bool present = true;
@@ -44,13 +45,15 @@ private:
     QByteArray reply_;
 };
 
-class FixedUsbDevices : public UsbDeviceEnumerator {
+class FixedUsbDevices : public UsbDeviceEnumerator
+{
 public:
     QList<UsbDeviceInfo> list;
     QList<UsbDeviceInfo> devices() override { return list; }
 };
 
-class LinkRig {
+class LinkRig
+{
 public:
     explicit LinkRig(RigMedium medium);
     ~LinkRig();

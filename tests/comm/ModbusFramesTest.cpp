@@ -1,11 +1,12 @@
 // Frames byte for byte, CRC vectors, and the reply checks on hand-made replies.
 
-#include "comm/ModbusCrc.h"
 #include "comm/ModbusFrames.h"
+#include "comm/ModbusCrc.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray hex(const char* text)
 {
@@ -44,7 +45,9 @@ struct FrameCase {
     const char* tcp; // with transaction id 0102h
 };
 
-class RequestFrames : public ::testing::TestWithParam<FrameCase> {};
+class RequestFrames : public ::testing::TestWithParam<FrameCase>
+{
+};
 
 TEST_P(RequestFrames, MatchByteForByte)
 {
@@ -55,18 +58,17 @@ TEST_P(RequestFrames, MatchByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     AllRequests, RequestFrames,
-    ::testing::Values(
-        FrameCase{"ReadOne", MakeReadRequest(0x1F, 0x0100, 1), "1F 03 01 00 00 01 86 48",
-                  "01 02 00 00 00 06 00 03 01 00 00 01"},
-        FrameCase{"WriteSingle", MakeWriteSingleRequest(0x1F, 0x0123, 0x1234), "1F 06 01 23 12 34 77 35",
-                  "01 02 00 00 00 06 01 06 01 23 12 34"},
-        FrameCase{"WriteOneWith10h", MakeWriteMultipleRequest(0x1F, 0x0123, {0xABCD}),
-                  "1F 10 01 23 00 01 02 AB CD 8E C6", "01 02 00 00 00 09 01 10 01 23 00 01 02 AB CD"},
-        // 67h goes out as itself only on RTU; Modbus TCP asks 03h from the first register.
-        FrameCase{"List67", MakeListRequest(0x1F, {0x0100, 0x0101, 0x0102}),
-                  "1F 67 01 0D 00 03 01 00 01 01 01 02 BE 75", "01 02 00 00 00 06 00 03 01 00 00 03"},
-        FrameCase{"Ram74", MakeRamReadRequest(0x1F, 0x00201000), "1F 74 00 20 10 00 00 02 31 86",
-                  "01 02 00 00 00 08 00 74 00 20 10 00 00 02"}),
+    ::testing::Values(FrameCase{"ReadOne", MakeReadRequest(0x1F, 0x0100, 1), "1F 03 01 00 00 01 86 48",
+                                "01 02 00 00 00 06 00 03 01 00 00 01"},
+                      FrameCase{"WriteSingle", MakeWriteSingleRequest(0x1F, 0x0123, 0x1234), "1F 06 01 23 12 34 77 35",
+                                "01 02 00 00 00 06 01 06 01 23 12 34"},
+                      FrameCase{"WriteOneWith10h", MakeWriteMultipleRequest(0x1F, 0x0123, {0xABCD}),
+                                "1F 10 01 23 00 01 02 AB CD 8E C6", "01 02 00 00 00 09 01 10 01 23 00 01 02 AB CD"},
+                      // 67h goes out as itself only on RTU; Modbus TCP asks 03h from the first register.
+                      FrameCase{"List67", MakeListRequest(0x1F, {0x0100, 0x0101, 0x0102}),
+                                "1F 67 01 0D 00 03 01 00 01 01 01 02 BE 75", "01 02 00 00 00 06 00 03 01 00 00 03"},
+                      FrameCase{"Ram74", MakeRamReadRequest(0x1F, 0x00201000), "1F 74 00 20 10 00 00 02 31 86",
+                                "01 02 00 00 00 08 00 74 00 20 10 00 00 02"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestFrames, WriteMultipleCarriesCountAndWords)
@@ -105,7 +107,9 @@ struct RtuCheckCase {
     uint8_t code;
 };
 
-class RtuReplyChecks : public ::testing::TestWithParam<RtuCheckCase> {};
+class RtuReplyChecks : public ::testing::TestWithParam<RtuCheckCase>
+{
+};
 
 TEST_P(RtuReplyChecks, GiveTheirStatusAndMessage)
 {
@@ -123,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rtu, RtuReplyChecks,
     ::testing::Values(
         RtuCheckCase{"Good", kRead2, rtuReply("1F 03 04 00 01 FF FF"), ReplyStatus::Accepted, {}, 0},
-        RtuCheckCase{"Station", kRead2, rtuReply("1E 03 04 00 01 FF FF"), ReplyStatus::Mismatch, reply_text::Station, 0},
+        RtuCheckCase{"Station", kRead2, rtuReply("1E 03 04 00 01 FF FF"), ReplyStatus::Mismatch, reply_text::Station,
+                     0},
         RtuCheckCase{"Function", kRead2, rtuReply("1F 04 04 00 01 FF FF"), ReplyStatus::Mismatch, reply_text::Function,
                      0},
         RtuCheckCase{"ByteCount", kRead2, rtuReply("1F 03 02 00 01 FF FF"), ReplyStatus::Mismatch,
@@ -141,14 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
         RtuCheckCase{"Exception", kWrite, rtuReply("1F 86 21"), ReplyStatus::Exception, {}, 0x21},
         // An exception reply is checked like any other reply.
         RtuCheckCase{"ExceptionBadCrc", kWrite, hex("1F 86 21 00 00"), ReplyStatus::Mismatch, reply_text::Crc, 0},
-        RtuCheckCase{"ExceptionOtherStation", kWrite, rtuReply("1E 86 21"), ReplyStatus::Mismatch,
-                     reply_text::Station, 0},
-        RtuCheckCase{"List", MakeListRequest(0x1F, {1, 2}), rtuReply("1F 67 01 0D 00 04 00 0A 00 0B"),
-                     ReplyStatus::Accepted, {}, 0},
+        RtuCheckCase{"ExceptionOtherStation", kWrite, rtuReply("1E 86 21"), ReplyStatus::Mismatch, reply_text::Station,
+                     0},
+        RtuCheckCase{"List",
+                     MakeListRequest(0x1F, {1, 2}),
+                     rtuReply("1F 67 01 0D 00 04 00 0A 00 0B"),
+                     ReplyStatus::Accepted,
+                     {},
+                     0},
         RtuCheckCase{"ListCount", MakeListRequest(0x1F, {1, 2}), rtuReply("1F 67 01 0D 00 02 00 0A 00 0B"),
                      ReplyStatus::Mismatch, reply_text::ByteCount, 0},
-        RtuCheckCase{"Ram", MakeRamReadRequest(0x1F, 0x1000), rtuReply("1F 74 04 12 34 56 78"),
-                     ReplyStatus::Accepted, {}, 0}),
+        RtuCheckCase{
+            "Ram", MakeRamReadRequest(0x1F, 0x1000), rtuReply("1F 74 04 12 34 56 78"), ReplyStatus::Accepted, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtuReplyChecks, DirectLinkSkipsTheStationAndDataIsTaken)
@@ -207,7 +216,8 @@ TEST(ExchangeLog, ListsRequestAndEveryByte)
     const QByteArray got = hex("1F 06 0A");
     EXPECT_EQ(ExchangeLogText(0x1F, 0x06, 0x0123, 1, 0x00AB, reinterpret_cast<const uint8_t*>(got.constData()), 3),
               QStringLiteral("-> Addr: 1F,FC: 06,REG: 0123,#: 01,Data: 00AB\n\n<- [1F] [06] [0A] "));
-    EXPECT_EQ(ExchangeLogText(1, 3, 0, 2, 0, nullptr, 0), QStringLiteral("-> Addr: 01,FC: 03,REG: 0000,#: 02,Data: 0000\n\n"));
+    EXPECT_EQ(ExchangeLogText(1, 3, 0, 2, 0, nullptr, 0),
+              QStringLiteral("-> Addr: 01,FC: 03,REG: 0000,#: 02,Data: 0000\n\n"));
 }
 
 } // namespace

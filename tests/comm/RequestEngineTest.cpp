@@ -11,11 +11,13 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kName = QStringLiteral("TEST");
 
-class Engine : public ::testing::TestWithParam<RigMedium> {
+class Engine : public ::testing::TestWithParam<RigMedium>
+{
 protected:
     void SetUp() override
     {
@@ -341,7 +343,9 @@ INSTANTIATE_TEST_SUITE_P(Media, Engine, ::testing::Values(RigMedium::Tcp, RigMed
 
 // ---- what only some media do
 
-class SilentDrive : public ::testing::TestWithParam<RigMedium> {};
+class SilentDrive : public ::testing::TestWithParam<RigMedium>
+{
+};
 
 TEST_P(SilentDrive, TimesOutThenAsks)
 {

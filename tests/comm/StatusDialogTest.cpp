@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(StatusDialogState, PercentRoundsHalfAwayAndKeepsTheMaximumForZero)
 {

@@ -9,7 +9,8 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct CountingUsbDriver : UsbDriverPort {
     int opens = 0;
@@ -50,9 +51,8 @@ TEST(Transport, RefusedTcpConnectionIsReportedAsTimedOut)
     EXPECT_EQ(link.Error_code, 3);
     EXPECT_FALSE(link.COMM_OPEN);
     EXPECT_FALSE(s.Online_Active);
-    EXPECT_EQ(link.ListStatus,
-              (QStringList{QStringLiteral("Connecting to Drive 2 (IP:127.0.0.1:%1)").arg(port),
-                           QStringLiteral("Timed out ")}));
+    EXPECT_EQ(link.ListStatus, (QStringList{QStringLiteral("Connecting to Drive 2 (IP:127.0.0.1:%1)").arg(port),
+                                            QStringLiteral("Timed out ")}));
 
     s.IP_Port[2] = QStringLiteral("not a port");
     EXPECT_FALSE(link.open_communications());

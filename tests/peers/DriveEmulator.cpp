@@ -1,8 +1,10 @@
 #include "DriveEmulator.h"
 
-namespace emu {
+namespace emu
+{
 
-namespace {
+namespace
+{
 
 uint16_t word(const QByteArray& b, int i)
 {
@@ -234,8 +236,8 @@ Answer DriveEmulator::answerTcp(const QByteArray& frame)
     }
     const Fault fault = nextFault();
     const auto function = static_cast<uint8_t>(frame[7]);
-    QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
-                                                        : answerPdu(frame.mid(7));
+    QByteArray pdu =
+        fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode) : answerPdu(frame.mid(7));
     if (fault.kind == FaultKind::WrongFunction)
         pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
     uint16_t tid = word(frame, 0);

@@ -12,14 +12,16 @@
 #include <deque>
 #include <optional>
 
-namespace emu {
+namespace emu
+{
 
 uint16_t Crc16(const uint8_t* bytes, int length); // CRC-16/MODBUS, as a number
 void AppendCrc(QByteArray& frame);                // low byte first
 bool CrcOk(const QByteArray& frame);
 
 // The drive's registers and processor memory.
-class RegisterMap {
+class RegisterMap
+{
 public:
     // Makes count registers from first present with a value.
     void define(uint16_t first, int count, uint16_t value = 0);
@@ -58,7 +60,7 @@ enum class FaultKind {
 struct Fault {
     FaultKind kind = FaultKind::None;
     uint8_t exceptionCode = 0;
-    int delayMs = 0; // Trickle: between bytes; others: before the answer
+    int delayMs = 0;   // Trickle: between bytes; others: before the answer
     int dropBytes = 2; // Truncated: bytes cut from the end
 
     static Fault exception(uint8_t code) { return {FaultKind::Exception, code, 0, 2}; }
@@ -70,11 +72,12 @@ struct Fault {
 struct Answer {
     QByteArray bytes;
     bool silent = false;
-    int delayMs = 0;    // before the first byte
-    int trickleMs = 0;  // between bytes (0: all at once)
+    int delayMs = 0;   // before the first byte
+    int trickleMs = 0; // between bytes (0: all at once)
 };
 
-class DriveEmulator {
+class DriveEmulator
+{
 public:
     RegisterMap registers;
     uint8_t station = 0x1F;
@@ -96,7 +99,11 @@ public:
 
     int requestsSeen() const { return requests_; }
     QVector<QByteArray> framesSeen() const { return frames_; }
-    void forgetFrames() { frames_.clear(); requests_ = 0; }
+    void forgetFrames()
+    {
+        frames_.clear();
+        requests_ = 0;
+    }
 
 private:
     // The answer PDU (function .. data) for a request PDU.

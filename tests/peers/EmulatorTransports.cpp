@@ -3,7 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-namespace emu {
+namespace emu
+{
 
 AnswerSender::AnswerSender(Writer writer, QObject* parent) : QObject(parent), writer_(std::move(writer))
 {

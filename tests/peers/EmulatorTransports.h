@@ -12,10 +12,12 @@
 #include <deque>
 #include <functional>
 
-namespace emu {
+namespace emu
+{
 
 // Sends answers in order, honouring their delays and byte-by-byte trickle.
-class AnswerSender : public QObject {
+class AnswerSender : public QObject
+{
     Q_OBJECT
 public:
     using Writer = std::function<void(const QByteArray&)>;
@@ -33,7 +35,8 @@ private:
     QTimer timer_;
 };
 
-class RtuEmulatorPort : public QObject {
+class RtuEmulatorPort : public QObject
+{
     Q_OBJECT
 public:
     RtuEmulatorPort(DriveEmulator& drive, QObject* parent = nullptr);
@@ -51,7 +54,8 @@ private:
     AnswerSender sender_;
 };
 
-class TcpEmulatorServer : public QObject {
+class TcpEmulatorServer : public QObject
+{
     Q_OBJECT
 public:
     explicit TcpEmulatorServer(DriveEmulator& drive, QObject* parent = nullptr);

@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace emu {
+namespace emu
+{
 
-namespace {
+namespace
+{
 bool readable(int fd, int ms)
 {
     pollfd p{fd, POLLIN, 0};

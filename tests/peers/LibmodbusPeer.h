@@ -12,9 +12,11 @@
 typedef struct _modbus modbus_t;
 typedef struct _modbus_mapping_t modbus_mapping_t;
 
-namespace emu {
+namespace emu
+{
 
-class LibmodbusServer {
+class LibmodbusServer
+{
 public:
     // Holding registers 0 .. registers-1.
     explicit LibmodbusServer(int registers = 4096);

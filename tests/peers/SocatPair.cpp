@@ -5,7 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
-namespace emu {
+namespace emu
+{
 
 bool SocatPair::available()
 {

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace emu {
+namespace emu
+{
 
-class SocatPair {
+class SocatPair
+{
 public:
     static bool available();
 
