@@ -7,7 +7,7 @@ struct CommOptionFlags {
     bool ERROR_ON_OUT_OF_RANGE_MATCH = false;    // exceptions 21h and 22h stay errors
 };
 
-// The options in force: the options dialog's flags once it exists, else the defaults.
+// The options in force: the options dialog's flags (their defaults before it exists).
 CommOptionFlags CurrentCommOptions();
 
 // Puts fixed flags in place of the options dialog's (tests); cleared by ~CommOptionsOverride.

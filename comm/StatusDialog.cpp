@@ -1,11 +1,10 @@
 #include "StatusDialog.h"
 
+#include "app/Messages.h"
 #include "model/SharedHelpers.h"
-#include "platform/ModalSeam.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,7 +15,6 @@ TStatusDlg* StatusDlg = nullptr;
 namespace
 {
 const QString kAbortQuestion = QStringLiteral("Abort Data Transmission Operation?");
-constexpr int kYes = 6;
 } // namespace
 
 void TStatusDlgState::Init(int32_t Max1, const QString& Line, bool DialogStatus)
@@ -36,14 +34,9 @@ int32_t TStatusDlgState::PercentFor(int32_t Position) const
     return RoundHalfAway(static_cast<long double>(Position) / Max_Bar * 100.0L);
 }
 
-bool TStatusDlgState::ConfirmAbort()
+bool TStatusDlgState::ConfirmAbort(QWidget* parent)
 {
-    modal::Question q;
-    q.kind = kTransferAbortQuestionKind;
-    q.title = QStringLiteral("Data Transfer");
-    q.text = kAbortQuestion;
-    q.mode = 3;
-    if (modal::ask(q, 2) != kYes)
+    if (MessageDlg(kAbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, parent) != mrYes)
         return false;
     Transfer_Aborted = true;
     Hide();
@@ -116,18 +109,9 @@ bool TStatusDlg::event(QEvent* e)
         asking_ = true;
         raise();
         activateWindow();
-        if (ConfirmAbort())
+        if (ConfirmAbort(this))
             hide();
         asking_ = false;
     }
     return QDialog::event(e);
-}
-
-void RegisterTransferAbortPresenter()
-{
-    modal::registerPresenter(kTransferAbortQuestionKind, [](modal::Question& q) {
-        const auto answer = QMessageBox::question(q.parent ? q.parent : StatusDlg, q.title, q.text,
-                                                  QMessageBox::Yes | QMessageBox::Cancel);
-        return answer == QMessageBox::Yes ? kYes : 2;
-    });
 }

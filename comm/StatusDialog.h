@@ -7,10 +7,9 @@
 #include <cstdint>
 
 class QLabel;
+class QWidget;
 class QProgressBar;
 class QPushButton;
-
-inline const QString kTransferAbortQuestionKind = QStringLiteral("transfer-abort");
 
 class TStatusDlgState
 {
@@ -31,9 +30,9 @@ public:
     bool AbortVisible() const { return !ShowDialogOnly; }
     // Leaving the window asks whether to abort only while a transfer shows it.
     bool AsksOnDeactivation() const { return !ShowDialogOnly && Statusbar_Window_Updating; }
-    // Asks "Abort Data Transmission Operation?" (Yes 6 / Cancel 2) through the
-    // modal seam; Yes aborts and hides. True when aborted.
-    bool ConfirmAbort();
+    // Asks "Abort Data Transmission Operation?" with Yes and Cancel; Yes aborts
+    // and hides. True when aborted.
+    bool ConfirmAbort(QWidget* parent = nullptr);
 };
 
 class TStatusDlg : public QDialog, public TStatusDlgState
@@ -62,6 +61,3 @@ private:
 };
 
 extern TStatusDlg* StatusDlg;
-
-// Registers the real confirmation box for the abort question.
-void RegisterTransferAbortPresenter();

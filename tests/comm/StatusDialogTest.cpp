@@ -1,6 +1,7 @@
 // The "Data Transfer" progress dialog: its state rules and its window.
 
 #include "comm/StatusDialog.h"
+#include "app/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QProgressBar>
@@ -49,7 +50,7 @@ TEST(StatusDialogState, YesToTheQuestionAborts)
     EXPECT_TRUE(s.ConfirmAbort());
     EXPECT_TRUE(s.Transfer_Aborted);
     EXPECT_FALSE(s.Statusbar_Window_Updating);
-    ASSERT_EQ(script.count(kTransferAbortQuestionKind), 2);
+    ASSERT_EQ(script.count(messages::kMessageDialogKind), 2);
     EXPECT_EQ(script.asked().front().text, QStringLiteral("Abort Data Transmission Operation?"));
 }
 
