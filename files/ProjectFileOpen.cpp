@@ -13,7 +13,6 @@
 #include "model/ProgramGlobals.h"
 
 #include <QSet>
-#include <memory>
 
 namespace {
 
@@ -37,12 +36,13 @@ void disposeRecords(Drive_Prm_Array& d)
     detachRecords(d);
 }
 
-// Drops from a drive the records that a drive of the network still uses.
-void forgetRecordsInUse(Drive_Prm_Array& old, const Drive_network& network)
+// Drops from a replaced drive the records that a drive kept in the network
+// still uses (drives share records only when one was copied from another).
+void forgetRecordsInUse(Drive_Prm_Array& old, int32_t rebuilt)
 {
     QSet<const void*> inUse;
-    for (int32_t n = 1; n <= kMaxDrives; ++n) {
-        const Drive_Prm_Array& d = network.Drive_network_Data[n];
+    for (int32_t n = rebuilt + 1; n <= kMaxDrives; ++n) {
+        const Drive_Prm_Array& d = DriveRecord(n);
         for (const PRM_Rec* p : d.Parameters)
             if (p)
                 inUse.insert(p);
@@ -72,16 +72,34 @@ void forgetRecordsInUse(Drive_Prm_Array& old, const Drive_network& network)
             g = nullptr;
 }
 
-// The open project while a file is read into its place.
+// What the open project keeps while a file is read into its place: its
+// header and the drives that the file's devices replace. The storage lives
+// for the whole run, since drive records are large.
+struct BackupStorage {
+    OneBased<Drive_Prm_Array, 2> drives;
+    OneBased<Parameter_Sort_Array, 2> sortTables;
+};
+
+BackupStorage& backupStorage()
+{
+    static auto* storage = new BackupStorage();
+    return *storage;
+}
+
 class OpenProjectBackup {
 public:
     explicit OpenProjectBackup(int32_t drives)
-        : drives_(drives), network_(std::make_unique<Drive_network>(Project_Network)),
-          sortTable_(std::make_unique<OneBased<Parameter_Sort_Array, kMaxDrives>>(Parameter_Sort_Table)),
+        : drives_(drives), storage_(backupStorage()), number_(Project_Network.Number_of_Drives_On_Network),
+          name_(Project_Network.Project_Name), user_(Project_Network.User_Name), info_(Project_Network.Project_Info),
+          savedName_(Project_Network.Saved_File_Name), modified_(Project_Network.Project_Modified),
           status_(Project_Status), activeDrive_(Active_Drive_Record)
     {
+        for (int32_t d = 1; d <= kMaxDrives; ++d)
+            driveModified_[d] = DriveRecord(d).Modified;
         // The drives to be built start empty, as for a closed project.
         for (int32_t d = 1; d <= drives_; ++d) {
+            storage_.drives[d] = DriveRecord(d);
+            storage_.sortTables[d] = Parameter_Sort_Table[d];
             detachRecords(DriveRecord(d));
             ResetDriveState(d);
             ResetDriveHeader(d);
@@ -96,28 +114,50 @@ public:
     // The file could not be read: its records go, the open project comes back.
     void restore()
     {
-        for (int32_t d = 1; d <= drives_; ++d)
+        for (int32_t d = 1; d <= drives_; ++d) {
             disposeRecords(DriveRecord(d));
-        Project_Network = *network_;
-        Parameter_Sort_Table = *sortTable_;
+            DriveRecord(d) = storage_.drives[d];
+            Parameter_Sort_Table[d] = storage_.sortTables[d];
+        }
+        for (int32_t d = 1; d <= kMaxDrives; ++d)
+            DriveRecord(d).Modified = driveModified_[d];
+        Project_Network.Number_of_Drives_On_Network = number_;
+        Project_Network.Project_Name = name_;
+        Project_Network.User_Name = user_;
+        Project_Network.Project_Info = info_;
+        Project_Network.Saved_File_Name = savedName_;
+        Project_Network.Project_Modified = modified_;
         Project_Status = status_;
         Active_Drive_Record = activeDrive_;
+        clearStorage();
     }
 
     // The file's project stays: the replaced records go.
     void release()
     {
         for (int32_t d = 1; d <= drives_; ++d) {
-            Drive_Prm_Array& old = network_->Drive_network_Data[d];
-            forgetRecordsInUse(old, Project_Network);
-            disposeRecords(old);
+            forgetRecordsInUse(storage_.drives[d], drives_);
+            disposeRecords(storage_.drives[d]);
         }
+        clearStorage();
     }
 
 private:
+    void clearStorage()
+    {
+        for (int32_t d = 1; d <= drives_; ++d)
+            detachRecords(storage_.drives[d]);
+    }
+
     int32_t drives_;
-    std::unique_ptr<Drive_network> network_;
-    std::unique_ptr<OneBased<Parameter_Sort_Array, kMaxDrives>> sortTable_;
+    BackupStorage& storage_;
+    int32_t number_;
+    QString name_;
+    QString user_;
+    QString info_;
+    QString savedName_;
+    bool modified_;
+    OneBased<bool, kMaxDrives> driveModified_;
     Project_Tabs_Type status_;
     int32_t activeDrive_;
 };
@@ -126,21 +166,17 @@ private:
 
 bool Open_Project_File(const QString& FileName)
 {
-    QStringList lines;
-    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, lines)))
+    TProjectFileText text;
+    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
         return false;
 
     // Every line that can be judged without the drive tables is judged here,
     // before anything of the open project changes.
-    {
-        auto scratch = std::make_unique<Drive_network>();
-        if (!Run_Project_File_Cycle(lines, 0, *scratch) || !Check_Project_File_Devices())
-            return false;
-    }
+    if (!Run_Project_File_Cycle(text, 0, nullptr) || !Check_Project_File_Devices())
+        return false;
 
     OpenProjectBackup backup(Project_File_Records.Device_Count);
-    const bool read = Build_Project_File_Drives(Project_Network) &&
-                      Apply_Project_File_Values(lines, Project_Network) &&
+    const bool read = Build_Project_File_Drives(Project_Network) && Apply_Project_File_Values(text, Project_Network) &&
                       Write_Project_Info_File(Project_Network.Project_Info);
     if (!read) {
         backup.restore();

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <unordered_map>
 
 TProjectFileRecords Project_File_Records;
 
@@ -19,6 +20,10 @@ namespace {
 
 const QString kHeadPattern = QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%");
 const QString kTagPattern = QStringLiteral("([A-Z]{3}:)(-?[0-9]+)%term%");
+// A line of a head and nothing but tags, as the writer writes it: one match
+// cuts it into the head's fields and the run of tags.
+const QString kPlainLinePattern =
+    QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%((?:[A-Z]{3}:-?[0-9]+%term%)*)\\z");
 
 // Both patterns are prepared once into expressions of their own, so that a
 // line is matched once per field.
@@ -35,6 +40,14 @@ TTaggedRegex& tagRegex()
     static TTaggedRegex regex;
     if (!regex.isPrepared())
         regex.prepare(kTagPattern);
+    return regex;
+}
+
+TTaggedRegex& plainLineRegex()
+{
+    static TTaggedRegex regex;
+    if (!regex.isPrepared())
+        regex.prepare(kPlainLinePattern);
     return regex;
 }
 
@@ -162,12 +175,67 @@ const Inverter_Flash_Version_Rec* activeVersion(const Drive_Prm_Array& d)
     return s->Flash_Series[d.Active_Flash_Series_Index];
 }
 
-// The index of the parameters of the drive being applied, by upper-cased
-// number; the first parameter of a number wins.
+// The attribute of a tag ("DEF:" and so on), null for an unknown tag.
+TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
+{
+    if (tag.size() != 4 || tag[3] != u':')
+        return nullptr;
+    const auto code = [](char a, char b, char c) { return (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c); };
+    const auto byte = [&](int i) { return tag[i].unicode() < 0x80 ? uint32_t(tag[i].unicode()) : 0u; };
+    switch ((byte(0) << 16) | (byte(1) << 8) | byte(2)) {
+    case code('D', 'E', 'F'):
+        return &data.Default_Value;
+    case code('D', 'F', 'L'):
+        return &data.Display_Flag;
+    case code('D', 'T', 'Y'):
+        return &data.Display_Type;
+    case code('M', 'A', 'X'):
+        return &data.Max;
+    case code('M', 'I', 'N'):
+        return &data.Min;
+    case code('P', 'R', 'V'):
+        return &data.Previous_Value;
+    case code('S', 'I', 'D'):
+        return &data.Select_Id;
+    case code('U', 'I', 'D'):
+        return &data.Unit_Id;
+    default:
+        return nullptr;
+    }
+}
+
+// Parameter numbers compared without regard to case.
+struct CaselessHash {
+    using is_transparent = void;
+    size_t operator()(const QString& v) const noexcept { return (*this)(QStringView(v)); }
+    size_t operator()(QStringView v) const noexcept
+    {
+        size_t h = 14695981039346656037ull;
+        for (QChar c : v) {
+            char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+            else if (u >= 0x80)
+                u = c.toCaseFolded().unicode();
+            h = (h ^ u) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+struct CaselessEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+};
+
+// The parameters of the drive being applied by number; the first parameter
+// of a number wins. The keys share the records' number texts.
 struct ParameterIndex {
     const Drive_Prm_Array* drive = nullptr;
     int32_t count = -1;
-    QHash<QString, int32_t> byNumber;
+    std::unordered_map<QString, int32_t, CaselessHash, CaselessEqual> byNumber;
 
     void reset()
     {
@@ -175,22 +243,32 @@ struct ParameterIndex {
         count = -1;
         byNumber.clear();
     }
-    int32_t find(const Drive_Prm_Array& d, const QString& number)
+    int32_t find(const Drive_Prm_Array& d, QStringView number)
     {
         if (drive != &d || count != d.Number_of_Parameters) {
             drive = &d;
             count = d.Number_of_Parameters;
             byNumber.clear();
-            byNumber.reserve(count);
-            // From the end, so that the first of equal numbers wins.
-            for (int32_t i = std::min(count, kMaxParameters); i >= 1; --i)
+            byNumber.reserve(static_cast<size_t>(std::max(count, 0)));
+            for (int32_t i = 1; i <= std::min(count, kMaxParameters); ++i)
                 if (const PRM_Rec* p = d.Parameters[i])
-                    byNumber.insert(p->Parameter_Number.toUpper(), i);
+                    byNumber.emplace(p->Parameter_Number, i);
         }
-        return byNumber.value(number.toUpper(), -1);
+        const auto it = byNumber.find(number);
+        return it == byNumber.end() ? -1 : it->second;
     }
 };
 ParameterIndex g_parameterIndex;
+
+void prefetchAttributes(const PRM_Rec* p)
+{
+    if (!p)
+        return;
+    for (const void* field : {static_cast<const void*>(&p->Select_Id), static_cast<const void*>(&p->Max),
+                              static_cast<const void*>(&p->Unit_Id), static_cast<const void*>(&p->Display_Type),
+                              static_cast<const void*>(&p->Actual_Value), static_cast<const void*>(&p->Refresh_Prm)})
+        __builtin_prefetch(field, 1);
+}
 
 } // namespace
 
@@ -248,19 +326,63 @@ TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
     return TProjectFileSection::None;
 }
 
+namespace {
+
+void resetAttributes(Parameter_Data& data)
+{
+    for (TOptionalInteger* a : {&data.Default_Value, &data.Display_Flag, &data.Display_Type, &data.Max, &data.Min,
+                                &data.Previous_Value, &data.Select_Id, &data.Unit_Id})
+        a->Reset();
+}
+
+bool setTag(Parameter_Data& data, QStringView tag, QStringView value)
+{
+    TOptionalInteger* target = attributeOfTag(data, tag);
+    int32_t number = 0;
+    if (!target || !decimalValue(value, number))
+        return false;
+    target->SetValue(number);
+    return true;
+}
+
+// The run of tags that the plain-line pattern matched: "TAG:value;" after one another.
+bool setTagRun(Parameter_Data& data, QStringView run)
+{
+    while (!run.isEmpty()) {
+        const qsizetype end = run.indexOf(u';');
+        if (end < 5)
+            return false;
+        if (!setTag(data, run.first(4), run.sliced(4, end - 4)))
+            return false;
+        run = run.sliced(end + 1);
+    }
+    return true;
+}
+
+} // namespace
+
 bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
 {
+    int32_t value = 0;
+    TTaggedRegex& plain = plainLineRegex();
+    if (plain.match(Line) && plain.groupCount() >= 4) {
+        if (!decimalValue(plain.group(2), value))
+            return false;
+        Data.Parameter_Number = plain.group(1).toString();
+        Data.File_Value = value;
+        resetAttributes(Data);
+        return setTagRun(Data, plain.group(3));
+    }
+
+    // Any other line: the head, then tag after tag while the rest still matches.
     TTaggedRegex& head = headRegex();
     if (!head.match(Line) || head.groupCount() < 3)
         return false;
-    int32_t value = 0;
     if (!decimalValue(head.group(2), value))
         return false;
     Data.Parameter_Number = head.group(1).toString();
     Data.File_Value = value;
-    for (TOptionalInteger* a : {&Data.Default_Value, &Data.Display_Flag, &Data.Display_Type, &Data.Max, &Data.Min,
-                                &Data.Previous_Value, &Data.Select_Id, &Data.Unit_Id})
-        a->Reset();
+    resetAttributes(Data);
     QStringView rest = Line.sliced(head.matchLength());
     if (rest.isEmpty())
         return true;
@@ -268,29 +390,8 @@ bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
     if (!tag.match(rest) || tag.groupCount() < 3)
         return false;
     do {
-        const QStringView name = tag.group(1);
-        if (!decimalValue(tag.group(2), value))
+        if (!setTag(Data, tag.group(1), tag.group(2)))
             return false;
-        TOptionalInteger* target = nullptr;
-        if (name == u"DEF:")
-            target = &Data.Default_Value;
-        else if (name == u"DFL:")
-            target = &Data.Display_Flag;
-        else if (name == u"DTY:")
-            target = &Data.Display_Type;
-        else if (name == u"MAX:")
-            target = &Data.Max;
-        else if (name == u"MIN:")
-            target = &Data.Min;
-        else if (name == u"PRV:")
-            target = &Data.Previous_Value;
-        else if (name == u"SID:")
-            target = &Data.Select_Id;
-        else if (name == u"UID:")
-            target = &Data.Unit_Id;
-        if (!target)
-            return false;
-        target->SetValue(value);
         // The cut counts from the front of the rest, wherever the match began.
         rest = rest.sliced(tag.matchLength());
     } while (tag.match(rest) && tag.groupCount() >= 3);
@@ -325,6 +426,10 @@ int32_t Apply_Project_Parameter_Line(Drive_network& Network)
         return -1;
     }
     PRM_Rec& p = *drive.Parameters[index];
+    // Files list the parameters in the drive's order: start loading the
+    // fields of the next record while this one is applied.
+    if (index < std::min(drive.Number_of_Parameters, kMaxParameters))
+        prefetchAttributes(drive.Parameters[index + 1]);
     const bool libraryServed = Is_Library_Served_Drive(drive);
     const TProjectFileServices& services = Project_File_Services;
 
@@ -521,19 +626,33 @@ void deviceContent(TProjectFileSection section, const QString& asRead, QStringVi
     }
 }
 
-void parameterLine(QStringView trimmed, uint16_t pass, Drive_network& network)
+// The cycle under way: its text, and the next of its parsed parameter lines.
+struct CycleState {
+    TProjectFileText* text = nullptr;
+    size_t nextParameter = 0;
+};
+CycleState g_cycle;
+
+void parameterLine(QStringView trimmed, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
-    if (!Parse_Project_Parameter_Line(trimmed)) {
-        abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
-                  QStringLiteral(" error, file transfer aborted!"));
-        return;
+    TProjectFileText& text = *g_cycle.text;
+    if (text.Parsed && g_cycle.nextParameter < text.Parameters.size()) {
+        r.Parameter = text.Parameters[g_cycle.nextParameter++];
+    } else {
+        if (!Parse_Project_Parameter_Line(trimmed)) {
+            abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
+                      QStringLiteral(" error, file transfer aborted!"));
+            return;
+        }
+        if (!text.Parsed)
+            text.Parameters.push_back(r.Parameter);
     }
-    if (pass == 1 && Apply_Project_Parameter_Line(network) != 0)
+    if (pass == 1 && (!network || Apply_Project_Parameter_Line(*network) != 0))
         r.Abort = true;
 }
 
-void handleLine(const QString& asRead, uint16_t pass, Drive_network& network)
+void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
     bool header = false;
@@ -565,8 +684,8 @@ void handleLine(const QString& asRead, uint16_t pass, Drive_network& network)
         r.User_Name = asRead;
         break;
     case TProjectFileSection::Network:
-        if (pass == 1 && r.Device_Count >= 1)
-            applyNetworkLine(trimmed, network.Drive_network_Data[r.Device_Count]);
+        if (pass == 1 && network && r.Device_Count >= 1)
+            applyNetworkLine(trimmed, network->Drive_network_Data[r.Device_Count]);
         break;
     case TProjectFileSection::Parameters:
         parameterLine(trimmed, pass, network);
@@ -612,24 +731,32 @@ void resetNetworkValues(Drive_Prm_Array& d)
 
 } // namespace
 
-bool Run_Project_File_Cycle(const QStringList& Lines, uint16_t Pass, Drive_network& Network)
+bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network* Network)
 {
     Reset_Project_File_Records();
     Reset_Definition_Section_Flags();
+    if (!Text.Parsed)
+        Text.Parameters.clear();
+    g_cycle = CycleState{&Text, 0};
     TProjectFileRecords& r = Project_File_Records;
-    for (const QString& line : Lines) {
+    for (const QString& line : std::as_const(Text.Lines)) {
         ++r.Line_Number;
         handleLine(line, Pass, Network);
-        if (r.Abort)
+        if (r.Abort) {
+            g_cycle = CycleState{};
             return false;
+        }
     }
+    g_cycle = CycleState{};
     // A file that ends inside a device block was cut short.
     if (r.Device_Open) {
         deviceRecordError();
         return false;
     }
+    Text.Parsed = true;
     r.Project_Info = infoText(r.Project_Info_Lines);
-    Store_Project_File_Header(Network);
+    if (Network)
+        Store_Project_File_Header(*Network);
     return true;
 }
 
@@ -683,12 +810,12 @@ bool Build_Project_File_Drives(Drive_network& Network)
     return result;
 }
 
-bool Apply_Project_File_Values(const QStringList& Lines, Drive_network& Network)
+bool Apply_Project_File_Values(TProjectFileText& Text, Drive_network& Network)
 {
     TProjectFileRecords& r = Project_File_Records;
     for (;;) {
         r.Values_Changed = 0;
-        if (!Run_Project_File_Cycle(Lines, 1, Network))
+        if (!Run_Project_File_Cycle(Text, 1, &Network))
             return false;
         ++r.Cycle_Counter;
         const int32_t last = r.Device_Count;
@@ -723,18 +850,18 @@ QString Project_Info_File_Name()
 bool Write_Project_Info_File(const QString& Info)
 {
     QStringList lines = Info.split(u'\n');
-    return !Check_File_IO_Error(Write_Ansi_Text_Lines(Project_Info_File_Name(), lines));
+    return !Check_File_IO_Error(Write_Ansi_Scratch_Lines(Project_Info_File_Name(), lines));
 }
 
 bool Read_Project_File(const QString& FileName, Drive_network& Network, uint16_t Pass)
 {
     if (Pass > 1)
         return false;
-    QStringList lines;
-    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, lines)))
+    TProjectFileText text;
+    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
         return false;
     if (Pass == 0)
-        return Run_Project_File_Cycle(lines, 0, Network) && Check_Project_File_Devices() &&
+        return Run_Project_File_Cycle(text, 0, &Network) && Check_Project_File_Devices() &&
                Write_Project_Info_File(Network.Project_Info) && Build_Project_File_Drives(Network);
-    return Apply_Project_File_Values(lines, Network) && Write_Project_Info_File(Network.Project_Info);
+    return Apply_Project_File_Values(text, Network) && Write_Project_Info_File(Network.Project_Info);
 }

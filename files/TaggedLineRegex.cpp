@@ -15,6 +15,7 @@ namespace tagged_detail {
 struct CompiledPattern {
     pcre2_code_16* code = nullptr;
     uint32_t captureCount = 0;
+    bool jit = false;
     ~CompiledPattern() { pcre2_code_free_16(code); }
 };
 
@@ -39,10 +40,10 @@ const CompiledPattern* compile(const QString& pattern)
                                            static_cast<PCRE2_SIZE>(pattern.size()), 0, &error, &errorOffset, nullptr);
     if (!code)
         return nullptr;
-    // Without a JIT the interpreter serves; the results are the same.
-    pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE);
     auto compiled = std::make_shared<CompiledPattern>();
     compiled->code = code;
+    // Without a JIT the interpreter serves; the results are the same.
+    compiled->jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &compiled->captureCount);
     table.insert(pattern, compiled);
     return compiled.get();
@@ -96,9 +97,11 @@ bool TTaggedRegex::match(QStringView text)
     // A view of a null string has no data; PCRE2 wants a valid pointer.
     static const char16_t empty[1] = {0};
     const char16_t* data = text.isNull() ? empty : text.utf16();
-    const int rc = pcre2_match_16(pattern_->code, reinterpret_cast<PCRE2_SPTR16>(data),
-                                  static_cast<PCRE2_SIZE>(text.size()), 0, PCRE2_NOTEMPTY,
-                                  static_cast<pcre2_match_data_16*>(matchData_), nullptr);
+    const auto subject = reinterpret_cast<PCRE2_SPTR16>(data);
+    const auto length = static_cast<PCRE2_SIZE>(text.size());
+    auto* md = static_cast<pcre2_match_data_16*>(matchData_);
+    const int rc = pattern_->jit ? pcre2_jit_match_16(pattern_->code, subject, length, 0, PCRE2_NOTEMPTY, md, nullptr)
+                                 : pcre2_match_16(pattern_->code, subject, length, 0, PCRE2_NOTEMPTY, md, nullptr);
     // rc is the highest group that took part in the match, plus one.
     groups_ = rc > 0 ? rc : 0;
     return groups_ > 0;

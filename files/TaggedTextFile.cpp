@@ -46,6 +46,30 @@ int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
     return 0;
 }
 
+int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines)
+{
+    const QString partial = FileName + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly))
+        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
+    const QByteArray bytes = platform::ansiText(Lines);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(partial);
+        return resultOf(QFileDevice::WriteError);
+    }
+    // The old file goes first: a file system flushes a file that a rename
+    // replaces, which costs milliseconds a scratch file does not need.
+    QFile::remove(FileName);
+    if (!QFile::rename(partial, FileName)) {
+        QFile::remove(partial);
+        return resultOf(QFileDevice::RenameError);
+    }
+    return 0;
+}
+
 TTaggedTextFile Tagged_Text_File;
 
 TTaggedTextFile::TTaggedTextFile() = default;

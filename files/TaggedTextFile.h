@@ -21,8 +21,11 @@ constexpr qint64 kMaxTaggedTextFileBytes = 64LL * 1024 * 1024;
 // Reads a whole ANSI text file as lines.
 int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines);
 // Writes the lines (each ended by CR LF) through a temporary file renamed over
-// the target.
+// the target, once the data is on the disk.
 int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines);
+// The same for the program's own scratch files (in the temporary folder),
+// without waiting for the disk: they need not outlive a crash.
+int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines);
 
 class TTaggedTextFile {
 public:

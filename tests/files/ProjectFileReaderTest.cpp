@@ -414,4 +414,49 @@ TEST_F(ProjectFileReader, ClassifyingKeepsTheOpenSection)
     EXPECT_FALSE(header);
 }
 
+TEST(ProjectParameterLine, LinesAreCutIntoTheirFields)
+{
+    struct Case {
+        const char16_t* line;
+        bool ok;
+        const char* number;
+        int32_t value;
+        std::vector<std::pair<int, int32_t>> attributes; // 0 DEF .. 7 UID
+    };
+    const Case cases[] = {
+        {u"A1-01=3;", true, "A1-01", 3, {}},
+        {u"P2-13=-150;DEF:-20;DFL:1;DTY:2;MAX:300;MIN:-300;PRV:-20;SID:0;UID:3;", true, "P2-13", -150,
+         {{0, -20}, {1, 1}, {2, 2}, {3, 300}, {4, -300}, {5, -20}, {6, 0}, {7, 3}}},
+        {u"b1-01=1;MAX:7;MAX:9;", true, "b1-01", 1, {{3, 9}}},            // a later tag wins
+        {u"b1-01=1;MAX:7;rest", true, "b1-01", 1, {{3, 7}}},              // what follows the last tag is ignored
+        {u"b1-01=1;MAX:7;xyMIN:5;", true, "b1-01", 1, {{3, 7}, {4, 5}}}, // found further on, cut from the front
+        {u"b1 01 x=-0;", true, "b1 01 x", 0, {}},
+        {u"b1-01=1;max:7;", false, "", 0, {}},
+        {u"b1-01=1;ABC:7;", false, "", 0, {}},
+        {u"b1-01=1;MAX:;", false, "", 0, {}},
+        {u"b1-01=;", false, "", 0, {}},
+        {u"=5;", false, "", 0, {}},
+        {u"b1-01=2147483648;", false, "", 0, {}},
+        {u"b1-01=-2147483648;MIN:-2147483648;", true, "b1-01", INT32_MIN, {{4, INT32_MIN}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
+        Parameter_Data data;
+        data.Max.SetValue(12345); // left over from an earlier line
+        ASSERT_EQ(Parse_Project_Parameter_Line(QStringView(c.line), data), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(data.Parameter_Number, c.number);
+        EXPECT_EQ(data.File_Value, c.value);
+        const TOptionalInteger* fields[] = {&data.Default_Value, &data.Display_Flag, &data.Display_Type, &data.Max,
+                                            &data.Min, &data.Previous_Value, &data.Select_Id, &data.Unit_Id};
+        for (int k = 0; k < 8; ++k) {
+            const auto it = std::find_if(c.attributes.begin(), c.attributes.end(),
+                                         [k](const auto& a) { return a.first == k; });
+            EXPECT_EQ(fields[k]->blnHasValue, it != c.attributes.end()) << k;
+            EXPECT_EQ(fields[k]->loiValue, it != c.attributes.end() ? it->second : 0) << k;
+        }
+    }
+}
+
 } // namespace
