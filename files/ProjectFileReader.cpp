@@ -7,6 +7,7 @@
 #include "TaggedLineRegex.h"
 #include "TaggedTextFile.h"
 
+#include "app/Messages.h"
 #include "model/Catalogue.h"
 #include "model/ProgramGlobals.h"
 
@@ -133,12 +134,12 @@ QString lineText(int32_t n)
 
 void errorBox(const QString& text)
 {
-    Project_File_Message(TProjectFileMessageType::Error, text);
+    ShowErrorMessage(text);
 }
 
 void informationBox(const QString& text)
 {
-    Project_File_Message(TProjectFileMessageType::Information, text);
+    ShowInformationMessage(text);
 }
 
 void abortWith(const QString& text)

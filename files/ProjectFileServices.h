@@ -1,8 +1,8 @@
 #pragma once
-// Everything the project file unit asks of the rest of the program, in one
-// place: the catalogue finders, the drive database object, the set-value path
-// and the message boxes. The program's own implementations are installed by
-// default; tests put a small fixture drive and catalogue in their place.
+// Everything the project file unit asks of the drive model, in one place: the
+// catalogue finders, the drive database object and the set-value path. The
+// program's own implementations are installed by default; tests put a small
+// fixture drive and catalogue in their place.
 
 #include "model/DriveRecords.h"
 #include "model/ScriptableValues.h"
@@ -10,9 +10,6 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-
-// The box a message is shown in.
-enum class TProjectFileMessageType { Information, Warning, Error };
 
 struct TProjectFileServices {
     // Catalogue finders: 1-based index, 0 when nothing matches.
@@ -47,9 +44,6 @@ struct TProjectFileServices {
     std::function<bool()> Set_Value_Unchanged;
     // Frees the loaded drive data library.
     std::function<void()> FreeDriveDll;
-
-    // A message box with an OK button.
-    std::function<void(TProjectFileMessageType Type, const QString& Text)> Show_Message;
 };
 
 // The services the project file unit uses; the program's own by default.
@@ -59,6 +53,3 @@ TProjectFileServices Default_Project_File_Services();
 // The lines of the main window's monitor memo, copied into saved projects.
 // The main window installs the provider; none means no monitor lines.
 extern std::function<QStringList()> Project_File_Monitor_Lines;
-
-// Shows a message through the services (nothing when none is installed).
-void Project_File_Message(TProjectFileMessageType Type, const QString& Text);

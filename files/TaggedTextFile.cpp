@@ -1,6 +1,6 @@
 #include "TaggedTextFile.h"
 
-#include "ProjectFileServices.h"
+#include "app/Messages.h"
 #include "platform/AnsiCodec.h"
 
 #include <QFile>
@@ -137,6 +137,6 @@ bool Check_File_IO_Error(int32_t IOResult)
 {
     if (IOResult == 0)
         return false;
-    Project_File_Message(TProjectFileMessageType::Warning, QStringLiteral("FILE ERROR!"));
+    MessageDlg(QStringLiteral("FILE ERROR!"), TMsgDlgType::mtWarning, mbOK);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ProjectFileFixture.h"
 #include "ProjectFileTestSupport.h"
 
+#include "app/Messages.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileReader.h"
 #include "platform/ModalSeam.h"
@@ -239,6 +240,7 @@ struct MalformedCase {
     const char* name;
     std::function<QStringList(QStringList)> make;
     std::function<QString(const QStringList&)> message;
+    TMsgDlgType type = TMsgDlgType::mtError;
 };
 
 QString deviceRecord(int line)
@@ -306,20 +308,24 @@ const MalformedCase kMalformed[] = {
     {"an unknown series", [](QStringList l) { return replaced(l, "[DRIVE SERIES]", "TVZ"); },
      [](const QStringList&) {
          return QString("The project you are trying to open is associated with a drive model that is not supported.");
-     }},
+     },
+     TMsgDlgType::mtInformation},
     {"an unknown software version", [](QStringList l) { return replaced(l, "[SOFTWARE VERSION]", "1031"); },
      [](const QStringList&) {
          return QString("The project you are trying to open is associated with a drive software version that is not "
                         "supported.");
-     }},
+     },
+     TMsgDlgType::mtInformation},
     {"an unknown model", [](QStringList l) { return replaced(l, "[DRIVE MODEL]", "23"); },
      [](const QStringList&) {
          return QString("The project you are trying to open is associated with a drive setup that is not supported.");
-     }},
+     },
+     TMsgDlgType::mtInformation},
     {"a control method that is no number", [](QStringList l) { return replaced(l, "[CONTROL METHOD]", "two"); },
      [](const QStringList&) {
          return QString("The project you are trying to open is associated with a drive setup that is not supported.");
-     }},
+     },
+     TMsgDlgType::mtInformation},
     {"an unknown tag", [](QStringList l) { return withParameter(l, "b1-01=1;DEF:1;XYZ:3;"); },
      [](const QStringList& l) { return parameterLine(lineOf(l, "b1-01=1;DEF:1;XYZ:3;")); }},
     {"a decimal point in a value", [](QStringList l) { return withParameter(l, "b1-01=1.5;"); },
@@ -353,6 +359,7 @@ TEST_F(ProjectFileReader, MalformedFilesLeaveTheOpenProjectUntouched)
         EXPECT_FALSE(Open_Project_File(save(lines)));
         ASSERT_EQ(script.asked().size(), 1u);
         EXPECT_EQ(script.asked()[0].text, c.message(lines));
+        EXPECT_EQ(script.asked()[0].details.value("type").toInt(), int(c.type));
         EXPECT_EQ(&parameter("P2-12"), openRecord);
         EXPECT_EQ(parameter("P2-12").Actual_Value.loiValue, 4321);
         EXPECT_EQ(DriveRecord(1).Number_of_Parameters, static_cast<int>(fixture.parameters.size()));

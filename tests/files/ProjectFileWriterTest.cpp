@@ -1,6 +1,7 @@
 #include "ProjectFileFixture.h"
 #include "ProjectFileTestSupport.h"
 
+#include "app/Messages.h"
 #include "files/FileProject.h"
 #include "platform/ModalSeam.h"
 
@@ -168,7 +169,8 @@ TEST_F(ProjectFileWriter, AFailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(written);
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text, "FILE ERROR!");
-    EXPECT_EQ(answers.asked()[0].details.value("type").toString(), "warning");
+    EXPECT_EQ(answers.asked()[0].kind, messages::kMessageDialogKind);
+    EXPECT_EQ(answers.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtWarning));
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"}); // no temporary left
 }
