@@ -12,7 +12,6 @@
 #include "model/ProgramGlobals.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <unordered_map>
 
 TProjectFileRecords Project_File_Records;
@@ -26,8 +25,7 @@ const QString kTagPattern = QStringLiteral("([A-Z]{3}:)(-?[0-9]+)%term%");
 const QString kPlainLinePattern =
     QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%((?:[A-Z]{3}:-?[0-9]+%term%)*)\\z");
 
-// Both patterns are prepared once into expressions of their own, so that a
-// line is matched once per field.
+// Each pattern has an expression of its own, compiled once.
 TTaggedRegex& headRegex()
 {
     static TTaggedRegex regex;
@@ -83,14 +81,12 @@ int32_t flagOf(TProjectFileSection s)
     return static_cast<int32_t>(s);
 }
 
-// "-?[0-9]+" as an Integer; false beyond its range.
+// A decimal Integer with an optional sign; false for anything else or beyond its range.
 bool decimalValue(QStringView text, int32_t& value)
 {
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+');
-    if (negative)
-        i = 1;
-    const bool minus = negative && text[0] == u'-';
+    const bool hasSign = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+');
+    const bool minus = hasSign && text[0] == u'-';
+    qsizetype i = hasSign ? 1 : 0;
     if (i >= text.size())
         return false;
     int64_t v = 0;
