@@ -6,7 +6,7 @@
 #include "SimulatorView.h"
 #include "TTvMaxDrive.h"
 #include "model/SharedHelpers.h"
-#include "platform/ModalSeam.h"
+#include "app/Messages.h"
 
 #include <cmath>
 
@@ -326,12 +326,8 @@ void TTvMaxDrive::process_digital_inputs()
         if (is_bit_on(inv_sts_case, inv::ResetRequest)) {
             if (RunCommand() || SInput(1)) {
                 TOGGLE_RESET = true;
-                modal::Question q;
-                q.kind = QStringLiteral("message");
-                q.text = QStringLiteral("Remove run command first before resetting the Tivera Drive!");
-                q.details.insert(QStringLiteral("icon"), QStringLiteral("warning"));
-                q.details.insert(QStringLiteral("buttons"), QStringLiteral("ok"));
-                modal::ask(q);
+                MessageDlg(QStringLiteral("Remove run command first before resetting the Tivera Drive!"),
+                           TMsgDlgType::mtWarning, mbOK);
             } else {
                 errsts = 0;
                 clear_bit(pump_control, pc::Faulted);

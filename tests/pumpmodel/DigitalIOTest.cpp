@@ -1,4 +1,5 @@
 #include "PumpScenario.h"
+#include "app/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <gtest/gtest.h>
@@ -103,10 +104,12 @@ TEST(DigitalInputs, ResetThroughAnInput)
     d.SetSInput(2, true);
     d.process_digital_inputs();
     d.process_digital_inputs();
-    EXPECT_EQ(answers.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1);
     ASSERT_FALSE(answers.asked().empty());
     EXPECT_EQ(answers.asked().front().text,
               QStringLiteral("Remove run command first before resetting the Tivera Drive!"));
+    EXPECT_EQ(answers.asked().front().details.value(QStringLiteral("type")).toInt(),
+              static_cast<int>(TMsgDlgType::mtWarning));
     EXPECT_TRUE(d.TOGGLE_RESET);
     EXPECT_NE(d.errsts, 0);
 
@@ -119,7 +122,7 @@ TEST(DigitalInputs, ResetThroughAnInput)
     EXPECT_FALSE(is_bit_on(d.pump_control, pc::Faulted));
     EXPECT_FALSE(is_bit_on(d.inv_sts_case, inv::DriveFault));
     EXPECT_TRUE(s.lamps().SYSTEM_OK_LED.lit);
-    EXPECT_EQ(answers.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1);
 }
 
 struct OutputCase {
