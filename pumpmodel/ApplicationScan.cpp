@@ -127,7 +127,7 @@ void TTvMaxDrive::scan_feedback_gauge()
     TSimulatorWindow* window = Window();
     if (!window)
         return;
-    const float value = static_cast<float>(pump_feedback);
+    const float value = ToSingle(pump_feedback);
     if (window->FeedbackGaugeValue() != value)
         window->SetFeedbackGaugeValue(value);
     if (Variant().PumpDownLevel) {

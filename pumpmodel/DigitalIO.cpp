@@ -2,6 +2,7 @@
 // three multi-function outputs (H2-01..H2-03), the status lamps and the fault
 // reset through an input.
 
+#include "ModelNumbers.h"
 #include "SimulatorUnit.h"
 #include "SimulatorView.h"
 #include "TTvMaxDrive.h"
@@ -303,9 +304,9 @@ void TTvMaxDrive::process_digital_inputs()
             leds[k - 1]->SetHint(strPrmSelection);
     }
     if (parameter_actual_value(u'L', u'4', 2, v))
-        SPD_AGREED_BW = static_cast<float>(v);
+        SPD_AGREED_BW = ToSingle(v);
     // The set point in % (0..100) of the feedback range times fmax.
-    MAIN_REFERENCE = static_cast<float>(pump_setpoint_PCT * fmax);
+    MAIN_REFERENCE = ToSingle(pump_setpoint_PCT * fmax);
 
     // 6.-8. Outputs and their lamps.
     evaluate_output_function(case_output_wk, outw::M1M2, M1M2F);

@@ -36,6 +36,14 @@ double RoundToDecimals(double X, int32_t Digits)
     return value == 0.0 ? 0.0 : value; // no negative zero
 }
 
+float ToSingle(double X)
+{
+    if (std::isnan(X))
+        return 0.0f;
+    constexpr double top = std::numeric_limits<float>::max();
+    return static_cast<float>(X > top ? top : (X < -top ? -top : X));
+}
+
 double GuardedRatio(double Numerator, double Denominator, double Fallback)
 {
     if (Denominator == 0.0)

@@ -13,6 +13,9 @@ int32_t RoundHalfEven(double X);
 // decimals reads back (Digits limited to 0..18); 0 when X is not finite.
 double RoundToDecimals(double X, int32_t Digits);
 
+// X as a 32-bit float: limited to the float range, 0 for a value that is not a number.
+float ToSingle(double X);
+
 // Numerator / Denominator, or Fallback when the denominator is 0 or the
 // quotient is not finite.
 double GuardedRatio(double Numerator, double Denominator, double Fallback = 0.0);

@@ -1,5 +1,7 @@
 #include "SimulatorUnit.h"
 
+#include "ModelNumbers.h"
+
 #include "SimulatorView.h"
 #include "model/SharedHelpers.h"
 
@@ -69,7 +71,7 @@ TSliderRanges TSimulatorUnit::SliderRanges() const
     r.CurrentArrowStep = keyStep(RoundHalfAway(first.OutputCurrentNumberDigitsValue));
     r.CurrentPageStep = 10 * r.CurrentArrowStep;
     r.FeedbackGaugeMin = 0;
-    r.FeedbackGaugeMax = static_cast<float>(last.feedback_range);
+    r.FeedbackGaugeMax = ToSingle(last.feedback_range);
     return r;
 }
 

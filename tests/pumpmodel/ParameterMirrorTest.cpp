@@ -255,4 +255,21 @@ TEST(ParameterMirror, MissingParametersReadAsZeroWithoutNaN)
         EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST(ParameterMirror, AbsurdScalesStayFinite)
+{
+    // A drive database with wild multipliers must not make the model misbehave.
+    PumpScenario s;
+    for (const char* number : {"P1-03", "E1-04", "Q1-01", "E2-01", "L4-02", "b5-02"})
+        s.parameters.Prm(number).Unit_Multiplier.SetValue(1e300);
+    s.Show();
+    TTvMaxDrive& d = s.drive();
+    s.window.MoveSetPoint(1e303);
+    s.Run(true);
+    s.RunSeconds(2);
+    for (double v : {d.pump_setpoint_PCT, d.pump_feedback_PCT, d.Integral, d.PID_Output, d.Output,
+                     d.output_frequency_perc, static_cast<double>(d.MAIN_REFERENCE),
+                     static_cast<double>(s.window.FeedbackGauge)})
+        EXPECT_FALSE(std::isnan(v));
+}
+
 } // namespace
