@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-class TRegulatingPumps {
+class TRegulatingPumps
+{
 public:
     TRegulatingPumps(TSimulatorKind Kind, int32_t Units)
     {

@@ -8,7 +8,8 @@
 
 #include <chrono>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 

@@ -6,12 +6,13 @@
 #include "SimulatorUnit.h"
 #include "SimulatorView.h"
 #include "TTvMaxDrive.h"
-#include "model/SharedHelpers.h"
 #include "app/Messages.h"
+#include "model/SharedHelpers.h"
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 void light(LED_ptr led, bool on)
 {
@@ -236,7 +237,8 @@ void TTvMaxDrive::LightStatusLeds()
     light(AUTO_RESTART_LED1, AUTO_RESTART_LEDStatus);
 }
 
-namespace {
+namespace
+{
 // A motor phase advanced by a speed in %, modulo 100.
 double advancePhase(double phase, double step)
 {

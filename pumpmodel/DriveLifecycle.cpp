@@ -36,12 +36,30 @@ void TTvMaxDrive::Create(int32_t intActiveRecord)
     case_ram_init();
     init_vars();
     clear_multiplex_variables();
-    for (LED_ptr* led :
-         {&SYSTEM_OK_LED1, &DRIVE_FAULT_LED1, &AUTO_RESTART_LED1, &START_LED1, &SLEEP_LED1, &THRUST_LED1,
-          &PRECHARGE_LED1, &SLEEP_BOOST_LED1, &SETPOINT_BOOST_LED1, &M1M2LED1, &M3M4LED1, &MDMEMFLED1,
-          &LOW_FEEDBACK_ALARM1, &HIGH_FEEDBACK_ALARM1, &OVER_CYCLING_ALARM1, &SETPOINT_NOT_MET_ALARM1,
-          &LOSS_OF_PRIME_ALARM1, &SETPOINT_NOT_MET_FAULT_LED1, &LOW_FEEDBACK_FAULT_LED1, &HIGH_FEEDBACK_FAULT_LED1,
-          &PUMP_OVER_CYCLING_FAULT_LED1, &THERMOSTAT_FAULT_LED1, &EXT_PUMP_FAULT_LED1, &LOSS_OF_PRIME_FAULT_LED1})
+    for (LED_ptr* led : {&SYSTEM_OK_LED1,
+                         &DRIVE_FAULT_LED1,
+                         &AUTO_RESTART_LED1,
+                         &START_LED1,
+                         &SLEEP_LED1,
+                         &THRUST_LED1,
+                         &PRECHARGE_LED1,
+                         &SLEEP_BOOST_LED1,
+                         &SETPOINT_BOOST_LED1,
+                         &M1M2LED1,
+                         &M3M4LED1,
+                         &MDMEMFLED1,
+                         &LOW_FEEDBACK_ALARM1,
+                         &HIGH_FEEDBACK_ALARM1,
+                         &OVER_CYCLING_ALARM1,
+                         &SETPOINT_NOT_MET_ALARM1,
+                         &LOSS_OF_PRIME_ALARM1,
+                         &SETPOINT_NOT_MET_FAULT_LED1,
+                         &LOW_FEEDBACK_FAULT_LED1,
+                         &HIGH_FEEDBACK_FAULT_LED1,
+                         &PUMP_OVER_CYCLING_FAULT_LED1,
+                         &THERMOSTAT_FAULT_LED1,
+                         &EXT_PUMP_FAULT_LED1,
+                         &LOSS_OF_PRIME_FAULT_LED1})
         *led = nullptr;
 }
 

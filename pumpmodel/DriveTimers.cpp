@@ -1,8 +1,8 @@
 // The handlers of the drive's four timers: the application scan, the speed
 // ramp, the one-shot start-up and the clearing of the auto-restart attempts.
 
-#include "TTvMaxDrive.h"
 #include "SimulatorUnit.h"
+#include "TTvMaxDrive.h"
 
 #include <cmath>
 

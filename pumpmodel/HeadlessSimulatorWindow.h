@@ -8,7 +8,8 @@
 #include "SimulatorView.h"
 #include "platform/OneBased.h"
 
-class THeadlessLamp : public TSimLamp {
+class THeadlessLamp : public TSimLamp
+{
 public:
     void SetActive(bool Lit) override { lit = Lit; }
     bool Active() const override { return lit; }
@@ -20,7 +21,8 @@ public:
     bool showHint = false;
 };
 
-class THeadlessDisplay : public TSimDisplay {
+class THeadlessDisplay : public TSimDisplay
+{
 public:
     void SetValue(double Value) override { value = Value; }
     void SetBackgroundColor(QRgb Colour) override { colour = Colour; }
@@ -34,18 +36,19 @@ struct THeadlessIndicators {
     THeadlessLamp SYSTEM_OK_LED, DRIVE_RUN_LED, DRIVE_FAULT_LED, START_LED, SLEEP_LED, THRUST_LED, PRECHARGE_LED,
         AUTO_RESTART_LED, SLEEP_BOOST_LED, SETPOINT_BOOST_LED;
     THeadlessLamp M1M2LED, M3M4LED, MDMEMFLED;
-    THeadlessLamp LOW_FEEDBACK_ALARM_LED, HIGH_FEEDBACK_ALARM_LED, OVER_CYCLING_ALARM_LED,
-        SETPOINT_NOT_MET_ALARM_LED, LOSS_OF_PRIME_ALARM_LED;
+    THeadlessLamp LOW_FEEDBACK_ALARM_LED, HIGH_FEEDBACK_ALARM_LED, OVER_CYCLING_ALARM_LED, SETPOINT_NOT_MET_ALARM_LED,
+        LOSS_OF_PRIME_ALARM_LED;
     THeadlessLamp PUMP_PROTECTION_FAULT_LED, LOW_FEEDBACK_FAULT_LED, HIGH_FEEDBACK_FAULT_LED,
         PUMP_OVER_CYCLING_FAULT_LED, THERMOSTAT_FAULT_LED, EXT_PUMP_FAULT_LED, LOSS_OF_PRIME_FAULT_LED;
     THeadlessDisplay dspLowFeedbackTimer1, dspHighFeedbackTimer1, dspSetpointNotMetTimer1, dspPumpoverCyclingTimer1,
-        dspPumpoverCyclingCount1, dspLossofPrimeTimer1, dspStartTimer1, dspSleepTimer1, dspSleepBoost1,
-        dspPrecharge1, dspAutoRestart1, dspStagingTimer1, dspDestagingTimer1, dspLagFixedTimer1, dspSetpointBoost1;
+        dspPumpoverCyclingCount1, dspLossofPrimeTimer1, dspStartTimer1, dspSleepTimer1, dspSleepBoost1, dspPrecharge1,
+        dspAutoRestart1, dspStagingTimer1, dspDestagingTimer1, dspLagFixedTimer1, dspSetpointBoost1;
 
     void ConnectTo(TTvMaxDrive& Drive);
 };
 
-class THeadlessSimulatorWindow : public TSimulatorWindow {
+class THeadlessSimulatorWindow : public TSimulatorWindow
+{
 public:
     // Becomes the unit's window; the destructor leaves the unit without one.
     explicit THeadlessSimulatorWindow(TSimulatorUnit& Unit);

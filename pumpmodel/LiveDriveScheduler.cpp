@@ -1,6 +1,7 @@
 #include "LiveDriveScheduler.h"
 
-namespace {
+namespace
+{
 // Wake-ups per second; the handlers run on average at their own rates.
 constexpr int kPulseMilliseconds = 5;
 // After a stall (a busy GUI thread) missed ticks are dropped, not caught up.

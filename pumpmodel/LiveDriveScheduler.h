@@ -10,7 +10,8 @@
 #include <QObject>
 #include <QTimer>
 
-class TLiveDriveScheduler : public QObject {
+class TLiveDriveScheduler : public QObject
+{
     Q_OBJECT
 public:
     explicit TLiveDriveScheduler(QObject* parent = nullptr);

@@ -33,8 +33,8 @@ void TModelScheduler::Remove(const TModelTimer& Timer)
 
 void TModelScheduler::RemoveDrive(const TTvMaxDrive& Drive)
 {
-    for (const TModelTimer* t : {&Drive.AccDecTimer, &Drive.InitializationTimer, &Drive.CaseTimer,
-                                 &Drive.AutoRestartClearTimer})
+    for (const TModelTimer* t :
+         {&Drive.AccDecTimer, &Drive.InitializationTimer, &Drive.CaseTimer, &Drive.AutoRestartClearTimer})
         Remove(*t);
 }
 

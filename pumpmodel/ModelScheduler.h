@@ -13,7 +13,8 @@
 
 struct TTvMaxDrive;
 
-class TModelScheduler {
+class TModelScheduler
+{
 public:
     // Adds a timer; its handler runs once per interval while the timer is on.
     void Add(TModelTimer& Timer, std::function<void()> Handler);

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-class TModelTimer {
+class TModelTimer
+{
 public:
     // Interval in nanoseconds of the scheduler's time.
     int64_t Interval() const { return interval_; }

@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // How a display type shows its value.
 enum class ValueShape { Hexadecimal, Number, Magnitude, WholeMagnitude, SignedPlus, NotANumber };
@@ -378,8 +379,8 @@ void TTvMaxDrive::transfer_variables()
     feedback_range = prm(u'P', u'1', 3);
 
     // 14. Set point preset by the preset select inputs.
-    const int32_t s = (is_bit_on(case_input_wk, cin::PresetSelect1) ? 1 : 0) +
-                      (is_bit_on(case_input_wk, cin::PresetSelect2) ? 2 : 0);
+    const int32_t s =
+        (is_bit_on(case_input_wk, cin::PresetSelect1) ? 1 : 0) + (is_bit_on(case_input_wk, cin::PresetSelect2) ? 2 : 0);
     const double presets[4] = {PRESET1S, PRESET2S, PRESET3S, PRESET4S};
     pump_setpoint = presets[s];
 

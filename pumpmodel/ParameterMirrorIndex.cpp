@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 char16_t upper(QChar c)
 {
     const char16_t u = c.unicode();
@@ -44,8 +45,7 @@ void TParameterMirrorIndex::Build(int32_t Drive_Record)
     }
 }
 
-bool TParameterMirrorIndex::Verify(const Drive_Prm_Array& Drive, const std::vector<Entry>& Entries,
-                                   uint64_t Key) const
+bool TParameterMirrorIndex::Verify(const Drive_Prm_Array& Drive, const std::vector<Entry>& Entries, uint64_t Key) const
 {
     for (const Entry& e : Entries) {
         if (e.Index > Drive.Number_of_Parameters || Drive.Parameters[e.Index] != e.Record)

@@ -15,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-class TParameterMirrorIndex {
+class TParameterMirrorIndex
+{
 public:
     struct Entry {
         int32_t Index = 0; // in Parameters

@@ -250,8 +250,8 @@ void TTvMaxDrive::scan_thrust_bearing()
 
 void TTvMaxDrive::scan_speed_reference()
 {
-    const int32_t s = (is_bit_on(case_input_wk, cin::PresetSelect1) ? 1 : 0) +
-                      (is_bit_on(case_input_wk, cin::PresetSelect2) ? 2 : 0);
+    const int32_t s =
+        (is_bit_on(case_input_wk, cin::PresetSelect1) ? 1 : 0) + (is_bit_on(case_input_wk, cin::PresetSelect2) ? 2 : 0);
     const double presets[4] = {PRESET1S, PRESET2S, PRESET3S, PRESET4S};
     const double presetPercent = GuardedRatio(presets[s] * 100, feedback_range);
 

@@ -34,7 +34,8 @@ void TSimulatorUnit::TransferNetworkRecords()
     // The single-drive units exchange nothing.
 }
 
-namespace {
+namespace
+{
 double keyStep(int32_t decimals)
 {
     switch (decimals) {

@@ -12,7 +12,8 @@
 
 class TSimulatorWindow;
 
-class TSimulatorUnit {
+class TSimulatorUnit
+{
 public:
     explicit TSimulatorUnit(TSimulatorKind Kind);
     TSimulatorUnit(const TSimulatorUnit&) = delete;

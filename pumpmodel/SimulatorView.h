@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // One LED lamp of the window.
-class TSimLamp {
+class TSimLamp
+{
 public:
     virtual ~TSimLamp() = default;
     virtual void SetActive(bool Lit) = 0;
@@ -18,7 +19,8 @@ public:
 };
 
 // One numeric display of remaining times and counts.
-class TSimDisplay {
+class TSimDisplay
+{
 public:
     virtual ~TSimDisplay() = default;
     virtual void SetValue(double Value) = 0;
@@ -52,7 +54,8 @@ struct TSliderRanges {
     float FeedbackGaugeMax = 0;
 };
 
-class TSimulatorWindow {
+class TSimulatorWindow
+{
 public:
     virtual ~TSimulatorWindow() = default;
 

@@ -12,7 +12,9 @@ void TTvMaxDrive::scan_sleep_enable()
     clear_bit(pump_control, pc::SleepEnabled);
 }
 
-void TTvMaxDrive::sleep_detection() {}
+void TTvMaxDrive::sleep_detection()
+{
+}
 
 void TTvMaxDrive::state_start_delay()
 {

@@ -35,7 +35,8 @@ inline void put_bit(uint16_t& Value, uint16_t Mask, bool On)
 }
 
 // inv_sts_case: the drive status word.
-namespace inv {
+namespace inv
+{
 constexpr uint16_t ZeroSpeed = 0x01;
 constexpr uint16_t Running = 0x02;
 constexpr uint16_t DriveFault = 0x04;
@@ -44,7 +45,8 @@ constexpr uint16_t AutoRestartPending = 0x10;
 } // namespace inv
 
 // pump_control: the pump control word.
-namespace pc {
+namespace pc
+{
 constexpr uint16_t SleepEnabled = 0x0001;
 constexpr uint16_t Stop = 0x0002;
 constexpr uint16_t RunCommand = 0x0008;
@@ -61,7 +63,8 @@ constexpr uint16_t ThrustActive = 0x8000;
 } // namespace pc
 
 // pump_control2: the second pump control word.
-namespace pc2 {
+namespace pc2
+{
 constexpr uint16_t SetpointNotMet = 0x01;
 constexpr uint16_t LossOfPrime = 0x02;
 constexpr uint16_t SleepBoost = 0x08;
@@ -71,7 +74,8 @@ constexpr uint16_t SetpointBoost = 0x40;
 } // namespace pc2
 
 // almsts: alarms, rebuilt on every scan.
-namespace alm {
+namespace alm
+{
 constexpr uint16_t LowFeedback = 0x001;
 constexpr uint16_t HighFeedback = 0x002;
 constexpr uint16_t StartTimer = 0x004;
@@ -84,7 +88,8 @@ constexpr uint16_t LossOfPrime = 0x100;
 } // namespace alm
 
 // errsts: faults, kept until a reset.
-namespace err {
+namespace err
+{
 constexpr uint16_t LowFeedback = 0x001;
 constexpr uint16_t HighFeedback = 0x002;
 constexpr uint16_t SetpointNotMet = 0x004;
@@ -95,7 +100,8 @@ constexpr uint16_t ExternalFault = 0x100;
 } // namespace err
 
 // case_input_wk (and case_flag1 for the low byte): functions of the inputs.
-namespace cin {
+namespace cin
+{
 constexpr uint16_t HandMode = 0x01;
 constexpr uint16_t SleepDisable = 0x02;
 constexpr uint16_t StartInhibit = 0x04;
@@ -109,14 +115,16 @@ constexpr uint16_t PresetSelect2 = 0x200;
 } // namespace cin
 
 // case_output_wk: the three multi-function outputs.
-namespace outw {
+namespace outw
+{
 constexpr uint16_t M1M2 = 0x01;
 constexpr uint16_t M3M4 = 0x02;
 constexpr uint16_t MDMEMF = 0x04;
 } // namespace outw
 
 // multiplex_control: the staging word.
-namespace mux {
+namespace mux
+{
 constexpr uint16_t AddRequest = 0x01;
 constexpr uint16_t RemoveRequest = 0x02;
 constexpr uint16_t Stabilizing = 0x04;

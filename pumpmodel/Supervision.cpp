@@ -8,12 +8,22 @@
 
 #include "TTvMaxDrive.h"
 
-void TTvMaxDrive::scan_over_cycling() {}
+void TTvMaxDrive::scan_over_cycling()
+{
+}
 
-void TTvMaxDrive::scan_thermostat_low_water() {}
+void TTvMaxDrive::scan_thermostat_low_water()
+{
+}
 
-void TTvMaxDrive::scan_setpoint_not_met_loss_of_prime() {}
+void TTvMaxDrive::scan_setpoint_not_met_loss_of_prime()
+{
+}
 
-void TTvMaxDrive::scan_low_high_feedback() {}
+void TTvMaxDrive::scan_low_high_feedback()
+{
+}
 
-void TTvMaxDrive::scan_drive_fault_auto_restart() {}
+void TTvMaxDrive::scan_drive_fault_auto_restart()
+{
+}

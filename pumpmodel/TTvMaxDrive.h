@@ -105,7 +105,7 @@ struct TTvMaxDrive {
     uint32_t precharge_helper_pump_delay_timer = 0; // lag-pump unit
     int32_t over_cycle_count = 0;
     double fref_pid_friction_increase = 0;
-    double PID_min_speed = 0; // Hz
+    double PID_min_speed = 0;          // Hz
     uint32_t setpoint_boost_timer = 0; // lag-pump unit
     uint32_t AutoRestart_timer = 0;
     int32_t AutoRestart_Attempts = 0;
@@ -402,17 +402,16 @@ struct TTvMaxDrive {
     void clear_multiplex_variables();
     void AutoResetDrive();
 
-    void ConnectDisplayTimers(DSP_ptr LF, DSP_ptr HF, DSP_ptr SPNMT, DSP_ptr POC, DSP_ptr POCC, DSP_ptr LOP,
-                              DSP_ptr ST, DSP_ptr SL, DSP_ptr SLB, DSP_ptr PC, DSP_ptr AR, DSP_ptr STT = nullptr,
+    void ConnectDisplayTimers(DSP_ptr LF, DSP_ptr HF, DSP_ptr SPNMT, DSP_ptr POC, DSP_ptr POCC, DSP_ptr LOP, DSP_ptr ST,
+                              DSP_ptr SL, DSP_ptr SLB, DSP_ptr PC, DSP_ptr AR, DSP_ptr STT = nullptr,
                               DSP_ptr DTT = nullptr, DSP_ptr LSPF_or_SPB = nullptr);
     // DRIVE_RUN_LED is bound only in the networked units, SETPOINT_BOOST_LED only in the lag-pump unit.
     void ConnectControlStatusLeds(LED_ptr SYSTEM_OK_LED, LED_ptr DRIVE_RUN_LED, LED_ptr DRIVE_FAULT_LED,
                                   LED_ptr START_LED, LED_ptr SLEEP_LED, LED_ptr THRUST_LED, LED_ptr PRECHARGE_LED,
                                   LED_ptr AUTO_RESTART_LED, LED_ptr SLEEP_BOOST_LED, LED_ptr SETPOINT_BOOST_LED);
     void ConnectDOStatusLeds(LED_ptr M1M2LED, LED_ptr M3M4LED, LED_ptr MDMEMFLED);
-    void ConnectWarningStatusLeds(LED_ptr LOW_FEEDBACK_ALARM, LED_ptr HIGH_FEEDBACK_ALARM,
-                                  LED_ptr OVER_CYCLING_ALARM, LED_ptr SETPOINT_NOT_MET_ALARM,
-                                  LED_ptr LOSS_OF_PRIME_ALARM);
+    void ConnectWarningStatusLeds(LED_ptr LOW_FEEDBACK_ALARM, LED_ptr HIGH_FEEDBACK_ALARM, LED_ptr OVER_CYCLING_ALARM,
+                                  LED_ptr SETPOINT_NOT_MET_ALARM, LED_ptr LOSS_OF_PRIME_ALARM);
     void ConnectFaultStatusLeds(LED_ptr PUMP_PROTECTION_FAULT_LED, LED_ptr LOW_FEEDBACK_FAULT_LED,
                                 LED_ptr HIGH_FEEDBACK_FAULT_LED, LED_ptr PUMP_OVER_CYCLING_FAULT_LED,
                                 LED_ptr THERMOSTAT_FAULT_LED, LED_ptr EXT_PUMP_FAULT_LED,
@@ -469,8 +468,8 @@ private:
     static void ShowIdle(DSP_ptr Display, double Limit, double Divisor);
     static void ShowCounting(DSP_ptr Display, double Limit, double Counter, double Divisor);
     static void ShowCount(DSP_ptr Display, double Count);
-    double MinutesDivisor() const;      // the pre-charge display
-    double AutoRestartDivisor() const;  // the restart interval display
+    double MinutesDivisor() const;     // the pre-charge display
+    double AutoRestartDivisor() const; // the restart interval display
 
     void evaluate_input_function(bool InputOn, QChar Letter, QChar Group, int32_t Number);
     void evaluate_output_function(uint16_t& Outputs, uint16_t Mask, uint16_t Code);

@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A pump ready to regulate: valve closed, feedback slider at 20 PSI of 100,
 // set point 50 PSI; the pump must run at 60 % to hold it.
@@ -28,7 +29,7 @@ TEST(PumpSystemModel, FeedbackAndCurrentFollowSpeedAndValve)
         double perc, valve, slider, current;
         double feedback, scaledCurrent;
     } cases[] = {
-        {0, 0, 20, 10, 20, 10},     // stopped: the sliders' values, whatever the valve
+        {0, 0, 20, 10, 20, 10}, // stopped: the sliders' values, whatever the valve
         {0, 60, 20, 10, 20, 10},
         {100, 0, 20, 10, 70, 2},    // full speed, valve closed: + half the range, 20 % current
         {100, 0, 80, 10, 100, 2},   // limited to the range

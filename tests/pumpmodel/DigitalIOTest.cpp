@@ -6,7 +6,8 @@
 
 using namespace pump_fixture;
 
-namespace {
+namespace
+{
 
 TEST(DigitalInputs, FunctionCodesAtTheEdgesOfTheirBands)
 {
@@ -18,19 +19,19 @@ TEST(DigitalInputs, FunctionCodesAtTheEdgesOfTheirBands)
         bool externalFault;
         bool resetRequest;
     } cases[] = {
-        {0x13, true, 0, 0, false, false},      {0x14, true, 0, 0, false, true},
-        {0x15, true, 0, 0, false, false},      {0x1F, true, 0, 0, false, false},
-        {0x20, true, 0, 0, true, false},       {0x2F, true, 0, 0, true, false},
-        {0x20, false, 0, 0, false, false},     {0x30, true, 0, 0, false, false},
-        {0x7F, true, 0, 0, false, false},      {0x80, true, 0x01, 0x01, false, false},
-        {0x80, false, 0, 0, false, false},     {0x81, true, 0x02, 0x02, false, false},
-        {0x82, true, 0x04, 0x04, false, false}, {0x83, true, 0x08, 0x08, false, false},
-        {0x84, true, 0x10, 0x10, false, false}, {0x85, true, 0x20, 0x20, false, false},
-        {0x86, true, 0x40, 0x40, false, false}, {0x87, true, 0x80, 0x80, false, false},
+        {0x13, true, 0, 0, false, false},        {0x14, true, 0, 0, false, true},
+        {0x15, true, 0, 0, false, false},        {0x1F, true, 0, 0, false, false},
+        {0x20, true, 0, 0, true, false},         {0x2F, true, 0, 0, true, false},
+        {0x20, false, 0, 0, false, false},       {0x30, true, 0, 0, false, false},
+        {0x7F, true, 0, 0, false, false},        {0x80, true, 0x01, 0x01, false, false},
+        {0x80, false, 0, 0, false, false},       {0x81, true, 0x02, 0x02, false, false},
+        {0x82, true, 0x04, 0x04, false, false},  {0x83, true, 0x08, 0x08, false, false},
+        {0x84, true, 0x10, 0x10, false, false},  {0x85, true, 0x20, 0x20, false, false},
+        {0x86, true, 0x40, 0x40, false, false},  {0x87, true, 0x80, 0x80, false, false},
         {0x87, false, 0x80, 0x80, false, false}, // the thermostat acts with the input off too
-        {0x88, true, 0, 0, false, false},      {0x8C, true, 0, 0, false, false},
-        {0x8D, true, 0x100, 0, false, false},  {0x8D, false, 0, 0, false, false},
-        {0x8E, true, 0x200, 0, false, false},  {0x8F, true, 0, 0, false, false},
+        {0x88, true, 0, 0, false, false},        {0x8C, true, 0, 0, false, false},
+        {0x8D, true, 0x100, 0, false, false},    {0x8D, false, 0, 0, false, false},
+        {0x8E, true, 0x200, 0, false, false},    {0x8F, true, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         PumpScenario s;

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 struct PiRig : PumpScenario {
     explicit PiRig(TSimulatorKind kind = TSimulatorKind::SimulatorTV1A) : PumpScenario(kind)

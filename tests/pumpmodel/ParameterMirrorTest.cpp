@@ -1,6 +1,6 @@
 #include "PumpScenario.h"
-#include "pumpmodel/ParameterMirrorIndex.h"
 #include "model/ParameterLookup.h"
+#include "pumpmodel/ParameterMirrorIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 
 using namespace pump_fixture;
 
-namespace {
+namespace
+{
 
 double read(TTvMaxDrive& d, const char* number, bool* found = nullptr)
 {
@@ -266,9 +267,9 @@ TEST(ParameterMirror, AbsurdScalesStayFinite)
     s.window.MoveSetPoint(1e303);
     s.Run(true);
     s.RunSeconds(2);
-    for (double v : {d.pump_setpoint_PCT, d.pump_feedback_PCT, d.Integral, d.PID_Output, d.Output,
-                     d.output_frequency_perc, static_cast<double>(d.MAIN_REFERENCE),
-                     static_cast<double>(s.window.FeedbackGauge)})
+    for (double v :
+         {d.pump_setpoint_PCT, d.pump_feedback_PCT, d.Integral, d.PID_Output, d.Output, d.output_frequency_perc,
+          static_cast<double>(d.MAIN_REFERENCE), static_cast<double>(s.window.FeedbackGauge)})
         EXPECT_FALSE(std::isnan(v));
 }
 

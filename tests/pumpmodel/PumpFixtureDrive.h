@@ -5,15 +5,16 @@
 // place of a drive database.
 
 #include "model/DriveRecords.h"
-#include "pumpmodel/ParameterMirrorIndex.h"
 #include "model/SharedHelpers.h"
+#include "pumpmodel/ParameterMirrorIndex.h"
 
 #include <QString>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-namespace pump_fixture {
+namespace pump_fixture
+{
 
 // Display types.
 constexpr int32_t kDecimal = 0;
@@ -181,10 +182,10 @@ struct Selection {
 inline const std::vector<Selection>& InputFunctionTexts()
 {
     static const std::vector<Selection> texts = {
-        {0x0F, "Not Used"},           {0x14, "Fault Reset"},        {0x20, "External Fault"},
-        {0x2F, "External Fault 16"},  {0x80, "Hand Mode"},          {0x81, "Sleep Disable"},
-        {0x82, "Start Inhibit"},      {0x83, "Thermostat"},         {0x84, "Pre-Charge Disable"},
-        {0x85, "Low Water"},          {0x86, "Fixed Speed Run"},    {0x87, "Thermostat NC"},
+        {0x0F, "Not Used"},           {0x14, "Fault Reset"},       {0x20, "External Fault"},
+        {0x2F, "External Fault 16"},  {0x80, "Hand Mode"},         {0x81, "Sleep Disable"},
+        {0x82, "Start Inhibit"},      {0x83, "Thermostat"},        {0x84, "Pre-Charge Disable"},
+        {0x85, "Low Water"},          {0x86, "Fixed Speed Run"},   {0x87, "Thermostat NC"},
         {0x8D, "Preset Reference 1"}, {0x8E, "Preset Reference 2"}};
     return texts;
 }
@@ -192,12 +193,14 @@ inline const std::vector<Selection>& InputFunctionTexts()
 inline const std::vector<Selection>& OutputFunctionTexts()
 {
     static const std::vector<Selection> texts = {
-        {0x00, "During Run"},       {0x01, "Zero Speed"},      {0x02, "Speed Agree"},     {0x03, "User Speed Agree"},
-        {0x04, "Frequency Det 1"},  {0x05, "Frequency Det 2"}, {0x06, "Drive Ready"},     {0x0E, "Fault"},
-        {0x0F, "Not Used"},         {0x10, "Minor Fault"},     {0x13, "Speed Agree 2"},   {0x14, "User Speed Agree 2"},
+        {0x00, "During Run"},       {0x01, "Zero Speed"},      {0x02, "Speed Agree"},
+        {0x03, "User Speed Agree"}, {0x04, "Frequency Det 1"}, {0x05, "Frequency Det 2"},
+        {0x06, "Drive Ready"},      {0x0E, "Fault"},           {0x0F, "Not Used"},
+        {0x10, "Minor Fault"},      {0x13, "Speed Agree 2"},   {0x14, "User Speed Agree 2"},
         {0x15, "Frequency Det 3"},  {0x16, "Frequency Det 4"}, {0x37, "During Frequency Output"},
-        {0x80, "Lag Pump 1"},       {0x81, "Lag Pump 2"},      {0x93, "Setpoint Not Met"}, {0x94, "Loss of Prime"},
-        {0x96, "High Feedback"},    {0x97, "Low Feedback"},    {0xA4, "Pre-Charge"}};
+        {0x80, "Lag Pump 1"},       {0x81, "Lag Pump 2"},      {0x93, "Setpoint Not Met"},
+        {0x94, "Loss of Prime"},    {0x96, "High Feedback"},   {0x97, "Low Feedback"},
+        {0xA4, "Pre-Charge"}};
     return texts;
 }
 
@@ -208,7 +211,8 @@ inline QChar GroupDigit(const QString& number)
 
 // Fills project drive record DriveNumber with the fixture parameters on
 // construction and empties it again on destruction.
-class FixtureDrive {
+class FixtureDrive
+{
 public:
     explicit FixtureDrive(int32_t DriveNumber = 1) : drive_(DriveNumber)
     {

@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(ModelScheduler, RunsEachTimerAtItsRateInTimeOrder)
 {
@@ -70,8 +71,8 @@ TEST(ModelScheduler, DropsTicksFurtherBehindThanTheBacklog)
 
 TEST(ModelScheduler, DriveRatesPerUnit)
 {
-    for (const auto& [kind, scans] : {std::pair{TSimulatorKind::SimulatorTV1A, 45},
-                                      std::pair{TSimulatorKind::SimulatorTV2, 32}}) {
+    for (const auto& [kind, scans] :
+         {std::pair{TSimulatorKind::SimulatorTV1A, 45}, std::pair{TSimulatorKind::SimulatorTV2, 32}}) {
         PumpScenario s(kind);
         s.Show();
         uint64_t before = s.timers.Dispatched();
