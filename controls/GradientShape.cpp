@@ -11,7 +11,6 @@ namespace controls
 
 GradientShape::GradientShape(QWidget* parent) : Instrument(parent), m_start(0, 102, 255), m_end(0, 102, 255)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void GradientShape::setGradientStart(const QColor& color)
@@ -28,8 +27,9 @@ void GradientShape::setGradientEnd(const QColor& color)
 
 void GradientShape::setGradient(const QColor& start, const QColor& end)
 {
-    const bool changed = assign(m_start, start) | assign(m_end, end);
-    if (changed)
+    const bool startChanged = assign(m_start, start);
+    const bool endChanged = assign(m_end, end);
+    if (startChanged || endChanged)
         update();
 }
 

@@ -1,7 +1,6 @@
 #include "InstrumentLook.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
@@ -155,27 +154,6 @@ void drawLamp(QPainter& painter, const QRectF& rect, const QColor& lit, const QC
     spot.setColorAt(1.0, QColor(255, 255, 255, 0));
     painter.setBrush(spot);
     painter.drawEllipse(QPointF(c.x() - rd * 0.3, c.y() - rd * 0.42), rd * 0.55, rd * 0.42);
-    painter.restore();
-}
-
-void strokeTube(QPainter& painter, const QPainterPath& path, qreal thickness, const QColor& base)
-{
-    // Concentric strokes from the wall inwards shade the tube like a cylinder.
-    struct Layer {
-        qreal width;
-        QColor color;
-    };
-    const Layer layers[] = {
-        {1.00, base.darker(220)},  {0.88, base.darker(140)},  {0.66, base},
-        {0.40, base.lighter(135)}, {0.16, base.lighter(170)},
-    };
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    for (const Layer& layer : layers) {
-        QPen pen(layer.color, thickness * layer.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.drawPath(path);
-    }
     painter.restore();
 }
 

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QPainter;
-class QPainterPath;
 
 // The common look of the instruments: one palette and a few drawing helpers,
 // so that gauges, pipes and lamps of every window belong together.
@@ -57,7 +56,5 @@ QRectF drawRoundBezel(QPainter& painter, const QRectF& rect);
 QRectF drawPanelFrame(QPainter& painter, const QRectF& rect, qreal radius);
 // A domed lamp: lit with a glow, unlit dark.
 void drawLamp(QPainter& painter, const QRectF& rect, const QColor& lit, const QColor& unlitColor, bool on);
-// Strokes path as a round metal tube of the given thickness (darker walls, lit centre).
-void strokeTube(QPainter& painter, const QPainterPath& path, qreal thickness, const QColor& base);
 
 } // namespace controls::look

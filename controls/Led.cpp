@@ -83,20 +83,23 @@ void Led::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     look::prepare(p);
-    const QRectF lamp = lampRect().adjusted(0.5, 0.5, -0.5, -0.5);
+    // The lamp leaves a margin for the glow of a lit lamp.
+    const QRectF space = lampRect();
+    const double d = space.width() * 0.8;
+    const QRectF lamp(space.center().x() - d / 2, space.center().y() - d / 2, d, d);
     if (lamp.width() < 2)
         return;
     if (m_active) {
-        // Soft glow around a lit lamp.
-        QRadialGradient glow(lamp.center(), lamp.width() * 0.75);
+        const double reach = space.width() / 2;
+        QRadialGradient glow(lamp.center(), reach);
         QColor halo = m_onColor;
-        halo.setAlpha(90);
-        glow.setColorAt(0.55, halo);
+        halo.setAlpha(110);
+        glow.setColorAt(0.7, halo);
         halo.setAlpha(0);
         glow.setColorAt(1.0, halo);
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
-        p.drawEllipse(lamp.center(), lamp.width() * 0.75, lamp.height() * 0.75);
+        p.drawEllipse(lamp.center(), reach, reach);
     }
     look::drawLamp(p, lamp, m_onColor, offColor(), m_active);
 
@@ -106,10 +109,10 @@ void Led::paintEvent(QPaintEvent*)
                          : palette().color(QPalette::Disabled, QPalette::WindowText));
     p.setFont(font());
     if (m_captionPosition == CaptionPosition::Right) {
-        const QRectF text(lamp.right() + 6, 0, width() - lamp.right() - 6, height());
+        const QRectF text(space.right() + 5, 0, width() - space.right() - 5, height());
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_caption);
     } else {
-        const QRectF text(0, lamp.bottom() + 2, width(), height() - lamp.bottom() - 2);
+        const QRectF text(0, space.bottom() + 2, width(), height() - space.bottom() - 2);
         p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, m_caption);
     }
 }

@@ -209,17 +209,6 @@ void Pipe::paintEvent(QPaintEvent*)
             p.drawPath(path);
     }
 
-    // Wall highlight: a thin light line along the upper/left side of straight runs.
-    if (m_shape == Shape::Horizontal || m_shape == Shape::Vertical) {
-        const bool horizontal = m_shape == Shape::Horizontal;
-        const double at = t * 0.1;
-        p.setPen(QPen(QColor(255, 255, 255, 110), std::max(1.0, t * 0.05)));
-        if (horizontal)
-            p.drawLine(QPointF(0, at), QPointF(width(), at));
-        else
-            p.drawLine(QPointF(at, 0), QPointF(at, height()));
-    }
-
     if (!m_flowing)
         return;
     const double penWidth = t * kDashPenShare;
