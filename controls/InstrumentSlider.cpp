@@ -275,6 +275,19 @@ void InstrumentSlider::paintEvent(QPaintEvent*)
     p.setFont(font());
     const QFontMetricsF fm(font());
     const int majors = m_majorTickCount;
+    // Labels that would run into each other are thinned out.
+    double labelNeed = fm.height();
+    if (!vertical) {
+        labelNeed = 0.0;
+        for (int i = 0; i < majors; ++i)
+            labelNeed = std::max(labelNeed, fm.horizontalAdvance(labelFor(i)));
+        labelNeed += 4.0;
+    }
+    const double spacing = std::abs(l.axisEnd - l.axisStart) / (majors - 1);
+    // A step that divides the intervals keeps the labels at both ends.
+    int labelEvery = std::max(1, static_cast<int>(std::ceil(labelNeed / std::max(spacing, 1.0))));
+    while ((majors - 1) % labelEvery != 0)
+        ++labelEvery;
     for (int i = 0; i < majors; ++i) {
         const double fraction = static_cast<double>(i) / (majors - 1);
         const double at = l.axisStart + fraction * (l.axisEnd - l.axisStart);
@@ -286,7 +299,7 @@ void InstrumentSlider::paintEvent(QPaintEvent*)
             for (int m = 1; m <= m_minorTicksPerMajor; ++m)
                 p.drawLine(across(at + step * m, l.tickStart), across(at + step * m, l.tickStart + kMinorTick));
         }
-        if (!m_showTickLabels)
+        if (!m_showTickLabels || i % labelEvery != 0)
             continue;
         const QString label = labelFor(i);
         p.setPen(ink);

@@ -218,11 +218,14 @@ void StripChart::paintEvent(QPaintEvent*)
 
     // Grid and labels: value lines, then time lines that scroll with the data.
     const QPen grid(QColor(0xdd, 0xe2, 0xe7), 1.0);
+    const int yLabelEvery = plot.height() / kHorizontalGridLines >= fm.height() ? 1 : kHorizontalGridLines / 2;
     for (int i = 0; i <= kHorizontalGridLines; ++i) {
         const double v = m_yMinimum + i * yStep;
         const double y = yAt(v);
         p.setPen(grid);
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        if (i % yLabelEvery != 0)
+            continue;
         p.setPen(look::kInk);
         p.drawText(QRectF(plot.left() - 6 - yLabelWidth, y - fm.height() / 2, yLabelWidth, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, look::formatFixed(v, yDecimals));
