@@ -1,19 +1,29 @@
 #pragma once
-// The program-wide option flags: the public fields of the options form.
+// The options form. Its public fields are the program-wide option flags
+// (TPSetupOptions); creating it loads them from the settings, so they are
+// valid from then on. Other windows read and write values of the same key
+// through its REGIST.
+
+#include "SetupOptions.h"
+#include "model/uReg.h"
 
 #include <QDialog>
-#include <cstdint>
 
-struct TPSetupOptions {
-    int32_t intDefTerminalBoardSelectionBase = 0;
-    int32_t intDefTerminalBoardSelection = 1;
-};
-
-class TPSetup : public QDialog, public TPSetupOptions {
+class TPSetup : public QDialog, public TPSetupOptions
+{
     Q_OBJECT
 public:
     explicit TPSetup(QWidget* parent = nullptr);
+
+    // Reloads every option from the settings, as the creation does (also
+    // after the dialog's Accept). The creation also reads the product links.
+    void LoadOptions();
+
+    TReg REGIST;
 };
 
 // Created once at start-up; null before that.
 extern TPSetup* PSetup;
+
+// The option flags in force: PSetup's, or the defaults before it exists.
+const TPSetupOptions& SetupOptions();

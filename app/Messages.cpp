@@ -1,0 +1,73 @@
+#include "Messages.h"
+
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+
+int32_t MessageHVLayout(int32_t Mode)
+{
+    return Mode == 1 || Mode == 3 ? Mode : 0;
+}
+
+int32_t AskMessageHV(const QString& MainText, const QString& Comment, int32_t Mode, QWidget* Parent)
+{
+    modal::Question q;
+    q.kind = messages::kMessageKind;
+    q.text = MainText;
+    q.comment = Comment;
+    q.mode = Mode;
+    q.parent = Parent;
+    return modal::ask(q, mrCancel);
+}
+
+int32_t MessageDlgEscapeResult(TMsgDlgButtons Buttons)
+{
+    if (Buttons & mbCancel)
+        return mrCancel;
+    if (Buttons & mbNo)
+        return mrNo;
+    if (Buttons & mbOK)
+        return mrOk;
+    return Buttons & mbYes ? mrYes : mrOk;
+}
+
+QString MessageDlgTitle(TMsgDlgType Type)
+{
+    switch (Type) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return strPROGRAM_NAME;
+}
+
+int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent)
+{
+    Buttons &= mbYes | mbNo | mbOK | mbCancel;
+    if (Buttons == 0)
+        Buttons = mbOK; // a box always has a way out
+    modal::Question q;
+    q.kind = messages::kMessageDialogKind;
+    q.title = MessageDlgTitle(Type);
+    q.text = Text;
+    q.details.insert(QStringLiteral("type"), int(Type));
+    q.details.insert(QStringLiteral("buttons"), int(Buttons));
+    q.parent = Parent;
+    return modal::ask(q, MessageDlgEscapeResult(Buttons));
+}
+
+void ShowErrorMessage(const QString& Text, QWidget* Parent)
+{
+    MessageDlg(Text, TMsgDlgType::mtError, mbOK, Parent);
+}
+
+void ShowInformationMessage(const QString& Text, QWidget* Parent)
+{
+    MessageDlg(Text, TMsgDlgType::mtInformation, mbOK, Parent);
+}

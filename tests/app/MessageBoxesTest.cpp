@@ -1,0 +1,210 @@
+#include "ModalRunner.h"
+#include "app/MessagePresenters.h"
+#include "app/Messages.h"
+#include "app/UnhandledExceptions.h"
+#include "app/WINMSG.h"
+#include "platform/ModalSeam.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <stdexcept>
+
+namespace
+{
+
+void pressEscape(QWidget* w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+// The names of the buttons a window shows, in creation order.
+QString shownButtons(QWidget* w)
+{
+    QStringList names;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisible())
+            names << b->objectName();
+    return names.join(u' ');
+}
+
+TEST(ShowMessageHV, EachModeShowsItsButtonsAndAnswers)
+{
+    const struct {
+        int32_t mode;
+        const char* buttons;
+        const char* action; // a button to click, "esc" or "closebox"
+        int32_t result;
+    } rows[] = {
+        {0, "btnClose", "btnClose", 2},          {0, "btnClose", "esc", 2},
+        {1, "btnOk btnCancel", "btnOk", 1},      {1, "btnOk btnCancel", "btnCancel", 2},
+        {1, "btnOk btnCancel", "esc", 2},        {3, "btnYes btnCancel", "btnYes", 6},
+        {3, "btnYes btnCancel", "esc", 2},       {3, "btnYes btnCancel", "closebox", 2},
+        {3, "btnYes btnCancel", "btnCancel", 2}, {7, "btnClose", "btnClose", 2},
+        {2, "btnClose", "btnClose", 2},          {-1, "btnClose", "closebox", 2},
+    };
+    TShowMessageHV box; // one box serves every call, as in the program
+    for (const auto& r : rows) {
+        QString seen;
+        const WhenModalShows act([&](QWidget* w) {
+            seen = shownButtons(w);
+            const QString action = QString::fromLatin1(r.action);
+            if (action == u"esc")
+                pressEscape(w);
+            else if (action == u"closebox")
+                w->close();
+            else
+                w->findChild<QPushButton*>(action)->click();
+        });
+        EXPECT_EQ(box.ShowMsgHV(QStringLiteral("Main"), QStringLiteral("Comment"), r.mode), r.result)
+            << "mode " << r.mode << " " << r.action;
+        EXPECT_EQ(seen, QString::fromLatin1(r.buttons)) << "mode " << r.mode;
+        EXPECT_EQ(box.DialogSelection, r.mode);
+    }
+}
+
+TEST(ShowMessageHV, ShowsBothTexts)
+{
+    TShowMessageHV box;
+    QString main, comment;
+    bool bold = false, picture = false;
+    const WhenModalShows act([&](QWidget* w) {
+        main = w->findChild<QLabel*>("MainLabel")->text();
+        bold = w->findChild<QLabel*>("MainLabel")->font().bold();
+        comment = w->findChild<QLabel*>("CommentsLabel")->text();
+        picture = w->findChild<QLabel*>("Check_Warning")->isVisible();
+        w->findChild<QPushButton*>("btnOk")->click();
+    });
+    EXPECT_EQ(box.ShowMsgHV(QStringLiteral("Import support file"),
+                            QStringLiteral("Would you like to import the selected file?"), 1),
+              mrOk);
+    EXPECT_EQ(main, QStringLiteral("Import support file"));
+    EXPECT_EQ(comment, QStringLiteral("Would you like to import the selected file?"));
+    EXPECT_TRUE(bold);
+    EXPECT_TRUE(picture);
+}
+
+TEST(MessageSeam, ScriptedAnswersReplyToTheLogic)
+{
+    modal::ScriptedAnswers script;
+    script.push(mrYes);
+    script.push(mrNo);
+    EXPECT_EQ(AskMessageHV(QStringLiteral("Application Selection"),
+                           QStringLiteral("To set this application requires initialization, continue?"), 3),
+              mrYes);
+    EXPECT_EQ(MessageDlg(QStringLiteral("Save active project?"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel),
+              mrNo);
+    ShowErrorMessage(QStringLiteral("FILE ERROR!"));
+    ASSERT_EQ(script.asked().size(), 3u);
+    const modal::Question& q = script.asked()[0];
+    EXPECT_EQ(q.kind, messages::kMessageKind);
+    EXPECT_EQ(q.text, QStringLiteral("Application Selection"));
+    EXPECT_EQ(q.comment, QStringLiteral("To set this application requires initialization, continue?"));
+    EXPECT_EQ(q.mode, 3);
+    const modal::Question& confirm = script.asked()[1];
+    EXPECT_EQ(confirm.kind, messages::kMessageDialogKind);
+    EXPECT_EQ(confirm.details.value("type").toInt(), int(TMsgDlgType::mtConfirmation));
+    EXPECT_EQ(TMsgDlgButtons(confirm.details.value("buttons").toInt()), mbYes | mbNo | mbCancel);
+    const modal::Question& error = script.asked()[2];
+    EXPECT_EQ(error.details.value("type").toInt(), int(TMsgDlgType::mtError));
+    EXPECT_EQ(TMsgDlgButtons(error.details.value("buttons").toInt()), mbOK);
+    EXPECT_EQ(error.title, QStringLiteral("Error"));
+}
+
+TEST(MessageSeam, WithoutPresenterTheEscapeAnswerHolds)
+{
+    modal::unregisterPresenter(messages::kMessageKind);
+    modal::unregisterPresenter(messages::kMessageDialogKind);
+    EXPECT_EQ(AskMessageHV(QStringLiteral("x"), QStringLiteral("y"), 3), mrCancel);
+    const struct {
+        TMsgDlgButtons buttons;
+        int32_t result;
+    } rows[] = {{mbYes | mbNo | mbCancel, mrCancel}, {mbYes | mbNo, mrNo}, {mbOK, mrOk}, {mbYes, mrYes}, {0, mrOk}};
+    for (const auto& r : rows)
+        EXPECT_EQ(MessageDlg(QStringLiteral("x"), TMsgDlgType::mtConfirmation, r.buttons), r.result) << r.buttons;
+}
+
+TEST(MessageSeam, RegisteredDialogsAnswer)
+{
+    RegisterMessagePresenters();
+    const WhenModalShows clickYes([](QWidget* w) {
+        ASSERT_TRUE(qobject_cast<TShowMessageHV*>(w));
+        w->findChild<QPushButton*>("btnYes")->click();
+    });
+    EXPECT_EQ(AskMessageHV(QStringLiteral("Product Database"), QStringLiteral("Restart now?"), 3), mrYes);
+
+    const WhenModalShows clickNo([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Save active project?"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel),
+              mrNo);
+    modal::unregisterPresenter(messages::kMessageKind);
+    modal::unregisterPresenter(messages::kMessageDialogKind);
+}
+
+TEST(MessageDlgBox, ButtonsAndResults)
+{
+    const struct {
+        TMsgDlgButtons buttons;
+        TMsgDlgType type;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons shown;
+        int32_t escape;
+    } rows[] = {
+        {mbOK, TMsgDlgType::mtError, QMessageBox::Critical, QMessageBox::Ok, mrOk},
+        {mbOK, TMsgDlgType::mtInformation, QMessageBox::Information, QMessageBox::Ok, mrOk},
+        {mbOK | mbCancel, TMsgDlgType::mtConfirmation, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+         mrCancel},
+        {mbYes | mbCancel, TMsgDlgType::mtConfirmation, QMessageBox::Question, QMessageBox::Yes | QMessageBox::Cancel,
+         mrCancel},
+        {mbYes | mbNo, TMsgDlgType::mtWarning, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, mrNo},
+        {mbYes | mbNo | mbCancel, TMsgDlgType::mtConfirmation, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, mrCancel},
+    };
+    const std::pair<QMessageBox::StandardButton, int32_t> results[] = {
+        {QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}};
+    for (const auto& r : rows) {
+        modal::Question q;
+        q.kind = messages::kMessageDialogKind;
+        q.text = QStringLiteral("Overwrite project file?");
+        q.details.insert("type", int(r.type));
+        q.details.insert("buttons", int(r.buttons));
+        // Every button offered answers its own result; Esc the escape answer.
+        for (const auto& [button, result] : results) {
+            if (!(r.shown & button))
+                continue;
+            auto box = CreateMessageDlgBox(q);
+            EXPECT_EQ(box->standardButtons(), r.shown);
+            EXPECT_EQ(box->icon(), r.icon);
+            const WhenModalShows act([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); });
+            box->exec();
+            EXPECT_EQ(MessageDlgResult(*box, r.buttons), result) << r.buttons;
+        }
+        auto box = CreateMessageDlgBox(q);
+        const WhenModalShows escape([](QWidget* w) { pressEscape(w); });
+        box->exec();
+        EXPECT_EQ(MessageDlgResult(*box, r.buttons), r.escape) << r.buttons;
+        EXPECT_EQ(box->text(), q.text);
+    }
+}
+
+TEST(UnhandledException, ShowsTheAbortTextAndEnds)
+{
+    modal::ScriptedAnswers script;
+    int ended = 0;
+    SetProgramTerminator([&] { ++ended; });
+    EXPECT_FALSE(DeliverGuarded([]() -> bool { throw std::out_of_range("index 5001 outside 1..5000"); }));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, QStringLiteral("EXCEPTION ERROR : index 5001 outside 1..5000 Program Aborted!"));
+    EXPECT_EQ(script.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtError));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(DeliverGuarded([] { return true; }));
+    EXPECT_EQ(ended, 1);
+    SetProgramTerminator(nullptr);
+}
+
+} // namespace
