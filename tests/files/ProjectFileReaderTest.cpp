@@ -220,7 +220,7 @@ TEST_F(ProjectFileReader, BlankLinesAnywhereAreIgnored)
 
 TEST_F(ProjectFileReader, AnotherActiveDatabaseNeedsTheFilesOwn)
 {
-    fixture.activeDatabase = "PLUS.TVPSIMDATA";
+    Active_Database_Name = "PLUS.TVPSIMDATA";
     QStringList lines = validProject();
     EXPECT_FALSE(Open_Project_File(save(lines)));
     ASSERT_EQ(messages().size(), 1);
@@ -230,7 +230,7 @@ TEST_F(ProjectFileReader, AnotherActiveDatabaseNeedsTheFilesOwn)
 
     lines[lineOf(lines, "[DBNAME]") + 1] = "PLUS.TVPSIMDATA";
     EXPECT_TRUE(Open_Project_File(save(lines)));
-    fixture.activeDatabase = "STD.TVPSIMDATA"; // the standard database opens any project
+    Active_Database_Name = "STD.TVPSIMDATA"; // the standard database opens any project
     lines[lineOf(lines, "[DBNAME]") + 1] = "OTHER.TVPSIMDATA";
     EXPECT_TRUE(Open_Project_File(save(lines)));
 }
