@@ -17,7 +17,15 @@ namespace {
 
 class ProjectFileReader : public ::testing::Test {
 protected:
-    void SetUp() override { folder = freshFolder(); }
+    // The temporary folder is shared by every test program that runs at the
+    // same time: the project information file goes to a folder of the test's own.
+    void SetUp() override
+    {
+        folder = freshFolder();
+        savedTempFolder = Temp_Folder;
+        Temp_Folder = folder;
+    }
+    void TearDown() override { Temp_Folder = savedTempFolder; }
 
     QString save(const QStringList& lines, const QString& name = "plant.KTVSIMProj")
     {
@@ -46,6 +54,7 @@ protected:
     ProjectFileFixture fixture;
     modal::ScriptedAnswers answers;
     QString folder;
+    QString savedTempFolder;
 };
 
 QStringList withoutDate(QStringList lines)
