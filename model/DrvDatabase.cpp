@@ -42,7 +42,8 @@ Database_Record* newDatabaseRecord(int32_t number, const QString& fileName)
 
 void disposeDatabaseSeries()
 {
-    for (int32_t i = 1; i <= Database_Series_Count; ++i) {
+    // Every assigned slot, whatever the count says (the start-up resets the count).
+    for (int32_t i = 1; i <= kMaxDatabases; ++i) {
         delete Database_Series[i];
         Database_Series[i] = nullptr;
     }
