@@ -1,21 +1,197 @@
 #include "DriveDllBinding.h"
 
+#include "model/ProgramGlobals.h"
+#include "model/SharedHelpers.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <dlfcn.h>
+#include <vector>
+
+TDriveDllFunctions DriveDllFunctions;
+void* DriveDllHandle = nullptr;
+
 namespace {
+
 bool g_loaded = false;
+QString g_lastError;
+
+// The required exports: without any of them a library is refused.
+bool hasRequiredExports()
+{
+    const TDriveDllFunctions& f = DriveDllFunctions;
+    return f.InitDLL && f.Param_GetParamCount && f.Param_GetParameterID && f.Ver_GetSoftVer;
 }
 
-bool LoadDriveDll(const QString&, int32_t)
+QString programFolder()
+{
+    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
+}
+
+const QRegularExpression& seriesPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]*$"));
+    return re;
+}
+
+const QRegularExpression& fileNamePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]*_[0-9]{5,}\\.so$"));
+    return re;
+}
+
+bool openLibrary(const QString& path)
+{
+    // An absolute path: dlopen searches nowhere else.
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        g_lastError = why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load ") + path;
+        return false;
+    }
+    DriveDllHandle = handle;
+    g_loaded = true;
+    BindDriveDllExports(handle);
+    if (!hasRequiredExports()) {
+        FreeDriveDll();
+        g_lastError = QStringLiteral("%1 lacks a required export").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    return true;
+}
+
+template <typename Call>
+int32_t callWithBuffer(int32_t sizeInBytes, QString& Text, Call call)
+{
+    if (sizeInBytes < 2)
+        return kDriveDllNotBound;
+    // Whole characters only; one spare character so the buffer always ends in NUL.
+    const int32_t chars = sizeInBytes / 2;
+    std::vector<char16_t> buffer(static_cast<std::size_t>(chars) + 1, u'\0');
+    const int32_t status = call(buffer.data());
+    if (status == 0)
+        WideCharArrayToString(buffer.data(), chars - 1, Text);
+    return status;
+}
+
+} // namespace
+
+int32_t DriveDllExportCount()
+{
+    int32_t n = 0;
+#define TVSIM_DLL_COUNT(name, shape) ++n;
+    TVSIM_DRIVE_DLL_EXPORTS(TVSIM_DLL_COUNT)
+#undef TVSIM_DLL_COUNT
+    return n;
+}
+
+int32_t DriveDllBoundCount()
+{
+    int32_t n = 0;
+#define TVSIM_DLL_COUNT_BOUND(name, shape)                                                                             \
+    if (DriveDllFunctions.name)                                                                                        \
+        ++n;
+    TVSIM_DRIVE_DLL_EXPORTS(TVSIM_DLL_COUNT_BOUND)
+#undef TVSIM_DLL_COUNT_BOUND
+    return n;
+}
+
+QString DriveDllFileName(const QString& seriesName, int32_t flashVersion)
+{
+    if (flashVersion < 0 || !seriesPattern().match(seriesName).hasMatch())
+        return {};
+    return seriesName + u'_' + QString::number(flashVersion).rightJustified(5, u'0') + QStringLiteral(".so");
+}
+
+bool IsDriveDllFileName(const QString& fileName)
+{
+    return fileNamePattern().match(fileName).hasMatch();
+}
+
+bool LoadDriveDll(const QString& seriesName, int32_t flashVersion)
 {
     FreeDriveDll();
-    return false;
+    g_lastError.clear();
+    const QString name = DriveDllFileName(seriesName, flashVersion);
+    if (name.isEmpty()) {
+        g_lastError = QStringLiteral("not a drive data library name: %1 %2").arg(seriesName).arg(flashVersion);
+        return false;
+    }
+    return LoadDriveDllFile(programFolder() + u'/' + name);
+}
+
+bool LoadDriveDllFile(const QString& path)
+{
+    FreeDriveDll();
+    g_lastError.clear();
+    const QFileInfo info(path);
+    const QString folder = QDir(programFolder()).canonicalPath();
+    if (!IsDriveDllFileName(info.fileName()) || !info.isFile() || folder.isEmpty() ||
+        QDir(info.absolutePath()).canonicalPath() != folder) {
+        g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(info.fileName());
+        return false;
+    }
+    return openLibrary(info.absoluteFilePath());
+}
+
+void BindDriveDllExports(void* moduleHandle)
+{
+#define TVSIM_DLL_BIND(name, shape)                                                                                    \
+    DriveDllFunctions.name = moduleHandle ? reinterpret_cast<TDll##shape>(dlsym(moduleHandle, #name)) : nullptr;
+    TVSIM_DRIVE_DLL_EXPORTS(TVSIM_DLL_BIND)
+#undef TVSIM_DLL_BIND
 }
 
 void FreeDriveDll()
 {
+    if (!g_loaded)
+        return;
+    DriveDllFunctions = TDriveDllFunctions{};
+    if (DriveDllHandle)
+        dlclose(DriveDllHandle);
+    DriveDllHandle = nullptr;
     g_loaded = false;
 }
 
 bool DriveDllLoaded()
 {
     return g_loaded;
+}
+
+QString DriveDllLastError()
+{
+    return g_lastError;
+}
+
+int32_t CallDriveDllText(TDllText entry, int32_t sizeInBytes, QString& Text)
+{
+    if (!entry)
+        return kDriveDllNotBound;
+    return callWithBuffer(sizeInBytes, Text, [&](char16_t* b) { return entry(sizeInBytes, b, sizeInBytes - 1); });
+}
+
+int32_t CallDriveDllText(TDllIdText entry, int32_t a, int32_t sizeInBytes, QString& Text)
+{
+    if (!entry)
+        return kDriveDllNotBound;
+    return callWithBuffer(sizeInBytes, Text, [&](char16_t* b) { return entry(a, sizeInBytes, b, sizeInBytes - 1); });
+}
+
+int32_t CallDriveDllText(TDllId2Text entry, int32_t a, int32_t b, int32_t sizeInBytes, QString& Text)
+{
+    if (!entry)
+        return kDriveDllNotBound;
+    return callWithBuffer(sizeInBytes, Text,
+                          [&](char16_t* buf) { return entry(a, b, sizeInBytes, buf, sizeInBytes - 1); });
+}
+
+int32_t CallDriveDllKey(TDllKeyOut entry, const QString& key, int32_t& value)
+{
+    if (!entry)
+        return kDriveDllNotBound;
+    std::u16string text(reinterpret_cast<const char16_t*>(key.utf16()), static_cast<std::size_t>(key.size()));
+    return entry(text.c_str(), &value);
 }

@@ -336,12 +336,7 @@ TEST(MultiplexPictures, AreWrittenForTheReports)
 {
     const QString folder = testing_support::scratchFolder() + QStringLiteral("/pictures");
     QDir().mkpath(folder);
-    // The shipped files lie beside the program, in bin/ next to the tests' folder.
-    const QString programFolder = Program_Folder;
-    if (!QFileInfo::exists(Program_Folder + QStringLiteral("/pictures")))
-        Program_Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     SaveMultiplexPictures(folder);
-    Program_Folder = programFolder;
     for (const char* name : {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle",
                              "TvLite_Multiplex_End"}) {
         const QImage image(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));

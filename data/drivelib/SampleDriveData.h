@@ -1,0 +1,141 @@
+#pragma once
+// The data of the sample drive data library: a small pump drive (series TVP)
+// with its parameters, monitors, status bits, faults and texts, and the live
+// parameter memory with the rules that derive limits, defaults and units from
+// the values set.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+struct Selection {
+    int32_t value = 0;
+    const char16_t* text = u"";
+    // Shown as a choice (SelVal_GetDisp); the model rule may hide some more.
+    bool shown = true;
+    const char* mask = "5555555555";
+};
+
+struct Parameter {
+    int32_t id = 0;
+    const char16_t* name = u"";
+    const char16_t* unit = u"";
+    int32_t reg = 0;
+    int32_t min = 0;
+    int32_t max = 0;
+    int32_t def = 0;
+    int32_t decimals = 0;
+    int32_t dispType = 1;
+    int32_t editType = 1;
+    int32_t sizeCode = 1; // 0 one byte, 1 two bytes, 2 four bytes
+    int32_t fixedId = 0;
+    int32_t attribute = 1;
+    const char* dispAll = "5555555555";
+    int32_t userSelect = 1;
+    int32_t writeDuringRun = 0;
+    int32_t enterless = 1;
+    int32_t motor = 1; // 1 motor 1, 2 motor 2, 0 none
+    int32_t offlineEdit = 0;
+    int32_t notInit = 0;
+    int32_t dispVerify = 0;
+    int32_t paramClass = 0; // 0 drive parameter, 1 tuning parameter
+    std::vector<Selection> selections{};
+};
+
+struct Monitor {
+    int32_t id = 0;
+    const char16_t* name = u"";
+    const char16_t* unit = u"";
+    int32_t reg = 0;
+    int32_t fixedId = 0;
+    int32_t group = 1;
+    int32_t decimals = 0;
+    int32_t sizeCode = 1;
+    int32_t dispType = 1;
+    int32_t base = 0;
+    int32_t minRange = 0;
+    int32_t maxRange = 0;
+    int32_t bit12 = 0;
+    const char16_t* minTag = u"";
+    const char16_t* maxTag = u"";
+    const char16_t* actualMaxTag = u"";
+    const char* dispAll = "5555555555";
+    int32_t attribute = 1;
+    int32_t userSelect = 1;
+    int32_t order = 0;
+};
+
+struct StatusBit {
+    int32_t fixedId = 0;
+    int32_t position = 0;
+};
+
+struct StatusGroup {
+    int32_t fixedId = 0;
+    int32_t reg = 0;
+    std::vector<StatusBit> bits{};
+};
+
+struct Fault {
+    int32_t code = 0;
+    const char16_t* lcd = u"";
+    const char16_t* name = u"";
+};
+
+struct Model {
+    int32_t kva = 0;
+    const char16_t* name = u"";
+    int32_t voltage = 200;
+    int32_t ratedCurrent = 0; // A, two decimals
+    int32_t ratedPower = 0;   // kW, two decimals
+};
+
+const std::vector<Parameter>& parameters();
+const std::vector<Monitor>& monitors();
+const std::vector<StatusGroup>& statusGroups();
+const std::vector<Fault>& faults();
+const std::vector<Model>& models();
+
+// Parameter ids by class, in library order (positions from 0).
+const std::vector<int32_t>& parameterIds(int32_t paramClass);
+
+const Parameter* findParameter(int32_t id);
+const Monitor* findMonitor(int32_t id);
+const Model* findModel(int32_t kva);
+const Fault* findFault(int32_t code);
+int32_t parameterSlot(int32_t id); // index into parameters(), -1 when unknown
+
+// Registers of fixed ids that are not parameters (identification, store
+// commands, status words, tuning registers); -1 when unknown.
+int32_t fixedIdRegister(int32_t fixedId);
+// The parameter id that holds a role; -1 when none.
+int32_t fixedIdParameter(int32_t fixedId);
+
+// Message texts: message ids of names, and keys of group texts.
+int32_t messageIdOfParameter(int32_t id);
+int32_t messageIdOfSelection(int32_t id, int32_t value);
+int32_t messageIdOfMonitor(int32_t id);
+int32_t messageIdOfFault(int32_t code);
+int32_t messageIdOfKey(const std::u16string& key);
+const char16_t* messageText(int32_t messageId);
+
+// The live parameter memory.
+struct Memory {
+    std::vector<int32_t> value, min, max, def, decimals;
+    std::vector<std::u16string> unit;
+};
+
+Memory& memory();
+// Values to their defaults, attributes derived anew.
+void resetMemory();
+// Derives limits, defaults, decimals and units from the values; with
+// followDefaults the values whose default moved follow it; values are kept
+// within their limits.
+void derive(Memory& m, bool followDefaults);
+// The value that keeps the automatic dependency switch (1 on).
+int32_t autoDependency(const Memory& m);
+bool selectionShown(const Memory& m, const Parameter& p, int32_t value);
+
+} // namespace sample

@@ -1,0 +1,48 @@
+#pragma once
+// What the related-parameters confirmation needs of the windows and the drive
+// database object around it, reached through small hooks that those set up
+// (the confirmation works, without progress display, while they are unset).
+
+#include "DriveRecords.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+// The drive database object's "Status" window as the confirmation uses it.
+class TScriptStatusWindow {
+public:
+    virtual ~TScriptStatusWindow() = default;
+    virtual void ResetProgressBar(int32_t Maximum) = 0;
+    virtual void UpdateProgressBar(int32_t Position) = 0;
+    virtual QString StatusText() const = 0;     // lblStatus
+    virtual void SetStatusText(const QString& Text) = 0;
+    virtual bool StatusVisible() const = 0;
+    // Shows the window over Owner (nullptr: over the main window).
+    virtual void ShowStatus(QWidget* Owner) = 0;
+    // Hides it and gives it back to the main window.
+    virtual void HideStatus() = 0;
+    virtual void RefreshStatus() = 0;
+};
+
+struct TScriptEngineHooks {
+    // The status window (the drive database object sets it).
+    TScriptStatusWindow* StatusWindow = nullptr;
+    // The parameter group editor when it is visible, else nullptr (the main window sets it).
+    std::function<QWidget*()> VisibleGroupEditor;
+    // Rebuilds a parameter's selection list from the database in the mode's
+    // half (TDDB.Create_Parameter_Select_ListDB; the drive database object sets it).
+    std::function<bool(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                       TScriptableValueMode Mode, bool InitialBuild)>
+        Create_Parameter_Select_ListDB;
+};
+
+TScriptEngineHooks& ScriptEngineHooks();
+
+// The parameter services of the drive model the confirmation calls.
+// Whether a changed parameter is listed in the dialog (shown at the drive's level).
+bool RelatedParameterShown(const Drive_Prm_Array& Drive, int32_t Index);
+// Applies the parameter's pending unit id to its pending unit fields.
+bool ApplyPendingUnit(Drive_Prm_Array& Drive, int32_t Index);

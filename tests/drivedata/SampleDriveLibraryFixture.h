@@ -1,0 +1,38 @@
+#pragma once
+// Where the tests find the sample drive data library: beside the program in
+// the build's bin folder, and its variant without a required export with the
+// test programs.
+
+#include "drivedata/DriveDllBinding.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <dlfcn.h>
+
+namespace testing_support {
+
+// The build's program folder (the test programs lie in a folder beside it).
+inline QString sampleProgramFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TVSIM_PROGRAM_FOLDER");
+    if (!fromEnvironment.isEmpty() && QDir(fromEnvironment).exists(QStringLiteral("TVP_01013.so")))
+        return fromEnvironment;
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).canonicalPath();
+}
+
+inline QString brokenSampleLibrary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/TVPX_01013.so");
+}
+
+// Switches failures of the loaded sample library ("" clears them).
+inline bool setSampleLibraryFailures(const char* spec)
+{
+    if (!DriveDllHandle)
+        return false;
+    auto set = reinterpret_cast<int32_t (*)(const char*)>(dlsym(DriveDllHandle, "DriveLib_SetFailures"));
+    return set && set(spec) == 0;
+}
+
+} // namespace testing_support
