@@ -251,7 +251,7 @@ void TDDB::GetProductDBRevision()
 bool TDDB::MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values)
 {
     if (!boolDataBaseOpen) {
-        ShowDatabaseMessage(QStringLiteral("Database unavailable!"));
+        ShowDatabaseInformation(QStringLiteral("Database unavailable!"));
         return false;
     }
     if (SQLCOMMAND.trimmed().isEmpty())
@@ -270,7 +270,7 @@ bool TDDB::MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values)
     }
     if (!s.run()) {
         DatabaseDiagnostic(QStringLiteral("statement failed: %1").arg(s.errorText()));
-        ShowDatabaseMessage(QStringLiteral("Database unavailable!"));
+        ShowDatabaseInformation(QStringLiteral("Database unavailable!"));
         return false;
     }
     return true;
