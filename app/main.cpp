@@ -1,31 +1,94 @@
+// The program's entry: one instance per user, the loading screen, the
+// start-up forms, then the main window's message loop.
+
+#include "CommandLineFile.h"
+#include "CrashReporter.h"
+#include "Loadscr.h"
+#include "Mainform1.h"
+#include "MessagePresenters.h"
+#include "TerminateHandler.h"
+#include "UnhandledExceptions.h"
 #include "Setup.h"
+#include "SingleInstance.h"
+#include "StartupSeams.h"
+#include "StartupSequence.h"
 #include "controls/AppStyle.h"
 #include "model/ProgramGlobals.h"
+#include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
 #include "model/UnitInitialization.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <cstdlib>
+#include <QIcon>
+#include <QProgressBar>
+
+namespace {
+
+// A later start: bring the running window forward, hand over the file, end.
+int handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
+{
+    QString file;
+    if (arguments.size() > 1)
+        file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
+    // The running instance has its own working folder: hand over a full path.
+    file = NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
+    instance.handOver(file);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tvsim"));
+    QApplication::setApplicationVersion(QStringLiteral(TVSIM_VERSION));
+    InstallTerminateHandler();
     InitializeProgramUnits();
+    RunDriveDatabaseUnitStartup();
+
+    SingleInstance instance(kSingleInstanceName);
+    if (!instance.claim())
+        return handOverToRunningInstance(instance, QCoreApplication::arguments());
+    instance.listen();
+
+    RegisterMessagePresenters();
+    SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
+    // Loading the options switches the crash reporter by the "Event log" option.
+    SetEventLogSwitch(SetCrashReportingEnabled);
     controls::applyApplicationStyle(app);
+    QApplication::setWindowIcon(QIcon(Program_Folder + QStringLiteral("/tvsim.svg")));
 
     TranslationHandlingForm = new TTranslationHandlingForm;
-    PSetup = new TPSetup;
-    TranslationFormVariables = new TTranslationFormVariables;
+    CreateDriveDatabaseObjects();
 
-    QMainWindow window;
-    window.setWindowTitle(strPROGRAM_NAME);
-    auto* label = new QLabel(strPROGRAM_NAME, &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    LOADING = new TLOADING;
+    LOADING->show();
+    LOADING->repaint();
+    QCoreApplication::processEvents();
+    LOADING->FormActivate();
+
+    CreateStartupForms(StartupFormSteps(), [](const QString& text) {
+        if (LOADING)
+            LOADING->UpdateBar(text, 0, false);
+    });
+    if (LOADING)
+        LOADING->UpdateBar(kStartingText, RoundHalfAway(LOADING->cxLoadBar->maximum()), false);
+
+    QObject::connect(&instance, &SingleInstance::activationRequested, Mainform1, &TMainform1::BringToFront);
+    QObject::connect(&instance, &SingleInstance::handedOver, Mainform1, &TMainform1::WMCopyData);
+
+    Mainform1->show();
+    app.exec();
+
+    delete Mainform1;
+    delete PSetup;
+    PSetup = nullptr;
+    delete TranslationFormVariables;
+    TranslationFormVariables = nullptr;
+    delete TranslationHandlingForm;
+    TranslationHandlingForm = nullptr;
+    return 0;
 }

@@ -14,8 +14,56 @@ QPushButton { padding: 4px 12px; border: 1px solid #9aa7b4; border-radius: 3px; 
 QPushButton:hover { background: #e6eef6; }
 QPushButton:pressed { background: #d0dcea; }
 QPushButton:disabled { color: #9aa0a6; background: #eef0f2; }
+QToolTip { background: #ffffe8; color: #20364d; border: 1px solid #9aa7b4; padding: 3px; }
+
 QStatusBar { background: #20364d; color: #ffffff; }
-QStatusBar QLabel { color: #ffffff; padding: 0 6px; }
+QStatusBar::item { border: none; }
+QStatusBar QLabel, QStatusBar QToolButton { color: #ffffff; padding: 0 6px; font-weight: bold; }
+QStatusBar QToolButton { border: none; border-radius: 2px; }
+QStatusBar QToolButton:hover { background: #35557a; }
+QStatusBar QLabel#stFaultLabel { background: #c0392b; }
+QStatusBar QLabel#stDriveReady { background: #2e8b57; }
+QStatusBar QLabel#stDriveRunLabel { background: #1f5fa8; }
+QStatusBar QLabel#stFactoryMode { background: #f0a020; color: #20364d; }
+QStatusBar QToolButton#stModified { background: #f0a020; color: #20364d; }
+QStatusBar QProgressBar { background: #35557a; border: 1px solid #5b7a9c; max-height: 10px; }
+QStatusBar QProgressBar::chunk { background: #6fd08c; }
+
+#Ribbon { background: #ffffff; border-bottom: 1px solid #c4d4e6; }
+#RibbonTabRow { background: #1f5fa8; }
+#RibbonFileButton { background: #163f73; color: #ffffff; font-weight: bold; border: none; padding: 5px 16px; }
+#RibbonFileButton:hover { background: #2a74c4; }
+#RibbonTabBar::tab { background: transparent; color: #ffffff; padding: 5px 14px; border: none; }
+#RibbonTabBar::tab:selected { background: #ffffff; color: #1f5fa8; font-weight: bold; }
+#RibbonTabBar::tab:hover:!selected { background: #2a74c4; }
+#RibbonTabRow QToolButton[quickAccess="true"] { border: none; padding: 2px; }
+#RibbonTabRow QToolButton[quickAccess="true"]:hover { background: #2a74c4; }
+#RibbonTabRow QLabel#AutoUpdate_Label { color: #ffd27a; font-weight: bold; }
+#RibbonPages { background: #ffffff; }
+QFrame[ribbonGroup="true"] { border-right: 1px solid #dde5ee; }
+#RibbonGroupCaption { color: #5a6d80; font-size: 8pt; padding-bottom: 2px; }
+QFrame[ribbonGroup="true"] QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #20364d; }
+QFrame[ribbonGroup="true"] QToolButton:hover { background: #e6eef6; border-color: #b8cce2; }
+QFrame[ribbonGroup="true"] QToolButton:pressed { background: #d0dcea; }
+QFrame[ribbonGroup="true"] QToolButton:disabled { color: #9aa0a6; }
+
+#Backstage { background: #ffffff; }
+#BackstageCommandList { background: #1f5fa8; }
+#BackstageCommandList QToolButton { color: #ffffff; background: transparent; border: none; text-align: left; padding: 8px 24px; font-size: 11pt; }
+#BackstageCommandList QToolButton:hover { background: #2a74c4; }
+#BackstageCommandList QToolButton:checked { background: #163f73; font-weight: bold; }
+#BackstageCommandList QToolButton:disabled { color: #8fb3d9; }
+#BackstageBackButton { font-size: 18pt; padding: 2px 24px; }
+#BackstageSeparator { color: #4d86c6; margin: 0 16px; }
+#BackstageHeading { color: #1f5fa8; font-size: 20pt; padding-bottom: 12px; }
+
+#ParameterTabs::pane { border: none; }
+QToolButton[hotSpot="true"] { background: rgba(255, 255, 255, 230); border: 1px solid #b8cce2; border-radius: 6px; color: #1f5fa8; font-weight: bold; padding: 4px; }
+QToolButton[hotSpot="true"]:hover { background: #e6eef6; border-color: #1f5fa8; }
+QToolButton[hotSpot="true"]:disabled { color: #9aa0a6; border-color: #dde5ee; }
+
+#LOADING QProgressBar { background: #ffffff; border: none; }
+#LOADING QProgressBar::chunk { background: #0054b8; }
 )");
 }
 

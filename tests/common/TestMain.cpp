@@ -13,6 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray settings = (testing_support::scratchFolder() + "/settings.ini").toLocal8Bit();
     qputenv("TVSIM_SETTINGS", settings);
+    if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
+        qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

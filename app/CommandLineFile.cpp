@@ -1,0 +1,35 @@
+#include "CommandLineFile.h"
+
+#include <QFileInfo>
+
+QString ProjectFileFromCommandLine(const QString& commandLine, const QStringList& arguments,
+                                   const FileExistsTest& fileExists)
+{
+    QString text = commandLine;
+    const QString programPrefix = u'"' + arguments.value(0) + QStringLiteral("\" ");
+    if (text.contains(programPrefix))
+        text.remove(0, programPrefix.size());
+    if (!text.isEmpty() && !fileExists(text))
+        text = arguments.mid(1).join(u' ');
+    return text;
+}
+
+QString WholeCommandLine(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return u'"' + arguments.value(0) + u'"';
+    return u'"' + arguments.value(0) + QStringLiteral("\" ") + arguments.mid(1).join(u' ');
+}
+
+bool NamesExistingFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool NamesRegularFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The project file named on the command line. The rule is the one a user of
+// the program knows: a path with blanks may be given unquoted, so when the
+// text after the program's own path names no file, the arguments joined with
+// single blanks are tried.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+using FileExistsTest = std::function<bool(const QString&)>;
+
+// The hand-over text of a command line: commandLine is the whole command line
+// as one text, arguments its parsed parameters with the program path first.
+// The result is only a candidate: callers use it when it names an existing file.
+QString ProjectFileFromCommandLine(const QString& commandLine, const QStringList& arguments,
+                                   const FileExistsTest& fileExists);
+
+// The whole command line as one text, rebuilt from the parsed arguments: the
+// quoted program path, a blank, then the parameters joined with single blanks.
+QString WholeCommandLine(const QStringList& arguments);
+
+// An existing file or folder (symbolic links followed).
+bool NamesExistingFile(const QString& path);
+// An existing regular file (symbolic links followed): what may be opened as a project.
+bool NamesRegularFile(const QString& path);

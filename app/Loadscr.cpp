@@ -1,0 +1,128 @@
+#include "Loadscr.h"
+
+#include "CommandLineFile.h"
+#include "StartupSeams.h"
+#include "model/ProgramGlobals.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSvgRenderer>
+
+TLOADING* LOADING = nullptr;
+
+int32_t LoadingProgress::Step(int32_t Pos)
+{
+    ++StatusIndicator;
+    if (Pos > 0)
+        StatusIndicator = Pos;
+    return StatusIndicator;
+}
+
+QString LoadingProgress::StatusText(const QString& strStatus)
+{
+    return strStatus.isEmpty() ? QStringLiteral("Loading application, please wait...") : strStatus;
+}
+
+void ReadStartupFileFromCommandLine(const QStringList& arguments)
+{
+    Startup_File_Exists = false;
+    if (arguments.size() < 2)
+        return;
+    Startup_File_Name = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
+    if (NamesExistingFile(Startup_File_Name))
+        Startup_File_Exists = true;
+}
+
+namespace {
+
+QProgressBar* makeBar(QWidget* parent, int top)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("LoadingBar"));
+    bar->setGeometry(-1, top, 590, 12);
+    bar->setTextVisible(false);
+    bar->setRange(0, kLoadingBarMaximum);
+    bar->setValue(0);
+    return bar;
+}
+
+QPixmap startupPicture(QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::white);
+    QSvgRenderer svg(Program_Folder + QStringLiteral("/pictures/startup.svg"));
+    if (svg.isValid()) {
+        QPainter p(&picture);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return picture;
+}
+
+} // namespace
+
+TLOADING::TLOADING(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), StatusIndicator(progress_.StatusIndicator)
+{
+    setObjectName(QStringLiteral("LOADING"));
+    setFixedSize(588, 275);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFont(QFont(QStringLiteral("Arial"), 10));
+
+    Image4 = new QLabel(this);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setGeometry(0, 0, 588, 275);
+    Image4->setAlignment(Qt::AlignCenter);
+    Image4->setPixmap(startupPicture(QSize(588, 275)));
+    Image4->hide();
+
+    cxLoadBar = makeBar(this, 208);
+    cxLoadBar->setObjectName(QStringLiteral("cxLoadBar"));
+    cxLoadBar2 = makeBar(this, 71);
+    cxLoadBar2->setObjectName(QStringLiteral("cxLoadBar2"));
+
+    lblStarting = new QLabel(QStringLiteral("Please wait..."), this);
+    lblStarting->setObjectName(QStringLiteral("lblStarting"));
+    lblStarting->setGeometry(16, 237, 556, 20);
+    lblStarting->setStyleSheet(QStringLiteral("color: #d01010; font-family: Arial; font-size: 10pt;"));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+void TLOADING::FormCreate()
+{
+    StatusIndicator = 0;
+    Image4->show();
+    ReadStartupFileFromCommandLine(QCoreApplication::arguments());
+}
+
+void TLOADING::FormActivate()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    repaint();
+    QCoreApplication::processEvents();
+    CheckOrRebuildDriveDataLibraryCache();
+    OpenDriveDatabases();
+}
+
+void TLOADING::UpdateBar(const QString& strStatus, int32_t Pos, bool boolFinalizing)
+{
+    Q_UNUSED(boolFinalizing);
+    progress_.Step(Pos);
+    cxLoadBar->setValue(std::min(StatusIndicator, cxLoadBar->maximum()));
+    cxLoadBar2->setValue(cxLoadBar->value());
+    cxLoadBar->repaint();
+    cxLoadBar2->repaint();
+    lblStarting->setText(LoadingProgress::StatusText(strStatus));
+    lblStarting->repaint();
+}

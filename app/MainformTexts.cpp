@@ -1,0 +1,17 @@
+#include "MainformTexts.h"
+
+TsiLang MainformTranslationTable()
+{
+    return TsiLang{
+        {"IDS_3", "There is currently no project active!"},
+        {"IDS_127", "The drive database "},
+        {"IDS_128", " is not available or is out of date and requires updating before this version of the "
+                    "program can be used. "},
+        {"IDS_129", "Please download and install the latest update or run the automatic update function."},
+        {"IDS_130", "To select another database go to the program setup and select a different database file "
+                    "then restart this program."},
+        {"IDS_167", "ONLINE"},
+        {"IDS_168", "OFFLINE"},
+        {"IDS_181", "Save active project?"},
+    };
+}

@@ -1,0 +1,172 @@
+#include "SingleInstance.h"
+
+#include "platform/Folders.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kHandledReply = 'K';
+
+QString safeName(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (!(c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.'))
+            c = u'_';
+    return s;
+}
+
+QString instanceFolder()
+{
+    QString folder = platform::privateTempFolder();
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder;
+}
+
+} // namespace
+
+QByteArray EncodeHandOverText(const QString& text)
+{
+    QByteArray bytes((text.size() + 1) * 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text.at(i).unicode(), bytes.data() + 2 * i);
+    return bytes;
+}
+
+QString DecodeHandOverText(const QByteArray& data)
+{
+    const qsizetype chars = data.size() / 2;
+    QString text;
+    text.reserve(chars);
+    for (qsizetype i = 0; i < chars; ++i) {
+        const quint16 c = qFromLittleEndian<quint16>(data.constData() + 2 * i);
+        if (c == 0)
+            break;
+        text.append(QChar(c));
+    }
+    return text;
+}
+
+long LocalPeerUserId(const QLocalSocket& socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return -1;
+    struct ucred cred {};
+    socklen_t len = sizeof(cred);
+    if (getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return static_cast<long>(cred.uid);
+}
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
+{
+    const QString base = instanceFolder() + u'/' + safeName(name);
+    lockPath_ = base + QStringLiteral(".lock");
+    socketPath_ = base + QStringLiteral(".sock");
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (server_)
+        server_->close();
+}
+
+bool SingleInstance::claim()
+{
+    if (lock_ && lock_->isLocked())
+        return true;
+    lock_ = std::make_unique<QLockFile>(lockPath_);
+    lock_->setStaleLockTime(0); // only a lock of a dead process is stale
+    return lock_->tryLock(0);
+}
+
+bool SingleInstance::listen()
+{
+    if (!lock_ || !lock_->isLocked())
+        return false;
+    if (!server_) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server_, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = server_->nextPendingConnection())
+                serve(socket);
+        });
+    }
+    // We hold the lock, so a socket left at the path belongs to an ended instance.
+    QLocalServer::removeServer(socketPath_);
+    return server_->listen(socketPath_);
+}
+
+void SingleInstance::serve(QLocalSocket* socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (LocalPeerUserId(*socket) != static_cast<long>(getuid())) {
+        socket->abort();
+        return;
+    }
+    auto buffer = std::make_shared<QByteArray>();
+    QPointer<QLocalSocket> guard(socket);
+    connect(socket, &QLocalSocket::readyRead, this, [this, guard, buffer] {
+        if (!guard)
+            return;
+        buffer->append(guard->readAll());
+        if (buffer->size() < 4)
+            return;
+        const quint32 size = qFromLittleEndian<quint32>(buffer->constData());
+        if (size > kMaxHandOverBytes) {
+            guard->abort();
+            return;
+        }
+        if (buffer->size() < 4 + static_cast<qsizetype>(size))
+            return;
+        const QByteArray data = buffer->mid(4, size);
+        buffer->clear();
+        disconnect(guard, &QLocalSocket::readyRead, this, nullptr);
+        emit activationRequested();
+        if (size > 0)
+            emit handedOver(DecodeHandOverText(data));
+        if (guard) {
+            guard->write(&kHandledReply, 1);
+            guard->flush();
+            guard->disconnectFromServer();
+        }
+    });
+}
+
+bool SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return false;
+    const QByteArray data = fileName.isEmpty() ? QByteArray() : EncodeHandOverText(fileName);
+    QByteArray frame(4, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(data.size()), frame.data());
+    frame.append(data);
+    socket.write(frame);
+    if (!socket.waitForBytesWritten(connectTimeoutMs))
+        return false;
+    // Like a synchronous window message: wait until the running instance is done.
+    const QDeadlineTimer deadline(handledTimeoutMs);
+    while (socket.bytesAvailable() < 1) {
+        if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
+            return false;
+        socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
+    }
+    char reply = 0;
+    socket.read(&reply, 1);
+    return reply == kHandledReply;
+}

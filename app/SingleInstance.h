@@ -1,0 +1,65 @@
+#pragma once
+// One running instance per user. The first instance holds a lock file and
+// listens on a local socket; both live in the user's private temporary
+// folder, and the socket is open to this user only. A later start connects,
+// asks the running instance to come forward and hands it a project file
+// name, waits until the running instance has dealt with it, and ends.
+//
+// A hand-over carries the file name as UTF-16 text with its terminating zero
+// character, preceded by its size in bytes (32 bits, little-endian); a size of
+// 0 only brings the running window forward.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// The bytes of a hand-over text: the UTF-16 characters and a zero character.
+QByteArray EncodeHandOverText(const QString& text);
+// The text of hand-over bytes: at most size / 2 characters, up to the first zero.
+QString DecodeHandOverText(const QByteArray& data);
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // The name is shared by every instance of the program.
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when no other instance holds the name; this instance then holds it
+    // until it ends.
+    bool claim();
+    // Starts accepting hand-overs; false when the socket cannot be opened.
+    bool listen();
+
+    // Second instance: brings the running instance forward and hands it the
+    // file (empty for none); waits until it has been handled. False when no
+    // running instance answered.
+    bool handOver(const QString& fileName, int connectTimeoutMs = 5000, int handledTimeoutMs = 600000) const;
+
+    QString socketPath() const { return socketPath_; }
+
+    // The largest hand-over accepted, in bytes.
+    static constexpr quint32 kMaxHandOverBytes = 64 * 1024;
+
+signals:
+    // A later start asked to come forward (always before handedOver).
+    void activationRequested();
+    // A later start handed over this text; the handler runs before the sender is released.
+    void handedOver(const QString& text);
+
+private:
+    void serve(QLocalSocket* socket);
+
+    QString lockPath_;
+    QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+};
+
+// The uid of the process at the other end of a local socket, or -1.
+long LocalPeerUserId(const QLocalSocket& socket);

@@ -1,0 +1,144 @@
+#include "StartupSeams.h"
+
+#include "Setup.h"
+#include "model/Catalogue.h"
+#include "model/uReg.h"
+
+namespace {
+TReg setupRegistry()
+{
+    TReg reg;
+    reg.setPath(kSetupKeyPath);
+    return reg;
+}
+} // namespace
+
+// The drive database object is not part of this build yet: no file is listed,
+// nothing opens, and the program runs in its no-database state.
+void RunDriveDatabaseUnitStartup() {}
+void CreateDriveDatabaseObjects() {}
+
+bool CheckOrRebuildDriveDataLibraryCache()
+{
+    // Without the library cache there are no library records.
+    DLLFlash_Version_Count = 0;
+    return false;
+}
+
+bool OpenDriveDatabases()
+{
+    return false;
+}
+
+bool DriveDatabaseOpen()
+{
+    return false;
+}
+
+int32_t DriveDataLibraryCount()
+{
+    return DLLFlash_Version_Count;
+}
+
+void CloseDriveDatabases() {}
+void HideDriveDatabaseStatusWindow() {}
+
+QString ActiveDriveDatabaseName()
+{
+    return {};
+}
+
+// The drive link is not part of this build yet: no drive is ever online.
+bool CloseDriveCommunications()
+{
+    return true;
+}
+void UpdateMonitorPanel(int32_t, uint8_t, const QString&, bool) {}
+void SerialHeartBeat(int32_t, uint8_t) {}
+bool SerialLockout()
+{
+    return false;
+}
+int32_t SerialStatusStrength(int32_t)
+{
+    return 0;
+}
+bool ZendraConnected()
+{
+    return false;
+}
+QString ActiveConnectionText()
+{
+    return {};
+}
+QString ActiveConnectionHint()
+{
+    return {};
+}
+
+QString ParameterDisplayLevel(int32_t)
+{
+    return {};
+}
+
+void OpenProjectFileInMainWindow(const QString&) {}
+bool SaveActiveProject()
+{
+    return false;
+}
+
+void LoadRecentDocuments() {}
+void SaveRecentDocuments() {}
+void RefreshRecentDocumentLinks() {}
+
+UpdateServerSettings ReadUpdateServerSettings()
+{
+    const TReg reg = setupRegistry();
+    const QString section = QStringLiteral("AutomaticUpdate\\Server");
+    UpdateServerSettings s;
+    s.httpUserName = reg.ReadString(section, QStringLiteral("HttpUserName"), QString());
+    s.httpPassword = reg.ReadString(section, QStringLiteral("HttpPassword"), QString());
+    s.infoFileUrl = reg.ReadString(section, QStringLiteral("InfoFileUrl"), QString());
+    s.updateFolderUrl = reg.ReadString(section, QStringLiteral("UpdateFolderUrl"), QString());
+    return s;
+}
+
+void InitializeUpdateDialog(const QString&, const QString&, const QString&, const QString&, const QString&,
+                            const QString&)
+{
+}
+
+bool CheckForUpdateAuto(bool)
+{
+    return false;
+}
+
+bool AutoUpdateNotificationEnabled()
+{
+    return false;
+}
+
+void RunManualUpdateCheck() {}
+
+bool OptionShowAddressInfo()
+{
+    return SetupOptions().SHOW_ADDR_INFO;
+}
+
+bool OptionAutoUpdate()
+{
+    return SetupOptions().AUTO_UPDATE;
+}
+
+void SetOptionAutoUpdate(bool value)
+{
+    if (PSetup)
+        PSetup->AUTO_UPDATE = value;
+}
+
+int32_t OptionUpdateReminderDays()
+{
+    return SetupOptions().AUTO_UPDATE_REMINDER;
+}
+
+void CreatePendingForm(const QString&) {}

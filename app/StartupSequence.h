@@ -1,0 +1,27 @@
+#pragma once
+// The windows the start-up creates, in their order, each after a step of the
+// loading screen with its text.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+inline const QString kCreatingSimulatorText = QStringLiteral("Creating Simulator, please wait...");
+inline const QString kFinalizingText = QStringLiteral("Finalizing..., Please wait...");
+inline const QString kStartingText = QStringLiteral("Starting..., please wait...");
+// The name shared by all running instances of the program.
+inline const QString kSingleInstanceName = QStringLiteral("Maridex - Tivera Edition");
+// The application's title (message box titles).
+inline const QString kApplicationTitle = QStringLiteral("Korvane Maridex");
+
+struct StartupFormStep {
+    QString formClass;
+    QString loadingText; // empty: the loading screen's default text
+    std::function<void()> create;
+};
+
+// The program's start-up forms.
+std::vector<StartupFormStep> StartupFormSteps();
+
+// Creates the forms: before each, advance(text) moves the loading screen one step.
+void CreateStartupForms(const std::vector<StartupFormStep>& steps, const std::function<void(const QString&)>& advance);

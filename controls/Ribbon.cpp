@@ -1,0 +1,246 @@
+#include "Ribbon.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace controls {
+
+namespace {
+constexpr int kLargeIcon = 32;
+constexpr int kSmallIcon = 16;
+constexpr int kSmallPerColumn = 3;
+} // namespace
+
+void bindButtonVisibility(QToolButton* button, QAction* action)
+{
+    button->setVisible(action->isVisible());
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        if (button->isVisibleTo(button->parentWidget()) != action->isVisible())
+            button->setVisible(action->isVisible());
+    });
+}
+
+RibbonGroup::RibbonGroup(const QString& name, const QString& caption, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(name);
+    setProperty("ribbonGroup", true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 0);
+    outer->setSpacing(0);
+    columns_ = new QHBoxLayout;
+    columns_->setSpacing(2);
+    columns_->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(columns_, 1);
+    caption_ = new QLabel(caption, this);
+    caption_->setObjectName(QStringLiteral("RibbonGroupCaption"));
+    caption_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    outer->addWidget(caption_);
+}
+
+QString RibbonGroup::caption() const
+{
+    return caption_->text();
+}
+
+QToolButton* RibbonGroup::addAction(QAction* action, RibbonButtonSize size)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(action->objectName());
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (size == RibbonButtonSize::Large) {
+        button->setProperty("ribbonSize", QStringLiteral("large"));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        button->setMinimumWidth(58);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        smallColumn_ = nullptr;
+        columns_->addWidget(button);
+    } else {
+        button->setProperty("ribbonSize", QStringLiteral("small"));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(kSmallIcon, kSmallIcon));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (!smallColumn_ || smallInColumn_ == kSmallPerColumn) {
+            smallColumn_ = new QVBoxLayout;
+            smallColumn_->setSpacing(1);
+            smallColumn_->addStretch(1);
+            columns_->addLayout(smallColumn_);
+            smallInColumn_ = 0;
+        }
+        smallColumn_->insertWidget(smallColumn_->count() - 1, button);
+        ++smallInColumn_;
+    }
+    bindButtonVisibility(button, action);
+    buttons_.emplace_back(action, button);
+    return button;
+}
+
+QToolButton* RibbonGroup::buttonFor(const QAction* action) const
+{
+    for (const auto& [a, b] : buttons_)
+        if (a == action)
+            return b;
+    return nullptr;
+}
+
+Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Ribbon"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* tabRow = new QWidget(this);
+    tabRow->setObjectName(QStringLiteral("RibbonTabRow"));
+    auto* row = new QHBoxLayout(tabRow);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(0);
+    fileButton_ = new QToolButton(tabRow);
+    fileButton_->setObjectName(QStringLiteral("RibbonFileButton"));
+    fileButton_->setText(QStringLiteral("FILE"));
+    fileButton_->setFocusPolicy(Qt::NoFocus);
+    connect(fileButton_, &QToolButton::clicked, this, &Ribbon::fileButtonClicked);
+    row->addWidget(fileButton_);
+    tabBar_ = new QTabBar(tabRow);
+    tabBar_->setObjectName(QStringLiteral("RibbonTabBar"));
+    tabBar_->setDrawBase(false);
+    tabBar_->setExpanding(false);
+    tabBar_->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(tabBar_);
+    row->addStretch(1);
+    corner_ = new QHBoxLayout;
+    corner_->setSpacing(6);
+    row->addLayout(corner_);
+    outer->addWidget(tabRow);
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("RibbonPages"));
+    pages_->setFixedHeight(96);
+    outer->addWidget(pages_);
+
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= static_cast<int>(tabs_.size()))
+            return;
+        pages_->setCurrentWidget(tabs_[index].page);
+        emit currentTabChanged(tabs_[index].name);
+    });
+}
+
+void Ribbon::setFileButtonText(const QString& text)
+{
+    fileButton_->setText(text);
+}
+
+int Ribbon::indexOf(const QString& name) const
+{
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int Ribbon::addTab(const QString& name, const QString& caption)
+{
+    if (const int existing = indexOf(name); existing >= 0)
+        return existing;
+    Tab tab;
+    tab.name = name;
+    tab.page = new QWidget(pages_);
+    tab.page->setObjectName(name);
+    tab.groups = new QHBoxLayout(tab.page);
+    tab.groups->setContentsMargins(4, 2, 4, 2);
+    tab.groups->setSpacing(0);
+    tab.groups->addStretch(1);
+    pages_->addWidget(tab.page);
+    tabs_.push_back(tab);
+    return tabBar_->addTab(caption);
+}
+
+RibbonGroup* Ribbon::addGroup(const QString& tabName, const QString& groupName, const QString& caption)
+{
+    const int index = indexOf(tabName);
+    if (index < 0)
+        return nullptr;
+    Tab& tab = tabs_[index];
+    auto* group = new RibbonGroup(groupName, caption, tab.page);
+    tab.groups->insertWidget(tab.groups->count() - 1, group);
+    tab.groupList.push_back(group);
+    return group;
+}
+
+RibbonGroup* Ribbon::group(const QString& tabName, const QString& groupName) const
+{
+    const int index = indexOf(tabName);
+    if (index < 0)
+        return nullptr;
+    for (RibbonGroup* g : tabs_[index].groupList)
+        if (g->name() == groupName)
+            return g;
+    return nullptr;
+}
+
+QStringList Ribbon::tabNames() const
+{
+    QStringList names;
+    for (const Tab& t : tabs_)
+        names << t.name;
+    return names;
+}
+
+QString Ribbon::tabCaption(const QString& name) const
+{
+    const int index = indexOf(name);
+    return index < 0 ? QString() : tabBar_->tabText(index);
+}
+
+void Ribbon::setTabVisible(const QString& name, bool visible)
+{
+    const int index = indexOf(name);
+    if (index < 0 || tabBar_->isTabVisible(index) == visible)
+        return;
+    tabBar_->setTabVisible(index, visible);
+    if (!visible && tabBar_->currentIndex() == index) {
+        for (int i = 0; i < tabBar_->count(); ++i)
+            if (tabBar_->isTabVisible(i)) {
+                tabBar_->setCurrentIndex(i);
+                return;
+            }
+        pages_->setVisible(false);
+    } else if (visible) {
+        pages_->setVisible(true);
+    }
+}
+
+bool Ribbon::isTabVisible(const QString& name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 && tabBar_->isTabVisible(index);
+}
+
+void Ribbon::setCurrentTab(const QString& name)
+{
+    const int index = indexOf(name);
+    if (index >= 0 && tabBar_->isTabVisible(index))
+        tabBar_->setCurrentIndex(index);
+}
+
+QString Ribbon::currentTab() const
+{
+    const int index = tabBar_->currentIndex();
+    return index < 0 ? QString() : tabs_[index].name;
+}
+
+void Ribbon::addCornerWidget(QWidget* widget)
+{
+    widget->setParent(corner_->parentWidget());
+    corner_->addWidget(widget);
+}
+
+} // namespace controls

@@ -1,0 +1,175 @@
+#include "CatalogueLookups.h"
+
+#include "Catalogue.h"
+#include "ParameterLookup.h"
+
+namespace
+{
+
+const Inverter_Flash_Version_Rec* versionOf(int32_t s, int32_t v)
+{
+    if (s < 1 || s > Product_Series_Count || !Product_Series[s])
+        return nullptr;
+    const Drive_Series_Rec& series = *Product_Series[s];
+    if (v < 1 || v > series.Flash_Version_Total)
+        return nullptr;
+    return series.Flash_Series[v];
+}
+
+// The position of the committed value among the selections within Min..Max
+// (from 0), as the display formatting reports it.
+int32_t selectionIndexOfValue(const PRM_Rec& p)
+{
+    const int32_t value = p.Actual_Value.Value();
+    int32_t counter = -1;
+    const int32_t total = std::min(p.Selections.Total_Selections.Value(), kMaxSelections);
+    for (int32_t k = 1; k <= total; ++k) {
+        const int32_t data = p.Selections.SelectionData[k].Value();
+        if (data < p.Min.Value() || data > p.Max.Value())
+            continue;
+        ++counter;
+        if (data == value)
+            return counter;
+    }
+    return counter == -1 ? 0 : -1;
+}
+
+} // namespace
+
+int32_t FindSeriesByName(const QString& Text)
+{
+    for (int32_t s = 1; s <= Product_Series_Count; ++s)
+        if (Product_Series[s] && Product_Series[s]->SeriesName.compare(Text, Qt::CaseInsensitive) == 0)
+            return s;
+    return 0;
+}
+
+int32_t FindFlashVersion(int32_t s, uint32_t Code)
+{
+    if (s < 1 || s > Product_Series_Count || !Product_Series[s])
+        return 0;
+    const Drive_Series_Rec& series = *Product_Series[s];
+    for (int32_t v = 1; v <= series.Flash_Version_Total; ++v) {
+        const Inverter_Flash_Version_Rec* f = series.Flash_Series[v];
+        if (!f)
+            continue;
+        if (f->boolUseMinorCheck) {
+            if (static_cast<int32_t>(Code & 0xFFFF) == f->flash_version &&
+                static_cast<int32_t>(Code >> 16) == f->liMinorVersionData)
+                return v;
+        } else if (static_cast<int64_t>(Code) == f->flash_version) {
+            return v;
+        }
+    }
+    return 0;
+}
+
+int32_t FindModelByKVA(int32_t s, int32_t v, int32_t Value)
+{
+    const Inverter_Flash_Version_Rec* f = versionOf(s, v);
+    if (!f)
+        return 0;
+    for (int32_t m = 1; m <= f->Inverter_Model_Total; ++m)
+        if (f->Model_Series[m] && f->Model_Series[m]->KVA_Data == Value)
+            return m;
+    return 0;
+}
+
+int32_t FindControlMethodByValue(int32_t s, int32_t v, int32_t Value)
+{
+    const Inverter_Flash_Version_Rec* f = versionOf(s, v);
+    if (!f)
+        return 0;
+    for (int32_t m = 1; m <= f->ControlMethod_Total; ++m)
+        if (f->ControlMethod_Series[m] && f->ControlMethod_Series[m]->control_method_data == Value)
+            return m;
+    return 0;
+}
+
+int32_t FindInitModeByValue(int32_t s, int32_t v, int32_t Value)
+{
+    const Inverter_Flash_Version_Rec* f = versionOf(s, v);
+    if (!f)
+        return 0;
+    for (int32_t m = 1; m <= f->Initmode_Series_Total; ++m)
+        if (f->Initmode_Series[m] && f->Initmode_Series[m]->init_mode_data == Value)
+            return m;
+    return 0;
+}
+
+int32_t FindUnitIndex(int32_t UnitId)
+{
+    for (int32_t i = 1; i <= Units_Series_Count; ++i)
+        if (Units_Series[i] && Units_Series[i]->UnitID == UnitId)
+            return i;
+    return -1;
+}
+
+bool GetUnitData(int32_t UnitId, QString& UnitName, QString& Unit_Str, double& UnitCoef, int32_t& UnitDigit)
+{
+    UnitName.clear();
+    Unit_Str.clear();
+    const int32_t i = FindUnitIndex(UnitId);
+    if (i < 1)
+        return false;
+    const UnitData& u = *Units_Series[i];
+    UnitName = u.UnitName;
+    Unit_Str = u.Unit_Str;
+    UnitCoef = u.UnitCoef;
+    UnitDigit = u.UnitDigit;
+    return true;
+}
+
+bool ApplyUnitToParameter(Drive_Prm_Array& Drive, int32_t Index, TScriptableValueMode Mode)
+{
+    if (!IsParameterAssigned(Drive.Parameters, Index))
+        return false;
+    PRM_Rec& p = *Drive.Parameters[Index];
+    QString name;
+    QString unit;
+    double coef = 0.0;
+    int32_t digits = 0;
+    if (!GetUnitData(p.Unit_Id.GetValueByMode(Mode), name, unit, coef, digits))
+        return false;
+    p.Unit_Name.SetValueByMode(Mode, name);
+    p.Unit_Name2.SetValueByMode(Mode, unit);
+    p.Display_Digits.SetValueByMode(Mode, digits);
+    p.Unit_Multiplier.SetValueByMode(Mode, coef);
+    return true;
+}
+
+bool ApplyUnitToDriveParameter(int32_t d, int32_t Index, TScriptableValueMode Mode)
+{
+    if (d < 1 || d > kMaxDrives)
+        return false;
+    return ApplyUnitToParameter(DriveRecord(d), Index, Mode);
+}
+
+int32_t FindAlarmById(int32_t d, int32_t Key)
+{
+    if (d < 1 || d > kMaxDrives)
+        return -1;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    const int32_t total = std::min(drive.Number_of_Alarms, kMaxAlarms);
+    for (int32_t i = 1; i <= total; ++i)
+        if (drive.Alarms[i] && drive.Alarms[i]->Alarm_Id == Key)
+            return i;
+    return -1;
+}
+
+int32_t GetControlMethodColumn(int32_t d)
+{
+    if (d < 1 || d > kMaxDrives)
+        return 1;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    const int32_t index = drive.control_method_motor1_address;
+    if (index < 1 || !IsParameterAssigned(drive.Parameters, index))
+        return 1;
+    const PRM_Rec& p = *drive.Parameters[index];
+    const Inverter_Flash_Version_Rec* f = versionOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index);
+    if (f && f->boolExternalDLLUsed)
+        return p.Actual_Value.Value() + 1;
+    const int32_t k = selectionIndexOfValue(p);
+    const int32_t min = p.Min.Value();
+    return min <= k ? k + 1 : min + k + 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Finders over the catalogue; all indexes 1-based.
+
+#include "DriveRecords.h"
+#include "ScriptableValues.h"
+
+#include <QString>
+#include <cstdint>
+
+// The series whose name equals Text without regard to case; 0 if none.
+int32_t FindSeriesByName(const QString& Text);
+// The version of series s that matches Code (with a minor version check: the
+// low 16 bits are the version, the high 16 bits the minor version); 0 if none.
+int32_t FindFlashVersion(int32_t s, uint32_t Code);
+int32_t FindModelByKVA(int32_t s, int32_t v, int32_t Value);
+int32_t FindControlMethodByValue(int32_t s, int32_t v, int32_t Value);
+int32_t FindInitModeByValue(int32_t s, int32_t v, int32_t Value);
+bool GetUnitData(int32_t UnitId, QString& UnitName, QString& Unit_Str, double& UnitCoef, int32_t& UnitDigit);
+// Index in Units_Series; -1 if none.
+int32_t FindUnitIndex(int32_t UnitId);
+bool ApplyUnitToParameter(Drive_Prm_Array& Drive, int32_t Index, TScriptableValueMode Mode);
+bool ApplyUnitToDriveParameter(int32_t d, int32_t Index, TScriptableValueMode Mode);
+// The alarm of drive d whose Alarm_Id is Key; -1 if none.
+int32_t FindAlarmById(int32_t d, int32_t Key);
+// The column (1-based) of the drive's active control method in a visibility text.
+int32_t GetControlMethodColumn(int32_t d);

@@ -1,0 +1,354 @@
+#include "DrvDatabase.h"
+
+#include "DDBStatusWindow.h"
+#include "DatabaseMessages.h"
+#include "DatabasePassword.h"
+#include "DefinitionFileScan.h"
+#include "DriveLinkSeam.h"
+#include "EventLoopPause.h"
+#include "ProgramGlobals.h"
+#include "TranslationHandling.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+TDDB* DDB = nullptr;
+bool boolDataBaseOpen = false;
+bool boolAbortRequested = false;
+int32_t Status_Step_Count = 0;
+QString Active_Database_Name;
+QString Active_Database_Display_Name;
+
+namespace
+{
+
+void processPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+Database_Record* newDatabaseRecord(int32_t number, const QString& fileName)
+{
+    auto* r = new Database_Record;
+    r->intNum = number;
+    r->strDBName = fileName;
+    r->DBValid = false;
+    return r;
+}
+
+void disposeDatabaseSeries()
+{
+    for (int32_t i = 1; i <= Database_Series_Count; ++i) {
+        delete Database_Series[i];
+        Database_Series[i] = nullptr;
+    }
+    Database_Series_Count = 0;
+}
+
+QString databasePath(const QString& fileName)
+{
+    return QDir(Program_Folder).filePath(fileName);
+}
+
+} // namespace
+
+TDDB::TDDB()
+{
+    siLang1.ActiveLanguage = ActiveLanguageIndex();
+    siLang1.add(QStringLiteral("IDS_1"), QStringLiteral("External File Error!"));
+    siLang1.add(QStringLiteral("IDS_2"), QStringLiteral("Base specified in "));
+    siLang1.add(QStringLiteral("IDS_3"), QStringLiteral("does not exist."));
+    siLang1.add(QStringLiteral("IDS_15"), QStringLiteral("Please wait creating drive data..."));
+    REGIST.setRoot(TRoot::rHKEY_CURRENT_USER);
+    REGIST.setPath(kSetupKeyPath);
+
+    window_ = std::make_unique<TDDBStatusWindow>([this] { btnAbortClick(); });
+    lblStatus = window_->lblStatus;
+    ProgressBar1 = window_->ProgressBar1;
+    btnAbort = window_->btnAbort;
+}
+
+TDDB::~TDDB()
+{
+    Dispose_Units_Series();
+    Dispose_Controlmode_Series();
+    Dispose_Initmode_Series();
+    Dispose_Product_Series();
+    MAINDB.close();
+    if (DDB == this)
+        DDB = nullptr;
+}
+
+int32_t TDDB::Find_Database_Files()
+{
+    disposeDatabaseSeries();
+    const QDir folder(Program_Folder);
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.") + kDatabaseFileExtension}, QDir::Files | QDir::Hidden | QDir::System,
+                         QDir::Name | QDir::IgnoreCase);
+    int32_t n = 0;
+    // The default file comes first, whatever the letter case of its name.
+    for (const QString& name : names)
+        if (name.compare(kDefaultDatabaseFileName, Qt::CaseInsensitive) == 0) {
+            n = 1;
+            Database_Series[1] = newDatabaseRecord(1, name);
+            break;
+        }
+    for (const QString& name : names) {
+        if (name.compare(kDefaultDatabaseFileName, Qt::CaseInsensitive) == 0)
+            continue;
+        if (n >= kMaxDatabases) {
+            DatabaseDiagnostic(QStringLiteral("%1: ignored, the program lists at most %2 drive databases")
+                                   .arg(name)
+                                   .arg(kMaxDatabases));
+            continue;
+        }
+        ++n;
+        Database_Series[n] = newDatabaseRecord(n, name);
+    }
+    Database_Series_Count = n;
+    return n;
+}
+
+bool TDDB::readRevisionRow(const QString& fileName, Database_Record& record, QString& why)
+{
+    SqlConnection db;
+    if (!db.open(databasePath(fileName), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
+        why = db.errorText();
+        return false;
+    }
+    SqlStatement rev = db.prepare(QStringLiteral("SELECT * FROM \"REV\" ORDER BY rowid LIMIT 1"));
+    if (!rev.next()) {
+        why = rev.failed() ? rev.errorText() : QStringLiteral("the table REV has no row");
+        return false;
+    }
+    record.strRevNumber = rev.text(QStringLiteral("Revision_Number"));
+    record.strDescription = rev.text(QStringLiteral("Description"));
+    record.strUpdateMain = rev.text(QStringLiteral("UpdateFileMain"));
+    record.strUpdateDB = rev.text(QStringLiteral("UpdateFileDB"));
+    record.strDisplayName = rev.text(QStringLiteral("DBDisplayName"));
+    record.strUpdateInfo = rev.text(QStringLiteral("UpdateInfoFile"));
+    record.strDBName = fileName;
+    record.DBValid = true;
+    return true;
+}
+
+bool TDDB::OpenDataBases()
+{
+    boolDataBaseOpen = false;
+    MAINDB.close();
+    OpenFailureText.clear();
+
+    // Keep the readable files, in their order, each with its own revision data.
+    QStringList unreadable;
+    int32_t valid = 0;
+    const int32_t found = Database_Series_Count;
+    for (int32_t i = 1; i <= found; ++i) {
+        Database_Record* entry = Database_Series[i];
+        Database_Series[i] = nullptr;
+        QString why;
+        Database_Record read;
+        read.intNum = valid + 1;
+        if (entry && readRevisionRow(entry->strDBName, read, why)) {
+            *entry = read;
+            Database_Series[++valid] = entry;
+        } else {
+            const QString name = entry ? entry->strDBName : QString();
+            DatabaseDiagnostic(QStringLiteral("%1: drive database not readable (%2)").arg(name, why));
+            unreadable << name;
+            delete entry;
+        }
+    }
+    Database_Series_Count = valid;
+
+    if (valid == 0) {
+        if (found == 0)
+            OpenFailureText = QStringLiteral("No drive database file (*.%1) was found in %2.")
+                                  .arg(kDatabaseFileExtension, QDir::toNativeSeparators(Program_Folder));
+        else
+            OpenFailureText = QStringLiteral("The drive database file %1 could not be opened: it is damaged, or the "
+                                             "database password in the settings does not match it.")
+                                  .arg(unreadable.join(QStringLiteral(", ")));
+        GetProductDBRevision();
+        return false;
+    }
+
+    REGIST.Open();
+    const QString wanted =
+        REGIST.ReadString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), Database_Series[1]->strDBName);
+    Active_Database_Name = Database_Series[1]->strDBName;
+    Active_Database_Display_Name = Database_Series[1]->strDisplayName;
+    for (int32_t j = 1; j <= valid; ++j)
+        if (wanted.toUpper() == Database_Series[j]->strDBName.toUpper()) {
+            REGIST.WriteString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), Database_Series[j]->strDBName);
+            Active_Database_Name = Database_Series[j]->strDBName;
+            Active_Database_Display_Name = Database_Series[j]->strDisplayName;
+            break;
+        }
+
+    if (!MAINDB.open(databasePath(Active_Database_Name), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
+        OpenFailureText = QStringLiteral("The drive database file %1 could not be opened.").arg(Active_Database_Name);
+        DatabaseDiagnostic(QStringLiteral("%1: %2").arg(Active_Database_Name, MAINDB.errorText()));
+        GetProductDBRevision();
+        return false;
+    }
+    if (!MAINDB.tableExists(QStringLiteral("Inverters"))) {
+        OpenFailureText =
+            QStringLiteral("The drive database file %1 has no table of drive series.").arg(Active_Database_Name);
+        DatabaseDiagnostic(QStringLiteral("%1: the table Inverters is missing").arg(Active_Database_Name));
+        MAINDB.close();
+        GetProductDBRevision();
+        return false;
+    }
+    boolDataBaseOpen = true;
+
+    if (LoadingBar.ResetBars)
+        LoadingBar.ResetBars(57);
+    advanceLoadingBar();
+    if (!MAINDB.tableExists(QStringLiteral("REV"))) {
+        OpenFailureText = QStringLiteral("The drive database file %1 has no revision table.").arg(Active_Database_Name);
+        return false;
+    }
+
+    GetProductDBRevision();
+    Initialize_Product_Series();
+    Initialize_Control_Mode_Series();
+    Initialize_Init_Mode_Series();
+    Initialize_Units_Series();
+    if (Initialize_Product_Series_Models())
+        return true;
+    boolDataBaseOpen = false;
+    Dispose_Product_Series();
+    OpenFailureText =
+        QStringLiteral("The drive database file %1 holds no usable drive series.").arg(Active_Database_Name);
+    return false;
+}
+
+void TDDB::CloseDataBases()
+{
+    boolDataBaseOpen = false;
+    MAINDB.close();
+}
+
+void TDDB::GetProductDBRevision()
+{
+    if (boolDataBaseOpen) {
+        SqlStatement rev =
+            MAINDB.prepare(QStringLiteral("SELECT \"Revision_Number\" FROM \"REV\" ORDER BY rowid LIMIT 1"));
+        if (rev.next()) {
+            Database_Revision_Text = rev.text(QStringLiteral("Revision_Number"));
+            return;
+        }
+    }
+    Database_Revision_Text = QStringLiteral(" Unknown");
+}
+
+bool TDDB::MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values)
+{
+    if (!boolDataBaseOpen) {
+        ShowDatabaseMessage(QStringLiteral("Database unavailable!"));
+        return false;
+    }
+    if (SQLCOMMAND.trimmed().isEmpty())
+        return false;
+    SqlStatement s = MAINDB.prepare(SQLCOMMAND);
+    for (int i = 0; i < Values.size(); ++i) {
+        const QVariant& v = Values[i];
+        if (v.isNull())
+            s.bindNull(i + 1);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt)
+            s.bind(i + 1, static_cast<int64_t>(v.toLongLong()));
+        else if (v.typeId() == QMetaType::Double)
+            s.bind(i + 1, v.toDouble());
+        else
+            s.bind(i + 1, v.toString());
+    }
+    if (!s.run()) {
+        DatabaseDiagnostic(QStringLiteral("statement failed: %1").arg(s.errorText()));
+        ShowDatabaseMessage(QStringLiteral("Database unavailable!"));
+        return false;
+    }
+    return true;
+}
+
+void TDDB::ResetProgressBar(int32_t NewMaximum)
+{
+    ProgressBar1->setValue(ProgressBar1->minimum());
+    ProgressBar1->setMaximum(ProgressBar1->minimum() + NewMaximum);
+}
+
+void TDDB::UpdateProgressBar(int32_t NewPosition)
+{
+    ProgressBar1->setValue(std::min(NewPosition, ProgressBar1->maximum()));
+}
+
+void TDDB::Update_Status()
+{
+    Status_Step_Count += 1;
+    UpdateProgressBar(Status_Step_Count);
+}
+
+void TDDB::btnAbortClick()
+{
+    boolAbortRequested = true;
+    btnAbort->setEnabled(false);
+    RequestDriveLinkHardTerminate();
+    processPendingEvents();
+}
+
+void TDDB::SetPopupParent(QWidget* Parent)
+{
+    popupParent_ = Parent;
+}
+
+void TDDB::ShowStatus()
+{
+    window_->showOver(popupParent_);
+    processPendingEvents();
+}
+
+void TDDB::HideStatus()
+{
+    window_->hide();
+    window_->repaint();
+    processPendingEvents();
+}
+
+bool TDDB::StatusVisible() const
+{
+    return window_->isVisible();
+}
+
+QWidget* TDDB::StatusWindow() const
+{
+    return window_.get();
+}
+
+void TDDB::advanceLoadingBar()
+{
+    if (LoadingBar.UpdateBar)
+        LoadingBar.UpdateBar(QString(), 0, false);
+    processPendingEvents();
+}
+
+void InitializeDrvDatabaseUnit()
+{
+    TDDB::Find_Database_Files();
+    Scan_External_Definition_Files();
+}
+
+void CloseDriveConnectionsForShutdown(const std::function<void()>& CloseCommunications)
+{
+    if (CloseCommunications)
+        CloseCommunications();
+    PauseProcessingEvents(250);
+    processPendingEvents();
+    PauseProcessingEvents(250);
+    if (DDB)
+        DDB->CloseDataBases();
+    PauseProcessingEvents(250);
+}

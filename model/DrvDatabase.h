@@ -1,0 +1,150 @@
+#pragma once
+// The drive database object: the one connection to the active drive database
+// (read-only), the list of database files beside the program, the catalogue
+// building, the one-statement SQL service and the per-drive table services,
+// plus the small "Status" window (text, progress bar, Abort) that long
+// operations show. The logic works without the window being shown.
+
+#include "Catalogue.h"
+#include "DriveRecords.h"
+#include "SqlConnection.h"
+#include "TranslationStore.h"
+#include "uReg.h"
+
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+class TDDBStatusWindow;
+
+inline const QString kDefaultDatabaseFileName = QStringLiteral("STD.TVPSIMDATA");
+inline const QString kDatabaseFileExtension = QStringLiteral("TVPSIMDATA");
+
+// The loading screen's two bars while the catalogue is built; the loading
+// screen sets these while it shows.
+struct TDDBLoadingBar {
+    std::function<void(int32_t Maximum)> ResetBars; // both positions 0, both maxima
+    std::function<void(const QString& Status, int32_t Pos, bool Finalizing)> UpdateBar;
+};
+
+class TDDB
+{
+public:
+    TDDB();
+    ~TDDB();
+    TDDB(const TDDB&) = delete;
+    TDDB& operator=(const TDDB&) = delete;
+
+    // The status window's parts.
+    QLabel* lblStatus = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* btnAbort = nullptr;
+
+    TReg REGIST;
+    TsiLang siLang1;
+    SqlConnection MAINDB;
+    QString SoftwareVersionTopLevelTableName;
+    TDDBLoadingBar LoadingBar;
+    // Why the last OpenDataBases found no usable drive database (for the
+    // "not available" message); empty after a successful opening.
+    QString OpenFailureText;
+
+    // Rebuilds Database_Series from the database files in Program_Folder; the count.
+    static int32_t Find_Database_Files();
+    bool OpenDataBases();
+    void CloseDataBases();
+    void GetProductDBRevision();
+    // Runs one changing statement; the values are bound to ?1, ?2, ...
+    bool MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values = {});
+    void ResetProgressBar(int32_t NewMaximum);
+    void UpdateProgressBar(int32_t NewPosition);
+    void Update_Status();
+    void btnAbortClick();
+
+    // Showing the status window over its popup parent (the main window).
+    void SetPopupParent(QWidget* Parent);
+    QWidget* PopupParent() const { return popupParent_; }
+    void ShowStatus();
+    void HideStatus();
+    bool StatusVisible() const;
+    QWidget* StatusWindow() const;
+
+    // Catalogue building (called by OpenDataBases in this order).
+    void Initialize_Product_Series();
+    void Initialize_Control_Mode_Series();
+    void Initialize_Init_Mode_Series();
+    void Initialize_Units_Series();
+    bool Initialize_Product_Series_Models();
+    bool Open_Drive_Table_Series(const QString& SeriesName);
+    bool Close_Drive_Table_Series();
+    static void Dispose_Units_Series();
+    static void Dispose_Controlmode_Series();
+    static void Dispose_Initmode_Series();
+    // Frees every series with its versions, models and modes (count 0).
+    static void Dispose_Product_Series();
+    static void Sort_Product_Series_By_Display_Order(int32_t Count);
+    static void Sort_Flash_Versions_By_DisplayOrder(OneBased<Inverter_Flash_Version_Rec*, kMaxFlashVersions>& List,
+                                                    int32_t First, int32_t Last);
+
+    // Per-drive services: table names, the chain of base versions, the
+    // working tables, the loader, defaults, disposing and model names.
+    void set_active_table_names(int32_t Drive_Record, const QString& InverterSeries, int32_t InverterSeriesID,
+                                int32_t InverterSoftwareVersion, int32_t InverterAxis);
+    void get_dependency_base_version(int32_t Drive_Record, int32_t SV,
+                                     const OneBased<Inverter_Flash_Version_Rec*, kMaxFlashVersions>* SWDEP,
+                                     int32_t Max_Flash_Entries);
+    bool Drive_Tables_Exist(int32_t Drive_Record);
+    bool create_drive_table(int32_t Drive_Record, bool SHOW_STATUS_WINDOW);
+    bool load_prm_record(int32_t Drive_Record);
+    bool restore_default_prm_record(int32_t Drive_Record);
+    static bool Dispose_active_record(Drive_Prm_Array& Parameter_Table);
+    void Update_Model_Strings(int32_t Drive_Record);
+    static void Sort_Parameter_Numbers(Parameter_Sort_Array& Table, int32_t First, int32_t Last);
+    static void Sort_Main_Group_Items(Sorted_Parameter_Group_Series& List, int32_t First, int32_t Last);
+
+    // Selection lists and sub-categories.
+    bool Create_Parameter_Select_List(int32_t Drive_Record, int32_t Prm_Index, TScriptableValueMode Mode,
+                                      bool boolInitialBuild);
+    bool Create_Parameter_Select_ListDB(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                        TScriptableValueMode Mode, bool boolInitialBuild);
+    bool Create_Parameter_Select_ListDLL(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                         TScriptableValueMode Mode, bool boolInitialBuild);
+    static bool Get_DLL_Selection_Value_Text(int32_t Id, int32_t Index, int32_t Language, QString& Mask, QString& Text,
+                                             int32_t& Value);
+    bool Get_Sub_Catergory_List(int32_t Drive_Record, int32_t INVID, int32_t SV, const QString& TREE_ID,
+                                QString& SubCategory);
+
+private:
+    bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why);
+    bool seriesTablesPresent(const QString& seriesName, const QStringList& tables, QString& missing) const;
+    void readDatabaseVersions(Drive_Series_Rec& s);
+    void addDefinitionFileVersions(Drive_Series_Rec& s);
+    bool readVersionModels(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v);
+    void readVersionControlMethods(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v);
+    void readVersionInitModes(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v);
+    void addLibraryVersions(Drive_Series_Rec& s);
+    void advanceLoadingBar();
+
+    std::unique_ptr<TDDBStatusWindow> window_;
+    QWidget* popupParent_ = nullptr;
+};
+
+extern TDDB* DDB;
+extern bool boolDataBaseOpen;
+extern bool boolAbortRequested;
+extern int32_t Status_Step_Count;
+extern QString Active_Database_Name;
+extern QString Active_Database_Display_Name;
+
+// The unit's start-up: lists the database files and registers the definition files.
+void InitializeDrvDatabaseUnit();
+
+// The shutdown order of the main window: the drive link, then the databases,
+// with the pauses between them (event-loop waits).
+void CloseDriveConnectionsForShutdown(const std::function<void()>& CloseCommunications);

@@ -1,0 +1,4 @@
+#include "DrvDatabaseCallPoints.h"
+
+TDrivePreparationCallPoints DrivePreparationCallPoints;
+TDriveLibrarySelectionCalls DriveLibrarySelectionCalls;

@@ -1,0 +1,7 @@
+#pragma once
+// A pause that keeps the window responsive: an event loop that ends after the
+// given time. Never a sleep on the GUI thread.
+
+#include <cstdint>
+
+void PauseProcessingEvents(int32_t Milliseconds);

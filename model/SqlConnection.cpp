@@ -1,0 +1,456 @@
+#include "SqlConnection.h"
+
+#include "SqlIdentifier.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+namespace
+{
+
+QString lastError(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+void hexValFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    int32_t value = 0;
+    if (raw && HexTextToInt(QString::fromUtf8(raw, bytes), value))
+        sqlite3_result_int(context, value);
+    else
+        sqlite3_result_null(context);
+}
+
+} // namespace
+
+bool HexTextToInt(const QString& text, int32_t& value)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
+        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        t.remove(0, 2);
+    else if (t.startsWith(u'$'))
+        t.remove(0, 1);
+    if (t.isEmpty() || t.size() > 8)
+        return false;
+    bool ok = false;
+    const uint32_t v = t.toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+// ---- SqlStatement
+
+SqlStatement::SqlStatement(sqlite3_stmt* stmt, SqlConnection* owner) : stmt_(stmt), owner_(owner)
+{
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt_, i)).toLower();
+        if (!columns_.contains(name))
+            columns_.insert(name, i);
+    }
+}
+
+SqlStatement::SqlStatement(SqlStatement&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
+{
+    if (this != &other) {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        stmt_ = other.stmt_;
+        owner_ = other.owner_;
+        columns_ = std::move(other.columns_);
+        failed_ = other.failed_;
+        done_ = other.done_;
+        error_ = std::move(other.error_);
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+SqlStatement::~SqlStatement()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+void SqlStatement::noteError(int code)
+{
+    failed_ = true;
+    error_ = owner_ && owner_->handle() ? lastError(owner_->handle()) : QString::fromUtf8(sqlite3_errstr(code));
+    if (owner_)
+        owner_->setErrorText(error_);
+}
+
+SqlStatement& SqlStatement::bind(int index, int32_t value)
+{
+    if (stmt_ && sqlite3_bind_int(stmt_, index, value) != SQLITE_OK)
+        noteError(SQLITE_RANGE);
+    return *this;
+}
+
+SqlStatement& SqlStatement::bind(int index, int64_t value)
+{
+    if (stmt_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
+        noteError(SQLITE_RANGE);
+    return *this;
+}
+
+SqlStatement& SqlStatement::bind(int index, double value)
+{
+    if (stmt_ && sqlite3_bind_double(stmt_, index, value) != SQLITE_OK)
+        noteError(SQLITE_RANGE);
+    return *this;
+}
+
+SqlStatement& SqlStatement::bind(int index, const QString& value)
+{
+    if (!stmt_)
+        return *this;
+    const QByteArray utf8 = value.toUtf8();
+    if (sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        noteError(SQLITE_RANGE);
+    return *this;
+}
+
+SqlStatement& SqlStatement::bindNull(int index)
+{
+    if (stmt_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK)
+        noteError(SQLITE_RANGE);
+    return *this;
+}
+
+bool SqlStatement::next()
+{
+    if (!stmt_ || failed_ || done_)
+        return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        done_ = true;
+    else
+        noteError(rc);
+    return false;
+}
+
+bool SqlStatement::run()
+{
+    if (!stmt_ || failed_)
+        return false;
+    int rc;
+    do
+        rc = sqlite3_step(stmt_);
+    while (rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE) {
+        noteError(rc);
+        return false;
+    }
+    done_ = true;
+    return true;
+}
+
+void SqlStatement::reset()
+{
+    if (!stmt_)
+        return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    failed_ = false;
+    done_ = false;
+    error_.clear();
+}
+
+int SqlStatement::columnIndex(const QString& name) const
+{
+    return columns_.value(name.toLower(), -1);
+}
+
+bool SqlStatement::hasColumn(const QString& name) const
+{
+    return columnIndex(name) >= 0;
+}
+
+bool SqlStatement::isNull(const QString& name) const
+{
+    const int i = columnIndex(name);
+    return i < 0 || !stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+int64_t SqlStatement::int64(const QString& name, int64_t defaultValue) const
+{
+    const int i = columnIndex(name);
+    if (i < 0 || !stmt_)
+        return defaultValue;
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL:
+        return defaultValue;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt_, i);
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt_, i);
+        if (!(d > -9.2e18 && d < 9.2e18))
+            return defaultValue;
+        return static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+    }
+    default: {
+        bool ok = false;
+        const QString t = text(name).trimmed();
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok)
+            return v;
+        const double d = t.toDouble(&ok);
+        if (ok && d > -9.2e18 && d < 9.2e18)
+            return static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+        return defaultValue;
+    }
+    }
+}
+
+int32_t SqlStatement::integer(const QString& name, int32_t defaultValue) const
+{
+    const int64_t v = int64(name, defaultValue);
+    if (v < INT32_MIN || v > INT32_MAX)
+        return defaultValue;
+    return static_cast<int32_t>(v);
+}
+
+uint32_t SqlStatement::cardinal(const QString& name, uint32_t defaultValue) const
+{
+    const int64_t v = int64(name, defaultValue);
+    if (v < INT32_MIN || v > UINT32_MAX)
+        return defaultValue;
+    return static_cast<uint32_t>(v);
+}
+
+double SqlStatement::real(const QString& name, double defaultValue) const
+{
+    const int i = columnIndex(name);
+    if (i < 0 || !stmt_)
+        return defaultValue;
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL:
+        return defaultValue;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, i);
+    default: {
+        bool ok = false;
+        const double d = text(name).trimmed().toDouble(&ok);
+        return ok ? d : defaultValue;
+    }
+    }
+}
+
+QString SqlStatement::text(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0 || !stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL)
+        return {};
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return raw ? QString::fromUtf8(raw, sqlite3_column_bytes(stmt_, i)) : QString();
+}
+
+QVariant SqlStatement::value(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0 || !stmt_)
+        return {};
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt_, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, i);
+    case SQLITE_NULL:
+        return {};
+    default:
+        return text(name);
+    }
+}
+
+QStringList SqlStatement::columnNames() const
+{
+    QStringList names;
+    if (!stmt_)
+        return names;
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    return names;
+}
+
+// ---- SqlConnection
+
+SqlConnection::~SqlConnection()
+{
+    close();
+}
+
+bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
+{
+    close();
+    error_.clear();
+    path_ = path;
+    mode_ = mode;
+    if (mode != Mode::Create && !QFileInfo(path).isFile()) {
+        error_ = QStringLiteral("file not found");
+        return false;
+    }
+    int flags = SQLITE_OPEN_READONLY;
+    if (mode == Mode::ReadWrite)
+        flags = SQLITE_OPEN_READWRITE;
+    else if (mode == Mode::Create)
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty())
+        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK) {
+        // The key is checked on the first read: a wrong key or a damaged file fails here.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        error_ = lastError(db);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    registerFunctions();
+    return true;
+}
+
+void SqlConnection::close()
+{
+    cache_.clear();
+    failedStatement_.reset();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqlConnection::registerFunctions()
+{
+    sqlite3_create_function(db_, "HEXVAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, hexValFunction, nullptr,
+                            nullptr);
+}
+
+bool SqlConnection::exec(const QString& sql)
+{
+    if (!db_) {
+        error_ = QStringLiteral("database not open");
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error_ = message ? QString::fromUtf8(message) : lastError(db_);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+SqlStatement SqlConnection::prepare(const QString& sql)
+{
+    if (!db_) {
+        error_ = QStringLiteral("database not open");
+        SqlStatement s;
+        s.failed_ = true;
+        s.error_ = error_;
+        return s;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        error_ = rc != SQLITE_OK ? lastError(db_) : QStringLiteral("empty statement");
+        if (stmt)
+            sqlite3_finalize(stmt);
+        SqlStatement s;
+        s.failed_ = true;
+        s.error_ = error_;
+        return s;
+    }
+    return SqlStatement(stmt, this);
+}
+
+SqlStatement* SqlConnection::cached(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        (*it)->reset();
+        return it->get();
+    }
+    auto statement = std::make_shared<SqlStatement>(prepare(sql));
+    if (statement->isValid())
+        cache_.insert(sql, statement);
+    else
+        failedStatement_ = statement;
+    return statement.get();
+}
+
+QStringList SqlConnection::tableNames()
+{
+    QStringList names;
+    SqlStatement s = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                            "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    while (s.next())
+        names << s.text(QStringLiteral("name"));
+    return names;
+}
+
+bool SqlConnection::tableExists(const QString& name)
+{
+    SqlStatement* s =
+        cached(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE LIMIT 1"));
+    s->bind(1, name);
+    const bool found = s->next();
+    s->reset();
+    return found;
+}
+
+QStringList SqlConnection::columnsOf(const QString& table)
+{
+    // The name goes into a PRAGMA, which takes no bound values: only checked names.
+    QStringList names;
+    if (!IsSafeSqlIdentifier(table))
+        return names;
+    SqlStatement s = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QuotedSqlIdentifier(table)));
+    while (s.next())
+        names << s.text(QStringLiteral("name"));
+    return names;
+}
+
+bool SqlConnection::begin()
+{
+    return exec(QStringLiteral("BEGIN"));
+}
+
+bool SqlConnection::commit()
+{
+    return exec(QStringLiteral("COMMIT"));
+}
+
+void SqlConnection::rollback()
+{
+    const QString keep = error_;
+    exec(QStringLiteral("ROLLBACK"));
+    error_ = keep;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// One connection to an encrypted drive database (SQLCipher through the
+// sqlite3 C API), with prepared statements whose values are always bound.
+// Table names are never taken from outside: SqlIdentifier.h checks them.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqlConnection;
+
+// A prepared statement. Bind values by position (1-based), step through the
+// rows, read columns by name. Reset() makes it ready for new values.
+class SqlStatement
+{
+public:
+    SqlStatement() = default;
+    SqlStatement(SqlStatement&& other) noexcept;
+    SqlStatement& operator=(SqlStatement&& other) noexcept;
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+    ~SqlStatement();
+
+    bool isValid() const { return stmt_ != nullptr; }
+
+    SqlStatement& bind(int index, int32_t value);
+    SqlStatement& bind(int index, int64_t value);
+    SqlStatement& bind(int index, double value);
+    SqlStatement& bind(int index, const QString& value);
+    SqlStatement& bindNull(int index);
+
+    // True while a row is there; false at the end or on an error (see failed()).
+    bool next();
+    // Runs a statement that returns no rows; true when it succeeded.
+    bool run();
+    bool failed() const { return failed_; }
+    QString errorText() const { return error_; }
+    void reset();
+
+    bool hasColumn(const QString& name) const;
+    bool isNull(const QString& name) const;
+    // Column values of the current row; a missing column or a NULL gives the default.
+    int64_t int64(const QString& name, int64_t defaultValue = 0) const;
+    int32_t integer(const QString& name, int32_t defaultValue = 0) const;
+    uint32_t cardinal(const QString& name, uint32_t defaultValue = 0) const;
+    double real(const QString& name, double defaultValue = 0.0) const;
+    QString text(const QString& name) const;
+    QVariant value(const QString& name) const;
+    QStringList columnNames() const;
+
+private:
+    friend class SqlConnection;
+    SqlStatement(sqlite3_stmt* stmt, SqlConnection* owner);
+    int columnIndex(const QString& name) const;
+    void noteError(int code);
+
+    sqlite3_stmt* stmt_ = nullptr;
+    SqlConnection* owner_ = nullptr;
+    QHash<QString, int> columns_; // lower-case name -> index
+    bool failed_ = false;
+    bool done_ = false;
+    QString error_;
+};
+
+class SqlConnection
+{
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    SqlConnection() = default;
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // Opens the file with the key and checks that the key opens it. On failure
+    // the connection stays closed and errorText() says why (never the key).
+    bool open(const QString& path, const QByteArray& key, Mode mode);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    bool isReadOnly() const { return mode_ == Mode::ReadOnly; }
+    QString fileName() const { return path_; }
+
+    // Runs statements without values (schema text, DROP/CREATE of checked names).
+    bool exec(const QString& sql);
+    SqlStatement prepare(const QString& sql);
+    // The prepared statement for this text, prepared once per connection and
+    // reset for new values on every call.
+    SqlStatement* cached(const QString& sql);
+
+    // User tables of the database (no sqlite_ tables), in their own letter case.
+    QStringList tableNames();
+    bool tableExists(const QString& name);
+    QStringList columnsOf(const QString& table);
+
+    bool begin();
+    bool commit();
+    void rollback();
+
+    QString errorText() const { return error_; }
+    void setErrorText(const QString& text) { error_ = text; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    void registerFunctions();
+
+    sqlite3* db_ = nullptr;
+    Mode mode_ = Mode::ReadOnly;
+    QString path_;
+    QString error_;
+    QHash<QString, std::shared_ptr<SqlStatement>> cache_;
+    std::shared_ptr<SqlStatement> failedStatement_;
+};
+
+// The value of a hexadecimal text ("1F", "&H1F", "$1F"), as the SQL function
+// HEXVAL gives it: a 32-bit value, or no value for a text that is not hexadecimal.
+bool HexTextToInt(const QString& text, int32_t& value);

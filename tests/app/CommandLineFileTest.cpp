@@ -1,0 +1,86 @@
+#include "TestSupport.h"
+#include "app/CommandLineFile.h"
+#include "app/Loadscr.h"
+#include "model/ProgramGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandLineCase {
+    const char* label;
+    QString commandLine;
+    QStringList arguments;
+    QString expected;
+};
+
+TEST(CommandLineFile, FindsTheProjectFileByTheCommandLineRule)
+{
+    const QString program = QStringLiteral("C:\\Program Files\\Sim\\tvsim.exe");
+    const QString project = QStringLiteral("D:\\My Plant\\North Line.KTVSIMProj");
+    const auto exists = [&](const QString& p) { return p == project; };
+    const std::vector<CommandLineCase> cases = {
+        {"quoted program path, unquoted project path with blanks",
+         u'"' + program + QStringLiteral("\" ") + project,
+         {program, QStringLiteral("D:\\My"), QStringLiteral("Plant\\North"), QStringLiteral("Line.KTVSIMProj")},
+         project},
+        {"quoted project path: the rest keeps its quotes, the joined parameters name the file",
+         u'"' + program + QStringLiteral("\" \"") + project + u'"',
+         {program, project},
+         project},
+        {"program path without quotes: the parameters joined",
+         program + u' ' + project,
+         {program, QStringLiteral("D:\\My"), QStringLiteral("Plant\\North"), QStringLiteral("Line.KTVSIMProj")},
+         project},
+        {"no file named: the joined parameters, which name nothing",
+         u'"' + program + QStringLiteral("\" a  b"),
+         {program, QStringLiteral("a"), QStringLiteral("b")},
+         QStringLiteral("a b")},
+        {"only the program", u'"' + program + u'"', {program}, QString()},
+    };
+    for (const CommandLineCase& c : cases)
+        EXPECT_EQ(ProjectFileFromCommandLine(c.commandLine, c.arguments, exists), c.expected) << c.label;
+}
+
+TEST(CommandLineFile, StartupFileWithBlanksGivenUnquotedIsFound)
+{
+    const QString folder = testing_support::scratchFolder() + QStringLiteral("/My Plant");
+    QDir().mkpath(folder);
+    const QString project = folder + QStringLiteral("/North Line.KTVSIMProj");
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    // The shell splits the unquoted path at its blanks.
+    const QStringList split = (QStringLiteral("/usr/bin/tvsim ") + project).split(u' ');
+    ReadStartupFileFromCommandLine(split);
+    EXPECT_TRUE(Startup_File_Exists);
+    EXPECT_EQ(Startup_File_Name, project);
+
+    ReadStartupFileFromCommandLine({QStringLiteral("/usr/bin/tvsim"), folder + QStringLiteral("/missing.KTVSIMProj")});
+    EXPECT_FALSE(Startup_File_Exists);
+
+    ReadStartupFileFromCommandLine({QStringLiteral("/usr/bin/tvsim")});
+    EXPECT_FALSE(Startup_File_Exists);
+}
+
+TEST(CommandLineFile, OnlyARegularFileCanBeOpened)
+{
+    const QString folder = testing_support::scratchFolder();
+    const QString file = folder + QStringLiteral("/regular.KTVSIMProj");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString link = folder + QStringLiteral("/link.KTVSIMProj");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_TRUE(NamesRegularFile(file));
+    EXPECT_TRUE(NamesRegularFile(link)); // links are followed
+    EXPECT_FALSE(NamesRegularFile(folder));
+    EXPECT_FALSE(NamesRegularFile(folder + QStringLiteral("/none")));
+    EXPECT_FALSE(NamesRegularFile(QString()));
+    EXPECT_TRUE(NamesExistingFile(folder));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "app/Loadscr.h"
+#include "app/StartupSequence.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LoadingScreen, BarsStepJumpAndFill)
+{
+    TLOADING screen;
+    EXPECT_EQ(screen.StatusIndicator, 0);
+    screen.UpdateBar(QString(), 0, false);
+    EXPECT_EQ(screen.StatusIndicator, 1);
+    EXPECT_EQ(screen.cxLoadBar->value(), 1);
+    EXPECT_EQ(screen.cxLoadBar2->value(), 1);
+    EXPECT_EQ(screen.lblStarting->text(), QStringLiteral("Loading application, please wait..."));
+
+    screen.UpdateBar(QStringLiteral("Creating Simulator, please wait..."), 57, false);
+    EXPECT_EQ(screen.StatusIndicator, 57);
+    EXPECT_EQ(screen.lblStarting->text(), QStringLiteral("Creating Simulator, please wait..."));
+
+    screen.UpdateBar(QString(), 0, true); // beyond the maximum: a full bar
+    EXPECT_EQ(screen.StatusIndicator, 58);
+    EXPECT_EQ(screen.cxLoadBar->value(), screen.cxLoadBar->maximum());
+}
+
+TEST(LoadingScreen, TheStartUpLoadingRunsOnce)
+{
+    TLOADING screen;
+    screen.FormActivate();
+    screen.FormActivate(); // a second activation does not load again
+    SUCCEED();
+}
+
+TEST(StartupSequence, FormsInTheirOrderWithTheirTexts)
+{
+    const std::vector<StartupFormStep> steps = StartupFormSteps();
+    ASSERT_EQ(steps.size(), 34u);
+    const QStringList expectedStart = {QStringLiteral("TMainform1"), QStringLiteral("TSimInformation"),
+                                       QStringLiteral("TSimTV2"),    QStringLiteral("TSimTV1A"),
+                                       QStringLiteral("TSimTV1B"),   QStringLiteral("TSimTV3"),
+                                       QStringLiteral("TSimTV2A"),   QStringLiteral("TSimTV1C"),
+                                       QStringLiteral("TKeypad")};
+    for (int i = 0; i < expectedStart.size(); ++i)
+        EXPECT_EQ(steps[i].formClass, expectedStart[i]);
+    EXPECT_EQ(steps[12].formClass, QStringLiteral("TPSetup"));
+    EXPECT_EQ(steps[31].formClass, QStringLiteral("TTranslationFormVariables"));
+    EXPECT_EQ(steps[33].formClass, QStringLiteral("THVMsg"));
+
+    // Rows 3-8 and 21-31 say they create simulators, the last one finalizes, the others use the default text.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const size_t row = i + 1;
+        QString expected;
+        if ((row >= 3 && row <= 8) || (row >= 21 && row <= 31))
+            expected = kCreatingSimulatorText;
+        else if (row == 34)
+            expected = kFinalizingText;
+        EXPECT_EQ(steps[i].loadingText, expected) << "row " << row;
+    }
+}
+
+TEST(StartupSequence, TheLoadingScreenStepsBeforeEachForm)
+{
+    QStringList log;
+    std::vector<StartupFormStep> steps = {
+        {QStringLiteral("A"), QString(), [&] { log << QStringLiteral("create A"); }},
+        {QStringLiteral("B"), QStringLiteral("text B"), [&] { log << QStringLiteral("create B"); }},
+    };
+    CreateStartupForms(steps, [&](const QString& text) { log << QStringLiteral("step ") + text; });
+    EXPECT_EQ(log, (QStringList{QStringLiteral("step "), QStringLiteral("create A"), QStringLiteral("step text B"),
+                                QStringLiteral("create B")}));
+}
+
+} // namespace

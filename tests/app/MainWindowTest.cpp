@@ -1,0 +1,348 @@
+#include "TestSupport.h"
+#include "app/Mainform1.h"
+#include "app/Messages.h"
+#include "controls/Backstage.h"
+#include "controls/Ribbon.h"
+#include "model/CommSetup.h"
+#include "model/UnitInitialization.h"
+#include "platform/ModalSeam.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kYes = mrYes;
+constexpr int kNo = mrNo;
+constexpr int kCancel = mrCancel;
+
+// Services that record what the window asks of the rest of the program.
+struct Recorder {
+    QStringList log;
+    bool dataBaseOpen = true;
+    int32_t libraries = 0;
+    bool saveSucceeds = true;
+
+    MainWindowServices services()
+    {
+        MainWindowServices s;
+        s.closeCommunications = [this] {
+            log << QStringLiteral("close communications");
+            return true;
+        };
+        s.closeDatabases = [this] { log << QStringLiteral("close databases"); };
+        s.pause = [this](int ms) { log << QStringLiteral("pause %1").arg(ms); };
+        s.processMessages = [this] { log << QStringLiteral("messages"); };
+        s.loadRecentDocuments = [this] { log << QStringLiteral("load recent"); };
+        s.saveRecentDocuments = [this] { log << QStringLiteral("save recent"); };
+        s.refreshRecentLinks = [] {};
+        s.dataBaseOpen = [this] { return dataBaseOpen; };
+        s.libraryCount = [this] { return libraries; };
+        s.openFile = [this](const QString& f) { log << QStringLiteral("open ") + f; };
+        s.saveProject = [this] {
+            log << QStringLiteral("save project");
+            return saveSucceeds;
+        };
+        s.updateMonitorPanel = [this](int32_t d, uint8_t add, const QString&, bool search) {
+            log << QStringLiteral("monitor %1 %2 %3").arg(d).arg(add).arg(search);
+        };
+        s.serialHeartBeat = [this](int32_t d, uint8_t) { log << QStringLiteral("heartbeat %1").arg(d); };
+        s.serialLockout = [] { return false; };
+        s.statusStrength = [](int32_t) { return 60; };
+        s.zendraConnected = [] { return false; };
+        s.connectionText = [] { return QStringLiteral("COM1 9600"); };
+        s.connectionHint = [] { return QString(); };
+        s.displayLevel = [](int32_t) { return QStringLiteral("4"); };
+        s.hideDatabaseStatus = [this] { log << QStringLiteral("hide status"); };
+        s.hideLoadingScreen = [this] { log << QStringLiteral("hide loading"); };
+        return s;
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        InitializeProgramUnits();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+        InitializeProgramUnits();
+    }
+    TMainform1& make()
+    {
+        window = std::make_unique<TMainform1>(recorder.services());
+        return *window;
+    }
+    void makeActiveModifiedProject()
+    {
+        Project_Status = Project_Tabs_Type::Project_Active;
+        Project_Network.Project_Modified = true;
+    }
+
+    Recorder recorder;
+    std::unique_ptr<TMainform1> window;
+};
+
+TEST_F(MainWindowTest, WithoutADatabaseEveryCommandIsOffAndTheUserIsTold)
+{
+    recorder.dataBaseOpen = false;
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(1);
+    TMainform1& w = make();
+    w.FormShow();
+
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    const QString text = answers.asked().front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The drive database STD.TVPSIMDATA is not available")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\rTo select another database")));
+    EXPECT_TRUE(w.NoDatabaseState());
+    for (const QString& name : NoDatabaseDisabledControlNames())
+        EXPECT_FALSE(w.controlEnabledByRules(name)) << name.toStdString();
+    for (const QString& name : NoDatabaseHiddenTabNames())
+        EXPECT_FALSE(w.RibbonMenu()->isTabVisible(name)) << name.toStdString();
+    for (const QString& name : NoDatabaseHiddenCommandNames())
+        EXPECT_FALSE(w.controlShown(name)) << name.toStdString();
+    EXPECT_FALSE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
+    EXPECT_FALSE(w.statusBar()->isEnabled());
+    EXPECT_FALSE(w.StatusBarInfoUpdate()->isActive());
+    EXPECT_FALSE(w.BoolMainFormActive);
+    EXPECT_TRUE(recorder.log.contains(QStringLiteral("hide loading")));
+    // Closing still works.
+    EXPECT_TRUE(w.command(QStringLiteral("dxBarButtonExit"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, ADriveDataLibraryIsEnoughToWork)
+{
+    recorder.dataBaseOpen = false;
+    recorder.libraries = 2;
+    modal::ScriptedAnswers answers;
+    TMainform1& w = make();
+    w.FormShow();
+    EXPECT_EQ(answers.asked().size(), 0u);
+    EXPECT_FALSE(w.NoDatabaseState());
+    EXPECT_TRUE(w.StatusBarInfoUpdate()->isActive());
+    EXPECT_EQ(w.StatusBarInfoUpdate()->interval(), 500);
+    EXPECT_TRUE(w.BoolMainFormActive);
+    EXPECT_TRUE(w.RibbonMenu()->isTabVisible(QStringLiteral("TabFile")));
+    EXPECT_EQ(w.RibbonMenu()->currentTab(), QStringLiteral("TabFile"));
+}
+
+TEST_F(MainWindowTest, TimersStartAsDesigned)
+{
+    TMainform1& w = make();
+    EXPECT_TRUE(w.HeartbeatTimer()->isActive());
+    EXPECT_EQ(w.HeartbeatTimer()->interval(), 2500);
+    EXPECT_FALSE(w.StatusBarInfoUpdate()->isActive());
+    EXPECT_EQ(recorder.log.first(), QStringLiteral("load recent"));
+    EXPECT_EQ(w.BackstageView()->activeTab(), QStringLiteral("bvtsOpen"));
+}
+
+TEST_F(MainWindowTest, CancelAtTheSaveQuestionKeepsTheWindowOpen)
+{
+    TMainform1& w = make();
+    w.show();
+    makeActiveModifiedProject();
+    recorder.log.clear();
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(kCancel);
+        EXPECT_FALSE(w.close());
+        ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+        EXPECT_EQ(answers.asked().front().text, QStringLiteral("Save active project?"));
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.BoolCloseApplication);
+    EXPECT_TRUE(w.HeartbeatTimer()->isActive());
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_TRUE(recorder.log.isEmpty());
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
+{
+    TMainform1& w = make();
+    w.show();
+    makeActiveModifiedProject();
+    recorder.saveSucceeds = false;
+    modal::ScriptedAnswers answers;
+    answers.push(kYes);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(recorder.log.contains(QStringLiteral("save project")));
+    EXPECT_FALSE(recorder.log.contains(QStringLiteral("close communications")));
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+TEST_F(MainWindowTest, ClosingClosesTheLinkThenTheDatabasesWithPausesThenSavesTheRecentLists)
+{
+    TMainform1& w = make();
+    w.show();
+    makeActiveModifiedProject();
+    recorder.log.clear();
+    modal::ScriptedAnswers answers;
+    answers.push(kNo);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(w.BoolCloseApplication);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("messages"), QStringLiteral("close communications"),
+                                         QStringLiteral("pause 250"), QStringLiteral("messages"),
+                                         QStringLiteral("pause 250"), QStringLiteral("close databases"),
+                                         QStringLiteral("pause 250")}));
+    // The heartbeat stops at its next tick.
+    w.HeartbeatTimerTimer();
+    EXPECT_FALSE(w.HeartbeatTimer()->isActive());
+    recorder.log.clear();
+    window.reset();
+    EXPECT_EQ(recorder.log, QStringList{QStringLiteral("save recent")});
+}
+
+TEST_F(MainWindowTest, ClosingWithoutAProjectAsksNothing)
+{
+    TMainform1& w = make();
+    w.show();
+    modal::ScriptedAnswers answers;
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(answers.asked().size(), 0u);
+    EXPECT_TRUE(recorder.log.contains(QStringLiteral("close databases")));
+}
+
+TEST_F(MainWindowTest, CommandsFollowTheProjectState)
+{
+    TMainform1& w = make();
+    w.StatusBarInfoUpdateTimer();
+    for (const QString& name : ProjectCommandNames())
+        EXPECT_FALSE(w.controlEnabledByRules(name)) << name.toStdString();
+    EXPECT_TRUE(w.controlShown(QStringLiteral("stProjectClosed")));
+    EXPECT_FALSE(w.controlShown(QStringLiteral("stProjectActive")));
+    EXPECT_EQ(w.windowTitle(), strPROGRAM_NAME_MAINFORM_TITLE);
+
+    Project_Status = Project_Tabs_Type::Project_Active;
+    Project_Network.Saved_File_Name = QStringLiteral("/plant/North.KTVSIMProj");
+    w.StatusBarInfoUpdateTimer();
+    for (const QString& name : ProjectCommandNames())
+        EXPECT_TRUE(w.controlEnabledByRules(name)) << name.toStdString();
+    EXPECT_TRUE(w.controlShown(QStringLiteral("stProjectActive")));
+    EXPECT_FALSE(w.controlShown(QStringLiteral("stProjectClosed")));
+    EXPECT_FALSE(w.controlShown(QStringLiteral("stModified")));
+    EXPECT_EQ(w.windowTitle(), strPROGRAM_NAME_MAINFORM_TITLE + QStringLiteral(" - North"));
+    EXPECT_TRUE(w.BackstageView()->isItemEnabled(QStringLiteral("bvtsSave")));
+
+    Project_Network.Project_Modified = true;
+    w.StatusBarInfoUpdateTimer();
+    EXPECT_TRUE(w.controlShown(QStringLiteral("stModified")));
+}
+
+TEST_F(MainWindowTest, LongOperationsSwitchTheCommandsAsAWhole)
+{
+    TMainform1& w = make();
+    w.enable_menu_functions(false);
+    for (const QString& name : MenuFunctionControlNames())
+        EXPECT_FALSE(w.controlEnabledByRules(name)) << name.toStdString();
+    EXPECT_FALSE(w.RibbonMenu()->isEnabled());
+    recorder.log.clear();
+    w.enable_menu_functions(true);
+    for (const QString& name : MenuFunctionControlNames())
+        EXPECT_TRUE(w.controlEnabledByRules(name)) << name.toStdString();
+    EXPECT_TRUE(w.RibbonMenu()->isEnabled());
+    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("messages"), QStringLiteral("hide status"),
+                                         QStringLiteral("pause 100"), QStringLiteral("messages")}));
+}
+
+TEST_F(MainWindowTest, HeartbeatRefreshesTheOfflineDrivesMonitors)
+{
+    TMainform1& w = make();
+    DriveRecord(1).Number_of_Monitors = 5;
+    w.HeartbeatTimerTimer();
+    EXPECT_EQ(recorder.log.last(), QStringLiteral("monitor 1 32 0"));
+    EXPECT_EQ(w.HeartbeatTimer()->interval(), 1000);
+    EXPECT_TRUE(w.HeartbeatTimer()->isActive());
+
+    DriveRecord(1).Comm_setup.Online_Active = true; // online, a parameter group shown
+    w.HeartbeatTimerTimer();
+    EXPECT_EQ(recorder.log.last(), QStringLiteral("heartbeat 1"));
+
+    recorder.log.clear();
+    Comm_Setup_Open = true;
+    w.HeartbeatTimerTimer();
+    Comm_Setup_Open = false;
+    EXPECT_TRUE(recorder.log.isEmpty());
+    EXPECT_TRUE(w.HeartbeatTimer()->isActive());
+}
+
+TEST_F(MainWindowTest, AHandedOverFileIsOpenedOnlyWhenItIsARegularFile)
+{
+    TMainform1& w = make();
+    const QString file = testing_support::scratchFolder() + QStringLiteral("/handed.KTVSIMProj");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    recorder.log.clear();
+    w.WMCopyData(testing_support::scratchFolder());
+    w.WMCopyData(file + QStringLiteral(".gone"));
+    EXPECT_TRUE(recorder.log.isEmpty());
+    w.BoolCommandFileActive = true; // another hand-over is being opened
+    w.WMCopyData(file);
+    EXPECT_TRUE(recorder.log.isEmpty());
+    w.BoolCommandFileActive = false;
+    w.WMCopyData(file);
+    EXPECT_EQ(recorder.log, QStringList{QStringLiteral("open ") + file});
+    EXPECT_FALSE(w.BoolCommandFileActive);
+}
+
+TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommands)
+{
+    TMainform1& w = make();
+    Project_Network.Project_Name = QStringLiteral("North");
+    Project_Network.Project_Modified = true;
+    w.Set_Project_Status(Project_Tabs_Type::Project_Closed);
+    EXPECT_TRUE(Project_Network.Project_Name.isEmpty());
+    EXPECT_FALSE(Project_Network.Project_Modified);
+    EXPECT_TRUE(w.Refresh_Overview);
+    EXPECT_EQ(w.OVERVIEW_SELECTED, TMainform1::Overview_Type::Standard_Parameter_Overview);
+
+    int exits = 0;
+    w.bindCommand(QStringLiteral("ButtonNewProject"), [&] { ++exits; });
+    auto* hotSpot = w.findChild<QToolButton*>(QStringLiteral("HotSpot_NewProject"));
+    ASSERT_NE(hotSpot, nullptr);
+    hotSpot->click();
+    EXPECT_EQ(exits, 1);
+    w.enable_menu_functions(false);
+    EXPECT_FALSE(hotSpot->isEnabled());
+    EXPECT_FALSE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
+    w.enable_menu_functions(true);
+    EXPECT_TRUE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
+    // A command that nothing handles yet stays off whatever the rules say.
+    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("ButtonFindParameters")));
+    EXPECT_FALSE(w.command(QStringLiteral("ButtonFindParameters"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MultiplexPictures, AreWrittenForTheReports)
+{
+    const QString folder = testing_support::scratchFolder() + QStringLiteral("/pictures");
+    QDir().mkpath(folder);
+    SaveMultiplexPictures(folder);
+    for (const char* name : {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle",
+                             "TvLite_Multiplex_End"}) {
+        const QImage image(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+        EXPECT_FALSE(image.isNull()) << name;
+    }
+    SaveMultiplexPictures(folder + QStringLiteral("/missing/folder")); // ignored
+}
+
+} // namespace

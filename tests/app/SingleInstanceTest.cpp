@@ -1,0 +1,127 @@
+#include "app/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QUuid>
+#include <QtEndian>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+QString uniqueName()
+{
+    return QStringLiteral("tvsim-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Runs the event loop until done() or the deadline.
+template <typename Done>
+void pumpUntil(Done done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST(HandOverText, CarriesTheTextWithItsZeroCharacter)
+{
+    const QString name = QStringLiteral("C:\\a\\b.txt"); // 10 characters
+    const QByteArray bytes = EncodeHandOverText(name);
+    EXPECT_EQ(bytes.size(), 22);
+    EXPECT_EQ(DecodeHandOverText(bytes), name);
+    EXPECT_EQ(DecodeHandOverText(EncodeHandOverText(QStringLiteral("Pl\u00e4ne \u6d4b"))), QStringLiteral("Pl\u00e4ne \u6d4b"));
+}
+
+TEST(HandOverText, ReadsNoFurtherThanTheDataOrTheFirstZero)
+{
+    QByteArray noZero = EncodeHandOverText(QStringLiteral("abcdef"));
+    noZero.chop(2);      // no terminating zero
+    noZero.chop(1);      // and an odd size: the half character is dropped
+    EXPECT_EQ(DecodeHandOverText(noZero), QStringLiteral("abcde"));
+    const QByteArray early = EncodeHandOverText(QStringLiteral("ab")) + EncodeHandOverText(QStringLiteral("cd"));
+    EXPECT_EQ(DecodeHandOverText(early), QStringLiteral("ab"));
+    EXPECT_EQ(DecodeHandOverText(QByteArray()), QString());
+}
+
+TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+
+    QStringList events;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { events << QStringLiteral("activate"); });
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) { events << text; });
+
+    SingleInstance second(name);
+    EXPECT_FALSE(second.claim());
+
+    std::atomic<int> result{-1};
+    std::thread sender([&] { result = second.handOver(QStringLiteral("/plant/north line.KTVSIMProj")) ? 1 : 0; });
+    pumpUntil([&] { return result.load() >= 0; });
+    sender.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("activate"), QStringLiteral("/plant/north line.KTVSIMProj")}));
+
+    // Without a file the running window is only brought forward.
+    events.clear();
+    result = -1;
+    std::thread bare([&] { result = second.handOver(QString()) ? 1 : 0; });
+    pumpUntil([&] { return result.load() >= 0; });
+    bare.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(events, QStringList{QStringLiteral("activate")});
+}
+
+TEST(SingleInstance, AnOversizedHandOverIsRefused)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    int received = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++received; });
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString&) { ++received; });
+
+    std::atomic<bool> closed{false};
+    std::thread sender([&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        if (!socket.waitForConnected(5000))
+            return;
+        QByteArray frame(4, '\0');
+        qToLittleEndian<quint32>(SingleInstance::kMaxHandOverBytes + 1, frame.data());
+        socket.write(frame);
+        socket.waitForBytesWritten(5000);
+        socket.waitForDisconnected(5000);
+        closed = socket.state() == QLocalSocket::UnconnectedState;
+    });
+    QDeadlineTimer deadline(6000);
+    while (!deadline.hasExpired() && !closed)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    EXPECT_TRUE(closed.load());
+    EXPECT_EQ(received, 0);
+}
+
+TEST(SingleInstance, TheNameIsFreeAgainWhenTheInstanceEnds)
+{
+    const QString name = uniqueName();
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.claim());
+        ASSERT_TRUE(first.listen());
+    }
+    SingleInstance next(name);
+    EXPECT_TRUE(next.claim());
+    EXPECT_TRUE(next.listen());
+    // Nobody listens under another name: the hand-over fails instead of waiting.
+    SingleInstance nobody(uniqueName());
+    EXPECT_FALSE(nobody.handOver(QStringLiteral("/x"), 500, 500));
+}
+
+} // namespace

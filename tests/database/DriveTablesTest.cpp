@@ -1,0 +1,247 @@
+#include "DatabaseFixture.h"
+
+#include "model/Catalogue.h"
+#include "model/DrvDatabaseCallPoints.h"
+#include "platform/ModalSeam.h"
+
+using db_test::baseSql;
+using db_test::seriesSql;
+
+namespace
+{
+
+class DriveTables : public db_test::ProgramFolderTest
+{
+public:
+    void TearDown() override
+    {
+        DrivePreparationCallPoints = {};
+        TDDB::Dispose_active_record(DriveRecord(1));
+        db_test::ProgramFolderTest::TearDown();
+    }
+    // Drive 1 gets series 1 and its version with that number.
+    void chooseVersion(int32_t flash)
+    {
+        Drive_Prm_Array& d = DriveRecord(1);
+        d.Active_Drive_Series_Index = 1;
+        d.Active_Flash_Series_Index = 0;
+        for (int32_t v = 1; v <= Product_Series[1]->Flash_Version_Total; ++v)
+            if (Product_Series[1]->Flash_Series[v]->flash_version == flash)
+                d.Active_Flash_Series_Index = v;
+        ASSERT_GT(d.Active_Flash_Series_Index, 0);
+    }
+    PRM_Rec* addParameter(int32_t index, int32_t def, int32_t actual)
+    {
+        Drive_Prm_Array& d = DriveRecord(1);
+        auto* p = new PRM_Rec;
+        p->default_value.SetValue(def);
+        p->Actual_Value.SetValue(actual);
+        d.Parameters[index] = p;
+        d.Number_of_Parameters = std::max(d.Number_of_Parameters, index);
+        return p;
+    }
+};
+
+QString sql()
+{
+    return baseSql() + seriesSql("A", 7, {"1000:0", "1010:1000"}) +
+           "INSERT INTO A_InvForm (InverterID, kVAval, FormName) VALUES (7, 1, 'A-1');\n";
+}
+
+TEST_F(DriveTables, TableNamesOfADrive)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    ASSERT_TRUE(open());
+    ddb->set_active_table_names(1, "A", 7, 1010, -1);
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(d.strTopLevelTableNameSoftwareID, "A_1010");
+    EXPECT_EQ(d.Inverter_Series_ID_Str, "7");
+    EXPECT_EQ(d.Inverter_Axis, -1);
+    EXPECT_EQ(d.ParameterTopLevelTableName, "A_Parameter");
+    EXPECT_EQ(d.ParameterTableName, "A_1010_Parameter");
+    EXPECT_EQ(d.StrParamSelectTopLevelTableName, "A_StrParamSelect");
+    EXPECT_EQ(d.StrVisualMonitorTableName, "A_1010_StrVisualMonitor");
+    EXPECT_TRUE(ddb->Drive_Tables_Exist(1));
+    ddb->set_active_table_names(1, "A", 7, 1020, -1);
+    EXPECT_FALSE(ddb->Drive_Tables_Exist(1));
+}
+
+TEST_F(DriveTables, ChainOfBaseVersionsFromTheCatalogue)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    ASSERT_TRUE(open());
+    const Drive_Series_Rec& a = *Product_Series[1];
+    ddb->get_dependency_base_version(1, 1010, &a.Flash_Series, a.Flash_Version_Total);
+    const Drive_Prm_Array& d = DriveRecord(1);
+    ASSERT_EQ(d.Num_of_Flash_Sorted_Dependency_Entries, 2);
+    EXPECT_EQ(d.Sorted_flash_Array[1], "1000");
+    EXPECT_EQ(d.Sorted_flash_Array[2], "1010");
+
+    // A circle is reported, not followed.
+    a.Flash_Series[1]->base_version = 1010;
+    ddb->set_active_table_names(1, "A", 7, 1010, -1);
+    modal::ScriptedAnswers answers;
+    ddb->get_dependency_base_version(1, 1010, &a.Flash_Series, a.Flash_Version_Total);
+    EXPECT_EQ(DriveRecord(1).Num_of_Flash_Sorted_Dependency_Entries, 0);
+    EXPECT_EQ(answers.count("message"), 1);
+}
+
+TEST_F(DriveTables, CreatingADriveCallsTheLoaderWithTheStatusWindow)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    ASSERT_TRUE(open());
+    chooseVersion(1010);
+    int calls = 0;
+    bool shownWhileLoading = false;
+    DrivePreparationCallPoints.load_prm_record = [&](int32_t drive) {
+        ++calls;
+        shownWhileLoading = ddb->StatusVisible();
+        return drive == 1;
+    };
+    EXPECT_TRUE(ddb->create_drive_table(1, false));
+    EXPECT_FALSE(shownWhileLoading);
+    EXPECT_EQ(DriveRecord(1).ParameterTableName, "A_1010_Parameter");
+    EXPECT_TRUE(ddb->create_drive_table(1, true));
+    EXPECT_TRUE(shownWhileLoading);
+    EXPECT_FALSE(ddb->StatusVisible());
+    EXPECT_EQ(calls, 2);
+
+    // Without a loader nothing loads.
+    DrivePreparationCallPoints.load_prm_record = {};
+    EXPECT_FALSE(ddb->create_drive_table(1, false));
+}
+
+TEST_F(DriveTables, MissingWorkingTablesAreAMessageNotABuild)
+{
+    makeDatabase("STD.TVPSIMDATA",
+                 sql() + "CREATE TABLE A_1000_InvForm AS SELECT * FROM A_InvForm;\n"
+                         "CREATE TABLE A_1010_InvForm AS SELECT * FROM A_InvForm;\n",
+                 {}, {.buildWorkingTables = false});
+    ASSERT_TRUE(open());
+    chooseVersion(1000);
+    bool loaded = false;
+    DrivePreparationCallPoints.load_prm_record = [&](int32_t) { return loaded = true; };
+    modal::ScriptedAnswers answers;
+    EXPECT_FALSE(ddb->create_drive_table(1, true));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(ddb->StatusVisible());
+    ASSERT_EQ(answers.count("message"), 1);
+    EXPECT_TRUE(answers.asked().front().text.contains("is not available"));
+    EXPECT_TRUE(ddb->MAINDB.tableExists("A_1000_InvForm")); // nothing dropped
+}
+
+TEST_F(DriveTables, LibraryVersionGoesStraightToTheLoader)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    Inverter_DLLFlash_Version_Rec lib;
+    lib.SeriesName = "LIB";
+    lib.flash_version = 5;
+    DLLFlash_Version_Table[1] = lib;
+    DLLFlash_Version_Count = 1;
+    ASSERT_TRUE(open());
+    const int32_t s = 1 + (Product_Series[1]->SeriesName != "LIB");
+    ASSERT_EQ(Product_Series[s]->SeriesName, "LIB");
+    DriveRecord(1).Active_Drive_Series_Index = s;
+    DriveRecord(1).Active_Flash_Series_Index = 1;
+    bool loaded = false;
+    DrivePreparationCallPoints.load_prm_record = [&](int32_t) { return loaded = true; };
+    EXPECT_TRUE(ddb->create_drive_table(1, false));
+    EXPECT_TRUE(loaded);
+}
+
+TEST_F(DriveTables, RestoringDefaultsKeepsTheRoleParameters)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    ASSERT_TRUE(open());
+    chooseVersion(1000);
+    Drive_Prm_Array& d = DriveRecord(1);
+    for (int32_t i = 1; i <= 6; ++i)
+        addParameter(i, 10 * i, 99);
+    d.control_method_motor1_address = 2;
+    d.init_mode_selection_address = 3;
+    d.kva_selection_address = 4;
+    d.init_all_address_index = 5;
+    d.init_address_index = 6;
+    int32_t setIndex = 0, setValue = 0;
+    bool constantsRebuilt = false;
+    DrivePreparationCallPoints.SetParameterValue = [&](int32_t, Drive_Prm_Array&, int32_t index, int32_t value) {
+        setIndex = index;
+        setValue = value;
+        return 0;
+    };
+    DrivePreparationCallPoints.RebuildUserConstantList = [&](Drive_Prm_Array&) { constantsRebuilt = true; };
+    d.Parameters[1]->Refresh_Prm = false;
+    d.Parameters[1]->LinkScriptableFields();
+    EXPECT_TRUE(ddb->restore_default_prm_record(1));
+    EXPECT_EQ(d.Parameters[1]->Actual_Value.Value(), 10);
+    EXPECT_EQ(d.Parameters[1]->Temp_Value, 10);
+    EXPECT_EQ(d.Parameters[1]->Drive_Value, 10);
+    EXPECT_TRUE(d.Parameters[1]->Refresh_Prm);
+    for (int32_t i = 2; i <= 4; ++i)
+        EXPECT_EQ(d.Parameters[i]->Actual_Value.Value(), 99) << i;
+    EXPECT_EQ(setIndex, 6);
+    EXPECT_EQ(setValue, 2220);
+    EXPECT_TRUE(constantsRebuilt);
+}
+
+TEST_F(DriveTables, DisposingEmptiesTheDrive)
+{
+    Drive_Prm_Array& d = DriveRecord(1);
+    addParameter(1, 0, 0);
+    addParameter(4000, 0, 0);
+    d.Monitors[3] = new MON_Rec;
+    d.Number_of_Monitors = 3;
+    d.Alarms[1] = new ALARM_Rec;
+    d.Number_of_Alarms = 1;
+    d.Parameter_Group_Tree.GroupItems[2] = new Parameter_Group_Item;
+    d.Parameter_Group_Tree.Number_Of_Groups = 2;
+    EXPECT_TRUE(TDDB::Dispose_active_record(d));
+    EXPECT_EQ(d.Number_of_Parameters, 0);
+    EXPECT_EQ(d.Parameters[4000], nullptr);
+    EXPECT_EQ(d.Monitors[3], nullptr);
+    EXPECT_EQ(d.Number_of_Alarms, 0);
+    EXPECT_EQ(d.Parameter_Group_Tree.Number_Of_Groups, 0);
+}
+
+TEST_F(DriveTables, ModelNamesFollowTheInitializationMode)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    ASSERT_TRUE(open());
+    chooseVersion(1000);
+    Inverter_Flash_Version_Rec& v = *Product_Series[1]->Flash_Series[DriveRecord(1).Active_Flash_Series_Index];
+    Inverter_Model_Rec& m = *v.Model_Series[1];
+    m.actual_name_based_on_init_mode.actual_name_KVA[2] = "A-1 (Europe)";
+    DriveRecord(1).Active_Init_Mode_Index = 2;
+    ddb->Update_Model_Strings(1);
+    EXPECT_EQ(m.display_name, "A-1");
+    v.boolMultiModelStringsInitMode = true;
+    ddb->Update_Model_Strings(1);
+    EXPECT_EQ(m.display_name, "A-1 (Europe)");
+    DriveRecord(1).Active_Init_Mode_Index = 11;
+    ddb->Update_Model_Strings(1); // out of range: unchanged, no crash
+    EXPECT_EQ(m.display_name, "A-1 (Europe)");
+}
+
+TEST(DriveSorts, ParameterNumbersWithoutCaseAndGroupNamesByCodePage)
+{
+    Parameter_Sort_Array table;
+    const char* numbers[] = {"b1-02", "A1-10", "a1-01", "A1", "Ä1-00"};
+    for (int i = 0; i < 5; ++i)
+        table[i + 1] = {i + 1, numbers[i]};
+    TDDB::Sort_Parameter_Numbers(table, 1, 5);
+    QStringList sorted;
+    for (int i = 1; i <= 5; ++i)
+        sorted << table[i].PRMNUM;
+    EXPECT_EQ(sorted.join(' ').toStdString(), "A1 a1-01 A1-10 b1-02 Ä1-00");
+    TDDB::Sort_Parameter_Numbers(table, 1, 5000 + 3); // past the table: ends quietly
+
+    Sorted_Parameter_Group_Series groups;
+    groups[1] = {1, "b"};
+    groups[2] = {2, "B"};
+    groups[3] = {3, "a"};
+    TDDB::Sort_Main_Group_Items(groups, 1, 3);
+    EXPECT_EQ(groups[1].Node_Name, "B");
+    EXPECT_EQ(groups[2].Node_Name, "a");
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "DatabaseFixture.h"
+
+#include "drivedata/DefinitionFileLoader.h"
+#include "model/Catalogue.h"
+#include "model/DrvDatabaseCallPoints.h"
+
+#include <cstring>
+
+using db_test::baseSql;
+using db_test::seriesSql;
+
+namespace
+{
+
+class SelectionLists : public db_test::ProgramFolderTest
+{
+public:
+    void SetUp() override
+    {
+        db_test::ProgramFolderTest::SetUp();
+        makeDatabase(
+            "STD.TVPSIMDATA",
+            baseSql() + seriesSql("A", 7, {"1000"}) +
+                "INSERT INTO StrParamSelect VALUES (1, 'Ten', 'T'), (2, 'Sixteen', 'S'), (3, 'Edit', 'E');\n"
+                "INSERT INTO A_ParamSelect (ParamSelectID, SelectID, SelectNameID, Val, ActionType, ControlDisp) "
+                "VALUES\n"
+                "  (1, 5, 2, '10', 0, '111'), (2, 5, 1, 'A', 0, '110'),\n"
+                "  (3, 6, 1, '0', 0, ''), (4, 6, 2, '2', 0, ''), (5, 6, 1, '4', 0, ''), (6, 6, 3, '1', 200, '');\n"
+                "INSERT INTO StrCategory_Main VALUES (7, 1000, 'B1', 'Basic', 'B'), (7, 1010, 'b2', 'Two A', ''),\n"
+                "  (7, 1020, 'B2', 'Two B', ''), (7, 1000, 'X9', 'Only here', '');\n");
+        ASSERT_TRUE(open());
+        Drive_Prm_Array& d = DriveRecord(1);
+        d.Active_Drive_Series_Index = 1;
+        d.Active_Flash_Series_Index = 1;
+        ddb->set_active_table_names(1, "A", 7, 1000, -1);
+    }
+    void TearDown() override
+    {
+        TDDB::Dispose_active_record(DriveRecord(1));
+        DriveLibrarySelectionCalls = {};
+        Custom_Selection_Count = 0;
+        db_test::ProgramFolderTest::TearDown();
+    }
+    PRM_Rec& parameter(int32_t selectId, int32_t displayType, int32_t min, int32_t max, int32_t limitCheck)
+    {
+        Drive_Prm_Array& d = DriveRecord(1);
+        delete d.Parameters[1];
+        auto* p = new PRM_Rec;
+        p->Parameter_Number = "b1-01";
+        p->Select_Id.SetValue(selectId);
+        p->Display_Type.SetValue(displayType);
+        p->Min.SetValue(min);
+        p->Max.SetValue(max);
+        p->Limit_Check = limitCheck;
+        d.Parameters[1] = p;
+        d.Number_of_Parameters = 1;
+        return *p;
+    }
+    std::string list(const PRM_Rec& p)
+    {
+        QStringList entries;
+        for (int32_t k = 1; k <= p.Selections.Total_Selections.Value(); ++k)
+            entries << QString("%1=%2:%3")
+                           .arg(p.Selections.SelectionData[k].Value())
+                           .arg(p.Selections.SelectionStrArray[k].Value(), p.Selections.ControlDisplay[k].Value());
+        return entries.join(' ').toStdString();
+    }
+    void addLine(int32_t action, const char* number, int32_t value, const char* text, const char* visibility)
+    {
+        Parameter_Selection_Data_Case& line = Custom_Selection_Cases[++Custom_Selection_Count];
+        line = {};
+        line.ActionType.loiValue = action;
+        line.PrmNumber = number;
+        line.Selection_Value.loiValue = value;
+        line.Selection_Text = text;
+        line.ControlDisplayType = visibility;
+    }
+};
+
+constexpr auto kValue = TScriptableValueMode::svmValue;
+
+TEST_F(SelectionLists, HexadecimalValuesInTheirNumericOrder)
+{
+    PRM_Rec& p = parameter(5, 1005, 0, 100, 0);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(list(p), "10=Ten:110 16=Sixteen:111");
+}
+
+TEST_F(SelectionLists, LimitsActionTypesAndTheScriptValue)
+{
+    PRM_Rec& p = parameter(6, 1, 0, 3, 0);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(list(p), "0=Ten: 2=Sixteen:");
+    EXPECT_EQ(p.Selections.SelectionEditType, 1);
+
+    PRM_Rec& q = parameter(6, 1, 0, 3, 1);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, TScriptableValueMode::svmScriptValue, true));
+    EXPECT_EQ(q.Selections.Total_Selections.ScriptValue, 3);
+    EXPECT_EQ(q.Selections.SelectionData[3].ScriptValue, 4);
+    EXPECT_EQ(q.Selections.Total_Selections.Value(), 0);
+
+    PRM_Rec& none = parameter(0, 1, 0, 3, 0);
+    none.Selections.Total_Selections.SetValue(1);
+    none.Selections.SelectionStrArray[1].SetValue("kept");
+    EXPECT_FALSE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(none.Selections.SelectionStrArray[1].Value(), "kept");
+    EXPECT_FALSE(ddb->Create_Parameter_Select_List(1, 2, kValue, true));
+    EXPECT_FALSE(ddb->Create_Parameter_Select_List(4, 1, kValue, true));
+}
+
+TEST_F(SelectionLists, DefinitionFileLinesApplyToItsVersionsOnly)
+{
+    addLine(3, "B1-01", 2, "", "");         // hide value 2
+    addLine(2, "b1-01", 0, "", "101");      // keep the text, new visibility
+    addLine(1, "B1-01", 1, "One", "111");   // not listed: inserted in value order, ends the lines
+    addLine(1, "B1-01", 3, "Three", "111"); // not applied
+    addLine(2, "B1-01", 0, "Zero", "");     // not applied either
+    PRM_Rec& p = parameter(6, 1, 0, 3, 0);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, false));
+    EXPECT_EQ(list(p), "0=Ten: 2=Sixteen:"); // a database version: no lines
+
+    Product_Series[1]->Flash_Series[1]->boolExternalFileUsed = true;
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(list(p), "0=Ten: 2=Sixteen:"); // the first build takes no lines
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, false));
+    EXPECT_EQ(list(p), "0=Ten:101 1=One:111 2=Sixteen:000000000");
+}
+
+TEST_F(SelectionLists, LibrarySelections)
+{
+    Product_Series[1]->Flash_Series[1]->boolExternalDLLUsed = true;
+    const auto write = [](char16_t* buffer, int32_t size, const char16_t* text) {
+        std::memset(buffer, 0, sizeof(char16_t) * size);
+        for (int32_t i = 0; text[i] && i < size - 1; ++i)
+            buffer[i] = text[i];
+        return 0;
+    };
+    int32_t count = 0;
+    DriveLibrarySelectionCalls.SelVal_GetValueCount = [&](int32_t, int32_t& n) { return n = count, 0; };
+    DriveLibrarySelectionCalls.SelVal_GetValue = [](int32_t, int32_t i, int32_t& v) { return v = 10 * i, 0; };
+    DriveLibrarySelectionCalls.SelVal_GetDispAll = [&](int32_t, int32_t, int32_t size, char16_t* b, int32_t) {
+        return write(b, size, u"11110000");
+    };
+    DriveLibrarySelectionCalls.SelVal_GetInvMessageID = [](int32_t, int32_t v, int32_t& id) { return id = v, v == 20; };
+    DriveLibrarySelectionCalls.GetResourceString = [&](int32_t id, int32_t, int32_t size, char16_t* b, int32_t) {
+        return write(b, size, id == 0 ? u"Off" : u"On");
+    };
+
+    PRM_Rec& p = parameter(0, 1, 5, 2, 0);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(p.Select_Id.Value(), 1);
+    EXPECT_EQ(p.Selections.Total_Selections.Value(), 0);
+
+    count = 3; // the library refuses the text of value 20
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(list(p), "0=Off:11110000 10=On:11110000");
+    EXPECT_EQ(p.Limit_Check, 1);
+
+    DriveLibrarySelectionCalls.SelVal_GetValueCount = [](int32_t, int32_t&) { return 1; };
+    EXPECT_FALSE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(p.Selections.SelectionStrArray[1].Value(), "");
+}
+
+TEST_F(SelectionLists, SubCategoryTexts)
+{
+    const struct {
+        int32_t version;
+        const char* id;
+        const char* text;
+    } cases[] = {{1010, "B1", "Basic"}, {1010, "b1", "Basic"},     {1020, "B2", "Two B"}, {1010, "B2", "Two A"},
+                 {1030, "B2", "B2"},    {1000, "X9", "Only here"}, {1000, "Q", "Q"}};
+    for (const auto& c : cases) {
+        QString text;
+        EXPECT_TRUE(ddb->Get_Sub_Catergory_List(1, 7, c.version, c.id, text));
+        EXPECT_EQ(text.toStdString(), c.text) << c.version << " " << c.id;
+    }
+}
+
+} // namespace
