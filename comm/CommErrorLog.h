@@ -1,0 +1,26 @@
+#pragma once
+// The drive link's log of the exception codes that drives answered to
+// parameter writes, read by the transfer's information window.
+
+#include "platform/OneBased.h"
+
+#include <QString>
+#include <cstdint>
+
+struct PrmErrorEntry {
+    int32_t Parameter_Index = 0;
+    int32_t Error_Code = 0;
+};
+
+struct CommErrorLog {
+    static constexpr int32_t kMaxEntries = 1000;
+
+    int32_t intPrmCountError = 0;
+    OneBased<PrmErrorEntry, kMaxEntries> PrmErrorIndex;
+
+    void ClearErrorLogPrm() { intPrmCountError = 0; }
+    // Appends an entry, except past 1000 entries, for an index <= 0, or for
+    // the parameter of the last entry again.
+    void AddtoErrorLogPrm(int32_t intPrmIndex, int32_t intErrorCode);
+    static QString GetErrorfromLog(int32_t intErrorCode);
+};

@@ -1,0 +1,221 @@
+#pragma once
+// The drive link: the one object through which every exchange with a real
+// drive passes. It opens and closes the three media (serial port, Modbus TCP,
+// the drive's USB link), sends frames and collects replies (transport), runs
+// Modbus requests with their reply checks, retries and the Communication
+// Error dialog (request engine), and reads and writes the registers behind a
+// drive record's parameters and monitors (access operations). The drive
+// selection and communication setup window owns it and shows its state.
+
+#include "CommErrorLog.h"
+#include "CommErrorQuestion.h"
+#include "LinkWait.h"
+#include "ModbusFrames.h"
+#include "UsbDriverPort.h"
+#include "model/CommSetup.h"
+#include "platform/OneBased.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <span>
+
+class SerialMedium;
+class TcpMedium;
+class LinkMedium;
+struct TCpUsb;
+class UsbLinkMedium;
+class QTimer;
+
+// Counts every attempt of every request; the Modbus TCP transaction identifier.
+extern uint16_t Modbus_Transaction_ID;
+// Set by a write whose exception reply was taken as accepted (switch 3).
+extern bool Exception_Reply_Accepted;
+
+// The medium names, indexed by Serial_Medium.
+inline const QStringList SerialMediumTxt = {QStringLiteral("Serial"), QStringLiteral("Ethernet"),
+                                            QStringLiteral("USB")};
+// The baud rates of the setup dialog's list, indexed by Baudrate.
+inline const QStringList BaudRateList = {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
+                                         QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+                                         QStringLiteral("115200")};
+
+// The USB layer the link uses; empty members take the program's libusb layer.
+struct DriveLinkDevices {
+    std::unique_ptr<UsbDriverPort> usbDriver;
+    std::unique_ptr<UsbDeviceEnumerator> usbEnumerator;
+};
+
+// What the owning window does when the link's state changes (all optional).
+struct DriveLinkView {
+    std::function<void(bool enabled)>
+        setSetupButtonsEnabled; // btnTest, btnScan, btnOk, btnConnect, btnCancel, MainPage
+    std::function<void()> onlineCheckboxCleared;
+    std::function<void()> statusListChanged; // ListStatus
+    std::function<void()> usbDevicesChanged; // the flags of the last USB discovery
+    std::function<void()> transferSettingsToCommSetup;
+    std::function<void(int32_t mode)> SetZendraComport;
+    std::function<void(int32_t mode)> SetQORComport;
+    std::function<void()> closeDatabaseProgress; // the drive database's progress window
+};
+
+class TDriveLink : public QObject, public CommErrorLog
+{
+    Q_OBJECT
+public:
+    static constexpr int32_t kReceiveBufferSize = 1004;
+    static constexpr int kWatchdogMs = 250; // ten 25 ms ticks
+    static constexpr int kTcpConnectWaitMs = 2000;
+    static constexpr int kMaxSerialReplyWaitMs = 10000;
+    static constexpr uint16_t kMaxDelayTicks1 = 200;  // 25 ms ticks: 5 s
+    static constexpr uint16_t kMaxDelayTicks2 = 5000; // 1 ms ticks: 5 s
+
+    explicit TDriveLink(DriveLinkDevices devices = {}, QObject* parent = nullptr);
+    ~TDriveLink() override;
+
+    // ---- transport state
+    comm_setup_record Communication_Setup;
+    bool COMM_OPEN = false;
+    int32_t Error_code = 0;
+    int32_t Communication_Strength_Index = 0;
+    int32_t COMMUNICATION_ERROR = 0;
+    int32_t RETRY_TIMER = 0;
+    bool SerialLockout = false;
+    Bounded<uint8_t, 0, kReceiveBufferSize - 1> BUFFER_RECEIVED;
+    int32_t BUFFER_POINTER = 0;
+    bool DATA_RECEIVED = false;
+    bool boolHardTerminateCommunication = false;
+    bool AbortAutoDriveScan = false;
+    bool USB_DEVICE_CONNECTED = false;
+    bool ZENDRA_CONNECTED = false;
+    bool QOR_DRIVE_CONNECTED = false;
+    bool RENESAS_USB_BOOTMODE_DEVICE_CONNECTED = false;
+    bool DriverLabelVisible = false; // "USB DRIVER NOT PRESENT"
+    QStringList Comport_Selection;
+    QStringList ListStatus;
+    QStringList lTrack;
+    DriveLinkView View;
+
+    const uint8_t* BUFFER_REC() const { return &BUFFER_RECEIVED[0]; }
+
+    // ---- transport
+    bool open_communications();
+    bool close_communications();
+    bool DriveGoOnline();
+    void Initialize_Comm();
+    bool Send_Frame(const QByteArray& Frame);
+    // Slot of Transmission_Delay_IP for a station choice: stations 5 to 8 share those of 1 to 4.
+    static int32_t TransmissionDelayIpSlot(int32_t IP_Selection)
+    {
+        return IP_Selection <= 0 ? 0 : ((IP_Selection - 1) % 4) + 1;
+    }
+    void Clear_Receive_Buffer();
+    // Waits for n reply bytes, at most intTimeOut ms (capped). Without
+    // UseAppDelay the window keeps painting but takes no input meanwhile.
+    void HandleSerialReceive(int32_t intNumberofBytestoReceive, uint32_t intTimeOut, bool UseAppDelay,
+                             const std::function<bool()>& complete = {});
+    void Reset_Watchdog_Timer();
+    bool Watchdog_Expired() const;
+    void Wait_Delay1(uint16_t Ticks);
+    void Wait_Delay2(uint16_t Ticks);
+    void Disable_Setup_Buttons();
+    void Enable_Setup_Buttons();
+    void BtnAbortScanClick();
+    void WMDeviceChange();
+    void update_usb_device_list();
+    // Looks at the USB devices now and then and runs WMDeviceChange when they change.
+    void startUsbDeviceWatch(int intervalMs = 1000);
+    void show_active_error_message();
+
+    // ---- Communication Error dialog and counters
+    int32_t Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
+                                   const QString& DetailedCause);
+    void increase_comm_error();
+    void clear_comm_error() { COMMUNICATION_ERROR = 0; }
+
+    // ---- request engine (results: True when accepted or ignored by the user)
+    bool Read_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T, const QString& Drive_Name,
+                   int32_t Number_of_retries, bool Show_Dialog_Box);
+    bool Read_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                            std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                            bool Show_Dialog_Box);
+    bool Read_Data_Multiple_0x67(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                 std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                 bool Show_Dialog_Box);
+    bool Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::span<const uint16_t> RegisterArray,
+                                       std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                       bool Show_Dialog_Box);
+    bool Write_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA, const QString& Drive_Name,
+                    int32_t Number_of_retries, int32_t Transmit_Type, const CommFaultResponse& CommIgnoreResponseCodes,
+                    int32_t intTimeMode);
+    bool Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                             std::span<const uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                             bool Show_Dialog_Box);
+    bool Read_Ram_Data(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T, const QString& Drive_Name,
+                       int32_t Number_of_retries, bool Show_Dialog_Box);
+    bool IncRetryTimer(const QString& ErrorMessage);
+
+    // ---- access operations on drive records
+    bool Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries, bool Show_Dialog_Box);
+    bool Read_Multi_parameter(int32_t Drive_Record, std::span<const int32_t> Parameter_Index_array,
+                              int32_t Number_of_retries);
+    bool Write_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
+                         const CommFaultResponse& CommIgnoreResponseCodes);
+    bool Write_parameter_data(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
+                              uint16_t Actual_Value, const CommFaultResponse& CommIgnoreResponseCodes);
+    bool Write_Raw_data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t Data_Value);
+    bool Read_Raw_Data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t& WordReceivedData);
+    int32_t Get_Inverter_Status_Info(int32_t Drive_Record, int32_t Number_of_retries);
+    bool Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, bool MonVisibleOnly);
+    bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, uint16_t Actual_Value,
+                       bool BitControl, bool InverseOperation, bool OverWiteAll);
+
+    // The media (serial port, Winsock port, USB link).
+    SerialMedium& nrComm1() { return *serial_; }
+    TcpMedium& IPPORT_ASYNC() { return *tcp_; }
+    TCpUsb& UsbPort() { return *usb_; }
+    LinkWaiter& waiter() { return waiter_; }
+
+    // The serial port's receive handler: stores the bytes of the current reply.
+    void nrComm1AfterReceive(const char* bytes, qint64 Received);
+    void IPPORT_ASYNCWsConnect();
+    void IPPORT_ASYNCWsDisconnect();
+
+private:
+    struct Request;
+    enum class Verdict { SendAgain = 0, Accepted = 1, Ignored = 2, Failed = 3 };
+
+    bool runRequest(Request& request);
+    Verdict Check_Received_Data(Request& request);
+    Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
+    Verdict exceptionVerdict(Request& request, uint8_t code);
+    bool receiveRtuReply(Request& request);
+    bool receiveTcpReply(Request& request);
+    bool receiveTcpRounds(Request& request, int rounds);
+    QString exchangeLog(const Request& request) const;
+    bool readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
+                     const QString& name, int32_t retries, bool showDialog, bool listFunction);
+    LinkMedium* activeMedium();
+    void storeReceived(const char* bytes, qint64 count);
+    bool openSerial();
+    bool openTcp();
+    bool openUsb();
+    void addStatusLine(const QString& line);
+    QString driveNameOf(int32_t Drive_Record) const;
+    int32_t transmitTypeOf(int32_t Drive_Record) const;
+
+    LinkWaiter waiter_;
+    std::unique_ptr<SerialMedium> serial_;
+    std::unique_ptr<TcpMedium> tcp_;
+    std::unique_ptr<TCpUsb> usb_;
+    std::unique_ptr<UsbDeviceEnumerator> usbEnumerator_;
+    std::unique_ptr<UsbLinkMedium> usbMedium_;
+    QTimer* usbWatch_ = nullptr;
+    QList<UsbDeviceInfo> lastUsbDevices_;
+    QElapsedTimer watchdog_;
+    int requestDepth_ = 0;
+    Verdict lastVerdict_ = Verdict::Failed;
+    bool closing_ = false;
+};

@@ -1,0 +1,412 @@
+// The drive link's transport: opening and closing the media, sending one
+// frame, collecting reply bytes, the delays and the receive watchdog, and
+// the discovery of the drive family's USB devices.
+
+#include "DriveLink.h"
+
+#include "CpUsb.h"
+#include "LibUsbDevices.h"
+#include "SerialMedium.h"
+#include "SerialPortNames.h"
+#include "TcpMedium.h"
+#include "UsbLinkMedium.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+
+TDriveLink::TDriveLink(DriveLinkDevices devices, QObject* parent) : QObject(parent)
+{
+    BUFFER_RECEIVED.fill(0);
+    serial_ = std::make_unique<SerialMedium>();
+    tcp_ = std::make_unique<TcpMedium>(waiter_);
+    if (!devices.usbDriver)
+        devices.usbDriver = std::make_unique<LibUsbDriverPort>();
+    usbEnumerator_ = std::move(devices.usbEnumerator);
+    usb_ = std::make_unique<TCpUsb>(std::move(devices.usbDriver), waiter_);
+    usbMedium_ = std::make_unique<UsbLinkMedium>(*usb_);
+
+    auto sink = [this](const char* bytes, qint64 count) { nrComm1AfterReceive(bytes, count); };
+    serial_->setReceiveSink(sink);
+    tcp_->setReceiveSink(sink);
+    usbMedium_->setReceiveSink(sink);
+    serial_->setLostHandler([this] {
+        Communication_Setup.Online_Active = false;
+        COMM_OPEN = false;
+        waiter_.wake();
+    });
+    tcp_->setLostHandler([this] { IPPORT_ASYNCWsDisconnect(); });
+    watchdog_.start();
+}
+
+TDriveLink::~TDriveLink()
+{
+    closing_ = true;
+    serial_->close();
+    tcp_->close();
+    usb_->Close();
+}
+
+void TDriveLink::Initialize_Comm()
+{
+    COMM_OPEN = false;
+    Communication_Setup.Online_Active = false;
+    Comport_Selection.clear();
+    for (int i = 1; i <= 100; ++i)
+        Comport_Selection << QStringLiteral("Com") + QString::number(i);
+}
+
+void TDriveLink::addStatusLine(const QString& line)
+{
+    ListStatus << line;
+    if (View.statusListChanged)
+        View.statusListChanged();
+}
+
+bool TDriveLink::openSerial()
+{
+    const comm_setup_record& s = Communication_Setup;
+    nrComm1().close();
+    SerialPortSettings settings;
+    settings.portName = SerialPortDeviceName(s.Comport);
+    settings.parity = s.Parity;
+    settings.rs485 = s.RTS_Control;
+    bool baudOk = s.Baudrate >= 0 && s.Baudrate < BaudRateList.size();
+    if (baudOk)
+        settings.baudRate = BaudRateList[s.Baudrate].toInt();
+    Wait_Delay1(5);
+    if (!baudOk || settings.portName.isEmpty() || !nrComm1().open(settings)) {
+        COMM_OPEN = false;
+        Communication_Setup.Online_Active = false;
+        Error_code = 1;
+        return false;
+    }
+    return true;
+}
+
+bool TDriveLink::openTcp()
+{
+    const comm_setup_record& s = Communication_Setup;
+    nrComm1().close();
+    lTrack.clear();
+    ListStatus.clear();
+    if (View.statusListChanged)
+        View.statusListChanged();
+    IPPORT_ASYNC().close();
+
+    const int32_t sel = s.IP_Selection;
+    if (sel < 0 || sel > 8) {
+        Error_code = 3;
+        return false;
+    }
+    const QString address = s.IP_Address[sel].trimmed();
+    const QString portText = sel == 0 ? QStringLiteral("502") : s.IP_Port[sel].trimmed();
+    const QString name = sel == 0 ? QString() : s.User_Named_IP_Address[sel];
+    addStatusLine(QStringLiteral("Connecting to ") + name + QStringLiteral(" (IP:") + address + u':' + portText + u')');
+    bool portOk = false;
+    const uint port = portText.toUInt(&portOk);
+    const bool connected = portOk && port > 0 && port <= 65535 && !address.isEmpty() &&
+                           IPPORT_ASYNC().connectTo(address, static_cast<quint16>(port), kTcpConnectWaitMs);
+    if (!connected) {
+        COMM_OPEN = false;
+        Communication_Setup.Online_Active = false;
+        IPPORT_ASYNC().close();
+        addStatusLine(QStringLiteral("Timed out "));
+        Error_code = 3;
+        return false;
+    }
+    IPPORT_ASYNCWsConnect();
+    return true;
+}
+
+bool TDriveLink::openUsb()
+{
+    if (USB_DEVICE_CONNECTED) {
+        UsbPort().Open();
+        if (UsbPort().Active())
+            return true;
+    }
+    Error_code = 8;
+    return false;
+}
+
+bool TDriveLink::open_communications()
+{
+    Error_code = 0;
+    boolHardTerminateCommunication = false;
+    COMM_OPEN = false;
+    bool opened = false;
+    switch (Communication_Setup.Serial_Medium) {
+    case 0:
+        opened = openSerial();
+        break;
+    case 1:
+        opened = openTcp();
+        break;
+    case 2:
+        opened = openUsb();
+        break;
+    default:
+        break;
+    }
+    if (!opened)
+        return false;
+    COMM_OPEN = true;
+    Communication_Setup.Online_Active = true;
+    Communication_Strength_Index = 20;
+    return true;
+}
+
+bool TDriveLink::close_communications()
+{
+    COMM_OPEN = false;
+    boolHardTerminateCommunication = false;
+    closing_ = true;
+    nrComm1().close();
+    IPPORT_ASYNC().close();
+    UsbPort().Close();
+    closing_ = false;
+    Communication_Setup.Online_Active = false;
+    COMMUNICATION_ERROR = 0;
+    if (View.onlineCheckboxCleared)
+        View.onlineCheckboxCleared();
+    return true;
+}
+
+bool TDriveLink::DriveGoOnline()
+{
+    Disable_Setup_Buttons();
+    if (View.transferSettingsToCommSetup)
+        View.transferSettingsToCommSetup();
+    close_communications();
+    const bool opened = open_communications();
+    Enable_Setup_Buttons();
+    return opened;
+}
+
+void TDriveLink::IPPORT_ASYNCWsConnect()
+{
+    addStatusLine(QStringLiteral("Connected"));
+    COMM_OPEN = true;
+}
+
+void TDriveLink::IPPORT_ASYNCWsDisconnect()
+{
+    if (closing_)
+        return;
+    COMM_OPEN = false;
+    Communication_Setup.Online_Active = false;
+    Error_code = 3;
+    waiter_.wake();
+}
+
+LinkMedium* TDriveLink::activeMedium()
+{
+    switch (Communication_Setup.Serial_Medium) {
+    case 0:
+        return serial_.get();
+    case 1:
+        return tcp_.get();
+    case 2:
+        return usbMedium_.get();
+    default:
+        return nullptr;
+    }
+}
+
+bool TDriveLink::Send_Frame(const QByteArray& Frame)
+{
+    if (!COMM_OPEN)
+        return false;
+    const comm_setup_record& s = Communication_Setup;
+    switch (s.Serial_Medium) {
+    case 0: {
+        Reset_Watchdog_Timer();
+        if (s.Transmission_Delay > 0)
+            Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(s.Transmission_Delay, 0xFFFF)));
+        nrComm1().discardInput();
+        // Nothing that came in before the request belongs to its reply.
+        BUFFER_POINTER = 0;
+        DATA_RECEIVED = false;
+        if (!COMM_OPEN || !nrComm1().send(Frame)) {
+            Communication_Setup.Online_Active = false;
+            COMM_OPEN = false;
+            return false;
+        }
+        return true;
+    }
+    case 1: {
+        Reset_Watchdog_Timer();
+        const int32_t delay = s.Transmission_Delay_IP[TransmissionDelayIpSlot(s.IP_Selection)];
+        if (delay > 0)
+            Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(delay, 0xFFFF)));
+        BUFFER_POINTER = 0;
+        if (!IPPORT_ASYNC().isOpen())
+            IPPORT_ASYNC().reconnect(kTcpConnectWaitMs);
+        IPPORT_ASYNC().discardInput();
+        BUFFER_POINTER = 0;
+        DATA_RECEIVED = false;
+        return COMM_OPEN && IPPORT_ASYNC().send(Frame);
+    }
+    case 2:
+        Reset_Watchdog_Timer();
+        return usbMedium_->send(Frame);
+    default:
+        return false;
+    }
+}
+
+void TDriveLink::Clear_Receive_Buffer()
+{
+    DATA_RECEIVED = false;
+    BUFFER_POINTER = 0;
+    BUFFER_RECEIVED.fill(0);
+}
+
+void TDriveLink::nrComm1AfterReceive(const char* bytes, qint64 Received)
+{
+    // Bytes past the buffer are dropped: no reply the engine expects is that long.
+    const qint64 room = kReceiveBufferSize - BUFFER_POINTER;
+    const qint64 n = std::min(Received, room);
+    for (qint64 i = 0; i < n; ++i)
+        BUFFER_RECEIVED[BUFFER_POINTER + static_cast<long>(i)] = static_cast<uint8_t>(bytes[i]);
+    if (n > 0) {
+        BUFFER_POINTER += static_cast<int32_t>(n);
+        DATA_RECEIVED = true;
+    }
+    waiter_.wake();
+}
+
+void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseAppDelay,
+                                     const std::function<bool()>& complete)
+{
+    DATA_RECEIVED = false;
+    n = std::clamp<int32_t>(n, 0, kReceiveBufferSize);
+    const int timeout = static_cast<int>(std::min<uint32_t>(intTimeOut, kMaxSerialReplyWaitMs));
+    const auto flags = UseAppDelay ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    waiter_.waitUntil([&] { return BUFFER_POINTER >= n || boolHardTerminateCommunication || (complete && complete()); },
+                      timeout, flags);
+    if (BUFFER_POINTER >= n) {
+        BUFFER_POINTER = n;
+        DATA_RECEIVED = true;
+    }
+    if (BUFFER_POINTER > 0)
+        DATA_RECEIVED = true;
+    // Bytes that already arrived stay stored; nothing else is waiting for them.
+    QCoreApplication::processEvents(flags);
+}
+
+void TDriveLink::Reset_Watchdog_Timer()
+{
+    watchdog_.restart();
+}
+
+bool TDriveLink::Watchdog_Expired() const
+{
+    return watchdog_.elapsed() >= kWatchdogMs;
+}
+
+void TDriveLink::Wait_Delay1(uint16_t Ticks)
+{
+    waiter_.pause(25 * std::min(Ticks, kMaxDelayTicks1));
+}
+
+void TDriveLink::Wait_Delay2(uint16_t Ticks)
+{
+    waiter_.pause(std::min(Ticks, kMaxDelayTicks2));
+}
+
+void TDriveLink::Disable_Setup_Buttons()
+{
+    if (View.setSetupButtonsEnabled)
+        View.setSetupButtonsEnabled(false);
+}
+
+void TDriveLink::Enable_Setup_Buttons()
+{
+    if (View.setSetupButtonsEnabled)
+        View.setSetupButtonsEnabled(true);
+}
+
+void TDriveLink::BtnAbortScanClick()
+{
+    AbortAutoDriveScan = true;
+    boolHardTerminateCommunication = true;
+    waiter_.wake();
+}
+
+void TDriveLink::update_usb_device_list()
+{
+    USB_DEVICE_CONNECTED = false;
+    ZENDRA_CONNECTED = false;
+    QOR_DRIVE_CONNECTED = false;
+    RENESAS_USB_BOOTMODE_DEVICE_CONNECTED = false;
+    DriverLabelVisible = false;
+    if (!usbEnumerator_)
+        usbEnumerator_ = std::make_unique<LibUsbDeviceEnumerator>();
+    const QList<UsbDeviceInfo> devices = usbEnumerator_->devices();
+    for (const UsbDeviceInfo& d : devices) {
+        if (d.vendorId == kDriveMakerUsbVendorId && d.productId == kUsbProductDrivePort) {
+            USB_DEVICE_CONNECTED = true;
+            if (d.manufacturer.toUpper() != QStringLiteral("KORVANE ELECTRIC CORPORATION"))
+                DriverLabelVisible = true;
+        } else if (d.vendorId == kDriveMakerUsbVendorId && d.productId == kUsbProductCopyUnit) {
+            ZENDRA_CONNECTED = true;
+            if (View.SetZendraComport)
+                View.SetZendraComport(1);
+        } else if (d.vendorId == kDriveMakerUsbVendorId && d.productId == kUsbProductPlatformSerial) {
+            ZENDRA_CONNECTED = false;
+            QOR_DRIVE_CONNECTED = true;
+            if (View.SetQORComport)
+                View.SetQORComport(1);
+        } else if (d.vendorId == kRenesasUsbVendorId && d.productId == kRenesasBootModeProduct) {
+            ZENDRA_CONNECTED = false;
+            QOR_DRIVE_CONNECTED = false;
+            RENESAS_USB_BOOTMODE_DEVICE_CONNECTED = true;
+        }
+    }
+    lastUsbDevices_ = devices;
+    if (View.usbDevicesChanged)
+        View.usbDevicesChanged();
+    if (!USB_DEVICE_CONNECTED && Communication_Setup.Serial_Medium == 2 && (COMM_OPEN || UsbPort().Active()))
+        close_communications();
+}
+
+void TDriveLink::WMDeviceChange()
+{
+    try {
+        update_usb_device_list();
+    } catch (...) {
+        // A device list that cannot be read leaves the last state.
+    }
+}
+
+void TDriveLink::startUsbDeviceWatch(int intervalMs)
+{
+    if (!usbWatch_) {
+        usbWatch_ = new QTimer(this);
+        connect(usbWatch_, &QTimer::timeout, this, [this] {
+            if (SerialLockout || !usbEnumerator_)
+                return;
+            if (usbEnumerator_->devices() != lastUsbDevices_)
+                WMDeviceChange();
+        });
+    }
+    usbWatch_->start(std::max(intervalMs, 100));
+}
+
+void TDriveLink::show_active_error_message()
+{
+    Show_Comm_Error_Dialog(QString(), -1, Error_code, QString());
+}
+
+int32_t TDriveLink::Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
+                                           const QString& DetailedCause)
+{
+    return AskCommErrorQuestion({Message, Mode, CauseSelector, DetailedCause});
+}
+
+void TDriveLink::increase_comm_error()
+{
+    COMMUNICATION_ERROR = std::min(COMMUNICATION_ERROR + 1, 20);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One medium of the drive link: how bytes go out and come in. The request
+// engine knows frames and verdicts; a medium knows only its port.
+
+#include <QByteArray>
+#include <functional>
+
+class LinkMedium
+{
+public:
+    using ReceiveSink = std::function<void(const char* bytes, qint64 count)>;
+    using LostHandler = std::function<void()>;
+
+    virtual ~LinkMedium() = default;
+
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Sends one frame; false when it could not be handed to the port.
+    virtual bool send(const QByteArray& frame) = 0;
+    // Drops whatever is waiting in the port's input (and unsent output).
+    virtual void discardInput() = 0;
+
+    // Where received bytes go, in arrival order.
+    void setReceiveSink(ReceiveSink sink) { sink_ = std::move(sink); }
+    // Called when the medium goes away by itself (peer closed, device removed).
+    void setLostHandler(LostHandler handler) { lost_ = std::move(handler); }
+
+protected:
+    void deliver(const char* bytes, qint64 count)
+    {
+        if (sink_ && count > 0)
+            sink_(bytes, count);
+    }
+    void reportLost()
+    {
+        if (lost_)
+            lost_();
+    }
+
+private:
+    ReceiveSink sink_;
+    LostHandler lost_;
+};

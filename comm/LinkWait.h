@@ -1,0 +1,33 @@
+#pragma once
+// Waiting for a drive without freezing the window: an event loop that ends
+// when a condition holds or a deadline passes. Receive handlers call wake()
+// so that the condition is looked at the moment bytes arrive; a slow timer
+// also looks at it, for flags that other code sets (a hard stop).
+
+#include <QEventLoop>
+#include <functional>
+
+class LinkWaiter
+{
+public:
+    // Longest wait any caller may ask for; longer requests are cut to it.
+    static constexpr int kMaxWaitMs = 30000;
+
+    // Runs the event loop until done() holds or timeoutMs have passed; true
+    // when done() held. With restartOnWake, each wake() starts the deadline
+    // anew (a watchdog that every received chunk resets).
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs,
+                   QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, bool restartOnWake = false);
+
+    // Waits the given time, processing events (a delay that keeps the window alive).
+    void pause(int ms, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+    // Looks at the condition of the running wait at once.
+    void wake();
+
+    bool waiting() const { return current_ != nullptr; }
+
+private:
+    struct Running;
+    Running* current_ = nullptr;
+};

@@ -1,0 +1,494 @@
+// The drive link's request engine: one register operation becomes a Modbus
+// exchange over the open medium, with reply checks, retries, the drive's
+// exception replies and the Communication Error dialog.
+
+#include "DriveLink.h"
+
+#include "CommOptions.h"
+#include "LinkMedium.h"
+#include "StatusDialog.h"
+#include "TcpMedium.h"
+#include "model/DriveRecords.h"
+#include "model/ParameterLookup.h"
+
+#include <algorithm>
+
+uint16_t Modbus_Transaction_ID = 0;
+bool Exception_Reply_Accepted = false;
+
+struct TDriveLink::Request {
+    comm_setup_record setup;
+    ModbusRequest frame;          // what goes on the wire for the setup's medium
+    uint16_t projectRegister = 0; // the register as the project knows it (before the offset)
+    QString driveName;
+    int32_t retries = 0;
+    bool showDialog = true;
+    bool write = false;
+    CommFaultResponse ignoreCodes;
+    int32_t timeMode = 0;
+    int echoOffset = 0;
+    int takeWords = 0;       // words handed back (a 67h list may carry one more)
+    QVector<uint16_t> words; // data of the accepted reply
+    uint32_t ramValue = 0;
+};
+
+namespace
+{
+
+// Restores a flag or counter when a request ends, however it ends.
+class ScopedValue
+{
+public:
+    ScopedValue(bool& flag, bool during) : flag_(flag) { flag_ = during; }
+    ~ScopedValue() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+
+private:
+    int& depth_;
+};
+
+ModbusFraming framingOf(int32_t protocol)
+{
+    return protocol == 1 ? ModbusFraming::Tcp : ModbusFraming::Rtu;
+}
+
+uint8_t stationOf(const comm_setup_record& s)
+{
+    return static_cast<uint8_t>((s.Serial_Medium == 2 ? s.Serial_Address2 : s.Serial_Address) & 0xFF);
+}
+
+// The list function is spoken only on the serial port.
+ModbusRequest forMedium(const ModbusRequest& rq, int32_t protocol)
+{
+    return protocol == 0 ? rq : AsHoldingRead(rq);
+}
+
+} // namespace
+
+bool TDriveLink::runRequest(Request& r)
+{
+    if (requestDepth_ > 0)
+        return false; // a request started from inside another one's wait
+    DepthGuard depth(requestDepth_);
+    ScopedValue lockout(SerialLockout, true);
+    lastVerdict_ = Verdict::Failed;
+
+    const comm_setup_record& s = r.setup;
+    r.frame = forMedium(r.frame, s.protocol);
+    r.takeWords = std::min<int>(r.takeWords, r.frame.count);
+    DATA_RECEIVED = false;
+    RETRY_TIMER = 0;
+    if (s.protocol == 1 && r.retries > 0)
+        r.retries = 1; // Modbus TCP makes a single attempt before the dialog
+
+    const ModbusFraming framing = framingOf(s.protocol);
+    const int replyLength = ExpectedReplyLength(r.frame, framing);
+    for (;;) {
+        ++Modbus_Transaction_ID;
+        if (s.Serial_Medium != s.protocol)
+            return false;
+        const QByteArray frame =
+            framing == ModbusFraming::Tcp ? BuildTcpFrame(r.frame, Modbus_Transaction_ID) : BuildRtuFrame(r.frame);
+        // An echoing two-wire link returns the request itself before the reply.
+        r.echoOffset = (s.Serial_Medium == 0 && s.Echo_back_suppression) ? static_cast<int>(frame.size()) : 0;
+
+        bool sent = false;
+        if (s.protocol == 0) {
+            if (LinkMedium* medium = activeMedium())
+                medium->discardInput();
+            Clear_Receive_Buffer();
+            sent = Send_Frame(frame);
+            if (sent) {
+                const int expected = replyLength + r.echoOffset;
+                const int perByte = std::max(0, s.Response_Delay) * (r.write ? 5 : 2);
+                const auto timeout = static_cast<uint32_t>(std::min<int64_t>(int64_t(expected) * perByte, 0xFFFFFFFF));
+                HandleSerialReceive(expected, timeout, false, [this, &r, framing] {
+                    const int n = BUFFER_POINTER - r.echoOffset;
+                    return n > 0 && IsReplyComplete(r.frame, framing, BUFFER_REC() + r.echoOffset, n);
+                });
+            }
+        } else {
+            Clear_Receive_Buffer();
+            sent = Send_Frame(frame);
+        }
+
+        if (!sent) {
+            ++COMMUNICATION_ERROR;
+            DATA_RECEIVED = false;
+            r.words.fill(0, r.takeWords);
+            r.ramValue = 0;
+            return false;
+        }
+
+        const Verdict v = Check_Received_Data(r);
+        switch (v) {
+        case Verdict::SendAgain:
+            ++COMMUNICATION_ERROR;
+            continue;
+        case Verdict::Accepted:
+            DATA_RECEIVED = true;
+            COMMUNICATION_ERROR = 0;
+            lastVerdict_ = v;
+            return true;
+        case Verdict::Ignored:
+            lastVerdict_ = v;
+            if (r.write) {
+                ++COMMUNICATION_ERROR;
+            } else {
+                DATA_RECEIVED = true;
+                COMMUNICATION_ERROR = 0;
+            }
+            return true;
+        case Verdict::Failed:
+        default:
+            if (!r.write || s.protocol != 0 || r.retries > 0)
+                ++COMMUNICATION_ERROR;
+            r.words.fill(0, r.takeWords);
+            r.ramValue = 0;
+            return false;
+        }
+    }
+}
+
+QString TDriveLink::exchangeLog(const Request& r) const
+{
+    const bool tcp = Communication_Setup.protocol == 1;
+    const uint8_t station = tcp ? r.frame.unitId() : r.frame.station;
+    const uint16_t reg =
+        r.frame.function == modbus_fc::ReadRam ? static_cast<uint16_t>(r.frame.ramAddress & 0xFFFF) : r.frame.reg;
+    const uint16_t data = r.frame.data.isEmpty() ? 0 : r.frame.data.first();
+    return ExchangeLogText(station, r.frame.function, reg, r.frame.count, data, BUFFER_REC(), BUFFER_POINTER);
+}
+
+bool TDriveLink::receiveRtuReply(Request& r)
+{
+    const ModbusFraming framing = ModbusFraming::Rtu;
+    const int wanted = ExpectedReplyLength(r.frame, framing) + r.echoOffset;
+    Reset_Watchdog_Timer();
+    waiter_.waitUntil([this] { return DATA_RECEIVED || boolHardTerminateCommunication; }, kWatchdogMs);
+    if (!DATA_RECEIVED)
+        return false;
+    Reset_Watchdog_Timer();
+    waiter_.waitUntil(
+        [&] {
+            const int n = BUFFER_POINTER - r.echoOffset;
+            return BUFFER_POINTER >= wanted || boolHardTerminateCommunication ||
+                   (n > 0 && IsReplyComplete(r.frame, framing, BUFFER_REC() + r.echoOffset, n));
+        },
+        kWatchdogMs);
+    return true;
+}
+
+bool TDriveLink::receiveTcpRounds(Request&, int rounds)
+{
+    // Each round is one watchdog period waiting for the first byte.
+    Reset_Watchdog_Timer();
+    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; }, rounds * kWatchdogMs);
+    return BUFFER_POINTER > 0;
+}
+
+bool TDriveLink::receiveTcpReply(Request& r)
+{
+    if (r.write && r.timeMode == 1) {
+        // The drive may take seconds to store a write: wait in one-second steps.
+        QString text = QStringLiteral("Please wait until write-in is completed...");
+        if (StatusDlg)
+            StatusDlg->SetStatusText(text);
+        for (int i = 0; i < 4 && BUFFER_POINTER == 0 && !boolHardTerminateCommunication; ++i) {
+            waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; }, 1000);
+            text += u'>';
+            if (StatusDlg)
+                StatusDlg->SetStatusText(text);
+            receiveTcpRounds(r, 1);
+        }
+        if (View.closeDatabaseProgress)
+            View.closeDatabaseProgress();
+        if (BUFFER_POINTER == 0 && !boolHardTerminateCommunication)
+            receiveTcpRounds(r, 1);
+    } else {
+        receiveTcpRounds(r, 5);
+    }
+    if (BUFFER_POINTER == 0)
+        return false;
+    // Every chunk that arrives restarts the watchdog.
+    Reset_Watchdog_Timer();
+    waiter_.waitUntil(
+        [&] {
+            return boolHardTerminateCommunication ||
+                   IsReplyComplete(r.frame, ModbusFraming::Tcp, BUFFER_REC(), BUFFER_POINTER);
+        },
+        kWatchdogMs, QEventLoop::AllEvents, true);
+    IPPORT_ASYNC().discardInput();
+    return true;
+}
+
+TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& message, int32_t selector, bool dialogAllowed)
+{
+    ++RETRY_TIMER;
+    if (RETRY_TIMER < r.retries)
+        return Verdict::SendAgain;
+    if (r.retries == 0 || !dialogAllowed)
+        return Verdict::Failed;
+    return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, selector, exchangeLog(r)));
+}
+
+TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
+{
+    ++RETRY_TIMER;
+    const int32_t written = r.projectRegister;
+    AddtoErrorLogPrm(
+        IsValidDriveNumber(Active_Drive_Record) ? FindParameterByAddressAny(Active_Drive_Record, written) : -1, code);
+
+    const CommOptionFlags options = CurrentCommOptions();
+    const bool ignored =
+        (code == 0x02 && r.ignoreCodes.contains(1) && !options.ERROR_ON_UNKNOW_REGISTER_MATCH) ||
+        ((code == 0x21 || code == 0x22) && r.ignoreCodes.contains(2) && !options.ERROR_ON_OUT_OF_RANGE_MATCH);
+    bool forceDialog = false;
+    if (!ignored && code == 0x24) {
+        // The drive is busy storing parameters: ask again a few times.
+        if (RETRY_TIMER <= 5)
+            return Verdict::SendAgain;
+        forceDialog = true;
+    }
+    if (r.ignoreCodes.contains(3) && !ignored) {
+        Exception_Reply_Accepted = true;
+        return Verdict::Accepted;
+    }
+    if (r.retries == 0 && !forceDialog)
+        return Verdict::Failed;
+    if (RETRY_TIMER >= r.retries || ignored || forceDialog) {
+        if (ignored)
+            return Verdict::Accepted;
+        QString message;
+        if (IsValidDriveNumber(Active_Drive_Record)) {
+            const int32_t visible = FindParameterByAddress(Active_Drive_Record, written);
+            if (visible > 0)
+                message = DriveRecord(Active_Drive_Record).Parameters[visible]->Parameter_Number + u' ';
+        }
+        message += ExceptionCodeMessage(code) + r.driveName + u'!';
+        return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, 2, exchangeLog(r)));
+    }
+    return Verdict::SendAgain;
+}
+
+TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
+{
+    Exception_Reply_Accepted = false;
+    const bool tcp = Communication_Setup.protocol == 1;
+    const ModbusFraming framing = tcp ? ModbusFraming::Tcp : ModbusFraming::Rtu;
+    const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
+    if (!anyByte)
+        return failureVerdict(r, reply_text::Timeout + r.driveName + u'!', 1, r.showDialog || r.write);
+
+    const int offset = tcp ? 0 : r.echoOffset;
+    const int count = std::max(0, BUFFER_POINTER - offset);
+    const uint8_t* bytes = BUFFER_REC() + offset;
+    const bool checkStation =
+        !(Communication_Setup.Serial_Medium == 0 && Communication_Setup.Serial_Connection_Type == 0);
+    const ReplyCheck check = CheckReply(r.frame, framing, bytes, count, tcp ? Modbus_Transaction_ID : 0, checkStation);
+    switch (check.status) {
+    case ReplyStatus::Accepted:
+        if (r.frame.function == modbus_fc::ReadRam) {
+            r.ramValue = ReplyRamValue(framing, bytes);
+        } else if (!r.write) {
+            r.words = ReplyWords(r.frame, framing, bytes);
+            r.words.resize(r.takeWords);
+        }
+        return Verdict::Accepted;
+    case ReplyStatus::StaleTransaction:
+        return Verdict::Failed;
+    case ReplyStatus::Mismatch:
+        return failureVerdict(r, check.message, 2, r.showDialog || r.write);
+    case ReplyStatus::Exception:
+        return exceptionVerdict(r, check.exceptionCode);
+    case ReplyStatus::Short:
+    default:
+        return failureVerdict(r, reply_text::NotEnough + r.driveName + u'!', 2, r.showDialog || r.write);
+    }
+}
+
+bool TDriveLink::IncRetryTimer(const QString& ErrorMessage)
+{
+    ++RETRY_TIMER;
+    if (RETRY_TIMER < 5)
+        return true;
+    return Show_Comm_Error_Dialog(ErrorMessage, 0, 2, QString()) != comm_error_answer::Abort;
+}
+
+// ---- the request operations
+
+bool TDriveLink::Read_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T, const QString& Drive_Name,
+                           int32_t Number_of_retries, bool Show_Dialog_Box)
+{
+    return Read_Data_Multiple(std::move(Setup), PRM_REGISTER, 1, std::span<uint16_t>(&T, 1), Drive_Name,
+                              Number_of_retries, Show_Dialog_Box);
+}
+
+bool TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
+                             const QString& name, int32_t retries, bool showDialog, bool listFunction)
+{
+    if (count == 0 || T.size() < count)
+        return false;
+    const uint8_t station = stationOf(setup);
+    const int perFrame = listFunction ? kMaxListRegisters : kMaxReadRegisters;
+    Verdict overall = Verdict::Accepted;
+    for (int done = 0; done < count;) {
+        const int n = std::min(perFrame, count - done);
+        const auto first = static_cast<uint16_t>(reg - setup.Address_Offset + done);
+        Request r;
+        r.setup = setup;
+        r.projectRegister = static_cast<uint16_t>(reg + done);
+        if (listFunction) {
+            QVector<uint16_t> list(n);
+            for (int i = 0; i < n; ++i)
+                list[i] = static_cast<uint16_t>(first + i);
+            r.frame = MakeListRequest(station, list);
+        } else {
+            r.frame = MakeReadRequest(station, first, static_cast<uint16_t>(n));
+        }
+        r.takeWords = n;
+        r.driveName = name;
+        r.retries = retries;
+        r.showDialog = showDialog;
+        const bool ok = runRequest(r);
+        auto part = T.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(n));
+        if (!ok) {
+            std::fill(part.begin(), part.end(), uint16_t(0));
+            lastVerdict_ = Verdict::Failed;
+            return false;
+        }
+        if (lastVerdict_ == Verdict::Accepted)
+            std::copy(r.words.begin(), r.words.begin() + n, part.begin());
+        else
+            overall = Verdict::Ignored;
+        done += n;
+    }
+    lastVerdict_ = overall;
+    return true;
+}
+
+bool TDriveLink::Read_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                    std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                    bool Show_Dialog_Box)
+{
+    return readChunked(Setup, PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box, false);
+}
+
+bool TDriveLink::Read_Data_Multiple_0x67(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                         std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                         bool Show_Dialog_Box)
+{
+    return readChunked(Setup, PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box, true);
+}
+
+bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::span<const uint16_t> RegisterArray,
+                                               std::span<uint16_t> T, const QString& Drive_Name,
+                                               int32_t Number_of_retries, bool Show_Dialog_Box)
+{
+    const std::size_t count = RegisterArray.size();
+    if (count == 0 || T.size() < count)
+        return false;
+    const uint8_t station = stationOf(Setup);
+    Verdict overall = Verdict::Accepted;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min<std::size_t>(kMaxListRegisters, count - done);
+        QVector<uint16_t> list(RegisterArray.begin() + done, RegisterArray.begin() + done + n);
+        // A reply whose length is a multiple of 64 bytes is not taken by the
+        // drive: ask for the last register once more.
+        if (Setup.protocol == 0 && (2 * n + 8) % 64 == 0)
+            list.append(list.last());
+        Request r;
+        r.setup = Setup;
+        r.frame = MakeListRequest(station, list);
+        r.projectRegister = list.first();
+        r.takeWords = static_cast<int>(n);
+        r.driveName = Drive_Name;
+        r.retries = Number_of_retries;
+        r.showDialog = Show_Dialog_Box;
+        const bool ok = runRequest(r);
+        auto part = T.subspan(done, n);
+        if (!ok) {
+            std::fill(part.begin(), part.end(), uint16_t(0));
+            lastVerdict_ = Verdict::Failed;
+            return false;
+        }
+        if (lastVerdict_ == Verdict::Accepted)
+            std::copy(r.words.begin(), r.words.begin() + static_cast<qsizetype>(n), part.begin());
+        else
+            overall = Verdict::Ignored;
+        done += n;
+    }
+    lastVerdict_ = overall;
+    return true;
+}
+
+bool TDriveLink::Write_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
+                            const QString& Drive_Name, int32_t Number_of_retries, int32_t Transmit_Type,
+                            const CommFaultResponse& CommIgnoreResponseCodes, int32_t intTimeMode)
+{
+    Request r;
+    const auto reg = static_cast<uint16_t>(PRM_REGISTER - Setup.Address_Offset);
+    const uint8_t station = stationOf(Setup);
+    r.frame = Transmit_Type != 0 ? MakeWriteSingleRequest(station, reg, PRM_DATA)
+                                 : MakeWriteMultipleRequest(station, reg, {PRM_DATA});
+    r.setup = std::move(Setup);
+    r.projectRegister = PRM_REGISTER;
+    r.driveName = Drive_Name;
+    r.retries = Number_of_retries;
+    r.showDialog = true;
+    r.write = true;
+    r.ignoreCodes = CommIgnoreResponseCodes;
+    r.timeMode = intTimeMode;
+    return runRequest(r);
+}
+
+bool TDriveLink::Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                     std::span<const uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                     bool Show_Dialog_Box)
+{
+    if (NUM_REGISTERS == 0 || T.size() < NUM_REGISTERS)
+        return false;
+    const uint8_t station = stationOf(Setup);
+    for (int done = 0; done < NUM_REGISTERS;) {
+        const int n = std::min<int>(kMaxWriteRegisters, NUM_REGISTERS - done);
+        Request r;
+        r.setup = Setup;
+        r.frame = MakeWriteMultipleRequest(station, static_cast<uint16_t>(PRM_REGISTER - Setup.Address_Offset + done),
+                                           QVector<uint16_t>(T.begin() + done, T.begin() + done + n));
+        r.projectRegister = static_cast<uint16_t>(PRM_REGISTER + done);
+        r.driveName = Drive_Name;
+        r.retries = Number_of_retries;
+        r.showDialog = Show_Dialog_Box;
+        r.write = true;
+        if (!runRequest(r))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool TDriveLink::Read_Ram_Data(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T, const QString& Drive_Name,
+                               int32_t Number_of_retries, bool Show_Dialog_Box)
+{
+    Request r;
+    r.frame = MakeRamReadRequest(stationOf(Setup), PRM_REGISTER - Setup.Address_Offset);
+    r.setup = std::move(Setup);
+    r.driveName = Drive_Name;
+    r.retries = Number_of_retries;
+    r.showDialog = Show_Dialog_Box;
+    const bool ok = runRequest(r);
+    if (!ok)
+        T = 0;
+    else if (lastVerdict_ == Verdict::Accepted)
+        T = r.ramValue;
+    return ok;
+}

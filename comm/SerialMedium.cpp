@@ -1,0 +1,104 @@
+#include "SerialMedium.h"
+
+#include <QByteArray>
+
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+SerialMedium::SerialMedium(QObject* parent) : QObject(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, [this] { readAvailable(); });
+    connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        // A port that vanishes (adapter unplugged) is lost; other errors show on the next exchange.
+        if (e == QSerialPort::ResourceError && !closing_ && port_.isOpen()) {
+            closing_ = true;
+            port_.close();
+            closing_ = false;
+            reportLost();
+        }
+    });
+}
+
+SerialMedium::~SerialMedium()
+{
+    closing_ = true;
+    port_.close();
+}
+
+bool SerialMedium::open(const SerialPortSettings& s)
+{
+    close();
+    errorText_.clear();
+    port_.setPortName(s.portName);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setParity(s.parity == 1 ? QSerialPort::OddParity
+                                  : (s.parity == 2 ? QSerialPort::EvenParity : QSerialPort::NoParity));
+    if (!port_.setBaudRate(s.baudRate) || !port_.open(QIODevice::ReadWrite)) {
+        errorText_ = port_.errorString();
+        port_.close();
+        return false;
+    }
+    // Some ports (pseudo-terminals) refuse settings after opening; keep going.
+    port_.setBaudRate(s.baudRate);
+    rs485Active_ = s.rs485 && enableRs485(true);
+    port_.clear();
+    return true;
+}
+
+bool SerialMedium::enableRs485(bool on)
+{
+#ifdef Q_OS_LINUX
+    struct serial_rs485 conf = {};
+    if (on)
+        conf.flags = SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    return ioctl(static_cast<int>(port_.handle()), TIOCSRS485, &conf) == 0;
+#else
+    Q_UNUSED(on);
+    return false;
+#endif
+}
+
+void SerialMedium::close()
+{
+    if (!port_.isOpen())
+        return;
+    closing_ = true;
+    port_.clear();
+    if (rs485Active_)
+        enableRs485(false);
+    rs485Active_ = false;
+    port_.close();
+    closing_ = false;
+}
+
+bool SerialMedium::isOpen() const
+{
+    return port_.isOpen();
+}
+
+bool SerialMedium::send(const QByteArray& frame)
+{
+    if (!port_.isOpen())
+        return false;
+    if (port_.write(frame) != frame.size())
+        return false;
+    port_.flush();
+    return true;
+}
+
+void SerialMedium::discardInput()
+{
+    if (!port_.isOpen())
+        return;
+    port_.clear();
+}
+
+void SerialMedium::readAvailable()
+{
+    const QByteArray bytes = port_.readAll();
+    deliver(bytes.constData(), bytes.size());
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The serial port medium (RS-232, RS-422/485, or a drive's USB port seen as a serial port).
+
+#include "LinkMedium.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+struct SerialPortSettings {
+    QString portName;
+    int32_t baudRate = 9600;
+    int32_t parity = 0; // 0 none, 1 odd, 2 even
+    bool rs485 = false; // the port drives RTS for the RS-485 transmitter
+};
+
+class SerialMedium : public QObject, public LinkMedium
+{
+    Q_OBJECT
+public:
+    explicit SerialMedium(QObject* parent = nullptr);
+    ~SerialMedium() override;
+
+    // Opens the port with 8 data bits and one stop bit; false with errorText set when it cannot.
+    bool open(const SerialPortSettings& settings);
+    QString errorText() const { return errorText_; }
+    bool rs485Active() const { return rs485Active_; }
+
+    void close() override;
+    bool isOpen() const override;
+    bool send(const QByteArray& frame) override;
+    void discardInput() override;
+
+private:
+    void readAvailable();
+    bool enableRs485(bool on);
+
+    QSerialPort port_;
+    QString errorText_;
+    bool rs485Active_ = false;
+    bool closing_ = false;
+};

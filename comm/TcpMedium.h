@@ -1,0 +1,37 @@
+#pragma once
+// The Modbus TCP medium: one client connection to a drive or gateway.
+
+#include "LinkMedium.h"
+
+#include <QObject>
+#include <QTcpSocket>
+
+class LinkWaiter;
+
+class TcpMedium : public QObject, public LinkMedium
+{
+    Q_OBJECT
+public:
+    explicit TcpMedium(LinkWaiter& waiter, QObject* parent = nullptr);
+    ~TcpMedium() override;
+
+    // Connects and waits (keeping the window alive) until connected, refused,
+    // or timeoutMs have passed.
+    bool connectTo(const QString& host, quint16 port, int timeoutMs);
+    // Connects again to the last host, when the connection was dropped.
+    bool reconnect(int timeoutMs);
+    QString errorText() const { return socket_.errorString(); }
+
+    void close() override;
+    bool isOpen() const override;
+    bool send(const QByteArray& frame) override;
+    void discardInput() override;
+
+private:
+    LinkWaiter& waiter_;
+    QTcpSocket socket_;
+    QString host_;
+    quint16 port_ = 0;
+    bool closing_ = false;
+    bool failed_ = false;
+};

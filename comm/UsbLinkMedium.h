@@ -1,0 +1,27 @@
+#pragma once
+// The drive's USB link as a medium: a send writes the request and reads the
+// reply within the same call; the reply bytes go to the receive sink.
+
+#include "CpUsb.h"
+#include "LinkMedium.h"
+
+class UsbLinkMedium : public LinkMedium
+{
+public:
+    explicit UsbLinkMedium(TCpUsb& port) : port_(port) {}
+
+    void close() override { port_.Close(); }
+    bool isOpen() const override { return port_.Active(); }
+    bool send(const QByteArray& frame) override
+    {
+        if (!port_.WriteText(frame))
+            return false;
+        const QByteArray reply = port_.ReadText();
+        deliver(reply.constData(), reply.size());
+        return true;
+    }
+    void discardInput() override {}
+
+private:
+    TCpUsb& port_;
+};

@@ -1,0 +1,196 @@
+#include "Knob.h"
+
+#include "InstrumentLook.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace controls
+{
+
+namespace
+{
+constexpr double kStartAngle = 225.0;
+constexpr double kSweep = 270.0;
+// Dragging this many pixels turns the knob through its whole range.
+constexpr double kDragPixelsForFullRange = 200.0;
+} // namespace
+
+Knob::Knob(QWidget* parent) : Instrument(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+double Knob::angleForValue(double value) const
+{
+    return kStartAngle - m_range.fraction(value) * kSweep;
+}
+
+void Knob::setValue(double value)
+{
+    if (!m_range.setValue(value))
+        return;
+    update();
+    emit valueChanged(m_range.value());
+}
+
+void Knob::setValueByUser(double value, bool snapToPrecision)
+{
+    if (!std::isfinite(value))
+        return;
+    if (!m_range.setValue(ValueRange::roundTo(value, snapToPrecision ? m_precision : 9)))
+        return;
+    update();
+    emit valueChanged(m_range.value());
+    emit valueEdited(m_range.value());
+}
+
+void Knob::setMinimum(double minimum)
+{
+    rangeChanged(m_range.setMinimum(minimum));
+}
+
+void Knob::setMaximum(double maximum)
+{
+    rangeChanged(m_range.setMaximum(maximum));
+}
+
+void Knob::setRange(double minimum, double maximum)
+{
+    rangeChanged(m_range.setRange(minimum, maximum));
+}
+
+void Knob::rangeChanged(ValueRange::Change change)
+{
+    if (!change.range)
+        return;
+    update();
+    if (change.value)
+        emit valueChanged(m_range.value());
+}
+
+void Knob::setPrecision(int decimals)
+{
+    if (assign(m_precision, std::clamp(decimals, 0, 6)))
+        update();
+}
+
+void Knob::setSmallStep(double step)
+{
+    if (std::isfinite(step) && step > 0.0)
+        m_smallStep = step;
+}
+
+void Knob::setPageStep(double step)
+{
+    if (std::isfinite(step) && step > 0.0)
+        m_pageStep = step;
+}
+
+void Knob::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    look::prepare(p);
+    const double side = std::min(width(), height());
+    if (side < 8)
+        return;
+    // Drawn in a 200 x 200 box centred on the origin.
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(side / 200.0, side / 200.0);
+
+    auto pointAt = [](double angleDeg, double radius) {
+        const double a = qDegreesToRadians(angleDeg);
+        return QPointF(radius * std::cos(a), -radius * std::sin(a));
+    };
+
+    // Scale: ticks round the knob and the two end labels.
+    const QColor ink = isEnabled() ? look::kInk : look::kInkMuted;
+    for (int i = 0; i <= 10; ++i) {
+        const double angle = kStartAngle - kSweep * i / 10.0;
+        p.setPen(QPen(ink, i % 5 == 0 ? 4.0 : 2.0, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(pointAt(angle, 84), pointAt(angle, i % 5 == 0 ? 98 : 93));
+    }
+    p.setFont(look::sizedFont(font(), 20));
+    p.setPen(ink);
+    const QPointF lo = pointAt(kStartAngle, 84), hi = pointAt(kStartAngle - kSweep, 84);
+    p.drawText(QRectF(lo.x() - 40, lo.y() + 2, 60, 24), Qt::AlignLeft | Qt::AlignTop,
+               look::formatFixed(minimum(), m_precision));
+    p.drawText(QRectF(hi.x() - 20, hi.y() + 2, 60, 24), Qt::AlignRight | Qt::AlignTop,
+               look::formatFixed(maximum(), m_precision));
+
+    // Knurled skirt, then the cap.
+    p.setPen(Qt::NoPen);
+    QLinearGradient skirt(0, -76, 0, 76);
+    skirt.setColorAt(0.0, look::kSteelLight);
+    skirt.setColorAt(1.0, look::kSteelDark);
+    p.setBrush(skirt);
+    p.drawEllipse(QPointF(0, 0), 76, 76);
+    p.setPen(QPen(QColor(0, 0, 0, 60), 2.0));
+    for (int i = 0; i < 36; ++i)
+        p.drawLine(pointAt(i * 10.0, 66), pointAt(i * 10.0, 75));
+    QRadialGradient cap(-18, -22, 80);
+    cap.setColorAt(0.0, QColor(0x4b, 0x55, 0x60));
+    cap.setColorAt(1.0, QColor(0x14, 0x19, 0x1e));
+    p.setPen(QPen(look::kSteelDark, 1.5));
+    p.setBrush(cap);
+    p.drawEllipse(QPointF(0, 0), 62, 62);
+
+    // Pointer line.
+    const double angle = angleForValue(value());
+    p.setPen(QPen(isEnabled() ? QColor(0xff, 0xff, 0xff) : look::kSteel, 7.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(pointAt(angle, 20), pointAt(angle, 54));
+    if (hasFocus()) {
+        p.setPen(QPen(look::kAccentBlue, 2.0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(0, 0), 80, 80);
+    }
+}
+
+void Knob::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return Instrument::mousePressEvent(event);
+    m_dragging = true;
+    m_dragStartY = event->position().y();
+    m_dragStartValue = value();
+    event->accept();
+}
+
+void Knob::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return Instrument::mouseMoveEvent(event);
+    const double moved = m_dragStartY - event->position().y(); // up turns clockwise, up the scale
+    setValueByUser(m_dragStartValue + moved / kDragPixelsForFullRange * (maximum() - minimum()), true);
+    event->accept();
+}
+
+void Knob::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    event->accept();
+}
+
+void Knob::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0)
+        setValueByUser(value() + notches * m_smallStep, false);
+    event->accept();
+}
+
+void Knob::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<double> target = m_range.valueForKey(event->key(), m_smallStep, m_pageStep);
+    if (!target)
+        return Instrument::keyPressEvent(event);
+    setValueByUser(*target, false);
+    event->accept();
+}
+
+} // namespace controls

@@ -1,0 +1,194 @@
+// Opening a project file as one step: the file is checked in full before the
+// open project is touched, the drives are then built and filled while the
+// open project's records are kept aside, and those records are given back
+// when anything fails.
+
+#include "FileProject.h"
+#include "ProjectFileReader.h"
+#include "ProjectFileReading.h"
+#include "ProjectFileServices.h"
+#include "TaggedTextFile.h"
+
+#include "model/CommSetup.h"
+#include "model/ProgramGlobals.h"
+
+#include <QSet>
+
+namespace {
+
+// The records a drive owns; the loader frees and replaces them.
+void detachRecords(Drive_Prm_Array& d)
+{
+    d.Parameters.fill(nullptr);
+    d.Number_of_Parameters = 0;
+    d.Monitors.fill(nullptr);
+    d.Number_of_Monitors = 0;
+    d.Alarms.fill(nullptr);
+    d.Number_of_Alarms = 0;
+    d.Parameter_Group_Tree.GroupItems.fill(nullptr);
+    d.Parameter_Group_Tree.Number_Of_Groups = 0;
+}
+
+void disposeRecords(Drive_Prm_Array& d)
+{
+    if (Project_File_Services.Dispose_active_record)
+        Project_File_Services.Dispose_active_record(d);
+    detachRecords(d);
+}
+
+// Drops from a replaced drive the records that a drive kept in the network
+// still uses (drives share records only when one was copied from another).
+void forgetRecordsInUse(Drive_Prm_Array& old, int32_t rebuilt)
+{
+    QSet<const void*> inUse;
+    for (int32_t n = rebuilt + 1; n <= kMaxDrives; ++n) {
+        const Drive_Prm_Array& d = DriveRecord(n);
+        for (const PRM_Rec* p : d.Parameters)
+            if (p)
+                inUse.insert(p);
+        for (const MON_Rec* m : d.Monitors)
+            if (m)
+                inUse.insert(m);
+        for (const ALARM_Rec* a : d.Alarms)
+            if (a)
+                inUse.insert(a);
+        for (const Parameter_Group_Item* g : d.Parameter_Group_Tree.GroupItems)
+            if (g)
+                inUse.insert(g);
+    }
+    if (inUse.isEmpty())
+        return;
+    for (auto& p : old.Parameters)
+        if (inUse.contains(p))
+            p = nullptr;
+    for (auto& m : old.Monitors)
+        if (inUse.contains(m))
+            m = nullptr;
+    for (auto& a : old.Alarms)
+        if (inUse.contains(a))
+            a = nullptr;
+    for (auto& g : old.Parameter_Group_Tree.GroupItems)
+        if (inUse.contains(g))
+            g = nullptr;
+}
+
+// What the open project keeps while a file is read into its place: its
+// header and the drives that the file's devices replace. The storage lives
+// for the whole run, since drive records are large.
+struct BackupStorage {
+    OneBased<Drive_Prm_Array, 2> drives;
+    OneBased<Parameter_Sort_Array, 2> sortTables;
+};
+
+BackupStorage& backupStorage()
+{
+    static auto* storage = new BackupStorage();
+    return *storage;
+}
+
+class OpenProjectBackup {
+public:
+    explicit OpenProjectBackup(int32_t drives)
+        : drives_(drives), storage_(backupStorage()), number_(Project_Network.Number_of_Drives_On_Network),
+          name_(Project_Network.Project_Name), user_(Project_Network.User_Name), info_(Project_Network.Project_Info),
+          savedName_(Project_Network.Saved_File_Name), modified_(Project_Network.Project_Modified),
+          status_(Project_Status), activeDrive_(Active_Drive_Record)
+    {
+        for (int32_t d = 1; d <= kMaxDrives; ++d)
+            driveModified_[d] = DriveRecord(d).Modified;
+        // The drives to be built start empty, as for a closed project.
+        for (int32_t d = 1; d <= drives_; ++d) {
+            storage_.drives[d] = DriveRecord(d);
+            storage_.sortTables[d] = Parameter_Sort_Table[d];
+            detachRecords(DriveRecord(d));
+            ResetDriveState(d);
+            ResetDriveHeader(d);
+            ResetCommSetup(d);
+        }
+        for (int32_t d = 1; d <= kMaxDrives; ++d)
+            DriveRecord(d).Modified = false;
+        Project_Network.Project_Modified = false;
+        Project_Network.Saved_File_Name.clear();
+    }
+
+    // The file could not be read: its records go, the open project comes back.
+    void restore()
+    {
+        for (int32_t d = 1; d <= drives_; ++d) {
+            disposeRecords(DriveRecord(d));
+            DriveRecord(d) = storage_.drives[d];
+            Parameter_Sort_Table[d] = storage_.sortTables[d];
+        }
+        for (int32_t d = 1; d <= kMaxDrives; ++d)
+            DriveRecord(d).Modified = driveModified_[d];
+        Project_Network.Number_of_Drives_On_Network = number_;
+        Project_Network.Project_Name = name_;
+        Project_Network.User_Name = user_;
+        Project_Network.Project_Info = info_;
+        Project_Network.Saved_File_Name = savedName_;
+        Project_Network.Project_Modified = modified_;
+        Project_Status = status_;
+        Active_Drive_Record = activeDrive_;
+        clearStorage();
+    }
+
+    // The file's project stays: the replaced records go.
+    void release()
+    {
+        for (int32_t d = 1; d <= drives_; ++d) {
+            forgetRecordsInUse(storage_.drives[d], drives_);
+            disposeRecords(storage_.drives[d]);
+        }
+        clearStorage();
+    }
+
+private:
+    void clearStorage()
+    {
+        for (int32_t d = 1; d <= drives_; ++d)
+            detachRecords(storage_.drives[d]);
+    }
+
+    int32_t drives_;
+    BackupStorage& storage_;
+    int32_t number_;
+    QString name_;
+    QString user_;
+    QString info_;
+    QString savedName_;
+    bool modified_;
+    OneBased<bool, kMaxDrives> driveModified_;
+    Project_Tabs_Type status_;
+    int32_t activeDrive_;
+};
+
+} // namespace
+
+bool Open_Project_File(const QString& FileName)
+{
+    TProjectFileText text;
+    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
+        return false;
+
+    // Every line that can be judged without the drive tables is judged here,
+    // before anything of the open project changes.
+    if (!Run_Project_File_Cycle(text, 0, nullptr) || !Check_Project_File_Devices())
+        return false;
+
+    OpenProjectBackup backup(Project_File_Records.Device_Count);
+    const bool read = Build_Project_File_Drives(Project_Network) && Apply_Project_File_Values(text, Project_Network) &&
+                      Write_Project_Info_File(Project_Network.Project_Info);
+    if (!read) {
+        backup.restore();
+        return false;
+    }
+    backup.release();
+
+    bool libraryServed = false;
+    for (int32_t d = 1; d <= Project_Network.Number_of_Drives_On_Network && d <= kMaxDrives; ++d)
+        libraryServed = libraryServed || Is_Library_Served_Drive(DriveRecord(d));
+    if (!libraryServed && Project_File_Services.FreeDriveDll)
+        Project_File_Services.FreeDriveDll();
+    Project_Network.Saved_File_Name = FileName;
+    return true;
+}

@@ -1,0 +1,864 @@
+// Reading a project file: the line classification and the actions of each
+// section, one reading cycle over the file's lines, and the two passes.
+
+#include "ProjectFileReader.h"
+#include "ProjectFileReading.h"
+#include "ProjectFileServices.h"
+#include "TaggedLineRegex.h"
+#include "TaggedTextFile.h"
+
+#include "app/Messages.h"
+#include "model/Catalogue.h"
+#include "model/ProgramGlobals.h"
+
+#include <QCoreApplication>
+#include <unordered_map>
+
+TProjectFileRecords Project_File_Records;
+
+namespace {
+
+const QString kHeadPattern = QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%");
+const QString kTagPattern = QStringLiteral("([A-Z]{3}:)(-?[0-9]+)%term%");
+// A line of a head and nothing but tags, as the writer writes it: one match
+// cuts it into the head's fields and the run of tags.
+const QString kPlainLinePattern =
+    QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%((?:[A-Z]{3}:-?[0-9]+%term%)*)\\z");
+
+// Each pattern has an expression of its own, compiled once.
+TTaggedRegex& headRegex()
+{
+    static TTaggedRegex regex;
+    if (!regex.isPrepared())
+        regex.prepare(kHeadPattern);
+    return regex;
+}
+
+TTaggedRegex& tagRegex()
+{
+    static TTaggedRegex regex;
+    if (!regex.isPrepared())
+        regex.prepare(kTagPattern);
+    return regex;
+}
+
+TTaggedRegex& plainLineRegex()
+{
+    static TTaggedRegex regex;
+    if (!regex.isPrepared())
+        regex.prepare(kPlainLinePattern);
+    return regex;
+}
+
+struct HeaderName {
+    const char16_t* text;
+    TProjectFileSection section;
+};
+constexpr HeaderName kHeaders[] = {
+    {u"[DEVICE START]", TProjectFileSection::Device_Start},
+    {u"[DEVICE END]", TProjectFileSection::Device_End},
+    {u"[DBINFO]", TProjectFileSection::DBInfo},
+    {u"[DBNAME]", TProjectFileSection::DBName},
+    {u"[DRIVE SERIES]", TProjectFileSection::Drive_Series},
+    {u"[SOFTWARE VERSION]", TProjectFileSection::Software_Version},
+    {u"[DRIVE MODEL]", TProjectFileSection::Drive_Model},
+    {u"[CONTROL METHOD]", TProjectFileSection::Control_Method},
+    {u"[INITIALIZATION MODE]", TProjectFileSection::Initialization_Mode},
+    {u"[PARAMETERS]", TProjectFileSection::Parameters},
+    {u"[PROJECT NAME]", TProjectFileSection::Project_Name},
+    {u"[USER NAME]", TProjectFileSection::User_Name},
+    {u"[PROJECT INFO]", TProjectFileSection::Project_Info},
+    {u"[NETWORK]", TProjectFileSection::Network},
+};
+
+bool isDeviceSection(TProjectFileSection s)
+{
+    return s >= TProjectFileSection::DBInfo && s <= TProjectFileSection::Parameters;
+}
+
+int32_t flagOf(TProjectFileSection s)
+{
+    return static_cast<int32_t>(s);
+}
+
+// A decimal Integer with an optional sign; false for anything else or beyond its range.
+bool decimalValue(QStringView text, int32_t& value)
+{
+    const bool hasSign = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+');
+    const bool minus = hasSign && text[0] == u'-';
+    qsizetype i = hasSign ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+        if (v > int64_t(0x80000000))
+            return false;
+    }
+    if (minus)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+// The digits 0 to 9 of a text, read as one unsigned number.
+bool digitsValue(QStringView text, uint32_t& value)
+{
+    uint64_t v = 0;
+    bool any = false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            continue;
+        any = true;
+        v = v * 10 + (c.unicode() - u'0');
+        if (v > UINT32_MAX)
+            return false;
+    }
+    value = static_cast<uint32_t>(v);
+    return any;
+}
+
+QString lineText(int32_t n)
+{
+    return QString::number(n);
+}
+
+void errorBox(const QString& text)
+{
+    ShowErrorMessage(text);
+}
+
+void informationBox(const QString& text)
+{
+    ShowInformationMessage(text);
+}
+
+void abortWith(const QString& text)
+{
+    errorBox(text);
+    Project_File_Records.Abort = true;
+}
+
+void deviceRecordError()
+{
+    abortWith(QStringLiteral("Device Record line : ") + lineText(Project_File_Records.Line_Number) +
+              QStringLiteral(" error, file transfer aborted!"));
+}
+
+template <typename F, typename R, typename... Args>
+R callOr(const F& f, R fallback, Args&&... args)
+{
+    return f ? f(std::forward<Args>(args)...) : fallback;
+}
+
+Drive_Info_Record& currentDevice()
+{
+    return Project_File_Records.Devices[Project_File_Records.Device_Count];
+}
+
+// The version record of a drive's active selection, or null.
+const Inverter_Flash_Version_Rec* activeVersion(const Drive_Prm_Array& d)
+{
+    if (d.Active_Drive_Series_Index < 1 || d.Active_Drive_Series_Index > Product_Series_Count)
+        return nullptr;
+    const Drive_Series_Rec* s = Product_Series[d.Active_Drive_Series_Index];
+    if (!s || d.Active_Flash_Series_Index < 1 || d.Active_Flash_Series_Index > s->Flash_Version_Total)
+        return nullptr;
+    return s->Flash_Series[d.Active_Flash_Series_Index];
+}
+
+// The attribute of a tag ("DEF:" and so on), null for an unknown tag.
+TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
+{
+    if (tag.size() != 4 || tag[3] != u':')
+        return nullptr;
+    const auto code = [](char a, char b, char c) { return (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c); };
+    const auto byte = [&](int i) { return tag[i].unicode() < 0x80 ? uint32_t(tag[i].unicode()) : 0u; };
+    switch ((byte(0) << 16) | (byte(1) << 8) | byte(2)) {
+    case code('D', 'E', 'F'):
+        return &data.Default_Value;
+    case code('D', 'F', 'L'):
+        return &data.Display_Flag;
+    case code('D', 'T', 'Y'):
+        return &data.Display_Type;
+    case code('M', 'A', 'X'):
+        return &data.Max;
+    case code('M', 'I', 'N'):
+        return &data.Min;
+    case code('P', 'R', 'V'):
+        return &data.Previous_Value;
+    case code('S', 'I', 'D'):
+        return &data.Select_Id;
+    case code('U', 'I', 'D'):
+        return &data.Unit_Id;
+    default:
+        return nullptr;
+    }
+}
+
+// Parameter numbers compared without regard to case.
+struct CaselessHash {
+    using is_transparent = void;
+    size_t operator()(const QString& v) const noexcept { return (*this)(QStringView(v)); }
+    size_t operator()(QStringView v) const noexcept
+    {
+        size_t h = 14695981039346656037ull;
+        for (QChar c : v) {
+            char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+            else if (u >= 0x80)
+                u = c.toCaseFolded().unicode();
+            h = (h ^ u) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+struct CaselessEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+};
+
+// The parameters of the drive being applied by number; the first parameter
+// of a number wins. The keys share the records' number texts.
+struct ParameterIndex {
+    const Drive_Prm_Array* drive = nullptr;
+    int32_t count = -1;
+    std::unordered_map<QString, int32_t, CaselessHash, CaselessEqual> byNumber;
+
+    void reset()
+    {
+        drive = nullptr;
+        count = -1;
+        byNumber.clear();
+    }
+    int32_t find(const Drive_Prm_Array& d, QStringView number)
+    {
+        if (drive != &d || count != d.Number_of_Parameters) {
+            drive = &d;
+            count = d.Number_of_Parameters;
+            byNumber.clear();
+            byNumber.reserve(static_cast<size_t>(std::max(count, 0)));
+            for (int32_t i = 1; i <= std::min(count, kMaxParameters); ++i)
+                if (const PRM_Rec* p = d.Parameters[i])
+                    byNumber.emplace(p->Parameter_Number, i);
+        }
+        const auto it = byNumber.find(number);
+        return it == byNumber.end() ? -1 : it->second;
+    }
+};
+ParameterIndex g_parameterIndex;
+
+void prefetchAttributes(const PRM_Rec* p)
+{
+    if (!p)
+        return;
+    for (const void* field : {static_cast<const void*>(&p->Select_Id), static_cast<const void*>(&p->Max),
+                              static_cast<const void*>(&p->Unit_Id), static_cast<const void*>(&p->Display_Type),
+                              static_cast<const void*>(&p->Actual_Value), static_cast<const void*>(&p->Refresh_Prm)})
+        __builtin_prefetch(field, 1);
+}
+
+} // namespace
+
+bool Is_Library_Served_Drive(const Drive_Prm_Array& Drive)
+{
+    const Inverter_Flash_Version_Rec* v = activeVersion(Drive);
+    return v && v->boolExternalDLLUsed;
+}
+
+void Reset_Project_File_Records()
+{
+    TProjectFileRecords& r = Project_File_Records;
+    r.Project_Name.clear();
+    r.User_Name.clear();
+    r.Project_Info.clear();
+    r.Project_Info_Lines.clear();
+    r.Device_Count = 0;
+    r.Device_Open = false;
+    r.Devices[1] = Drive_Info_Record();
+    r.Devices[2] = Drive_Info_Record();
+    r.Parameter = Parameter_Data();
+    r.Abort = false;
+    r.Line_Number = 0;
+    g_parameterIndex.reset();
+}
+
+QStringView Trim_Project_File_Line(QStringView Line)
+{
+    qsizetype begin = 0;
+    qsizetype end = Line.size();
+    while (begin < end && Line[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && Line[end - 1].unicode() <= u' ')
+        --end;
+    return Line.sliced(begin, end - begin);
+}
+
+TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
+{
+    Header = false;
+    const QStringView trimmed = Trim_Project_File_Line(Line);
+    if (trimmed.startsWith(u'[')) {
+        for (const HeaderName& h : kHeaders) {
+            if (trimmed == QStringView(h.text)) {
+                Reset_Definition_Section_Flags();
+                Definition_Section_Flags[flagOf(h.section)] = true;
+                Header = true;
+                return h.section;
+            }
+        }
+    }
+    for (const HeaderName& h : kHeaders)
+        if (Definition_Section_Flags[flagOf(h.section)])
+            return h.section;
+    return TProjectFileSection::None;
+}
+
+namespace {
+
+void resetAttributes(Parameter_Data& data)
+{
+    for (TOptionalInteger* a : {&data.Default_Value, &data.Display_Flag, &data.Display_Type, &data.Max, &data.Min,
+                                &data.Previous_Value, &data.Select_Id, &data.Unit_Id})
+        a->Reset();
+}
+
+bool setTag(Parameter_Data& data, QStringView tag, QStringView value)
+{
+    TOptionalInteger* target = attributeOfTag(data, tag);
+    int32_t number = 0;
+    if (!target || !decimalValue(value, number))
+        return false;
+    target->SetValue(number);
+    return true;
+}
+
+// The run of tags that the plain-line pattern matched: "TAG:value;" after one another.
+bool setTagRun(Parameter_Data& data, QStringView run)
+{
+    while (!run.isEmpty()) {
+        const qsizetype end = run.indexOf(u';');
+        if (end < 5)
+            return false;
+        if (!setTag(data, run.first(4), run.sliced(4, end - 4)))
+            return false;
+        run = run.sliced(end + 1);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
+{
+    int32_t value = 0;
+    TTaggedRegex& plain = plainLineRegex();
+    if (plain.match(Line) && plain.groupCount() >= 4) {
+        if (!decimalValue(plain.group(2), value))
+            return false;
+        Data.Parameter_Number = plain.group(1).toString();
+        Data.File_Value = value;
+        resetAttributes(Data);
+        return setTagRun(Data, plain.group(3));
+    }
+
+    // Any other line: the head, then tag after tag while the rest still matches.
+    TTaggedRegex& head = headRegex();
+    if (!head.match(Line) || head.groupCount() < 3)
+        return false;
+    if (!decimalValue(head.group(2), value))
+        return false;
+    Data.Parameter_Number = head.group(1).toString();
+    Data.File_Value = value;
+    resetAttributes(Data);
+    QStringView rest = Line.sliced(head.matchLength());
+    if (rest.isEmpty())
+        return true;
+    TTaggedRegex& tag = tagRegex();
+    if (!tag.match(rest) || tag.groupCount() < 3)
+        return false;
+    do {
+        if (!setTag(Data, tag.group(1), tag.group(2)))
+            return false;
+        // The cut counts from the front of the rest, wherever the match began.
+        rest = rest.sliced(tag.matchLength());
+    } while (tag.match(rest) && tag.groupCount() >= 3);
+    return true;
+}
+
+bool Parse_Project_Parameter_Line(QStringView Line)
+{
+    return Parse_Project_Parameter_Line(Line, Project_File_Records.Parameter);
+}
+
+bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& Value)
+{
+    if (!Value.blnHasValue || Value.loiValue == Field.loiValue)
+        return false;
+    Field.SetValue(Value.loiValue);
+    return true;
+}
+
+int32_t Apply_Project_Parameter_Line(Drive_network& Network)
+{
+    TProjectFileRecords& r = Project_File_Records;
+    const int32_t device = r.Device_Count;
+    const Parameter_Data& data = r.Parameter;
+    if (device < 1 || device > kMaxDrives)
+        return -1;
+    Drive_Prm_Array& drive = Network.Drive_network_Data[device];
+    const int32_t index = g_parameterIndex.find(drive, data.Parameter_Number);
+    if (index < 1) {
+        abortWith(QStringLiteral("Parameter : ") + data.Parameter_Number + QStringLiteral(" line #: ") +
+                  lineText(r.Line_Number) + QStringLiteral(" not found, file transfer aborted!"));
+        return -1;
+    }
+    PRM_Rec& p = *drive.Parameters[index];
+    // Files list the parameters in the drive's order: start loading the
+    // fields of the next record while this one is applied.
+    if (index < std::min(drive.Number_of_Parameters, kMaxParameters))
+        prefetchAttributes(drive.Parameters[index + 1]);
+    const bool libraryServed = Is_Library_Served_Drive(drive);
+    const TProjectFileServices& services = Project_File_Services;
+
+    Set_Optional_Attribute(p.default_value, data.Default_Value);
+    const bool keepsDisplayFlag = p.Parameter_Number.startsWith(u'Q', Qt::CaseInsensitive) ||
+                                  p.Parameter_Number.compare(u"C6-07", Qt::CaseInsensitive) == 0;
+    if (!keepsDisplayFlag)
+        Set_Optional_Attribute(p.Display_Flag, data.Display_Flag);
+    TOptionalInteger displayType = data.Display_Type;
+    if (!libraryServed && displayType.blnHasValue && displayType.loiValue == 12)
+        displayType.SetValue(212);
+    Set_Optional_Attribute(p.Display_Type, displayType);
+    Set_Optional_Attribute(p.Max, data.Max);
+    Set_Optional_Attribute(p.Min, data.Min);
+    Set_Optional_Attribute(p.Previous_Value, data.Previous_Value);
+    if (Set_Optional_Attribute(p.Select_Id, data.Select_Id))
+        callOr(services.Create_Parameter_Select_ListDB, false, device, drive, index, TScriptableValueMode::svmValue,
+               false);
+    if (Set_Optional_Attribute(p.Unit_Id, data.Unit_Id))
+        callOr(services.ApplyUnitToParameter, false, drive, index, TScriptableValueMode::svmValue);
+
+    if (!libraryServed) {
+        p.Actual_Value.SetValue(data.File_Value);
+    } else if (services.SetParameterValue) {
+        const int32_t result = services.SetParameterValue(device, drive, index, data.File_Value, false, true, false,
+                                                          true);
+        if (result == 0 && !callOr(services.Set_Value_Unchanged, true))
+            ++r.Values_Changed;
+    }
+    return 0;
+}
+
+namespace {
+
+// Node lines "Nnn=NAME=value" and the jockey pump line "Jnn" of the network block.
+void applyNetworkLine(QStringView line, Drive_Prm_Array& d)
+{
+    if (line.compare(u"MULTIACTIVE", Qt::CaseInsensitive) == 0) {
+        d.boolMultiTransferEnabled = true;
+        return;
+    }
+    if (line.startsWith(u'N', Qt::CaseInsensitive) && line.size() >= 10) {
+        int32_t node = 0;
+        int32_t value = 0;
+        if (!decimalValue(line.sliced(1, 2), node) || node < 1 || node > 8)
+            return;
+        if (line.size() < 11 || !decimalValue(line.sliced(10), value))
+            return;
+        const QStringView name = line.sliced(4, 5);
+        if (name == u"E2-01")
+            d.prmE201[node] = value / 10.0;
+        else if (name == u"E2-03")
+            d.prmE203[node] = value / 10.0;
+        else if (name == u"P9-01")
+            d.prmP901[node] = value;
+        else if (name == u"P9-02")
+            d.prmP902[node] = value;
+        else if (name == u"P9-05")
+            d.prmP905[node] = value;
+        else if (name == u"P9-21")
+            d.prmP921[node] = value;
+        else if (name == u"P9-24")
+            d.prmP924[node] = value;
+        return;
+    }
+    if (line.startsWith(u'J', Qt::CaseInsensitive) && line.size() == 3) {
+        int32_t pump = 0;
+        if (decimalValue(line.sliced(1, 2), pump) && pump >= 0 && pump <= 8)
+            d.intJockPumpSelected = pump;
+    }
+}
+
+// The database check of one device; false (after telling the user) when the
+// file needs another database than the active one.
+bool databaseMatches(const Drive_Info_Record& device)
+{
+    const QString active = callOr(Project_File_Services.Active_Database_Name, QString());
+    if (device.strDB_NAME.compare(active, Qt::CaseInsensitive) == 0 ||
+        active.compare(kStandardDatabaseName, Qt::CaseInsensitive) == 0)
+        return true;
+    informationBox(QStringLiteral("This file requires the ") + device.strDB_INFO + QStringLiteral(" database.") +
+                   QStringLiteral("\n\n") +
+                   QStringLiteral("Go to the program setup located under the file menu and select the correct "
+                                  "database."));
+    return false;
+}
+
+void deviceStart()
+{
+    TProjectFileRecords& r = Project_File_Records;
+    if (r.Device_Open) {
+        deviceRecordError();
+        return;
+    }
+    if (r.Device_Count >= 2) {
+        abortWith(QStringLiteral("Number of drives in project exceeded : ") + lineText(r.Line_Number) +
+                  QStringLiteral(" error, file transfer aborted!"));
+        return;
+    }
+    ++r.Device_Count;
+    r.Device_Open = true;
+}
+
+void deviceEnd()
+{
+    TProjectFileRecords& r = Project_File_Records;
+    if (!r.Device_Open) {
+        deviceRecordError();
+        return;
+    }
+    r.Device_Open = false;
+    const Drive_Info_Record& d = currentDevice();
+    if (d.Drive_Series_Found && d.Software_Version_Found && d.Model_Series_Found && d.ControlMethod_Found &&
+        d.InitMode_Found)
+        return;
+    if (!d.Drive_Series_Found)
+        informationBox(QStringLiteral("The project you are trying to open is associated with a drive model that is "
+                                      "not supported."));
+    else if (!d.Software_Version_Found)
+        informationBox(QStringLiteral("The project you are trying to open is associated with a drive software "
+                                      "version that is not supported."));
+    else
+        informationBox(QStringLiteral("The project you are trying to open is associated with a drive setup that is "
+                                      "not supported."));
+    r.Abort = true;
+}
+
+// Model, control method and initialization mode: a catalogue value of the
+// device's series and version.
+void catalogueValue(QStringView line, bool& found, int32_t& index, int32_t& dataValue,
+                    const std::function<int32_t(int32_t, int32_t, int32_t)>& finder)
+{
+    Drive_Info_Record& d = currentDevice();
+    if (!d.Drive_Series_Found || !d.Software_Version_Found)
+        return;
+    int32_t value = 0;
+    const int32_t hit =
+        decimalValue(line, value) ? callOr(finder, 0, d.Drive_Series_Index, d.Software_Version_Index, value) : 0;
+    found = hit > 0;
+    if (found) {
+        index = hit;
+        dataValue = value;
+    }
+}
+
+void deviceContent(TProjectFileSection section, const QString& asRead, QStringView trimmed)
+{
+    Drive_Info_Record& d = currentDevice();
+    const TProjectFileServices& services = Project_File_Services;
+    switch (section) {
+    case TProjectFileSection::DBInfo:
+        d.strDB_INFO += asRead;
+        break;
+    case TProjectFileSection::DBName:
+        d.strDB_NAME = asRead;
+        if (!databaseMatches(d))
+            Project_File_Records.Abort = true;
+        break;
+    case TProjectFileSection::Drive_Series:
+        if (!d.Drive_Series_Found) {
+            const int32_t hit = callOr(services.FindSeriesByName, 0, trimmed.toString());
+            if (hit > 0) {
+                d.Drive_Series_Index = hit;
+                d.Drive_Series = trimmed.toString();
+                d.Drive_Series_Found = true;
+            }
+        }
+        break;
+    case TProjectFileSection::Software_Version: {
+        uint32_t code = 0;
+        const int32_t hit = digitsValue(trimmed, code) && d.Drive_Series_Found
+                                ? callOr(services.FindFlashVersion, 0, d.Drive_Series_Index, code)
+                                : 0;
+        d.Software_Version_Found = hit > 0;
+        if (hit > 0) {
+            d.Software_Version_Index = hit;
+            d.Software_Version = static_cast<int32_t>(code);
+        }
+        break;
+    }
+    case TProjectFileSection::Drive_Model:
+        catalogueValue(trimmed, d.Model_Series_Found, d.Model_Series_Index, d.Model_ID, services.FindModelByKVA);
+        break;
+    case TProjectFileSection::Control_Method:
+        catalogueValue(trimmed, d.ControlMethod_Found, d.ControlMethod_Series_Index, d.ControlMethod_DataValue,
+                       services.FindControlMethodByValue);
+        break;
+    case TProjectFileSection::Initialization_Mode:
+        catalogueValue(trimmed, d.InitMode_Found, d.InitMode_Series_Index, d.InitMode_DataValue,
+                       services.FindInitModeByValue);
+        break;
+    default:
+        break;
+    }
+}
+
+// The cycle under way: its text, and the next of its parsed parameter lines.
+struct CycleState {
+    TProjectFileText* text = nullptr;
+    size_t nextParameter = 0;
+};
+CycleState g_cycle;
+
+void parameterLine(QStringView trimmed, uint16_t pass, Drive_network* network)
+{
+    TProjectFileRecords& r = Project_File_Records;
+    TProjectFileText& text = *g_cycle.text;
+    if (text.Parsed && g_cycle.nextParameter < text.Parameters.size()) {
+        r.Parameter = text.Parameters[g_cycle.nextParameter++];
+    } else {
+        if (!Parse_Project_Parameter_Line(trimmed)) {
+            abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
+                      QStringLiteral(" error, file transfer aborted!"));
+            return;
+        }
+        if (!text.Parsed)
+            text.Parameters.push_back(r.Parameter);
+    }
+    if (pass == 1 && (!network || Apply_Project_Parameter_Line(*network) != 0))
+        r.Abort = true;
+}
+
+void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
+{
+    TProjectFileRecords& r = Project_File_Records;
+    bool header = false;
+    const TProjectFileSection section = Classify_Project_File_Line(asRead, header);
+    if (header) {
+        if (section == TProjectFileSection::Device_Start)
+            deviceStart();
+        else if (section == TProjectFileSection::Device_End)
+            deviceEnd();
+        else if (isDeviceSection(section) && !r.Device_Open)
+            deviceRecordError(); // a device section outside a device block
+        else if (section == TProjectFileSection::Project_Info)
+            r.Project_Info_Lines.clear();
+        return;
+    }
+    // The information text keeps every line as read, blank ones included.
+    if (section == TProjectFileSection::Project_Info) {
+        r.Project_Info_Lines.append(asRead);
+        return;
+    }
+    const QStringView trimmed = Trim_Project_File_Line(asRead);
+    if (trimmed.isEmpty() || section == TProjectFileSection::None)
+        return;
+    switch (section) {
+    case TProjectFileSection::Project_Name:
+        r.Project_Name = asRead;
+        break;
+    case TProjectFileSection::User_Name:
+        r.User_Name = asRead;
+        break;
+    case TProjectFileSection::Network:
+        if (pass == 1 && network && r.Device_Count >= 1)
+            applyNetworkLine(trimmed, network->Drive_network_Data[r.Device_Count]);
+        break;
+    case TProjectFileSection::Parameters:
+        parameterLine(trimmed, pass, network);
+        break;
+    default:
+        if (isDeviceSection(section) && r.Device_Count >= 1)
+            deviceContent(section, asRead, trimmed);
+        break;
+    }
+}
+
+// The information text from its section's lines, without the empty line the
+// writer puts after the header and the one it puts after the text.
+QString infoText(QStringList lines)
+{
+    if (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(u'\n');
+}
+
+void processPendingMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void resetNetworkValues(Drive_Prm_Array& d)
+{
+    for (int32_t n = 1; n <= 8; ++n) {
+        d.prmP901[n] = -1;
+        d.prmP902[n] = -1;
+        d.prmP905[n] = -1;
+        d.prmP921[n] = -1;
+        d.prmP924[n] = -1;
+        d.prmE201[n] = -1.0;
+        d.prmE203[n] = -1.0;
+    }
+    d.intJockPumpSelected = 0;
+    d.boolMultiTransferEnabled = false;
+}
+
+} // namespace
+
+bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network* Network)
+{
+    Reset_Project_File_Records();
+    Reset_Definition_Section_Flags();
+    if (!Text.Parsed)
+        Text.Parameters.clear();
+    g_cycle = CycleState{&Text, 0};
+    TProjectFileRecords& r = Project_File_Records;
+    for (const QString& line : std::as_const(Text.Lines)) {
+        ++r.Line_Number;
+        handleLine(line, Pass, Network);
+        if (r.Abort) {
+            g_cycle = CycleState{};
+            return false;
+        }
+    }
+    g_cycle = CycleState{};
+    // A file that ends inside a device block was cut short.
+    if (r.Device_Open) {
+        deviceRecordError();
+        return false;
+    }
+    Text.Parsed = true;
+    r.Project_Info = infoText(r.Project_Info_Lines);
+    if (Network)
+        Store_Project_File_Header(*Network);
+    return true;
+}
+
+void Store_Project_File_Header(Drive_network& Network)
+{
+    const TProjectFileRecords& r = Project_File_Records;
+    Network.Project_Name = r.Project_Name;
+    Network.User_Name = r.User_Name;
+    Network.Project_Info = r.Project_Info;
+    Network.Number_of_Drives_On_Network = r.Device_Count;
+}
+
+bool Check_Project_File_Devices()
+{
+    const TProjectFileRecords& r = Project_File_Records;
+    if (r.Device_Count < 1) {
+        // Not a project file, or one without its device: nothing to open.
+        errorBox(QStringLiteral("Device Record line : ") + lineText(std::max(r.Line_Number, 1)) +
+                 QStringLiteral(" error, file transfer aborted!"));
+        return false;
+    }
+    for (int32_t device = 1; device <= r.Device_Count; ++device)
+        if (!databaseMatches(r.Devices[device]))
+            return false;
+    return true;
+}
+
+bool Build_Project_File_Drives(Drive_network& Network)
+{
+    TProjectFileRecords& r = Project_File_Records;
+    r.Cycle_Counter = 0;
+    Project_Status = Project_Tabs_Type::Project_Closed;
+    bool result = false;
+    for (int32_t device = 1; device <= r.Device_Count; ++device) {
+        const Drive_Info_Record& info = r.Devices[device];
+        if (!databaseMatches(info))
+            return false;
+        Drive_Prm_Array& d = Network.Drive_network_Data[device];
+        d.Active_Drive_Series_Index = info.Drive_Series_Index;
+        d.Active_Flash_Series_Index = info.Software_Version_Index;
+        d.Active_Model_Series_Index = info.Model_Series_Index;
+        d.Active_Control_Method_Index = info.ControlMethod_Series_Index;
+        d.Active_Init_Mode_Index = info.InitMode_Series_Index;
+        processPendingMessages();
+        resetNetworkValues(d);
+        if (!callOr(Project_File_Services.create_drive_table, false, device, true))
+            return false;
+        result = true;
+    }
+    Store_Project_File_Header(Network);
+    return result;
+}
+
+bool Apply_Project_File_Values(TProjectFileText& Text, Drive_network& Network)
+{
+    TProjectFileRecords& r = Project_File_Records;
+    for (;;) {
+        r.Values_Changed = 0;
+        if (!Run_Project_File_Cycle(Text, 1, &Network))
+            return false;
+        ++r.Cycle_Counter;
+        const int32_t last = r.Device_Count;
+        if (last < 1 || !Is_Library_Served_Drive(Network.Drive_network_Data[last]))
+            return true;
+        bool result = true;
+        if (r.Values_Changed > 0) {
+            if (r.Cycle_Counter <= 10)
+                continue;
+            const auto text = [](const char* key) {
+                return callOr(Project_File_Services.Database_Text, QString(), QString::fromLatin1(key));
+            };
+            QString first = text("IDS_90");
+            QString second = text("IDS_84");
+            if (first.isEmpty())
+                first = QStringLiteral("The project values do not settle in the drive data library");
+            if (second.isEmpty())
+                second = QStringLiteral("file transfer aborted!");
+            errorBox(first + QStringLiteral(" #MP10, ") + second);
+            result = false;
+        }
+        callOr(Project_File_Services.refresh_DLL_Parameters, false, last, false);
+        return result;
+    }
+}
+
+QString Project_Info_File_Name()
+{
+    return Temp_Folder + u'/' + kProjectInfoFileName;
+}
+
+bool Write_Project_Info_File(const QString& Info)
+{
+    QStringList lines = Info.split(u'\n');
+    return !Check_File_IO_Error(Write_Ansi_Scratch_Lines(Project_Info_File_Name(), lines));
+}
+
+bool Read_Project_File(const QString& FileName, Drive_network& Network, uint16_t Pass)
+{
+    if (Pass > 1)
+        return false;
+    TProjectFileText text;
+    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
+        return false;
+    if (Pass == 0)
+        return Run_Project_File_Cycle(text, 0, &Network) && Check_Project_File_Devices() &&
+               Write_Project_Info_File(Network.Project_Info) && Build_Project_File_Drives(Network);
+    return Apply_Project_File_Values(text, Network) && Write_Project_Info_File(Network.Project_Info);
+}

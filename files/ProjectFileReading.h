@@ -1,0 +1,35 @@
+#pragma once
+// The steps of reading a project file, shared by the two-pass reader and the
+// opening of a project.
+
+#include "FileProject.h"
+#include "model/DriveRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// A project file's lines, with its parameter lines as the first complete
+// cycle over them parsed them; later cycles take these instead of parsing the
+// same lines again.
+struct TProjectFileText {
+    QStringList Lines;
+    std::vector<Parameter_Data> Parameters;
+    bool Parsed = false;
+};
+
+// One reading cycle over the file's lines (pass 0 or 1); at its end the
+// project's name, user, information and device count go into the network,
+// when one is given. False when a line stopped the reading (the user was told).
+bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network* Network);
+void Store_Project_File_Header(Drive_network& Network);
+// After a pass-0 cycle: the file has a device and every device's database is
+// the active one.
+bool Check_Project_File_Devices();
+// The end of pass 0: each device's drive selection and tables.
+bool Build_Project_File_Drives(Drive_network& Network);
+// Pass 1, repeated for a library-served drive while the values still change.
+bool Apply_Project_File_Values(TProjectFileText& Text, Drive_network& Network);
+bool Write_Project_Info_File(const QString& Info);
+bool Is_Library_Served_Drive(const Drive_Prm_Array& Drive);

@@ -1,0 +1,142 @@
+#include "TaggedTextFile.h"
+
+#include "app/Messages.h"
+#include "platform/AnsiCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+int32_t resultOf(QFileDevice::FileError error)
+{
+    return error == QFileDevice::NoError ? 0 : static_cast<int32_t>(error);
+}
+
+} // namespace
+
+int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
+{
+    Lines.clear();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
+    if (file.size() > kMaxTaggedTextFileBytes)
+        return resultOf(QFileDevice::ReadError);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return resultOf(file.error());
+    Lines = platform::ansiLines(bytes);
+    return 0;
+}
+
+int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
+    const QByteArray bytes = platform::ansiText(Lines);
+    // A short write (the disk full) is no error of the device: test the count.
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return resultOf(QFileDevice::WriteError);
+    }
+    if (!file.commit())
+        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error());
+    return 0;
+}
+
+int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines)
+{
+    const QString partial = FileName + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly))
+        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
+    const QByteArray bytes = platform::ansiText(Lines);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(partial);
+        return resultOf(QFileDevice::WriteError);
+    }
+    // The old file goes first: a file system flushes a file that a rename
+    // replaces, which costs milliseconds a scratch file does not need.
+    QFile::remove(FileName);
+    if (!QFile::rename(partial, FileName)) {
+        QFile::remove(partial);
+        return resultOf(QFileDevice::RenameError);
+    }
+    return 0;
+}
+
+TTaggedTextFile Tagged_Text_File;
+
+TTaggedTextFile::TTaggedTextFile() = default;
+TTaggedTextFile::~TTaggedTextFile() = default;
+
+int32_t TTaggedTextFile::openForReading(const QString& FileName)
+{
+    close();
+    const int32_t result = Read_Ansi_Text_Lines(FileName, lines_);
+    next_ = 0;
+    reading_ = result == 0;
+    return result;
+}
+
+int32_t TTaggedTextFile::readLine(QString& Line)
+{
+    if (!reading_ || atEnd()) {
+        Line.clear();
+        return resultOf(QFileDevice::ReadError);
+    }
+    Line = lines_[next_++];
+    return 0;
+}
+
+int32_t TTaggedTextFile::openForWriting(const QString& FileName)
+{
+    close();
+    auto file = std::make_unique<QSaveFile>(FileName);
+    if (!file->open(QIODevice::WriteOnly))
+        return resultOf(file->error() == QFileDevice::NoError ? QFileDevice::OpenError : file->error());
+    output_ = std::move(file);
+    writeFailed_ = false;
+    return 0;
+}
+
+void TTaggedTextFile::writeLine(const QString& Line)
+{
+    if (!output_ || writeFailed_)
+        return;
+    QByteArray bytes = platform::toWindows1252(Line);
+    bytes += "\r\n";
+    // A short write (the disk full) is no error of the device: test the count.
+    if (output_->write(bytes) != bytes.size())
+        writeFailed_ = true;
+}
+
+int32_t TTaggedTextFile::close()
+{
+    int32_t result = 0;
+    if (output_ && writeFailed_) {
+        output_->cancelWriting();
+        output_->commit();
+        result = resultOf(QFileDevice::WriteError);
+    } else if (output_ && !output_->commit()) {
+        result = resultOf(output_->error() == QFileDevice::NoError ? QFileDevice::WriteError : output_->error());
+    }
+    output_.reset();
+    reading_ = false;
+    lines_.clear();
+    next_ = 0;
+    return result;
+}
+
+bool Check_File_IO_Error(int32_t IOResult)
+{
+    if (IOResult == 0)
+        return false;
+    MessageDlg(QStringLiteral("FILE ERROR!"), TMsgDlgType::mtWarning, mbOK);
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The text file of the project file unit, shared by the project writer, the
+// project reader and the definition-file loader (one file open at a time).
+// Files are ANSI text (Windows-1252, CR LF). Reading takes the whole file at
+// once; writing goes to a temporary file beside the target that replaces it
+// only when everything was written, so a failed save leaves the old file.
+//
+// Operations return an input/output result: 0 for success, otherwise a
+// QFileDevice::FileError code.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class QSaveFile;
+
+// Larger files are not the program's text files; reading them is refused.
+constexpr qint64 kMaxTaggedTextFileBytes = 64LL * 1024 * 1024;
+
+// Reads a whole ANSI text file as lines.
+int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines);
+// Writes the lines (each ended by CR LF) through a temporary file renamed over
+// the target, once the data is on the disk.
+int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines);
+// The same for the program's own scratch files (in the temporary folder),
+// without waiting for the disk: they need not outlive a crash.
+int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines);
+
+class TTaggedTextFile {
+public:
+    TTaggedTextFile();
+    ~TTaggedTextFile();
+
+    int32_t openForReading(const QString& FileName);
+    bool atEnd() const { return next_ >= lines_.size(); }
+    // The next line (empty at the end of the file, with a non-zero result).
+    int32_t readLine(QString& Line);
+
+    int32_t openForWriting(const QString& FileName);
+    void writeLine(const QString& Line);
+
+    // Ends reading, or commits what was written; the result carries any
+    // error of the writes before it.
+    int32_t close();
+    bool isOpen() const { return reading_ || output_; }
+
+private:
+    QStringList lines_;
+    qsizetype next_ = 0;
+    bool reading_ = false;
+    std::unique_ptr<QSaveFile> output_;
+    bool writeFailed_ = false;
+};
+
+extern TTaggedTextFile Tagged_Text_File;
+
+// For a non-zero result shows the warning "FILE ERROR!" and returns true.
+bool Check_File_IO_Error(int32_t IOResult);

@@ -1,0 +1,92 @@
+// Reads and writes against libmodbus's own server, an independent peer for
+// the standard functions: over Modbus TCP on 127.0.0.1 and over a socat serial pair.
+
+#include "LibmodbusPeer.h"
+#include "SocatPair.h"
+#include "comm/DriveLink.h"
+#include "comm/SerialPortNames.h"
+#include "platform/ModalSeam.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kName = QStringLiteral("TEST");
+
+void exercise(TDriveLink& link, emu::LibmodbusServer& server)
+{
+    modal::ScriptedAnswers script;
+    script.setDefaultAnswer(comm_error_answer::Abort);
+    const comm_setup_record s = link.Communication_Setup;
+    for (int i = 0; i < 400; ++i)
+        server.setReg(0x100 + i, static_cast<uint16_t>(0x8000 + i));
+
+    uint16_t one = 0;
+    ASSERT_TRUE(link.Read_Data(s, 0x0105, one, kName, 2, true));
+    EXPECT_EQ(one, 0x8005);
+    std::vector<uint16_t> block(400);
+    ASSERT_TRUE(link.Read_Data_Multiple(s, 0x0100, 400, block, kName, 2, true));
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(block[static_cast<std::size_t>(i)], 0x8000 + i) << i;
+
+    ASSERT_TRUE(link.Write_Data(s, 0x0010, 0xFFFF, kName, 2, 1, {}, 0));
+    EXPECT_EQ(server.reg(0x10), 0xFFFF);
+    ASSERT_TRUE(link.Write_Data(s, 0x0011, 0x1234, kName, 2, 0, {}, 0));
+    EXPECT_EQ(server.reg(0x11), 0x1234);
+    std::vector<uint16_t> many(200);
+    for (int i = 0; i < 200; ++i)
+        many[static_cast<std::size_t>(i)] = static_cast<uint16_t>(i * 3);
+    ASSERT_TRUE(link.Write_Data_Multiple(s, 0x0800, 200, many, kName, 2, true));
+    EXPECT_EQ(server.reg(0x800 + 199), 597);
+
+    // libmodbus refuses registers beyond its map with exception 02h.
+    EXPECT_FALSE(link.Write_Data(s, 0x2000, 1, kName, 0, 1, {}, 0));
+    EXPECT_TRUE(link.Write_Data(s, 0x2000, 1, kName, 2, 1, {1}, 0));
+    EXPECT_EQ(link.COMMUNICATION_ERROR, 0);
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+}
+
+TEST(LibmodbusPeer, ReadsAndWritesOverTcp)
+{
+    emu::LibmodbusServer server(0x1000);
+    ASSERT_TRUE(server.startTcp());
+    TDriveLink link;
+    ResetCommSetupRecord(link.Communication_Setup);
+    comm_setup_record& s = link.Communication_Setup;
+    s.Serial_Medium = s.protocol = 1;
+    s.IP_Selection = 5;
+    s.IP_Address[5] = QStringLiteral("127.0.0.1");
+    s.IP_Port[5] = QString::number(server.port());
+    s.User_Named_IP_Address[5] = QStringLiteral("Pump 5");
+    ASSERT_TRUE(link.open_communications());
+    EXPECT_EQ(link.ListStatus.first(), QStringLiteral("Connecting to Pump 5 (IP:127.0.0.1:%1)").arg(server.port()));
+    exercise(link, server);
+    link.close_communications();
+}
+
+TEST(LibmodbusPeer, ReadsAndWritesOverASerialPair)
+{
+    if (!emu::SocatPair::available())
+        GTEST_SKIP() << "socat is not installed";
+    emu::SocatPair pair;
+    ASSERT_TRUE(pair.start());
+    emu::LibmodbusServer server(0x1000);
+    ASSERT_TRUE(server.startRtu(pair.endB(), 19200, 0x1F));
+    TDriveLink link;
+    ResetCommSetupRecord(link.Communication_Setup);
+    comm_setup_record& s = link.Communication_Setup;
+    s.Serial_Medium = s.protocol = 0;
+    SetSerialPortDevice(3, pair.endA());
+    s.Comport = 3;
+    s.Baudrate = 3; // 19200
+    s.Serial_Address = 0x1F;
+    s.Serial_Connection_Type = 1;
+    s.Response_Delay = 2;
+    ASSERT_TRUE(link.open_communications());
+    exercise(link, server);
+    link.close_communications();
+    ClearSerialPortDevices();
+}
+
+} // namespace

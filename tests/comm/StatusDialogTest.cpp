@@ -1,0 +1,80 @@
+// The "Data Transfer" progress dialog: its state rules and its window.
+
+#include "comm/StatusDialog.h"
+#include "app/Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(StatusDialogState, PercentRoundsHalfAwayAndKeepsTheMaximumForZero)
+{
+    TStatusDlgState s;
+    s.Init(3, QStringLiteral("Reading"), false);
+    EXPECT_EQ(s.PercentFor(1), 33);
+    EXPECT_EQ(s.PercentFor(2), 67);
+    EXPECT_EQ(s.PercentFor(4), 133); // beyond the maximum
+    s.Init(0, QStringLiteral("Again"), false);
+    EXPECT_EQ(s.Max_Bar, 3);
+    EXPECT_EQ(s.StatusLine, QStringLiteral("Again"));
+    s.Init(8, QString(), false);
+    EXPECT_EQ(s.PercentFor(1), 13); // 12.5 rounds up
+}
+
+TEST(StatusDialogState, LeavingTheWindowAsksOnlyWhileATransferShowsIt)
+{
+    TStatusDlgState s;
+    s.Init(10, QString(), true);
+    EXPECT_FALSE(s.AbortVisible());
+    EXPECT_FALSE(s.AsksOnDeactivation());
+    s.Init(10, QString(), false);
+    EXPECT_TRUE(s.AsksOnDeactivation());
+    s.Hide();
+    EXPECT_FALSE(s.AsksOnDeactivation());
+}
+
+TEST(StatusDialogState, YesToTheQuestionAborts)
+{
+    TStatusDlgState s;
+    s.Init(10, QString(), false);
+    modal::ScriptedAnswers script;
+    script.push(2); // Cancel
+    EXPECT_FALSE(s.ConfirmAbort());
+    EXPECT_FALSE(s.Transfer_Aborted);
+    EXPECT_TRUE(s.Statusbar_Window_Updating);
+    script.push(6); // Yes
+    EXPECT_TRUE(s.ConfirmAbort());
+    EXPECT_TRUE(s.Transfer_Aborted);
+    EXPECT_FALSE(s.Statusbar_Window_Updating);
+    ASSERT_EQ(script.count(messages::kMessageDialogKind), 2);
+    EXPECT_EQ(script.asked().front().text, QStringLiteral("Abort Data Transmission Operation?"));
+}
+
+TEST(StatusDialogWindow, ShowsProgressAndTakesAbort)
+{
+    TStatusDlg dlg;
+    dlg.Init_Show_Status_Bar_Dialog(4, QStringLiteral("Reading parameters"), false);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.btnAbort->isHidden());
+    dlg.SetBar(1);
+    EXPECT_EQ(dlg.ProgressBar1->value(), 25);
+    dlg.SetBar(9);
+    EXPECT_EQ(dlg.ProgressBar1->value(), 100);
+    dlg.btnAbort->click();
+    EXPECT_TRUE(dlg.Transfer_Aborted);
+    EXPECT_TRUE(dlg.isVisible()); // the operation hides it
+    dlg.HideBar();
+    dlg.HideBar(); // hiding twice is harmless
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(dlg.Statusbar_Window_Updating);
+    dlg.Init_Show_Status_Bar_Dialog(0, QString(), true);
+    EXPECT_FALSE(dlg.Transfer_Aborted);
+    EXPECT_TRUE(dlg.btnAbort->isHidden());
+    dlg.HideBar();
+}
+
+} // namespace

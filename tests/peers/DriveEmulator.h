@@ -1,0 +1,119 @@
+#pragma once
+// A drive of the family for tests: answers Modbus requests (03h, 06h, 10h and
+// the family's 67h and 74h) from a register map, with faults injected on
+// demand. The core here knows only requests and answers; the transports
+// (EmulatorTransports.h) carry it over a serial device or TCP. It has its own
+// frame code, so that a fault in the program's Modbus code is not mirrored.
+
+#include <QByteArray>
+#include <QHash>
+#include <QVector>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace emu
+{
+
+uint16_t Crc16(const uint8_t* bytes, int length); // CRC-16/MODBUS, as a number
+void AppendCrc(QByteArray& frame);                // low byte first
+bool CrcOk(const QByteArray& frame);
+
+// The drive's registers and processor memory.
+class RegisterMap
+{
+public:
+    // Makes count registers from first present with a value.
+    void define(uint16_t first, int count, uint16_t value = 0);
+    void set(uint16_t reg, uint16_t value) { values_[reg] = value; }
+    bool has(uint16_t reg) const { return values_.contains(reg); }
+    uint16_t value(uint16_t reg) const { return values_.value(reg, 0); }
+    // Writes outside min..max are refused with exception 21h; read-only registers with 22h.
+    void limit(uint16_t reg, uint16_t min, uint16_t max) { limits_[reg] = {min, max}; }
+    void readOnly(uint16_t reg) { readOnly_[reg] = true; }
+    void setRam(uint32_t address, uint32_t value) { ram_[address] = value; }
+    bool hasRam(uint32_t address) const { return ram_.contains(address); }
+    uint32_t ram(uint32_t address) const { return ram_.value(address, 0); }
+
+    // 0 when the write may go ahead, else the exception code.
+    uint8_t checkWrite(uint16_t reg, uint16_t value) const;
+
+private:
+    QHash<uint16_t, uint16_t> values_;
+    QHash<uint16_t, std::pair<uint16_t, uint16_t>> limits_;
+    QHash<uint16_t, bool> readOnly_;
+    QHash<uint32_t, uint32_t> ram_;
+};
+
+enum class FaultKind {
+    None,
+    Exception,        // answer with the given exception code
+    Silence,          // no answer at all
+    BadCrc,           // RTU: the last byte of the answer flipped
+    WrongStation,     // RTU: the answer comes from another station (CRC valid)
+    WrongTransaction, // TCP: the answer carries another transaction identifier
+    WrongFunction,    // the answer names another function (CRC valid)
+    Truncated,        // the answer loses its last bytes
+    Trickle,          // the answer goes out one byte at a time, delayMs apart
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::None;
+    uint8_t exceptionCode = 0;
+    int delayMs = 0;   // Trickle: between bytes; others: before the answer
+    int dropBytes = 2; // Truncated: bytes cut from the end
+
+    static Fault exception(uint8_t code) { return {FaultKind::Exception, code, 0, 2}; }
+    static Fault busy() { return exception(0x24); }
+    static Fault of(FaultKind kind, int delayMs = 0) { return {kind, 0, delayMs, 2}; }
+};
+
+// What a transport should send for one request.
+struct Answer {
+    QByteArray bytes;
+    bool silent = false;
+    int delayMs = 0;   // before the first byte
+    int trickleMs = 0; // between bytes (0: all at once)
+};
+
+class DriveEmulator
+{
+public:
+    RegisterMap registers;
+    uint8_t station = 0x1F;
+    bool echo = false; // RTU: a two-wire link that hears its own request first
+
+    // Faults for the next requests, in order; then the standing fault, if any.
+    void injectOnce(const Fault& fault, int times = 1);
+    void injectAlways(const Fault& fault) { standing_ = fault; }
+    void clearFaults();
+
+    // RTU: a whole request frame (address .. CRC); nothing is answered to
+    // another station or to a frame with a bad CRC.
+    Answer answerRtu(const QByteArray& frame);
+    // Modbus TCP: a whole request (MBAP header .. data).
+    Answer answerTcp(const QByteArray& frame);
+
+    // Length of the RTU request that starts the bytes, or 0 while not yet known.
+    static int rtuRequestLength(const QByteArray& bytes);
+
+    int requestsSeen() const { return requests_; }
+    QVector<QByteArray> framesSeen() const { return frames_; }
+    void forgetFrames()
+    {
+        frames_.clear();
+        requests_ = 0;
+    }
+
+private:
+    // The answer PDU (function .. data) for a request PDU.
+    QByteArray answerPdu(const QByteArray& pdu);
+    Fault nextFault();
+
+    std::deque<Fault> once_;
+    std::optional<Fault> standing_;
+    int requests_ = 0;
+    QVector<QByteArray> frames_;
+};
+
+} // namespace emu

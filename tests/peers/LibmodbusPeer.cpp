@@ -1,0 +1,136 @@
+#include "LibmodbusPeer.h"
+
+#include <arpa/inet.h>
+#include <modbus/modbus.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace emu
+{
+
+namespace
+{
+bool readable(int fd, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+} // namespace
+
+LibmodbusServer::LibmodbusServer(int registers) : registers_(registers)
+{
+    mapping_ = modbus_mapping_new(0, 0, registers, 0);
+}
+
+LibmodbusServer::~LibmodbusServer()
+{
+    stop();
+    if (mapping_)
+        modbus_mapping_free(mapping_);
+}
+
+bool LibmodbusServer::startTcp()
+{
+    ctx_ = modbus_new_tcp("127.0.0.1", 0);
+    if (!ctx_ || !mapping_)
+        return false;
+    listenSocket_ = modbus_tcp_listen(ctx_, 1);
+    if (listenSocket_ < 0)
+        return false;
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (getsockname(listenSocket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return false;
+    port_ = ntohs(address.sin_port);
+    stop_ = false;
+    thread_ = std::thread([this] { serveTcp(); });
+    return true;
+}
+
+bool LibmodbusServer::startRtu(const QString& device, int baud, int station)
+{
+    ctx_ = modbus_new_rtu(device.toLocal8Bit().constData(), baud, 'N', 8, 1);
+    if (!ctx_ || !mapping_)
+        return false;
+    modbus_set_slave(ctx_, station);
+    if (modbus_connect(ctx_) != 0)
+        return false;
+    stop_ = false;
+    thread_ = std::thread([this] { serveRtu(); });
+    return true;
+}
+
+void LibmodbusServer::stop()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (ctx_) {
+        modbus_close(ctx_);
+        modbus_free(ctx_);
+        ctx_ = nullptr;
+    }
+    if (listenSocket_ >= 0) {
+        ::close(listenSocket_);
+        listenSocket_ = -1;
+    }
+}
+
+uint16_t LibmodbusServer::reg(int index)
+{
+    std::lock_guard lock(mutex_);
+    return index >= 0 && index < registers_ ? mapping_->tab_registers[index] : 0;
+}
+
+void LibmodbusServer::setReg(int index, uint16_t value)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= 0 && index < registers_)
+        mapping_->tab_registers[index] = value;
+}
+
+void LibmodbusServer::serveTcp()
+{
+    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+    while (!stop_) {
+        if (!readable(listenSocket_, 50))
+            continue;
+        int fd = listenSocket_;
+        if (modbus_tcp_accept(ctx_, &fd) < 0)
+            continue;
+        const int client = modbus_get_socket(ctx_);
+        while (!stop_) {
+            if (!readable(client, 50))
+                continue;
+            const int rc = modbus_receive(ctx_, query);
+            if (rc < 0)
+                break; // the client went away
+            if (rc == 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            modbus_reply(ctx_, query, rc, mapping_);
+            ++served_;
+        }
+        ::close(client);
+    }
+}
+
+void LibmodbusServer::serveRtu()
+{
+    uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+    const int fd = modbus_get_socket(ctx_);
+    while (!stop_) {
+        if (!readable(fd, 50))
+            continue;
+        const int rc = modbus_receive(ctx_, query);
+        if (rc <= 0)
+            continue; // noise, a frame for another station, or a bad CRC
+        std::lock_guard lock(mutex_);
+        modbus_reply(ctx_, query, rc, mapping_);
+        ++served_;
+    }
+}
+
+} // namespace emu

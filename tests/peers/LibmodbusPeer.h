@@ -1,0 +1,53 @@
+#pragma once
+// libmodbus's own server as an independent peer for the standard functions
+// (03h, 06h, 10h): over TCP on 127.0.0.1, or Modbus RTU on a serial device.
+// It runs on a thread of its own and stops when destroyed.
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+typedef struct _modbus modbus_t;
+typedef struct _modbus_mapping_t modbus_mapping_t;
+
+namespace emu
+{
+
+class LibmodbusServer
+{
+public:
+    // Holding registers 0 .. registers-1.
+    explicit LibmodbusServer(int registers = 4096);
+    ~LibmodbusServer();
+    LibmodbusServer(const LibmodbusServer&) = delete;
+    LibmodbusServer& operator=(const LibmodbusServer&) = delete;
+
+    // TCP on 127.0.0.1 with a free port.
+    bool startTcp();
+    quint16 port() const { return port_; }
+    // Modbus RTU on a serial device, answering as station.
+    bool startRtu(const QString& device, int baud, int station);
+    void stop();
+
+    uint16_t reg(int index);
+    void setReg(int index, uint16_t value);
+    int requestsServed() const { return served_; }
+
+private:
+    void serveTcp();
+    void serveRtu();
+
+    int registers_;
+    modbus_mapping_t* mapping_ = nullptr;
+    modbus_t* ctx_ = nullptr;
+    int listenSocket_ = -1;
+    quint16 port_ = 0;
+    std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> served_{0};
+};
+
+} // namespace emu

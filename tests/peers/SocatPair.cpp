@@ -1,0 +1,51 @@
+#include "SocatPair.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace emu
+{
+
+bool SocatPair::available()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+}
+
+SocatPair::SocatPair() = default;
+
+SocatPair::~SocatPair()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(2000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+}
+
+bool SocatPair::start()
+{
+    if (!dir_.isValid() || !available())
+        return false;
+    const QString options = QStringLiteral(",raw,echo=0,link=");
+    process_.setProgram(QStandardPaths::findExecutable(QStringLiteral("socat")));
+    process_.setArguments({QStringLiteral("pty") + options + endA(), QStringLiteral("pty") + options + endB()});
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start();
+    if (!process_.waitForStarted(3000))
+        return false;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (QFileInfo::exists(endA()) && QFileInfo::exists(endB()))
+            return true;
+        if (process_.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace emu
