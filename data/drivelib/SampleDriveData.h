@@ -1,8 +1,8 @@
 #pragma once
-// The data of the sample drive data library: a small pump drive (series TVP)
-// with its parameters, monitors, status bits, faults and texts, and the live
-// parameter memory with the rules that derive limits, defaults and units from
-// the values set.
+// The data of the sample drive data library: a compact pump drive (series
+// TVP) with its parameters, monitors, status bits, faults and texts, and the
+// live parameter memory with the rules that derive limits, defaults and units
+// from the values set. The tables are made from data/drivelib/TVP.txt.
 
 #include <cstdint>
 #include <string>
@@ -42,6 +42,7 @@ struct Parameter {
     int32_t dispVerify = 0;
     int32_t paramClass = 0; // 0 drive parameter, 1 tuning parameter
     std::vector<Selection> selections{};
+    const char* unitKey = ""; // the unit of the source ("fb": the feedback unit)
 };
 
 struct Monitor {
@@ -82,6 +83,18 @@ struct Fault {
     int32_t code = 0;
     const char16_t* lcd = u"";
     const char16_t* name = u"";
+};
+
+// The unit texts of the system units (P1-02).
+struct SystemUnit {
+    int32_t value = 0;
+    const char16_t* symbol = u"";
+};
+
+// The text of a group letter, a group ("B5") or a monitor group ("U1").
+struct GroupText {
+    const char16_t* key = u"";
+    const char16_t* text = u"";
 };
 
 struct Model {
