@@ -3,6 +3,8 @@
 #include "CommandLineFile.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
+#include "ProjectCommands.h"
+#include "RecentDocuments.h"
 #include "Messages.h"
 #include "StartPage.h"
 #include "StartupSeams.h"
@@ -52,13 +54,10 @@ MainWindowServices MainWindowServices::Program()
     s.closeDatabases = CloseDriveDatabases;
     s.pause = WaitWithEventLoop;
     s.processMessages = [] { QCoreApplication::processEvents(); };
-    s.loadRecentDocuments = LoadRecentDocuments;
-    s.saveRecentDocuments = SaveRecentDocuments;
     s.refreshRecentLinks = RefreshRecentDocumentLinks;
     s.dataBaseOpen = DriveDatabaseOpen;
     s.libraryCount = DriveDataLibraryCount;
-    s.openFile = OpenProjectFileInMainWindow;
-    s.saveProject = SaveActiveProject;
+    // openFile, saveProject and the recent documents stay empty: the window uses its own.
     s.updateMonitorPanel = UpdateMonitorPanel;
     s.serialHeartBeat = SerialHeartBeat;
     s.serialLockout = SerialLockout;
@@ -91,6 +90,7 @@ TMainform1::TMainform1(MainWindowServices services, QWidget* parent) : QMainWind
 {
     setObjectName(QStringLiteral("Mainform1"));
     buildWindow();
+    attachProjectCommands();
     FormCreate();
 }
 
@@ -802,20 +802,7 @@ void TMainform1::OpenFile(const QString& FileName)
 
 bool TMainform1::Check_Project_Active_Save()
 {
-    if (Project_Status != Project_Tabs_Type::Project_Active)
-        return true;
-    if (Project_Network.Project_Modified || AnyDriveModified()) {
-        const int32_t answer =
-            MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, this);
-        if (answer == mrYes) {
-            if (!Services.saveProject())
-                return false;
-        } else if (answer != mrNo) {
-            return false;
-        }
-    }
-    Set_Project_Status(Project_Tabs_Type::Project_Closed);
-    return true;
+    return projectCommands_->Check_Project_Active_Save();
 }
 
 QString TMainform1::Get_active_project_filename() const

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,8 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class StartPage;
+class TProjectCommands;
+class TRecentDocumentsController;
 namespace controls {
 class Backstage;
 class Ribbon;
@@ -79,6 +82,9 @@ public:
     explicit TMainform1(MainWindowServices services = MainWindowServices::Program(), QWidget* parent = nullptr);
     ~TMainform1() override;
 
+    // The recent projects and folders of the backstage view.
+    std::unique_ptr<TRecentDocumentsController> FRecentDocumentsController;
+
     Overview_Type OVERVIEW_SELECTED = Overview_Type::Standard_Parameter_Overview;
     bool Refresh_Overview = false;
     bool Refresh_Tree_Node = false;
@@ -115,6 +121,18 @@ public:
     void OpenFile(const QString& FileName);
     bool Check_Project_Active_Save();
     QString Get_active_project_filename() const;
+
+    // Opening, saving and closing projects (MainformProjectCommands.cpp).
+    void OpenFileClick();
+    bool OpenProject();
+    bool SaveProject();
+    bool SaveProjectAs();
+    void SaveClickProject();
+    void SaveAsProjectClick();
+    void CloseProjectClick();
+    void stProjectActiveClick();
+    bool No_Project_Active_Message();
+    TProjectCommands& ProjectCommands() const { return *projectCommands_; }
     void WelcomeWindowClick();
     void dxBarButtonExitClick();
 
@@ -160,6 +178,8 @@ private:
     void applyStatusBarState(const StatusBarState& s);
     void showNoDatabaseCase();
     void runUpdateReminder();
+    // Opening, saving and closing projects, the recent documents and the project information.
+    void attachProjectCommands();
 
     controls::Ribbon* ribbon_ = nullptr;
     controls::Backstage* backstage_ = nullptr;
@@ -186,6 +206,7 @@ private:
     bool addressColumnsVisible_ = false;
     QString emailAddress_, emailSubject_, emailBody_;
     QString feedbackLink_;
+    std::unique_ptr<TProjectCommands> projectCommands_;
 };
 
 extern TMainform1* Mainform1;

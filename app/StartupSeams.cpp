@@ -2,6 +2,8 @@
 
 #include "Setup.h"
 #include "Loadscr.h"
+#include "Mainform1.h"
+#include "Projectinfo.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/uReg.h"
@@ -119,14 +121,17 @@ QString ParameterDisplayLevel(int32_t)
     return {};
 }
 
-void OpenProjectFileInMainWindow(const QString&) {}
-bool SaveActiveProject()
+void OpenProjectFileInMainWindow(const QString& FileName)
 {
-    return false;
+    if (Mainform1)
+        Mainform1->OpenFile(FileName);
 }
 
-void LoadRecentDocuments() {}
-void SaveRecentDocuments() {}
+bool SaveActiveProject()
+{
+    return Mainform1 && Mainform1->SaveProject();
+}
+
 void RefreshRecentDocumentLinks() {}
 
 UpdateServerSettings ReadUpdateServerSettings()
@@ -179,4 +184,8 @@ int32_t OptionUpdateReminderDays()
     return SetupOptions().AUTO_UPDATE_REMINDER;
 }
 
-void CreatePendingForm(const QString&) {}
+void CreatePendingForm(const QString& formClass)
+{
+    if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
+        Project_Information = new TProject_Information(Mainform1);
+}
