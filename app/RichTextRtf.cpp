@@ -427,8 +427,9 @@ private:
         f.setFontPointSize(state.halfPoints / 2.0);
         if (const auto it = fonts_.constFind(state.font); it != fonts_.constEnd())
             f.setFontFamilies({*it});
-        if (state.color > 0 && state.color <= colors_.size() && colors_[state.color - 1].isValid())
-            f.setForeground(colors_[state.color - 1]);
+        // Entry 0 of the colour table is the automatic colour.
+        if (state.color > 0 && state.color < colors_.size() && colors_[state.color].isValid())
+            f.setForeground(colors_[state.color]);
         cursor_.insertText(t, f);
         pendingBlock_ = false;
     }

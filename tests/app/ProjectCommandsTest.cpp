@@ -8,6 +8,7 @@
 #include "app/Mainform1.h"
 #include "app/Messages.h"
 #include "app/ProjectFileDialogs.h"
+#include "app/Projectinfo.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/UnitInitialization.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,6 +141,41 @@ TEST_F(ProjectCommands, TheOpenCommandReadsTheChosenFileAndActivatesTheProject)
     EXPECT_FALSE(Project_Network.Project_Modified || AnyDriveModified());
     for (const QString& name : MenuFunctionControlNames())
         EXPECT_TRUE(window->controlEnabledByRules(name)) << name.toStdString();
+}
+
+TEST_F(ProjectCommands, AnOpenedProjectShowsItsInformationThenTheOverviewAndTheSimulator)
+{
+    QStringList steps;
+    ProjectCommandCalls& calls = window->ProjectCommands().Calls();
+    calls.showParameterOverview = [&] { steps << "overview"; };
+    calls.startApplicationDemo = [&] { steps << "simulator"; };
+    calls.initializeParameterTree = [&](int32_t drive) { steps << QString("tree %1").arg(drive); };
+    const QString path = save(validProject());
+    for (const int answer : {int(mrCancel), int(mrOk)}) {
+        steps.clear();
+        modal::ScriptedAnswers answers;
+        answers.handle(kProjectInformationKind, [&](modal::Question& q) {
+            auto* dialog = std::any_cast<TProject_Information*>(q.payload);
+            EXPECT_EQ(dialog->ProjectName_Edit->text(), "Booster");
+            EXPECT_EQ(dialog->UserName_Edit->text(), "Anna");
+            EXPECT_EQ(dialog->info_rtf->toPlainText(), "Info");
+            dialog->UserName_Edit->setText("Ben");
+            return answer;
+        });
+        window->OpenFile(path);
+        EXPECT_EQ(answers.count(kProjectInformationKind), 1);
+        if (answer == mrOk) {
+            EXPECT_EQ(steps, (QStringList{"tree 1", "overview", "simulator"}));
+            EXPECT_EQ(Project_Network.User_Name, "Ben");
+            EXPECT_TRUE(Project_Network.Project_Modified);
+        } else {
+            EXPECT_EQ(steps, (QStringList{"tree 1", "simulator"}));
+            EXPECT_EQ(Project_Network.User_Name, "Anna");
+            EXPECT_FALSE(Project_Network.Project_Modified);
+        }
+        Project_Network.Project_Modified = false;
+        Project_Status = Project_Tabs_Type::Project_Closed;
+    }
 }
 
 TEST_F(ProjectCommands, OpeningAsksNothingAndChangesNothingWhenItCannotStart)

@@ -15,6 +15,7 @@
 #include "model/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,112 @@ TEST_F(RecentDocumentsWindow, OpenedAndSavedProjectsAreListedAndKeptForTheNextRu
     EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentDocuments),
               (QStringList{folder + "/South.KTVSIMProj", north}));
     EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentPaths), QStringList{folder});
+}
+
+TEST_F(RecentDocumentsWindow, ARecentProjectOpensAndAFileThatHasGoneStaysListed)
+{
+    const QString north = project("North.KTVSIMProj");
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    c.AddItem(c.FRecentDocuments, folder + "/Gone.KTVSIMProj");
+    c.Add(north);
+    window->ShowBackstage(true);
+    {
+        modal::ScriptedAnswers answers;
+        pane->bvgcRecentDocumentsItemClick(1);
+        EXPECT_EQ(texts(answers), QStringList{"File does not exist!"});
+        EXPECT_EQ(c.FRecentDocuments.Count(), 2);
+    }
+    window->ShowBackstage(true);
+    modal::ScriptedAnswers answers;
+    pane->bvgcRecentDocumentsItemClick(0);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, north);
+    EXPECT_FALSE(window->BackstageView()->isVisibleTo(window.get()));
+}
+
+TEST_F(RecentDocumentsWindow, RemoveTakesTheEntryOfTheLastRightClickOnAnEntry)
+{
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    for (const char* name : {"/p/c.KTVSIMProj", "/p/b.KTVSIMProj", "/p/a.KTVSIMProj"})
+        c.AddItem(c.FRecentDocuments, name);
+    pane->btnDocumentDeleteFromListClick(); // nothing remembered
+    EXPECT_EQ(c.FRecentDocuments.Count(), 3);
+    pane->bvgcRecentDocumentsContextPopup(1);
+    pane->bvgcRecentDocumentsContextPopup(-1); // empty space
+    EXPECT_EQ(window->RecentFileIndexSelected, 1);
+    pane->btnDocumentDeleteFromListClick();
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{"/p/a.KTVSIMProj", "/p/c.KTVSIMProj"}));
+    EXPECT_EQ(window->RecentFileIndexSelected, -1);
+    EXPECT_EQ(pane->RecentDocumentsGallery()->topLevelItemCount(), 2);
+    // The pin column of the gallery is the entry's pin.
+    pane->RecentDocumentsGallery()->topLevelItem(1)->setCheckState(1, Qt::Checked);
+    EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
+}
+
+TEST_F(RecentDocumentsWindow, ARecentFolderStartsTheDialogOfThePageThere)
+{
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    c.AddItem(c.FRecentPaths, folder);
+    TProjectCommands& commands = window->ProjectCommands();
+
+    window->BackstageView()->setActiveTab(kBackstageSaveAsTab);
+    {
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, folder + "/Line");
+        pane->bvgcRecentPathsItemClick(0);
+        ASSERT_EQ(answers.count(file_dialogs::kSaveFileKind), 1);
+        EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), folder);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/Line.KTVSIMProj"));
+        EXPECT_TRUE(commands.SaveDriveFile.InitialDir.isEmpty());
+    }
+    window->BackstageView()->setActiveTab(kBackstageOpenTab);
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kOpenFileKind, {});
+    pane->bvgcRecentPathsItemClick(0);
+    ASSERT_EQ(answers.count(file_dialogs::kOpenFileKind), 1);
+    EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), folder);
+    EXPECT_TRUE(commands.LoadDriveFile.InitialDir.isEmpty());
+}
+
+TEST_F(RecentDocumentsWindow, TheLocationAreaFollowsTheOpenAndSaveAsPages)
+{
+    controls::Backstage& backstage = *window->BackstageView();
+    backstage.setActiveTab(kBackstageSaveAsTab);
+    EXPECT_EQ(pane->parentWidget(), backstage.tabPage(kBackstageSaveAsTab));
+    EXPECT_FALSE(pane->RecentProjectsLocation()->isVisibleTo(pane));
+    EXPECT_TRUE(pane->ComputerLocation()->isChecked());
+    backstage.setActiveTab(kBackstageOpenTab);
+    EXPECT_EQ(pane->parentWidget(), backstage.tabPage(kBackstageOpenTab));
+    EXPECT_TRUE(pane->RecentProjectsLocation()->isVisibleTo(pane));
+    EXPECT_TRUE(pane->ComputerLocation()->isChecked()); // "This Computer" stays chosen
+    pane->RecentProjectsLocation()->click();
+    EXPECT_TRUE(pane->RecentDocumentsGallery()->isVisibleTo(pane));
+    EXPECT_FALSE(pane->RecentPathsGallery()->isVisibleTo(pane));
+}
+
+TEST_F(RecentDocumentsWindow, TheSavePageSavesAProjectWithANameAndOffersSaveAsOtherwise)
+{
+    controls::Backstage& backstage = *window->BackstageView();
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    window->ShowBackstage(true);
+    {
+        modal::ScriptedAnswers answers;
+        backstage.setActiveTab(kBackstageSaveTab);
+        EXPECT_EQ(answers.asked().size(), 0u);
+        EXPECT_EQ(backstage.activeTab(), kBackstageSaveAsTab);
+    }
+    Project_Network.Saved_File_Name = folder + "/Line.KTVSIMProj";
+    Project_Network.Project_Modified = true;
+    modal::ScriptedAnswers answers;
+    backstage.setActiveTab(kBackstageSaveTab);
+    EXPECT_EQ(texts(answers), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Line.KTVSIMProj"));
+    EXPECT_FALSE(Project_Network.Project_Modified);
+    EXPECT_EQ(backstage.activeTab(), kBackstageHelpTab);
+    EXPECT_FALSE(backstage.isVisibleTo(window.get()));
 }
 
 } // namespace
