@@ -1,7 +1,6 @@
 #include "StartupSeams.h"
 
 #include "Setup.h"
-#include "DrivePreparationWiring.h"
 #include "Loadscr.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
@@ -30,7 +29,6 @@ void CreateDriveDatabaseObjects()
 {
     if (!DDB)
         DDB = new TDDB;
-    ConnectDrivePreparationCallPoints();
 }
 
 bool CheckOrRebuildDriveDataLibraryCache()

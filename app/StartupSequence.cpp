@@ -9,6 +9,7 @@
 #include "StartupSeams.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
+#include "script/ScriptEngineUnit.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ std::vector<StartupFormStep> StartupFormSteps()
     for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation", "TSearchIt"})
         steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
     steps.push_back({QStringLiteral("TProjectView"), simulator, [] { ProjectView = new TProjectView(Mainform1); }});
-    for (const char* form : {"TStatusDlg", "TfrmScriptEngineChanges", "TModifiedSelection", "TADVPRM", "TDocForm"})
+    steps.push_back({QStringLiteral("TStatusDlg"), simulator, pending(QStringLiteral("TStatusDlg"))});
+    steps.push_back({QStringLiteral("TfrmScriptEngineChanges"), simulator, CreateScriptEngineChangesForm});
+    for (const char* form : {"TModifiedSelection", "TADVPRM", "TDocForm"})
         steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
     steps.push_back({QStringLiteral("TTranslationFormVariables"), {}, [] {
                          if (!TranslationFormVariables)

@@ -1,7 +1,6 @@
 #include "ProjectStartFixture.h"
 
 #include "TestSupport.h"
-#include "app/DrivePreparationWiring.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
@@ -11,6 +10,9 @@
 #include "model/ProgramGlobals.h"
 #include "model/UnitInitialization.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
+#include "platform/ModalSeam.h"
+#include "script/ScriptEngineChanges.h"
+#include "script/ScriptEngineUnit.h"
 
 #include <QDir>
 #include <QUuid>
@@ -265,7 +267,7 @@ void ProjectStartTest::SetUp()
     ExtFlash_Version_Count = 0;
     External_Control_Mode_Total = 0;
     External_Init_Mode_Total = 0;
-    ConnectDrivePreparationCallPoints();
+    CreateScriptEngineChangesForm();
     standInLoader_ = !DrivePreparationCallPoints.load_prm_record;
     if (standInLoader_)
         DrivePreparationCallPoints.load_prm_record = LoadFixtureDrive;
@@ -296,6 +298,7 @@ void ProjectStartTest::TearDown()
     TDDB::Dispose_Product_Series();
     if (standInLoader_)
         DrivePreparationCallPoints.load_prm_record = {};
+    modal::unregisterPresenter(kRelatedParametersQuestion);
     delete PSetup;
     PSetup = nullptr;
     QDir(folder).removeRecursively();

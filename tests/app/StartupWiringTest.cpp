@@ -6,7 +6,6 @@
 #include "app/StartupSeams.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
-#include "model/DrvDatabaseCallPoints.h"
 
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -21,9 +20,6 @@ TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesI
     ASSERT_GE(Database_Series_Count, 1);
     CreateDriveDatabaseObjects();
     ASSERT_NE(DDB, nullptr);
-    EXPECT_TRUE(DrivePreparationCallPoints.SetParameterValue);
-    EXPECT_TRUE(DrivePreparationCallPoints.ConfirmScriptChanges);
-    EXPECT_TRUE(DrivePreparationCallPoints.RebuildUserConstantList);
     {
         TLOADING screen;
         LOADING = &screen;
@@ -44,7 +40,6 @@ TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesI
     EXPECT_FALSE(DriveDatabaseOpen());
     delete DDB;
     DDB = nullptr;
-    DrivePreparationCallPoints = {};
 }
 
 TEST(StartupWiring, ADriveWithoutAnAccessLevelParameterHasNoDisplayLevel)
