@@ -246,6 +246,7 @@ void TMainform1::buildWindow()
 
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindProjectStartCommands();
     resize(1280, 800);
 }
 
@@ -613,6 +614,7 @@ void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
             ResetCommSetup(Active_Drive_Record);
         }
         ParameterGroupTree->setModel(nullptr);
+        Application_Parameter_Count = 0;
     }
     Project_Status = Mode;
 }

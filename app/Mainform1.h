@@ -5,6 +5,8 @@
 // other parts of the program go through Services, which tests replace.
 
 #include "MainWindowLogic.h"
+#include "ProjectStartServices.h"
+#include "script/ScriptTables.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationStore.h"
 #include "model/uReg.h"
@@ -145,6 +147,21 @@ public:
 
     void ShowBackstage(bool show);
 
+    // New project, application choice and drive selection.
+    ProjectStartServices ProjectStart = ProjectStartServices::Program();
+    void NewProjectClick();
+    void ButtonZendraNewProjectClick();
+    void auto_scan_start_new_project();
+    void auto_scan_start_new_project_from_Zendra();
+    void start_new_project_no_startup();
+    void DriveSelectionClick();
+    int32_t DriveSelection();
+    void startup_window();
+    int32_t InitializeAppData(int32_t Drive_Record, int32_t loiValue);
+    void ApplicationDemoClick();
+    void SimulatorClick();
+    void GetApplicationClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +177,13 @@ private:
     void applyStatusBarState(const StatusBarState& s);
     void showNoDatabaseCase();
     void runUpdateReminder();
+    void bindProjectStartCommands();
+    // The first steps of every project start, and the steps once the drive's tables exist.
+    void projectReset();
+    void projectStart();
+    // Builds the active drive's tables behind the status window; false leaves the project closed.
+    bool buildActiveDriveTables();
+    bool askStartNewProject();
 
     controls::Ribbon* ribbon_ = nullptr;
     controls::Backstage* backstage_ = nullptr;
@@ -191,3 +215,6 @@ private:
 extern TMainform1* Mainform1;
 // Heartbeat ticks since the last drive heartbeat while the monitor node is selected.
 extern int32_t Heartbeat_Count;
+// The script-table rows of the active application (group 0 rows, then group 1).
+extern LPSCRIPTGETDBINFO Application_Parameter_List;
+extern int32_t Application_Parameter_Count;

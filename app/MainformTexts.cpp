@@ -4,6 +4,11 @@ TsiLang MainformTranslationTable()
 {
     return TsiLang{
         {"IDS_3", "There is currently no project active!"},
+        {"IDS_14", "There is currently no project active, would you like to start a new project?"},
+        {"IDS_117", "Zendra (QLMA-527)"},
+        {"IDS_118", "To use this option a Zendra has to be connected to this computer."},
+        {"IDS_120", "To use this option please select the serial communication option in the communication setup."},
+        {"IDS_121", "Overwrite current project parameters with the Zendra data?"},
         {"IDS_127", "The drive database "},
         {"IDS_128", " is not available or is out of date and requires updating before this version of the "
                     "program can be used. "},

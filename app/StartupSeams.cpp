@@ -4,6 +4,7 @@
 #include "Loadscr.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
+#include "model/ParameterVisibility.h"
 #include "model/uReg.h"
 
 #include <QProgressBar>
@@ -114,9 +115,10 @@ QString ActiveConnectionHint()
     return {};
 }
 
-QString ParameterDisplayLevel(int32_t)
+QString ParameterDisplayLevel(int32_t Drive_Record)
 {
-    return {};
+    const QChar level = GetParameterDisplayLevel(Drive_Record);
+    return level.isNull() ? QString() : QString(level);
 }
 
 void OpenProjectFileInMainWindow(const QString&) {}
