@@ -4,6 +4,16 @@ TsiLang MainformTranslationTable()
 {
     return TsiLang{
         {"IDS_3", "There is currently no project active!"},
+        {"IDS_122", "Select parameter first!"},
+        {"IDS_136", "Please wait initializing parameter groups..."},
+        {"IDS_137", "Monitors "},
+        {"IDS_140", "Parameters"},
+        {"IDS_142", "Monitors"},
+        {"IDS_152", "The selected parameter is read-only and cannot be modified."},
+        {"IDS_153", "To modify this parameter requires factory level access."},
+        {"IDS_154", " - Monitor Overview"},
+        {"IDS_158", " - Modified Parameter Overview"},
+        {"IDS_162", " - Parameter Overview"},
         {"IDS_127", "The drive database "},
         {"IDS_128", " is not available or is out of date and requires updating before this version of the "
                     "program can be used. "},

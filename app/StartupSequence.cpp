@@ -2,6 +2,7 @@
 
 #include "Loadscr.h"
 #include "Mainform1.h"
+#include "PRMGRP2.h"
 #include "Setup.h"
 #include "StartupSeams.h"
 #include "model/TranslationConstVariables.h"
@@ -46,8 +47,13 @@ std::vector<StartupFormStep> StartupFormSteps()
                      }});
     steps.push_back({QStringLiteral("TUpdateAvailableDialog"), {}, pending(QStringLiteral("TUpdateAvailableDialog"))});
     steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup; }});
-    for (const char* form : {"TETHForm", "TDrive_Select_Serial_Setup", "TREVHIS1", "TGroupPRM2", "TAboutBox",
-                             "TNewProjectSelect", "TDriveConverterSelect"})
+    for (const char* form : {"TETHForm", "TDrive_Select_Serial_Setup", "TREVHIS1"})
+        steps.push_back({QString::fromLatin1(form), {}, pending(QString::fromLatin1(form))});
+    steps.push_back({QStringLiteral("TGroupPRM2"), {}, [] {
+                         if (!GroupPRM2)
+                             GroupPRM2 = new TGroupPRM2(Mainform1);
+                     }});
+    for (const char* form : {"TAboutBox", "TNewProjectSelect", "TDriveConverterSelect"})
         steps.push_back({QString::fromLatin1(form), {}, pending(QString::fromLatin1(form))});
     for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation", "TSearchIt",
                              "TProjectView", "TStatusDlg", "TfrmScriptEngineChanges", "TModifiedSelection", "TADVPRM",
