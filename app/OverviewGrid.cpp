@@ -177,6 +177,8 @@ TOverviewFilterProxy::TOverviewFilterProxy(TOverviewTableModel* Source, QObject*
 
 void TOverviewFilterProxy::SetFilter(TOverviewFilter Filter)
 {
+    if (Filter == filter_)
+        return; // changed rows are filtered again as they change
     filter_ = std::move(Filter);
     invalidateFilter();
 }

@@ -76,6 +76,8 @@ struct TOverviewFilterItem {
     Kind Op = Kind::Equal;
     QString Value;  // the value, or the low end of a range
     QString High;   // the high end of a range
+
+    bool operator==(const TOverviewFilterItem&) const = default;
 };
 
 struct TOverviewFilter {
@@ -88,6 +90,7 @@ struct TOverviewFilter {
         Items.clear();
     }
     bool Accepts(const TOverviewTableModel& Model, int Row) const;
+    bool operator==(const TOverviewFilter&) const = default;
 };
 
 // The rows of a grid that its filter lets through.

@@ -132,12 +132,7 @@ void TParameterOverview::Update(const TParameterTableRequest& Request)
     const int32_t d = Request.Drive_Record;
     Drive_Prm_Array& drive = DriveRecord(d);
 
-    if (Request.New_Data) {
-        rows_.ClearRows();
-        hasMaster_ = false;
-        masterText_.clear();
-    }
-    shown_.SetFilter({});
+    // The filter is set once at the end: the views see the rows filtered anew only once.
     drive.Active_Tree_Group = Node_Sections::Group_Node;
     if (Request.New_Data) {
         const Parameter_Group_Item* item = groupItem(drive, Request.Tree_Index);

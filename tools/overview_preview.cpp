@@ -59,6 +59,9 @@ int main(int argc, char** argv)
     TMainform1 window(previewServices());
     Mainform1 = &window;
     window.showMaximized();
+    // As a project start does.
+    window.Clear_Parameter_Overview();
+    window.Clear_Monitor_Overview();
     window.Initialize_parameter_tree(1);
     window.ParameterOverviewClick();
     if (node > 0)
