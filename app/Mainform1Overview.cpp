@@ -30,7 +30,8 @@
 
 int32_t Overview_Selected_Parameter = 0;
 
-namespace {
+namespace
+{
 
 const QString kHeaderStyle = QStringLiteral(
     "QHeaderView::section { background-color: rgb(49,106,197); color: white; font-weight: bold; border: 0px; "
@@ -38,14 +39,14 @@ const QString kHeaderStyle = QStringLiteral(
 const QString kGridStyle =
     QStringLiteral("QTableView { gridline-color: rgb(190,205,230); selection-background-color: rgb(49,106,197); "
                    "selection-color: white; }");
-const QString kMasterStyle = QStringLiteral(
-    "QLabel { background-color: rgb(0,86,185); color: white; font-weight: bold; padding: 3px 6px; }");
-const QString kLevelCaptionStyle = QStringLiteral(
-    "QLabel { background-color: rgb(49,106,197); color: white; font-weight: bold; padding: 2px 6px; }");
+const QString kMasterStyle =
+    QStringLiteral("QLabel { background-color: rgb(0,86,185); color: white; font-weight: bold; padding: 3px 6px; }");
+const QString kLevelCaptionStyle =
+    QStringLiteral("QLabel { background-color: rgb(49,106,197); color: white; font-weight: bold; padding: 2px 6px; }");
 
 // One level pair of the grid: the master caption and row above the detail rows.
-QWidget* makeLevel(QWidget* parent, const QString& caption, QLabel*& master, QTableView*& view,
-                   const QString& viewName, TOverviewFilterProxy& model)
+QWidget* makeLevel(QWidget* parent, const QString& caption, QLabel*& master, QTableView*& view, const QString& viewName,
+                   TOverviewFilterProxy& model)
 {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
@@ -148,20 +149,26 @@ QWidget* TMainform1::buildOverviewGrids(QWidget* Parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     OverviewLevels = new QStackedWidget(panel);
-    OverviewLevels->addWidget(makeLevel(OverviewLevels, QStringLiteral("Parameter Groups"), ParameterGroupName,
-                                        PRMGRID, QStringLiteral("PRMGRID"), parameterOverview_->Shown()));
+    OverviewLevels->addWidget(makeLevel(OverviewLevels, QStringLiteral("Parameter Groups"), ParameterGroupName, PRMGRID,
+                                        QStringLiteral("PRMGRID"), parameterOverview_->Shown()));
     OverviewLevels->addWidget(makeLevel(OverviewLevels, QStringLiteral("Monitors"), MonitorGroupName, MonitorView,
                                         QStringLiteral("MonitorGrid"), monitorOverview_->Shown()));
     PRMGRID->setToolTip(QStringLiteral("Double click to edit parameter"));
     hideColumns(PRMGRID, parameterOverview_->Rows());
     hideColumns(MonitorView, monitorOverview_->Rows());
-    for (const auto& [column, width] : {std::pair{PrmCol::ParameterNumber, 70}, {PrmCol::PrmAddressInfo, 110},
-                                        {PrmCol::Title, 280}, {PrmCol::WORKVALUE, 150}, {PrmCol::DriveSetting, 150},
-                                        {PrmCol::Description, 280}, {PrmCol::Description2, 220},
+    for (const auto& [column, width] : {std::pair{PrmCol::ParameterNumber, 70},
+                                        {PrmCol::PrmAddressInfo, 110},
+                                        {PrmCol::Title, 280},
+                                        {PrmCol::WORKVALUE, 150},
+                                        {PrmCol::DriveSetting, 150},
+                                        {PrmCol::Description, 280},
+                                        {PrmCol::Description2, 220},
                                         {PrmCol::DEFAULTSETTING, 130}})
         PRMGRID->setColumnWidth(column, width);
-    for (const auto& [column, width] : {std::pair{MonCol::MonitorNumber, 70}, {MonCol::MonAddressInfo, 110},
-                                        {MonCol::MonitorTitle, 320}, {MonCol::MonitorValue, 160}})
+    for (const auto& [column, width] : {std::pair{MonCol::MonitorNumber, 70},
+                                        {MonCol::MonAddressInfo, 110},
+                                        {MonCol::MonitorTitle, 320},
+                                        {MonCol::MonitorValue, 160}})
         MonitorView->setColumnWidth(column, width);
     PRMGRID->installEventFilter(this);
     layout->addWidget(OverviewLevels, 1);
@@ -266,9 +273,8 @@ int32_t TMainform1::SelectedTreeStateIndex() const
 
 bool TMainform1::SelectTreeNode(int32_t StateIndex)
 {
-    const QModelIndexList found =
-        treeModel_->match(treeModel_->index(0, 0), kTreeStateIndexRole, StateIndex, 1,
-                          Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found = treeModel_->match(treeModel_->index(0, 0), kTreeStateIndexRole, StateIndex, 1,
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
         return false;
     if (ParameterGroupTree->currentIndex() != found.first())
@@ -287,8 +293,8 @@ void TMainform1::GetApplicationClick()
 
 void TMainform1::GetQuickPrmClick()
 {
-    QuickSetup_Parameter_List = Services.quickSetupParameterList ? Services.quickSetupParameterList(Active_Drive_Record)
-                                                                 : LPSCRIPTGETDBINFO{};
+    QuickSetup_Parameter_List =
+        Services.quickSetupParameterList ? Services.quickSetupParameterList(Active_Drive_Record) : LPSCRIPTGETDBINFO{};
     QuickSetup_Parameter_Count = static_cast<int32_t>(QuickSetup_Parameter_List.size());
 }
 

@@ -7,7 +7,8 @@
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
 
-namespace {
+namespace
+{
 
 std::vector<TOverviewColumn> monitorColumns()
 {
@@ -99,8 +100,8 @@ void TMonitorOverview::Update(int32_t Drive_Record, bool New_Data, bool FilterAc
         set(MonCol::MonitorValue, info.Mon_Value + info.Mon_Unit_wSp);
         for (int k = 1; k <= 10; ++k)
             set(MonCol::MON_CTRLMODE0 + k - 1, QString(GetControlDisplayChar(k, m->Control_Display)));
-        set(MonCol::MONSEARCH, info.Mon_Number + u' ' + info.Mon_Title + u' ' + info.Mon_Value + info.Mon_Unit_wSp +
-                                   u' ' + info.Mon_Info);
+        set(MonCol::MONSEARCH,
+            info.Mon_Number + u' ' + info.Mon_Title + u' ' + info.Mon_Value + info.Mon_Unit_wSp + u' ' + info.Mon_Info);
     }
     if (New_Data)
         rows_.ReplaceRows(std::move(fresh));
@@ -152,8 +153,8 @@ TOverviewFilter TMonitorOverview::FilterFor(int32_t Drive_Record, bool Searching
         QChar g = GetMonitorDisplayLevel(Drive_Record);
         if (g == u'X' || g == u'x')
             g = u'F';
-        f.Items.push_back({MonCol::MON_CTRLMODE0 + c - 1, TOverviewFilterItem::Kind::Between, QStringLiteral("1"),
-                           QString(g)});
+        f.Items.push_back(
+            {MonCol::MON_CTRLMODE0 + c - 1, TOverviewFilterItem::Kind::Between, QStringLiteral("1"), QString(g)});
     }
     if (Searching)
         f.Items.push_back({MonCol::MONSEARCH, TOverviewFilterItem::Kind::Contains, SearchText, {}});

@@ -13,7 +13,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
-namespace {
+namespace
+{
 
 TDriveLink* programLink = nullptr;
 

@@ -122,7 +122,8 @@ void TOverviewTableModel::flushChanged()
     changed_.clear();
 }
 
-namespace {
+namespace
+{
 // Numbers compare as numbers, other texts without regard to case.
 int compareCell(const QString& a, const QString& b)
 {

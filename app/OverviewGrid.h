@@ -43,7 +43,10 @@ public:
     // The column of a name; -1 when there is none.
     int ColumnOf(const QString& Name) const;
 
-    const QString& Cell(int Row, int Column) const { return rows_[static_cast<size_t>(Row)][static_cast<size_t>(Column)]; }
+    const QString& Cell(int Row, int Column) const
+    {
+        return rows_[static_cast<size_t>(Row)][static_cast<size_t>(Column)];
+    }
     int RowCount() const { return static_cast<int>(rows_.size()); }
 
     // Replaces every row at once (one reset of the views).
@@ -74,8 +77,8 @@ struct TOverviewFilterItem {
     enum class Kind { Between, Equal, Greater, Less, Contains };
     int Column = -1;
     Kind Op = Kind::Equal;
-    QString Value;  // the value, or the low end of a range
-    QString High;   // the high end of a range
+    QString Value; // the value, or the low end of a range
+    QString High;  // the high end of a range
 
     bool operator==(const TOverviewFilterItem&) const = default;
 };

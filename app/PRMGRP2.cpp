@@ -32,7 +32,8 @@
 TGroupPRM2* GroupPRM2 = nullptr;
 int32_t Edited_Time_Value = 0;
 
-namespace {
+namespace
+{
 
 TsiLang groupEditorTexts()
 {
@@ -208,8 +209,7 @@ TGroupPRM2::~TGroupPRM2()
         GroupPRM2 = nullptr;
 }
 
-template <typename T>
-T* TGroupPRM2::control(const QString& Name) const
+template <typename T> T* TGroupPRM2::control(const QString& Name) const
 {
     return sheet_ ? sheet_->findChild<T*>(Name) : nullptr;
 }
@@ -369,8 +369,7 @@ void TGroupPRM2::buildValueEdit(int32_t Index, const PRM_Rec& P, const parameter
     hour->setFont(FontEdit->font());
     hour->setGeometry(410, top, 33, 22);
     hour->setMaxLength(2);
-    hour->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([0]?[0-9]|1[0-1])")), hour));
+    hour->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([0]?[0-9]|1[0-1])")), hour));
     hour->setProperty(kTag, Index);
     hour->installEventFilter(this);
     hour->hide();
@@ -644,10 +643,9 @@ void TGroupPRM2::CheckRangeTimeJP(QWidget* Sender)
             return;
         QComboBox* ampm = AmPmList();
         QLineEdit* minute = MinuteField();
-        const TComposedTime t =
-            ComposeTimeOfDay(displayTypeOf(*p), ampm != nullptr, ampm && ampm->currentIndex() == 1,
-                             HourField() ? HourField()->text() : QString(), minute ? minute->text() : QString(),
-                             minute != nullptr);
+        const TComposedTime t = ComposeTimeOfDay(displayTypeOf(*p), ampm != nullptr, ampm && ampm->currentIndex() == 1,
+                                                 HourField() ? HourField()->text() : QString(),
+                                                 minute ? minute->text() : QString(), minute != nullptr);
         Edited_Time_Value = t.Value;
         if (t.MinutesReset && minute)
             minute->setText(QStringLiteral("00"));
@@ -715,8 +713,7 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
         const QString text = key->text();
         const bool isValueField = widget == ValueEdit() || (ValueList() && widget == ValueList()->lineEdit());
         if (isValueField && !text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
-            key->key() != Qt::Key_Escape && key->key() != Qt::Key_Delete &&
-            !EditorKeyAccepted(keyFilter_, text.at(0)))
+            key->key() != Qt::Key_Escape && key->key() != Qt::Key_Delete && !EditorKeyAccepted(keyFilter_, text.at(0)))
             return true;
     } else if (Event->type() == QEvent::FocusOut && widget) {
         if (widget == ValueEdit())
@@ -899,8 +896,7 @@ void TGroupPRM2::btnWriteToDriveClick()
                             taken.push_back(entry.index);
                     HideWaitMessage();
                     std::vector<int32_t> written;
-                    success = Services.writeProjectParameters &&
-                              Services.writeProjectParameters(d, 0, list, &written);
+                    success = Services.writeProjectParameters && Services.writeProjectParameters(d, 0, list, &written);
                     taken.insert(taken.end(), written.begin(), written.end());
                 } catch (...) {
                     HideWaitMessage();

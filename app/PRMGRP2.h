@@ -123,8 +123,7 @@ private:
     int32_t initializationSelection(int32_t Drive_Record, int32_t Prm_Index, const QString& Main,
                                     const QString& Comment, bool WriteSelectedValue);
     void runTimeComposition();
-    template <typename T>
-    T* control(const QString& Name) const;
+    template <typename T> T* control(const QString& Name) const;
 
     Drive_Prm_Array* drive_ = nullptr;
     QWidget* sheet_ = nullptr;

@@ -7,11 +7,12 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 
-namespace {
+namespace
+{
 
 const QString kInvalidNetworkText = QStringLiteral("ERROR : Invalid reference drive network!");
-const QString kOfflineText = QStringLiteral(
-    "Communication has not been established with the drive, click on communication setup to go online.");
+const QString kOfflineText =
+    QStringLiteral("Communication has not been established with the drive, click on communication setup to go online.");
 
 const Drive_Series_Rec* seriesOf(int32_t d)
 {
@@ -45,8 +46,8 @@ bool sendStore(TDriveLink& link, int32_t d, bool nonVolatile)
     const uint32_t reg = nonVolatile ? s->Inv_Adr_Non_Volatile : s->Inv_Adr_Volatile;
     if (reg > 0xFFFF)
         return false;
-    return link.Write_Data(DriveRecord(d).Comm_setup, static_cast<uint16_t>(reg), 0, s->SeriesName,
-                           nonVolatile ? 0 : 2, s->InverterType, {}, nonVolatile ? 1 : 0);
+    return link.Write_Data(DriveRecord(d).Comm_setup, static_cast<uint16_t>(reg), 0, s->SeriesName, nonVolatile ? 0 : 2,
+                           s->InverterType, {}, nonVolatile ? 1 : 0);
 }
 
 // Holds the transfer flag that makes the heartbeat stand aside.

@@ -5,7 +5,8 @@
 #include <QStandardItemModel>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // The first node, searched from the top, whose text equals Text without regard to case.
 QStandardItem* findNode(QStandardItem* root, const QString& text)

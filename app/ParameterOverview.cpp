@@ -9,7 +9,8 @@
 #include <QHash>
 #include <QSet>
 
-namespace {
+namespace
+{
 
 std::vector<TOverviewColumn> parameterColumns()
 {

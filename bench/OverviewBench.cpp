@@ -17,7 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
-namespace {
+namespace
+{
 
 constexpr int32_t kParameters = 5000;
 

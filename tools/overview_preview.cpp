@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 MainWindowServices previewServices()
 {

@@ -194,8 +194,8 @@ public:
                                        .arg(k % 100, 2, 10, QLatin1Char('0'));
             const int32_t group = k % 2 == 0 ? BasicGroup : PressureGroup;
             PRM_Rec& p = addParameter(number, QStringLiteral("Setting %1").arg(number), (k * 7) % 1000, 0, 1000,
-                                      k % 3 == 0 ? 0.1 : 1.0, k % 3 == 0 ? 1 : 0, k % 3 == 0 ? u"s"_qs : u"%"_qs,
-                                      group, k % 4 == 1 ? SetpointSubGroup : -1);
+                                      k % 3 == 0 ? 0.1 : 1.0, k % 3 == 0 ? 1 : 0, k % 3 == 0 ? u"s"_qs : u"%"_qs, group,
+                                      k % 4 == 1 ? SetpointSubGroup : -1);
             if (k % 5 == 0)
                 p.default_value.SetValue(p.Actual_Value.Value() + 1);
             p.Refresh_Prm = false;
@@ -271,8 +271,8 @@ private:
         group(ApplicationCategory, QStringLiteral("Application"), {}, true, false, 100);
         group(BasicGroup, QStringLiteral("P1 Basic Setup"), QStringLiteral("Application"), false, true, 101);
         group(PressureGroup, QStringLiteral("P2 Pressure Control"), QStringLiteral("APPLICATION"), false, true, 102);
-        group(SetpointSubGroup, QStringLiteral("P2-0 Setpoints"), QStringLiteral("p2 pressure control"), false,
-              false, 103);
+        group(SetpointSubGroup, QStringLiteral("P2-0 Setpoints"), QStringLiteral("p2 pressure control"), false, false,
+              103);
         group(OrphanSubGroup, QStringLiteral("Orphan"), QStringLiteral("No such group"), false, false, 104);
         group(QuickSetupNode, QStringLiteral("Pump Quick Setup"), {}, true, false, 29998);
         group(MonitorCategoryless, QStringLiteral("Tuning"), {}, true, false, 105);
@@ -299,9 +299,8 @@ private:
         addSelection(mode, 1, u"Duplex"_qs);
         addSelection(mode, 2, u"Triplex"_qs);
 
-        PRM_Rec& setpoint =
-            addParameter(u"P2-01"_qs, u"Pressure Setpoint"_qs, 500, 0, 2000, 0.1, 1, u"PSI"_qs, PressureGroup,
-                         SetpointSubGroup);
+        PRM_Rec& setpoint = addParameter(u"P2-01"_qs, u"Pressure Setpoint"_qs, 500, 0, 2000, 0.1, 1, u"PSI"_qs,
+                                         PressureGroup, SetpointSubGroup);
         setpoint.default_value.SetValue(400); // modified from its default
         PRM_Rec& scaling =
             addParameter(u"P2-02"_qs, u"Feedback Scaling"_qs, 100, 0, 500, 1.0, 0, u"PSI"_qs, PressureGroup);

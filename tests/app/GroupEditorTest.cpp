@@ -18,7 +18,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 TEST(GroupEditorRules, KeyFiltersTakeTheirCharactersOnly)
 {
@@ -67,8 +68,8 @@ TEST(GroupEditorRules, TimeFieldsComposeTheTimeOfDay)
         {10, false, "09", "00", 900, false},
     };
     for (const Case& c : cases) {
-        const TComposedTime t = ComposeTimeOfDay(c.type, true, c.pm, QString::fromLatin1(c.hour),
-                                                 QString::fromLatin1(c.minute), true);
+        const TComposedTime t =
+            ComposeTimeOfDay(c.type, true, c.pm, QString::fromLatin1(c.hour), QString::fromLatin1(c.minute), true);
         EXPECT_EQ(t.Value, c.value) << c.type << " " << c.hour << ":" << c.minute;
         EXPECT_EQ(t.MinutesReset, c.reset) << c.type;
     }
@@ -161,7 +162,8 @@ TEST_F(GroupEditorTest, TimeDisplayTypesShowTheirFields)
         bool unitShown;
         const char* unitText;
     };
-    for (const Case& c : {Case{12, false, true, nullptr}, Case{13, true, false, nullptr}, Case{14, true, true, "(JP)"}}) {
+    for (const Case& c :
+         {Case{12, false, true, nullptr}, Case{13, true, false, nullptr}, Case{14, true, true, "(JP)"}}) {
         time.Display_Type.SetValue(c.type);
         open(u"P2-07"_qs);
         EXPECT_EQ(editor->HourField()->text(), u"07"_qs) << c.type;
@@ -251,8 +253,8 @@ TEST_F(GroupEditorTest, HexadecimalAndSignedTextsAreConverted)
     editor->btnSavePrm->click();
     EXPECT_EQ(value(u"P2-06"_qs), 42);
 
-    PRM_Rec& offset = fixture->addParameter(u"P2-08"_qs, u"Level Offset"_qs, 0, -100, 100, 1.0, 0, {},
-                                            TFixtureDrive::PressureGroup);
+    PRM_Rec& offset =
+        fixture->addParameter(u"P2-08"_qs, u"Level Offset"_qs, 0, -100, 100, 1.0, 0, {}, TFixtureDrive::PressureGroup);
     offset.Display_Type.SetValue(212);
     open(u"P2-08"_qs);
     editor->ValueEdit()->setText(u"+5"_qs);

@@ -19,7 +19,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 class OverviewTest : public ::testing::Test
 {
@@ -134,8 +135,9 @@ TEST_F(OverviewTest, TreeNodesRefilterWithoutRebuildingTheRows)
         {TFixtureDrive::BasicGroup, {u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs}},
         {TFixtureDrive::SetpointSubGroup, {u"P2-01"_qs}},
         {TFixtureDrive::PressureGroup, {u"P2-01"_qs, u"P2-02"_qs, u"P2-03"_qs, u"P2-04"_qs, u"P2-06"_qs, u"P2-07"_qs}},
-        {TFixtureDrive::ApplicationCategory, {u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs, u"P2-01"_qs,
-                                              u"P2-02"_qs, u"P2-03"_qs, u"P2-04"_qs, u"P2-06"_qs, u"P2-07"_qs}},
+        {TFixtureDrive::ApplicationCategory,
+         {u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs, u"P2-01"_qs, u"P2-02"_qs, u"P2-03"_qs, u"P2-04"_qs,
+          u"P2-06"_qs, u"P2-07"_qs}},
         {TFixtureDrive::ModifiedNode, {u"P2-01"_qs}},
     };
     for (const Case& c : cases) {
@@ -255,8 +257,8 @@ TEST_F(OverviewTest, MonitorSearchMatchesAnywhereWithoutRegardToCase)
 {
     ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
     window->findChild<QLineEdit*>(u"SearchEdit"_qs)->setText(u"oUTPUT"_qs);
-    window->Update_Monitor_Table(kMonitorNodeStateIndex, 1, TMainform1::Overview_Type::Search_Parameter_Overview,
-                                 false, true);
+    window->Update_Monitor_Table(kMonitorNodeStateIndex, 1, TMainform1::Overview_Type::Search_Parameter_Overview, false,
+                                 true);
     EXPECT_EQ(shownMonitors(), (QStringList{u"U1-02"_qs, u"U1-04"_qs}));
 }
 
@@ -327,7 +329,9 @@ TEST_F(OverviewTest, DoubleClickEditsTheRowAndTheGridShowsTheSavedValue)
     EXPECT_EQ(fixture->prm(u"P1-01"_qs).Actual_Value.Value(), 5550);
     EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::WORKVALUE), u"55.50 Hz"_qs);
     EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
-    EXPECT_EQ(rows().Rows().data(rows().Rows().index(rowOf(u"P1-01"_qs), PrmCol::WORKVALUE), Qt::BackgroundRole)
+    EXPECT_EQ(rows()
+                  .Rows()
+                  .data(rows().Rows().index(rowOf(u"P1-01"_qs), PrmCol::WORKVALUE), Qt::BackgroundRole)
                   .value<QBrush>()
                   .color(),
               QColor(255, 0, 0));
