@@ -92,7 +92,7 @@ bool CloseDriveCommunications()
 {
     return true;
 }
-void UpdateMonitorPanel(int32_t, uint8_t, const QString&, bool) {}
+// UpdateMonitorPanel: MonitorPanelRefresh.cpp.
 void SerialHeartBeat(int32_t, uint8_t) {}
 bool SerialLockout()
 {

@@ -5,6 +5,7 @@
 #include "Loadscr.h"
 #include "Mainform1.h"
 #include "NewProjectSelect.h"
+#include "PRMGRP2.h"
 #include "Setup.h"
 #include "StartupSeams.h"
 #include "model/DrvDatabase.h"
@@ -57,8 +58,12 @@ std::vector<StartupFormStep> StartupFormSteps()
     steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
     steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
                      [] { Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup(Mainform1); }});
-    for (const char* form : {"TREVHIS1", "TGroupPRM2", "TAboutBox"})
-        steps.push_back({QString::fromLatin1(form), {}, pending(QString::fromLatin1(form))});
+    steps.push_back({QStringLiteral("TREVHIS1"), {}, pending(QStringLiteral("TREVHIS1"))});
+    steps.push_back({QStringLiteral("TGroupPRM2"), {}, [] {
+                         if (!GroupPRM2)
+                             GroupPRM2 = new TGroupPRM2(Mainform1);
+                     }});
+    steps.push_back({QStringLiteral("TAboutBox"), {}, pending(QStringLiteral("TAboutBox"))});
     steps.push_back({QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
     steps.push_back({QStringLiteral("TDriveConverterSelect"), {}, pending(QStringLiteral("TDriveConverterSelect"))});
     for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation", "TSearchIt"})
