@@ -29,6 +29,7 @@
 #include <QSvgRenderer>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -97,6 +98,10 @@ TMainform1::TMainform1(MainWindowServices services, QWidget* parent) : QMainWind
 TMainform1::~TMainform1()
 {
     FormDestroy();
+    // The views go before the overview models they show.
+    delete ParameterGroupTree;
+    delete PRMGRID;
+    delete MonitorView;
     if (Mainform1 == this)
         Mainform1 = nullptr;
 }
@@ -196,9 +201,7 @@ void TMainform1::buildWindow()
     ParameterGroupTree = new QTreeView(split);
     ParameterGroupTree->setObjectName(QStringLiteral("ParameterGroupTree"));
     ParameterGroupTree->setHeaderHidden(true);
-    PRMGRID = new QTableView(split);
-    PRMGRID->setObjectName(QStringLiteral("PRMGRID"));
-    PRMGRID->verticalHeader()->hide();
+    buildOverviewGrids(split); // the grid levels, legend and buttons (Mainform1Overview.cpp)
     split->setStretchFactor(1, 3);
     overviewLayout->addWidget(split, 1);
     ParameterTabs->addTab(overview, QStringLiteral(" Parameters "));
@@ -244,8 +247,10 @@ void TMainform1::buildWindow()
     statusTimer_->setInterval(kStatusTimerInterval);
     connect(statusTimer_, &QTimer::timeout, this, &TMainform1::StatusBarInfoUpdateTimer);
 
+    connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindProjectStartCommands();
     resize(1280, 800);
 }
 
@@ -612,7 +617,8 @@ void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
             ResetDriveHeader(Active_Drive_Record);
             ResetCommSetup(Active_Drive_Record);
         }
-        ParameterGroupTree->setModel(nullptr);
+        clearTree();
+        Application_Parameter_Count = 0;
     }
     Project_Status = Mode;
 }
@@ -650,8 +656,8 @@ void TMainform1::HeartbeatTimerTimer()
         in.activeDrive = 0;
     }
     in.serialLockout = Services.serialLockout();
-    in.treeHasNodes = false;        // the overview tree is filled by the parameter overview
-    in.monitorNodeSelected = false;
+    in.treeHasNodes = treeModel_->rowCount() > 0;
+    in.monitorNodeSelected = SelectedTreeStateIndex() == kMonitorNodeStateIndex;
     in.mainFormActive = BoolMainFormActive;
     in.heartbeatCount = Heartbeat_Count;
 
@@ -769,7 +775,7 @@ void TMainform1::applyStatusBarState(const StatusBarState& s)
         for (const QString& name : ProjectCommandNames())
             setControlEnabled(name, *s.projectCommandsEnabled);
     if (s.addressColumnsVisible)
-        addressColumnsVisible_ = *s.addressColumnsVisible; // the overview columns follow this
+        setAddressColumnsVisible(*s.addressColumnsVisible);
 }
 
 void TMainform1::WMCopyData(const QString& text)
@@ -816,26 +822,10 @@ void TMainform1::WelcomeWindowClick()
     ribbon_->setCurrentTab(QStringLiteral("TabFile"));
 }
 
-void TMainform1::Clear_Parameter_Overview()
-{
-    Last_Overview_Mode = Parameter_Overview_Filter_Type::None;
-    if (BoolTreeNotActive)
-        ParameterGroupTree->setModel(nullptr);
-    BoolTreeNotActive = false;
-    Refresh_Overview = true;
-}
-
-void TMainform1::Clear_Monitor_Overview() {}
-
 void TMainform1::clear_and_enable_search()
 {
     SearchEdit->setEnabled(true);
     SearchEdit->clear();
-}
-
-void TMainform1::clear_drive_setting_overview()
-{
-    OVERVIEW_SELECTED = Overview_Type::Standard_Parameter_Overview;
 }
 
 void TMainform1::ReportSelectionChange() {}

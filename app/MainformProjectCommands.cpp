@@ -9,7 +9,10 @@
 #include "RecentDocumentsPane.h"
 #include "controls/Backstage.h"
 
+#include "files/ProjectFileServices.h"
+
 #include <QAction>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -25,15 +28,16 @@ void TMainform1::attachProjectCommands()
         Clear_Parameter_Overview();
         Clear_Monitor_Overview();
         clear_email_form();
-        ParameterGroupTree->setModel(nullptr);
+        clearTree();
+        Application_Parameter_Count = 0;
     };
     c.clearDriveSettingOverview = [this] { clear_drive_setting_overview(); };
     c.clearAndEnableSearch = [this] { clear_and_enable_search(); };
     c.clearEmailForm = [this] { clear_email_form(); };
-    c.newProject = [this] {
-        if (QAction* a = command(QStringLiteral("ButtonNewProject")); a && a->isEnabled())
-            a->trigger();
-    };
+    c.initializeParameterTree = [this](int32_t Drive_Record) { Initialize_parameter_tree(Drive_Record); };
+    c.showParameterOverview = [this] { ParameterOverviewClick(); };
+    c.startApplicationDemo = [this] { ApplicationDemoClick(); };
+    c.newProject = [this] { NewProjectClick(); };
     c.saveProject = [this] { return Services.saveProject(); };
     c.dataBaseOpen = [this] { return Services.dataBaseOpen && Services.dataBaseOpen(); };
     c.showProjectInfo = [](QString& Name, QString& User, QString& Info) {
@@ -45,6 +49,10 @@ void TMainform1::attachProjectCommands()
         FRecentDocumentsController->Add_Recent_File_to_History(FileName);
     };
     projectCommands_ = std::make_unique<TProjectCommands>(std::move(c), siLang1);
+    // Saved projects carry the lines of the monitor overview's memo.
+    Project_File_Monitor_Lines = [window = QPointer<TMainform1>(this)] {
+        return window ? window->MonitorMemo() : QStringList();
+    };
     // Services a test has not replaced are the window's own.
     if (!Services.openFile)
         Services.openFile = [this](const QString& FileName) { projectCommands_->OpenFile(FileName); };

@@ -6,6 +6,7 @@
 #include "Projectinfo.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
+#include "model/ParameterVisibility.h"
 #include "model/uReg.h"
 
 #include <QProgressBar>
@@ -93,7 +94,7 @@ bool CloseDriveCommunications()
 {
     return true;
 }
-void UpdateMonitorPanel(int32_t, uint8_t, const QString&, bool) {}
+// UpdateMonitorPanel: MonitorPanelRefresh.cpp.
 void SerialHeartBeat(int32_t, uint8_t) {}
 bool SerialLockout()
 {
@@ -116,9 +117,10 @@ QString ActiveConnectionHint()
     return {};
 }
 
-QString ParameterDisplayLevel(int32_t)
+QString ParameterDisplayLevel(int32_t Drive_Record)
 {
-    return {};
+    const QChar level = GetParameterDisplayLevel(Drive_Record);
+    return level.isNull() ? QString() : QString(level);
 }
 
 void OpenProjectFileInMainWindow(const QString& FileName)
