@@ -283,14 +283,6 @@ bool TMainform1::SelectTreeNode(int32_t StateIndex)
     return true;
 }
 
-void TMainform1::GetApplicationClick()
-{
-    Application_Parameter_List = Services.applicationParameterList
-                                     ? Services.applicationParameterList(Active_Drive_Record)
-                                     : LPSCRIPTGETDBINFO{};
-    Application_Parameter_Count = static_cast<int32_t>(Application_Parameter_List.size());
-}
-
 void TMainform1::GetQuickPrmClick()
 {
     QuickSetup_Parameter_List =
