@@ -11,6 +11,7 @@
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -246,6 +247,7 @@ void TMainform1::buildWindow()
 
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindCommand(QStringLiteral("ApplicationDemoButton"), [this] { ApplicationDemoClick(); });
     resize(1280, 800);
 }
 
@@ -326,6 +328,29 @@ void TMainform1::FormCreate()
     SaveMultiplexPictures(Temp_Folder);
     RecentFileIndexSelected = -1;
     heartbeatTimer_->start();
+}
+
+void TMainform1::ApplicationDemoClick()
+{
+    ShowBackstage(false);
+    if (Project_Status != Project_Tabs_Type::Project_Active) {
+        if (MessageDlg(QStringLiteral("There is currently no project active, would you like to start a new project?"),
+                       TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) == mrYes)
+            if (QAction* a = commands_.value(QStringLiteral("ButtonNewProject")); a && a->isEnabled())
+                a->trigger();
+        return;
+    }
+    BoolMainFormActive = false;
+    const int32_t code = ProjectApplicationCode();
+    if (code == 0) {
+        // No application yet: the application picker.
+        if (QAction* a = commands_.value(QStringLiteral("SimulatorButton")); a && a->isEnabled())
+            a->trigger();
+    } else if (code >= 101 && code <= 106) {
+        WriteProjectApplicationCode(code);
+        ShowSimulatorWindow(code);
+    }
+    BoolMainFormActive = true;
 }
 
 void SaveMultiplexPictures(const QString& folder)

@@ -117,6 +117,8 @@ public:
     QString Get_active_project_filename() const;
     void WelcomeWindowClick();
     void dxBarButtonExitClick();
+    // The "&Active Application" command: the simulator window of the project's application.
+    void ApplicationDemoClick();
 
     // Overview and report page operations that the project state switch uses.
     void Clear_Parameter_Overview();

@@ -3,6 +3,7 @@
 #include "Setup.h"
 #include "model/Catalogue.h"
 #include "model/uReg.h"
+#include "simulators/SimulatorWindows.h"
 
 namespace {
 TReg setupRegistry()
@@ -141,4 +142,7 @@ int32_t OptionUpdateReminderDays()
     return SetupOptions().AUTO_UPDATE_REMINDER;
 }
 
-void CreatePendingForm(const QString&) {}
+void CreatePendingForm(const QString& formClass)
+{
+    CreateSimulatorStartupForm(formClass);
+}
