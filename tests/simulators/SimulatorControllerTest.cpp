@@ -413,3 +413,33 @@ TEST(SimulatorWindow, InformationPageFirstWhenTheOptionIsSet)
     SimulatorServices().showInformation = nullptr;
     EXPECT_FALSE(s.controller.SupportedFunctionsAvailable());
 }
+
+TEST(SimulatorWindow, SleepBoostTakesOverTheSetPointSlider)
+{
+    Simplex s;
+    s.controller.FormShow();
+    TTvMaxDrive& d = s.drive();
+    TSimulatorControls& c = s.c();
+    set_bit(d.pump_control2, pc2::SleepBoost);
+    d.sleep_boost_level_setpoint_new = 55;
+    d.sleep_boost_level = 5;
+    s.controller.SetPointPositionChange(); // as the scan calls it
+    EXPECT_EQ(c.SetPoint.Background, simcolours::kSliderYellow);
+    EXPECT_EQ(c.Feedback.Background, simcolours::kSliderYellow);
+    EXPECT_FALSE(c.SetPoint.Enabled);
+    EXPECT_FALSE(c.Feedback.Enabled);
+    EXPECT_DOUBLE_EQ(c.SetPoint.Position, 55);
+    EXPECT_DOUBLE_EQ(c.Feedback.Position, 55);
+    EXPECT_DOUBLE_EQ(d.SetPointInput, 55);
+    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 55);
+    EXPECT_DOUBLE_EQ(s.controller.realBladderSize, 105);
+    EXPECT_EQ(c.advBladder.GradientStart, simcolours::kBladderOrange);
+
+    clear_bit(d.pump_control2, pc2::SleepBoost);
+    s.controller.SetPointPositionChange();
+    s.controller.SetBladderSize(100);
+    EXPECT_EQ(c.SetPoint.Background, simcolours::kSliderBlue);
+    EXPECT_TRUE(c.SetPoint.Enabled);
+    EXPECT_EQ(c.advBladder.GradientStart, simcolours::kBladderBlue);
+    EXPECT_EQ(c.advBladder.Width, 58);
+}
