@@ -11,7 +11,7 @@ const TSimulatorLayout& SimplexWindowLayout()
         l.Drive = QRect(344, 16, 150, 250);
         l.FoutGauge = QRect(506, 16, 110, 110);
         l.RPMGauge = QRect(622, 16, 110, 110);
-        l.ValveSlider = QRect(600, 158, 134, 56);
+        l.ValveSlider = QRect(632, 158, 102, 56);
         l.Valve = QRect(638, 262, 56, 56);
         l.Tank = QRect(329, 520, 90, 170);
         l.Pump = QRect(520, 360, 90, 90);
@@ -34,7 +34,7 @@ const TSimulatorLayout& SimplexWindowLayout()
             {QStringLiteral("PipeSuctionElbow"), Shape::ElbowRightBottom, QRect(425, 387, 36, 36)},
             {QStringLiteral("PipeSupply"), Shape::Vertical, QRect(434, 423, 18, 267)},
         };
-        l.Cable = {QPoint(494, 140), QPoint(622, 140), QPoint(622, 372)};
+        l.Cable = {QPoint(494, 140), QPoint(618, 140), QPoint(618, 372)};
         return l;
     }();
     return layout;
@@ -57,7 +57,7 @@ const TSimulatorLayout& SubmersibleWindowLayout()
         l.PumpMirrored = true;
         l.Motor = QRect(606, 596, 88, 58);
         l.FeedbackGauge = QRect(380, 470, 150, 150);
-        l.PumpLabel = QRect(600, 428, 110, 18);
+        l.PumpLabel = QRect(650, 398, 96, 18);
         l.Link = QRect(360, 660, 170, 22);
         // The riser from the pump in the well up to the header above ground;
         // the header feeds the tank's bottom on the left and the valve on the right.
