@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 #include <any>
 
@@ -227,6 +228,13 @@ void TKeypad::reject()
 
 bool TKeypad::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == VALUE_ENTRY && event->type() == QEvent::FocusIn) {
+        // Typing goes on after the shown value: nothing stays selected.
+        QTimer::singleShot(0, VALUE_ENTRY, [entry = VALUE_ENTRY] {
+            entry->deselect();
+            entry->end(false);
+        });
+    }
     if (watched == VALUE_ENTRY && event->type() == QEvent::KeyPress && logic_) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

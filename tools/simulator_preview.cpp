@@ -3,6 +3,7 @@
 //   simulator_preview [--submersible] [--run]
 //     --submersible   the constant pressure submersible window instead of the simplex one
 //     --run           valve at 30 %, feedback 20, set point 50 and the auto button pressed
+//     --keypad        opens the keypad on the set point
 
 #include "controls/AppStyle.h"
 #include "controls/InstrumentLook.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -22,6 +24,7 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("submersible"), QStringLiteral("The submersible window.")});
     parser.addOption({QStringLiteral("run"), QStringLiteral("Start the pump.")});
+    parser.addOption({QStringLiteral("keypad"), QStringLiteral("Open the keypad on the set point.")});
     parser.addHelpOption();
     parser.process(app);
 
@@ -46,6 +49,8 @@ int main(int argc, char* argv[])
         c.btnAutoClick();
         form->SyncControls();
     }
+    if (parser.isSet(QStringLiteral("keypad")))
+        QTimer::singleShot(500, form.get(), [&form] { form->Controller().SETPOINT_DISPLAYClick(); });
     const int result = app.exec();
     Keypad = nullptr;
     return result;
