@@ -111,10 +111,11 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
         int row;
     };
     static const Digit digits[] = {
-        {"KEY7", "7", 0, 0},           {"SpeedButton2", "8", 1, 0},   {"SpeedButton3", "9", 2, 0},
-        {"Quantity_pre10", "4", 0, 1}, {"Quantity_pre20", "5", 1, 1}, {"Quantity_pre50", "6", 2, 1},
-        {"Quantity_pre1", "1", 0, 2},  {"Quantity_pre2", "2", 1, 2},  {"Quantity_pre5", "3", 2, 2},
-        {"Quantity_pre100", "0", 0, 3},
+        {"KEY7", "7", 0, 0},           {"SpeedButton2", "8", 1, 0},
+        {"SpeedButton3", "9", 2, 0},   {"Quantity_pre10", "4", 0, 1},
+        {"Quantity_pre20", "5", 1, 1}, {"Quantity_pre50", "6", 2, 1},
+        {"Quantity_pre1", "1", 0, 2},  {"Quantity_pre2", "2", 1, 2},
+        {"Quantity_pre5", "3", 2, 2},  {"Quantity_pre100", "0", 0, 3},
     };
     const int top = 142;
     auto x = [](int column) { return kLeft + column * (kKeyWidth + kGap); };
@@ -141,13 +142,13 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
 
     const int bottom = y(4);
     const int bottomHeight = kHeight - bottom - 8;
-    cancel_button = addKey(QStringLiteral("cancel_button"), QStringLiteral("&Close"), x(0), bottom, kKeyWidth,
-                           bottomHeight);
+    cancel_button =
+        addKey(QStringLiteral("cancel_button"), QStringLiteral("&Close"), x(0), bottom, kKeyWidth, bottomHeight);
     connect(cancel_button, &QToolButton::clicked, this, [this] { apply(&TKeypadLogic::cancel_buttonClick); });
     btnClear = addKey(QStringLiteral("btnClear"), QStringLiteral("CLEAR"), x(1), bottom, kKeyWidth, bottomHeight);
     connect(btnClear, &QToolButton::clicked, this, [this] { apply(&TKeypadLogic::btnClearClick); });
-    Enterbutton = addKey(QStringLiteral("Enterbutton"), QStringLiteral("&ENTER"), x(2), bottom, kKeyWidth,
-                         bottomHeight);
+    Enterbutton =
+        addKey(QStringLiteral("Enterbutton"), QStringLiteral("&ENTER"), x(2), bottom, kKeyWidth, bottomHeight);
     connect(Enterbutton, &QToolButton::clicked, this, [this] { apply(&TKeypadLogic::EnterbuttonClick); });
 
     modal::registerPresenter(keypad::kQuestionKind, [this](modal::Question& question) {

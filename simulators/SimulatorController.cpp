@@ -524,8 +524,7 @@ void TSimulatorController::MOTORCURRENT_EDITBOXExit()
 {
     if (Controls.MOTORCURRENT_EDITBOX.ReadOnly)
         return;
-    EditBoxExit(Controls.MOTORCURRENT_EDITBOX, Controls.Output_CurrentValve,
-                &TSimulatorController::MoveOutputCurrent);
+    EditBoxExit(Controls.MOTORCURRENT_EDITBOX, Controls.Output_CurrentValve, &TSimulatorController::MoveOutputCurrent);
 }
 
 bool TSimulatorController::EDITBOXKeyPress(QChar Key)

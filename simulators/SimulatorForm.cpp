@@ -176,8 +176,8 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulatorLayout& Layout,
-                               TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulatorLayout& Layout, TSimulatorUnit* Unit,
+                               TModelScheduler* SimulatedTime, QWidget* parent)
     : QDialog(parent), spec_(Spec)
 {
     setObjectName(Spec.FormVariable);
@@ -370,8 +370,8 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout&)
         b->setGeometry(x, 424, 90, 84);
         return b;
     };
-    btnAuto = button(QStringLiteral("btnAuto"), QStringLiteral("AUTO"), QStringLiteral("Auto Run"), ButtonPicture::Run,
-                     10);
+    btnAuto =
+        button(QStringLiteral("btnAuto"), QStringLiteral("AUTO"), QStringLiteral("Auto Run"), ButtonPicture::Run, 10);
     btnOff = button(QStringLiteral("btnOff"), QStringLiteral("OFF"), QStringLiteral("Turn system off"),
                     ButtonPicture::Off, 110);
     btnReset = button(QStringLiteral("btnReset"), QStringLiteral("RESET"), QStringLiteral("Reset active fault"),
@@ -515,7 +515,8 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
                                 {"MotorCurrentDisplay1", "Motor (A)", &MotorCurrentDisplay1}};
     int y = face.top() + 2;
     for (const Readout& r : readouts) {
-        QLabel* caption = Caption(this, QString::fromLatin1(r.caption), QRect(face.left() + 4, y, face.width() - 8, 14));
+        QLabel* caption =
+            Caption(this, QString::fromLatin1(r.caption), QRect(face.left() + 4, y, face.width() - 8, 14));
         caption->setProperty("driveCaption", true);
         auto* d = new AnalogDisplay(this);
         name(d, QString::fromLatin1(r.name));
@@ -579,9 +580,9 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     VALVE1->setGeometry(layout.Valve);
     VALVE1->setOpenColor(look::kLedGreen.darker(115));
     VALVE1->setClosedColor(look::kLedRed);
-    Caption(this, QStringLiteral("Valve (%)"), QRect(layout.ValveSlider.left(), layout.ValveSlider.top() - 18,
-                                                   layout.ValveSlider.width(), 18),
-            true, Qt::AlignCenter);
+    Caption(this, QStringLiteral("Valve (%)"),
+            QRect(layout.ValveSlider.left(), layout.ValveSlider.top() - 18, layout.ValveSlider.width(), 18), true,
+            Qt::AlignCenter);
     ValvePercent = new InstrumentSlider(Qt::Horizontal, this);
     name(ValvePercent, QStringLiteral("ValvePercent"));
     ValvePercent->setGeometry(layout.ValveSlider);
@@ -686,8 +687,8 @@ void TSimulatorForm::SyncControls()
         if (state.colour != 0)
             display->setBackgroundColor(ToColor(state.colour));
     }
-    for (const auto& [label, text] : {std::pair{"lblM1M2", &c.lblM1M2}, std::pair{"lblM3M4", &c.lblM3M4},
-                                      std::pair{"lblMDMEMF", &c.lblMDMEMF}})
+    for (const auto& [label, text] :
+         {std::pair{"lblM1M2", &c.lblM1M2}, std::pair{"lblM3M4", &c.lblM3M4}, std::pair{"lblMDMEMF", &c.lblMDMEMF}})
         if (auto* l = qobject_cast<QLabel*>(Control(QString::fromLatin1(label))))
             l->setText(*text);
 

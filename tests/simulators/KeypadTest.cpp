@@ -1,10 +1,10 @@
 // The numeric keypad: the entry, its keys, the range check on ENTER, the
 // signed display and the key filter, driven through the modal seam.
 
+#include "simulators/Keypad.h"
 #include "app/Messages.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
-#include "simulators/Keypad.h"
 #include "simulators/KeypadLogic.h"
 
 #include <QLabel>
@@ -216,10 +216,10 @@ TEST(Keypad, KeyFilterOfTheEntry)
         {0, 100, 1, 0, QChar(3), A::Pass},
         {0, 100, 1, 0, QChar(22), A::Pass},
         {0, 100, 1, 0, u'a', A::Drop},
-        {0, 100, 1, 0, u'-', A::Drop},        // minimum of 0: no sign
+        {0, 100, 1, 0, u'-', A::Drop}, // minimum of 0: no sign
         {-5, 100, 1, 0, u'-', A::Pass},
         {-5, 100, 1, 0, u'+', A::Drop},
-        {-5, 100, 1, 212, u'+', A::Pass},     // signed mode types "+"
+        {-5, 100, 1, 212, u'+', A::Pass}, // signed mode types "+"
         {-5, 100, 1, 212, u'-', A::Drop},
         {0, 100, 0, 0, Decimal_Separator, A::Drop}, // no decimals
         {0, 100, 1, 0, Decimal_Separator, A::Pass},
@@ -275,7 +275,7 @@ TEST(KeypadDialog, KeysTypeAndEnterCloses)
             EXPECT_EQ(dialog.VALUE_ENTRY->text(), QStringLiteral("12.5"));
             EXPECT_EQ(dialog.Range_Label->text(), QStringLiteral("0.0 - 100.0 PSI"));
             EXPECT_FALSE(dialog.btnPlusMin->isEnabled());
-            dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click(); // "8"
+            dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();  // "8"
             dialog.findChild<QToolButton*>(QStringLiteral("Quantity_pre1"))->click(); // "1"
             EXPECT_EQ(dialog.VALUE_ENTRY->text(), QStringLiteral("81"));
             dialog.Enterbutton->click();

@@ -352,9 +352,9 @@ TEST(SimulatorWindow, ClosingWhileRunningStopsEverything)
     s.controller.SimulatorWindowProcClose();
     s.controller.FormClose();
     EXPECT_FALSE(s.controller.Showing());
-    for (const TModelTimer* t : {&s.controller.MotorSimulatorTimer, &s.controller.StatusUpdateTimer,
-                                 &s.controller.GUITimer, &s.controller.OperatorLedTimer, &s.drive().CaseTimer,
-                                 &s.drive().AccDecTimer})
+    for (const TModelTimer* t :
+         {&s.controller.MotorSimulatorTimer, &s.controller.StatusUpdateTimer, &s.controller.GUITimer,
+          &s.controller.OperatorLedTimer, &s.drive().CaseTimer, &s.drive().AccDecTimer})
         EXPECT_FALSE(t->Enabled());
     for (int n = 1; n <= 8; ++n)
         EXPECT_FALSE(s.c().S[n]) << n;

@@ -2,8 +2,8 @@
 // A simulator window's logic on the fixture drive, with its drives' and its
 // own timers on a simulated time line.
 
-#include "pumpmodel/PumpFixtureDrive.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/PumpFixtureDrive.h"
 #include "simulators/KeypadLogic.h"
 #include "simulators/SimulatorController.h"
 #include "simulators/SimulatorServices.h"
@@ -12,10 +12,7 @@
 #include <functional>
 
 struct SimulatorScenario {
-    explicit SimulatorScenario(const TSimulatorWindowSpec& Spec)
-        : unit(Spec.Kind), controller(Spec, unit, timers)
-    {
-    }
+    explicit SimulatorScenario(const TSimulatorWindowSpec& Spec) : unit(Spec.Kind), controller(Spec, unit, timers) {}
 
     TTvMaxDrive& drive() { return unit.SimDrive1(); }
     TSimulatorControls& c() { return controller.Controls; }
