@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -202,6 +203,7 @@ protected:
     {
         window.reset();
         DestroySimulatorForms();
+        parameters.reset(); // before the units are reset, which forget the records
         Project_Status = Project_Tabs_Type::Project_Closed;
         InitializeProgramUnits();
     }
@@ -213,7 +215,7 @@ protected:
         a->trigger();
     }
 
-    pump_fixture::FixtureDrive parameters;
+    std::optional<pump_fixture::FixtureDrive> parameters{std::in_place};
     std::unique_ptr<TMainform1> window;
 };
 
@@ -221,7 +223,7 @@ TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
 {
     Project_Status = Project_Tabs_Type::Project_Active;
     for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A}, {102, SimTV1B}}) {
-        parameters.Set("A1-99", code);
+        parameters->Set("A1-99", code);
         EXPECT_EQ(ProjectApplicationCode(), code);
         QWidget* shown = nullptr;
         bool wasShowing = false;
