@@ -6,6 +6,7 @@
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
 #include "model/uReg.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QProgressBar>
 
@@ -181,4 +182,7 @@ int32_t OptionUpdateReminderDays()
     return SetupOptions().AUTO_UPDATE_REMINDER;
 }
 
-void CreatePendingForm(const QString&) {}
+void CreatePendingForm(const QString& formClass)
+{
+    CreateSimulatorStartupForm(formClass);
+}
