@@ -25,6 +25,7 @@ const std::vector<RibbonGroupSpec>& MainRibbonGroups()
         {QStringLiteral("TabFile"), QStringLiteral("grpCopyUnit"), QStringLiteral("Copy Unit")},
         {QStringLiteral("TabFile"), QStringLiteral("grpApplication"), QStringLiteral("Application")},
         {QStringLiteral("TabFile"), QStringLiteral("grpNavigate"), QStringLiteral("Navigate")},
+        {QStringLiteral("TabFile"), QStringLiteral("grpApplication"), QStringLiteral("Application")},
         {QStringLiteral("TabFile"), QStringLiteral("grpProjectInfo"), QStringLiteral("Information")},
         {QStringLiteral("TabEdit"), QStringLiteral("grpParameters"), QStringLiteral("Parameters")},
         {QStringLiteral("TabEdit"), QStringLiteral("grpDrive"), QStringLiteral("Drive")},

@@ -13,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QAction>
 #include <QApplication>

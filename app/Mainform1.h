@@ -64,10 +64,7 @@ struct MainWindowServices {
     std::function<QString(int32_t)> displayLevel;
     std::function<void()> hideDatabaseStatus;
     std::function<void()> hideLoadingScreen;
-    // The overview's lists of the drive's application presets and pump quick
-    // setup rows (the application picker's GetApplicationClick and the quick
-    // setup's GetQuickPrmClick fill them); unset, the lists stay empty.
-    std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> applicationParameterList;
+    // The pump quick setup rows that GetQuickPrmClick fills; unset, the list stays empty.
     std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> quickSetupParameterList;
     // The Initialize command, for an initialization parameter opened from the overview.
     std::function<void()> initializeClick;
@@ -163,10 +160,6 @@ public:
     void clear_drive_setting_overview();
 
     // ---- Parameter and monitor overview (Mainform1Overview.cpp).
-    LPSCRIPTGETDBINFO Application_Parameter_List;
-    int32_t Application_Parameter_Count = 0;
-    LPSCRIPTGETDBINFO QuickSetup_Parameter_List;
-    int32_t QuickSetup_Parameter_Count = 0;
     void Initialize_parameter_tree(int32_t Active_Parameter_Record);
     void Update_Parameter_Table(int32_t Tree_Index, int32_t Active_Parameter_Record,
                                 Parameter_Overview_Filter_Type Mode, bool New_Data);
@@ -183,7 +176,6 @@ public:
     void ParameterKeyPress(int Key);
     void ParameterFocusedRecordChanged(const QModelIndex& Current);
     void show_drive_setting_overview();
-    void GetApplicationClick();
     void GetQuickPrmClick();
     // The overview's parts.
     TParameterOverview& ParameterOverview() const { return *parameterOverview_; }
@@ -235,6 +227,7 @@ public:
     int32_t InitializeAppData(int32_t Drive_Record, int32_t loiValue);
     void ApplicationDemoClick();
     void SimulatorClick();
+    void GetApplicationClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -317,3 +310,6 @@ extern int32_t Heartbeat_Count;
 // The script-table rows of the active application (group 0 rows, then group 1).
 extern LPSCRIPTGETDBINFO Application_Parameter_List;
 extern int32_t Application_Parameter_Count;
+// The script-table rows of the quick setup list.
+extern LPSCRIPTGETDBINFO QuickSetup_Parameter_List;
+extern int32_t QuickSetup_Parameter_Count;

@@ -37,7 +37,10 @@ void TMainform1::attachProjectCommands()
     c.initializeParameterTree = [this](int32_t Drive_Record) { Initialize_parameter_tree(Drive_Record); };
     c.showParameterOverview = [this] { ParameterOverviewClick(); };
     c.startApplicationDemo = [this] { ApplicationDemoClick(); };
-    c.newProject = [this] { NewProjectClick(); };
+    c.newProject = [this] {
+        if (QAction* a = command(QStringLiteral("ButtonNewProject")); a && a->isEnabled())
+            a->trigger();
+    };
     c.saveProject = [this] { return Services.saveProject(); };
     c.dataBaseOpen = [this] { return Services.dataBaseOpen && Services.dataBaseOpen(); };
     c.showProjectInfo = [](QString& Name, QString& User, QString& Info) {

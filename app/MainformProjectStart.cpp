@@ -24,6 +24,8 @@
 
 LPSCRIPTGETDBINFO Application_Parameter_List;
 int32_t Application_Parameter_Count = 0;
+LPSCRIPTGETDBINFO QuickSetup_Parameter_List;
+int32_t QuickSetup_Parameter_Count = 0;
 
 namespace
 {

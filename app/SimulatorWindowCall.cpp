@@ -1,10 +1,9 @@
 #include "SimulatorWindowCall.h"
 
-#include "ApplicationCodes.h"
+#include "simulators/SimulatorWindows.h"
 
 void ShowApplicationSimulatorWindow(int32_t ApplicationCode)
 {
-    // The simulator windows are not part of the program yet: the application's
-    // presets stand in the project, and no window opens.
-    (void)ApplicationSpecOf(ApplicationCode);
+    // Shows the window of the application modally; applications without a window show nothing.
+    ShowSimulatorWindow(ApplicationCode);
 }

@@ -8,6 +8,7 @@
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
 #include "model/uReg.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QProgressBar>
 
@@ -190,4 +191,5 @@ void CreatePendingForm(const QString& formClass)
 {
     if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
         Project_Information = new TProject_Information(Mainform1);
+    CreateSimulatorStartupForm(formClass);
 }

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include "script/ScriptTables.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -158,15 +160,33 @@ TEST_F(OverviewTest, QuickSetupAndApplicationNodesFilterOnTheirLists)
         return LPSCRIPTGETDBINFO{{0, fixture->prm(u"P1-02"_qs).ADDRESS, 0, 0, 0, 0, 0}};
     };
     // The application preset of P2-01 equals its value: not modified against the application.
-    window->Services.applicationParameterList = [this](int32_t) {
-        return LPSCRIPTGETDBINFO{{fixture->prm(u"P2-01"_qs).ID, 500, 1, 0, 0, 0, 0}};
-    };
+    // The presets come from the drive's script table 13 for the application chosen in its
+    // application parameter.
+    struct ApplicationTable : TScriptTableSource {
+        SCRIPTGETDBINFO row;
+        uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t, int32_t id, int32_t, int32_t group,
+                                                         uint16_t& count) override
+        {
+            count = (id == 13 && group == 0) ? 1 : 0;
+            return 0;
+        }
+        uint32_t Set_KZDRVDBAScriptGetTableDataList_Base1_Base0(int32_t, int32_t, int32_t, int32_t, uint16_t,
+                                                                LPSCRIPTGETDBINFO& rows) override
+        {
+            rows[0] = row;
+            return 0;
+        }
+    } table;
+    table.row = {fixture->prm(u"P2-01"_qs).ID, 500, 1, 0, 0, 0, 0};
+    SetScriptTableSource(&table);
+    DriveRecord(1).init_address_app_prm_index = fixture->index(u"P1-01"_qs);
     window->Clear_Parameter_Overview();
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::QuickSetupNode));
     EXPECT_EQ(shown(), QStringList{u"P1-02"_qs});
     EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::QuickSetup_Parameter_Overview);
     EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_APP), u"0"_qs);
     EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
+    SetScriptTableSource(nullptr);
 }
 
 TEST_F(OverviewTest, AnEditRedrawsOnlyTheMarkedRows)
