@@ -28,7 +28,6 @@ constexpr int32_t kLossOfPrimeLevel = 16119;
 constexpr int32_t kSleepType = 16201;
 constexpr int32_t kSleepLevel = 16202;
 constexpr int32_t kSleepBoost = 16205;
-constexpr int32_t kFlowScaling = 16601;
 constexpr int32_t kFlowUnits = 16602;
 constexpr int32_t kNetworkPumps = 16923;
 constexpr int32_t kRunningPumps = 16925;
@@ -417,8 +416,10 @@ void derive(Memory& m, bool followDefaults)
         m.max[level] = maxFrequency;
         break;
     }
-    m.unit[static_cast<std::size_t>(parameterSlot(kFlowScaling))] =
-        kFlowUnitTexts[std::clamp(value(kFlowUnits), 0, 4)];
+    // Every flow parameter shows the flow unit of P6-02.
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::string(list[i].unitKey) == "GPM01")
+            m.unit[i] = kFlowUnitTexts[std::clamp(value(kFlowUnits), 0, 4)];
 
     for (std::size_t i = 0; i < list.size(); ++i)
         m.value[i] = std::clamp(m.value[i], m.min[i], std::max(m.min[i], m.max[i]));
