@@ -237,8 +237,10 @@ TEST_F(ShippedDatabase, MonitorsAndFaults)
             EXPECT_FALSE(m.text("MonName").trimmed().isEmpty()) << qPrintable(m.text("Constant"));
         }
         // Frequency reference, output frequency, output current, drive status,
-        // current fault, run command and the reference by communication.
-        for (int32_t id : {1001, 1002, 1026, 1015, 1025, 1006, 1017})
+        // current fault, the command word bits, the reference by communication
+        // and the status bits the drive link shows.
+        for (int32_t id : {1001, 1002, 1026, 1015, 1025, 1006, 1007, 1008, 1009, 1200, 1017, 1010, 1011, 1012, 1013,
+                           1014, 1028, 1040})
             EXPECT_TRUE(fixedIds.contains(id)) << id;
 
         int32_t faults = 0, alarms = 0;
