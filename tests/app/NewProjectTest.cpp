@@ -90,7 +90,10 @@ protected:
         ASSERT_GT(d.init_address_app_index, 0);
         EXPECT_EQ(d.Parameters[d.init_address_app_index]->Actual_Value.Value(), spec->PresetValue);
         EXPECT_EQ(value(QStringLiteral("A1-99")), code);
-        EXPECT_EQ(value(QStringLiteral("P1-04")), -5);
+        // The presets are display values: P1-04 holds -5 in its own unit.
+        const PRM_Rec* p104 = parameter(Active_Drive_Record, QStringLiteral("P1-04"));
+        ASSERT_TRUE(p104);
+        EXPECT_NEAR(p104->Actual_Value.Value() * p104->Unit_Multiplier.Value(), -5.0, 1e-9);
         const PRM_Rec* p101 = parameter(Active_Drive_Record, QStringLiteral("P1-01"));
         const PRM_Rec* p923 = parameter(Active_Drive_Record, QStringLiteral("P9-23"));
         const PRM_Rec* p300 = parameter(Active_Drive_Record, QStringLiteral("P3-00"));

@@ -464,6 +464,7 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
         m.offId = m.offText.isEmpty() ? 0 : m.id * 10 + 2;
         m.maxTag = def->maxTag;
         m.maxRange = def->maxRange;
+        m.base = def->base;
         m.group = def->number.mid(1, 1).toInt(nullptr, 16);
         r.monitors.append(m);
     }

@@ -66,6 +66,7 @@ struct ResolvedMonitor {
     int onId = 0, offId = 0;
     QString maxTag;
     int maxRange = 0;
+    int base = 0;
     int group = 0;
 };
 

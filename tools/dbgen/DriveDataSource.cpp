@@ -531,6 +531,7 @@ void interpret(DataSource& d, const Section& s)
             m.offText = r.cell("off");
             m.maxTag = r.cell("maxtag");
             m.maxRange = r.has("range") ? IntOf(r.cell("range"), r.at, QStringLiteral("range")) : 0;
+            m.base = r.has("base") ? IntOf(r.cell("base"), r.at, QStringLiteral("base")) : 0;
             m.ver = ParseRange(r.cell("ver"), r.at);
             m.at = r.at;
             series.monitors.append(m);

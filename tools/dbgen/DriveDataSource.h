@@ -155,6 +155,7 @@ struct MonitorDef {
     QString onText, offText;
     QString maxTag;
     int maxRange = 0;
+    int base = 0; // the number base code of a library monitor
     VersionRange ver;
     SourcePlace at;
 };
