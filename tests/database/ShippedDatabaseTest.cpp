@@ -195,8 +195,8 @@ TEST_F(ShippedDatabase, RoleParametersAndApplicationPresets)
         const QString version = QString::number(tvm().Flash_Series[k]->flash_version);
         SCOPED_TRACE(version.toStdString());
         const auto withRole = [&](int32_t fixedId) {
-            SqlStatement p = ddb->MAINDB.prepare(
-                QStringLiteral("SELECT * FROM TVM_%1_Parameter WHERE fixed_id = ?1").arg(version));
+            SqlStatement p =
+                ddb->MAINDB.prepare(QStringLiteral("SELECT * FROM TVM_%1_Parameter WHERE fixed_id = ?1").arg(version));
             p.bind(1, fixedId);
             EXPECT_TRUE(p.next()) << fixedId;
             return std::pair{p.text("Constant"), choicesOf(*ddb, version, p.integer("SelectID"), false)};

@@ -92,11 +92,18 @@ QString WriteLibraryTable(const DataSource& d, const QString& seriesName, const 
     for (const ResolvedMonitor& m : r.monitors) {
         const auto n = [](int v) { return QString::number(v); };
         const QStringList fields = {
-            ".id = " + n(m.id),           ".name = " + u16(m.name),         ".unit = " + u16(m.unit->symbol),
-            ".reg = " + n(m.reg),         ".fixedId = " + n(m.fixedId),     ".group = " + n(m.group),
-            ".decimals = " + n(m.unit->digits), ".dispType = " + n(m.dispType), ".base = " + n(m.base),
+            ".id = " + n(m.id),
+            ".name = " + u16(m.name),
+            ".unit = " + u16(m.unit->symbol),
+            ".reg = " + n(m.reg),
+            ".fixedId = " + n(m.fixedId),
+            ".group = " + n(m.group),
+            ".decimals = " + n(m.unit->digits),
+            ".dispType = " + n(m.dispType),
+            ".base = " + n(m.base),
             ".maxRange = " + n(m.maxRange),
-            ".maxTag = " + u16(m.maxTag), ".dispAll = " + c8(m.mask),
+            ".maxTag = " + u16(m.maxTag),
+            ".dispAll = " + c8(m.mask),
         };
         out += QStringLiteral("        {") + fields.join(QStringLiteral(", ")) + QStringLiteral("},\n");
     }

@@ -20,8 +20,7 @@ int dispTypeOf(const QString& type, const SourcePlace& at)
 {
     if (type.isEmpty())
         return 1;
-    static const QHash<QString, int> types = {
-        {"int", 2}, {"hex", 5}, {"signed", 212}, {"time", 10}, {"uc", 2005}};
+    static const QHash<QString, int> types = {{"int", 2}, {"hex", 5}, {"signed", 212}, {"time", 10}, {"uc", 2005}};
     if (!types.contains(type))
         fail(at, QStringLiteral("unknown parameter type \"%1\"").arg(type));
     return types.value(type);
@@ -31,8 +30,8 @@ int monitorTypeOf(const QString& type, const SourcePlace& at)
 {
     if (type.isEmpty())
         return 1;
-    static const QHash<QString, int> types = {{"int", 2},  {"hex", 5},   {"bit", 6}, {"bits", 7},
-                                              {"prm", 8},  {"fault", 9}, {"time", 12}};
+    static const QHash<QString, int> types = {{"int", 2}, {"hex", 5},   {"bit", 6},  {"bits", 7},
+                                              {"prm", 8}, {"fault", 9}, {"time", 12}};
     if (!types.contains(type))
         fail(at, QStringLiteral("unknown monitor type \"%1\"").arg(type));
     return types.value(type);
@@ -73,8 +72,8 @@ QList<ChoiceDef> allChoices(const DataSource& d, const SeriesDef& s, const QStri
     return list;
 }
 
-ResolvedSelection resolveSelection(const DataSource& d, const SeriesDef& s, const QString& key, bool hex,
-                                   int version, const SourcePlace& usedAt)
+ResolvedSelection resolveSelection(const DataSource& d, const SeriesDef& s, const QString& key, bool hex, int version,
+                                   const SourcePlace& usedAt)
 {
     const QStringList keys = listKeys(s);
     const qsizetype index = keys.indexOf(key);
@@ -99,7 +98,9 @@ ResolvedSelection resolveSelection(const DataSource& d, const SeriesDef& s, cons
             continue;
         for (const ResolvedChoice& o : r.choices)
             if (o.value == v)
-                fail(c.at, QStringLiteral("selection %1 has the value %2 twice in version %3").arg(key, c.value).arg(version));
+                fail(
+                    c.at,
+                    QStringLiteral("selection %1 has the value %2 twice in version %3").arg(key, c.value).arg(version));
         ResolvedChoice rc;
         rc.value = v;
         rc.paramSelectId = r.selectId * 1000 + static_cast<int>(ordinals.indexOf(v)) + 1;
@@ -115,8 +116,7 @@ ResolvedSelection resolveSelection(const DataSource& d, const SeriesDef& s, cons
     return r;
 }
 
-template <typename T>
-QList<const T*> validIn(const QList<T>& list, int version)
+template <typename T> QList<const T*> validIn(const QList<T>& list, int version)
 {
     QList<const T*> out;
     for (const T& item : list)
@@ -300,7 +300,8 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
         if (!def->sel.isEmpty()) {
             const ResolvedSelection sel = resolveSelection(d, s, def->sel, p.dispType == 5, version, def->at);
             if (r.selections.contains(sel.selectId) && r.selections.value(sel.selectId).hex != sel.hex)
-                fail(def->at, QStringLiteral("selection %1 is used by hexadecimal and decimal parameters").arg(def->sel));
+                fail(def->at,
+                     QStringLiteral("selection %1 is used by hexadecimal and decimal parameters").arg(def->sel));
             r.selections.insert(sel.selectId, sel);
             p.selectId = sel.selectId;
             p.selKey = sel.key;
@@ -335,7 +336,9 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
         }
         if (p.fixedId != 0) {
             if (fixedIds.contains(p.fixedId))
-                fail(p.at, QStringLiteral("%1 and %2 share the fixed id %3").arg(fixedIds.value(p.fixedId), p.number).arg(p.fixedId));
+                fail(p.at, QStringLiteral("%1 and %2 share the fixed id %3")
+                               .arg(fixedIds.value(p.fixedId), p.number)
+                               .arg(p.fixedId));
             fixedIds.insert(p.fixedId, p.number);
         }
         if (ids.contains(p.id))
@@ -350,7 +353,8 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
             if (p.number == sc->number)
                 target = &p;
         if (!target)
-            fail(sc->at, QStringLiteral("a script for %1, which version %2 does not have").arg(sc->number).arg(version));
+            fail(sc->at,
+                 QStringLiteral("a script for %1, which version %2 does not have").arg(sc->number).arg(version));
         if (!target->script.isEmpty())
             fail(sc->at, QStringLiteral("%1 has two scripts for version %2").arg(sc->number).arg(version));
         target->script = withUnitIds(d, sc->text, sc->at);
@@ -414,13 +418,16 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
                 const int lo = v.min.value_or(target->min);
                 const int hi = v.max.value_or(target->max);
                 if (lo > hi || (v.def && (*v.def < lo || *v.def > hi)))
-                    fail(c.at, QStringLiteral("table %1, %2: the default lies outside its limits").arg(t.id).arg(c.number));
+                    fail(c.at,
+                         QStringLiteral("table %1, %2: the default lies outside its limits").arg(t.id).arg(c.number));
                 if (v.def && target->selectId > 0) {
                     bool listed = false;
                     for (const ResolvedChoice& ch : r.selections.value(target->selectId).choices)
                         listed = listed || ch.value == *v.def;
                     if (!listed)
-                        fail(c.at, QStringLiteral("table %1, %2: the value is not one of its choices").arg(t.id).arg(c.number));
+                        fail(c.at, QStringLiteral("table %1, %2: the value is not one of its choices")
+                                       .arg(t.id)
+                                       .arg(c.number));
                 }
             }
             for (const ResolvedValue& o : r.values)
@@ -453,7 +460,8 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
         if (!def->prmUnit.isEmpty()) {
             const ResolvedParam* p = r.param(def->prmUnit);
             if (!p)
-                fail(def->at, QStringLiteral("%1 takes its unit from %2, which does not exist").arg(m.number, def->prmUnit));
+                fail(def->at,
+                     QStringLiteral("%1 takes its unit from %2, which does not exist").arg(m.number, def->prmUnit));
             m.prmUnitId = p->id;
         }
         m.onText = def->onText;

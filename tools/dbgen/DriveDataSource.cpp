@@ -85,10 +85,10 @@ int NumberCode(const QString& number)
     const auto m = pattern.match(number);
     if (!m.hasMatch())
         return -1;
-    static const QHash<QChar, int> letters = {
-        {u'A', 1},  {u'B', 2},  {u'C', 3},  {u'D', 4},  {u'E', 5},  {u'F', 6},  {u'H', 8},
-        {u'L', 12}, {u'N', 14}, {u'O', 15}, {u'P', 16}, {u'Q', 17}, {u'R', 18}, {u'S', 19},
-        {u'T', 20}, {u'U', 21}, {u'V', 22}, {u'W', 23}, {u'X', 24}, {u'Y', 25}, {u'Z', 26}};
+    static const QHash<QChar, int> letters = {{u'A', 1},  {u'B', 2},  {u'C', 3},  {u'D', 4},  {u'E', 5},  {u'F', 6},
+                                              {u'H', 8},  {u'L', 12}, {u'N', 14}, {u'O', 15}, {u'P', 16}, {u'Q', 17},
+                                              {u'R', 18}, {u'S', 19}, {u'T', 20}, {u'U', 21}, {u'V', 22}, {u'W', 23},
+                                              {u'X', 24}, {u'Y', 25}, {u'Z', 26}};
     const QChar letter = m.captured(1).at(0).toUpper();
     if (!letters.contains(letter))
         return -1;
@@ -292,7 +292,8 @@ void readFile(const QString& path, QList<Section>& sections, QSet<QString>& open
             if (isSeparator(cells))
                 continue;
             if (cells.size() != current->header.size())
-                fail(at, QStringLiteral("%1 cells where the heading has %2").arg(cells.size()).arg(current->header.size()));
+                fail(at,
+                     QStringLiteral("%1 cells where the heading has %2").arg(cells.size()).arg(current->header.size()));
             TableRow row;
             row.at = at;
             for (int c = 0; c < cells.size(); ++c)
@@ -457,7 +458,8 @@ void interpret(DataSource& d, const Section& s)
         sel.at = s.at;
         series.selectionOrder << sel.key;
         for (const TableRow& r : s.rows)
-            sel.choices.append({r.cell("value"), r.cell("text"), r.cell("mask"), ParseRange(r.cell("ver"), r.at), r.at});
+            sel.choices.append(
+                {r.cell("value"), r.cell("text"), r.cell("mask"), ParseRange(r.cell("ver"), r.at), r.at});
     } else if (k == QLatin1String("script")) {
         SeriesDef& series = currentSeries(d, s);
         requireArgs(s, 1);

@@ -92,8 +92,7 @@ Value orNull(const QString& text)
     return text.isEmpty() ? Value() : Value(text);
 }
 
-template <typename T>
-Value opt(const std::optional<T>& v)
+template <typename T> Value opt(const std::optional<T>& v)
 {
     return v ? Value(*v) : Value();
 }
@@ -115,35 +114,34 @@ struct KindRow {
 };
 
 const QStringList kParamBase = {
-    "ParameterID", "Constant",    "PName",     "ParamNameID", "ParamName",  "CategoryNameID", "CategoryName",
-    "SelectID",    "Address",     "NewAddress", "Size",       "MinVal",     "MaxVal",         "DefVal",
-    "UnitID",      "UnitName",    "Unit",      "UnitCoef",    "UnitDigit",  "Changeflg",      "Dispflg",
-    "EditType",    "DispType",    "ControlDisp", "PassEdit",  "OffLineEdit", "UserConst",     "LimitCheck",
-    "DispMon",     "DispUser",    "MotorType", "DependScript", "HelpID",    "HelpPath",       "fixed_id",
-    "KVADependent"};
-const QStringList kParamChange = {"ParameterID", "Constant",  "ParamNameID", "CategoryNameID", "SelectID",
-                                  "Address",     "Size",      "MinVal",      "MaxVal",         "DefVal",
-                                  "UnitID",      "Changeflg", "Dispflg",     "EditType",       "DispType",
-                                  "ControlDisp", "PassEdit",  "OffLineEdit", "UserConst",      "LimitCheck",
-                                  "DispMon",     "DispUser",  "MotorType",   "DependScript",   "HelpID",
-                                  "fixed_id"};
-const QStringList kSelectBase = {"ParamSelectID", "SelectID", "SName",      "SelectNameID", "SelectName",
-                                 "DispOrder",     "Val",      "MinVal",     "MaxVal",       "ActionType",
+    "ParameterID",  "Constant",     "PName",     "ParamNameID", "ParamName", "CategoryNameID",
+    "CategoryName", "SelectID",     "Address",   "NewAddress",  "Size",      "MinVal",
+    "MaxVal",       "DefVal",       "UnitID",    "UnitName",    "Unit",      "UnitCoef",
+    "UnitDigit",    "Changeflg",    "Dispflg",   "EditType",    "DispType",  "ControlDisp",
+    "PassEdit",     "OffLineEdit",  "UserConst", "LimitCheck",  "DispMon",   "DispUser",
+    "MotorType",    "DependScript", "HelpID",    "HelpPath",    "fixed_id",  "KVADependent"};
+const QStringList kParamChange = {
+    "ParameterID", "Constant",    "ParamNameID",  "CategoryNameID", "SelectID",  "Address",    "Size",
+    "MinVal",      "MaxVal",      "DefVal",       "UnitID",         "Changeflg", "Dispflg",    "EditType",
+    "DispType",    "ControlDisp", "PassEdit",     "OffLineEdit",    "UserConst", "LimitCheck", "DispMon",
+    "DispUser",    "MotorType",   "DependScript", "HelpID",         "fixed_id"};
+const QStringList kSelectBase = {"ParamSelectID", "SelectID",    "SName",  "SelectNameID", "SelectName",
+                                 "DispOrder",     "Val",         "MinVal", "MaxVal",       "ActionType",
                                  "ControlDisp",   "OffLineEdit", "Key"};
 const QStringList kSelectChange = {"ParamSelectID", "SelectID",   "SelectNameID", "DispOrder",   "Val", "MinVal",
                                    "MaxVal",        "ActionType", "ControlDisp",  "OffLineEdit", "Key"};
-const QStringList kMonitorBase = {
-    "MonitorID",  "Constant",  "MName",      "MonNameID", "MonName",    "GroupID",     "OnBitNameID", "OnBName",
-    "OnBitName",  "OffBitNameID", "OffBName", "OffBitName", "BitPosition", "BitRange", "AdrType",     "Address",
-    "NewAddress", "Size",      "UnitID",     "UnitName",  "Unit",       "UnitCoef",    "UnitDigit",   "PrmUnitID",
-    "EditType",   "DispType",  "ControlDisp", "Order",    "Order2",     "MotorType",   "HelpID",      "HelpPath",
-    "fixed_id"};
-const QStringList kMonitorChange = {"MonitorID", "Constant", "MonNameID",   "GroupID",   "OnBitNameID", "OffBitNameID",
-                                    "BitPosition", "BitRange", "AdrType",   "Address",   "Size",        "UnitID",
-                                    "PrmUnitID", "EditType", "DispType",    "ControlDisp", "Order",     "Order2",
-                                    "MotorType", "HelpID",   "fixed_id"};
-const QStringList kAlarmBase = {"AlarmID", "AName", "AlarmNameID", "AlarmName", "AlarmCode",
-                                "AlarmType", "HelpID", "HelpPath", "fixed_id"};
+const QStringList kMonitorBase = {"MonitorID",   "Constant", "MName",       "MonNameID",    "MonName",    "GroupID",
+                                  "OnBitNameID", "OnBName",  "OnBitName",   "OffBitNameID", "OffBName",   "OffBitName",
+                                  "BitPosition", "BitRange", "AdrType",     "Address",      "NewAddress", "Size",
+                                  "UnitID",      "UnitName", "Unit",        "UnitCoef",     "UnitDigit",  "PrmUnitID",
+                                  "EditType",    "DispType", "ControlDisp", "Order",        "Order2",     "MotorType",
+                                  "HelpID",      "HelpPath", "fixed_id"};
+const QStringList kMonitorChange = {
+    "MonitorID", "Constant",    "MonNameID", "GroupID", "OnBitNameID", "OffBitNameID", "BitPosition",
+    "BitRange",  "AdrType",     "Address",   "Size",    "UnitID",      "PrmUnitID",    "EditType",
+    "DispType",  "ControlDisp", "Order",     "Order2",  "MotorType",   "HelpID",       "fixed_id"};
+const QStringList kAlarmBase = {"AlarmID",   "AName",  "AlarmNameID", "AlarmName", "AlarmCode",
+                                "AlarmType", "HelpID", "HelpPath",    "fixed_id"};
 const QStringList kAlarmChange = {"AlarmID", "AlarmType", "AlarmNameID", "AlarmCode", "HelpID", "fixed_id"};
 const QStringList kValueBase = {"ID", "GrpVal", "SetVal", "ParameterID", "MinVal", "MaxVal", "DefVal"};
 const QStringList kInvFormBase = {"InverterID", "kVAval", "FormName", "Capacity", "Voltage"};
@@ -260,20 +258,67 @@ private:
                              const Value script = p.script.isEmpty() ? Value() : Value(p.script);
                              KindRow row;
                              row.key = QString::number(p.id);
-                             row.base = {p.id,           p.number,         p.name,           names_ + p.id,
-                                         p.name,         p.category,       c->name,          nonZero(p.selectId),
-                                         p.address,      Value(),          2,                p.min,
-                                         p.max,          p.def,            p.unit->id,       p.unit->symbol,
-                                         p.unit->symbol, p.unit->coef,     p.unit->digits,   p.changeFlag,
-                                         p.dispFlag,     p.editType,       p.dispType,       p.mask,
-                                         0,              p.offlineEdit,    p.userConst,      0,
-                                         0,              0,                1,                script,
-                                         0,              Value(),          p.fixedId,        p.kvaDependent};
-                             row.change = {p.id,        p.number,     names_ + p.id, p.category,    nonZero(p.selectId),
-                                           p.address,   2,            p.min,         p.max,         p.def,
-                                           p.unit->id,  p.changeFlag, p.dispFlag,    p.editType,    p.dispType,
-                                           p.mask,      0,            p.offlineEdit, p.userConst,   0,
-                                           0,           0,            1,             script,        0,
+                             row.base = {p.id,
+                                         p.number,
+                                         p.name,
+                                         names_ + p.id,
+                                         p.name,
+                                         p.category,
+                                         c->name,
+                                         nonZero(p.selectId),
+                                         p.address,
+                                         Value(),
+                                         2,
+                                         p.min,
+                                         p.max,
+                                         p.def,
+                                         p.unit->id,
+                                         p.unit->symbol,
+                                         p.unit->symbol,
+                                         p.unit->coef,
+                                         p.unit->digits,
+                                         p.changeFlag,
+                                         p.dispFlag,
+                                         p.editType,
+                                         p.dispType,
+                                         p.mask,
+                                         0,
+                                         p.offlineEdit,
+                                         p.userConst,
+                                         0,
+                                         0,
+                                         0,
+                                         1,
+                                         script,
+                                         0,
+                                         Value(),
+                                         p.fixedId,
+                                         p.kvaDependent};
+                             row.change = {p.id,
+                                           p.number,
+                                           names_ + p.id,
+                                           p.category,
+                                           nonZero(p.selectId),
+                                           p.address,
+                                           2,
+                                           p.min,
+                                           p.max,
+                                           p.def,
+                                           p.unit->id,
+                                           p.changeFlag,
+                                           p.dispFlag,
+                                           p.editType,
+                                           p.dispType,
+                                           p.mask,
+                                           0,
+                                           p.offlineEdit,
+                                           p.userConst,
+                                           0,
+                                           0,
+                                           0,
+                                           1,
+                                           script,
+                                           0,
                                            p.fixedId};
                              rows.append(row);
                          }
@@ -286,23 +331,23 @@ private:
                              rows.append(stringRow(names_ + p.id, p.name));
                          return rows;
                      }});
-        list.append({{S + "_ParamSelect", "FirmParamSelect", kSelectBase, kSelectChange},
-                     [this](const ResolvedVersion& r) {
-                         QList<KindRow> rows;
-                         for (const ResolvedSelection& sel : r.selections)
-                             for (const ResolvedChoice& c : sel.choices) {
-                                 KindRow row;
-                                 row.key = QString::number(c.paramSelectId);
-                                 const int nameId = names_ + c.paramSelectId;
-                                 row.base = {c.paramSelectId, sel.selectId, c.text, nameId, c.text, c.paramSelectId,
-                                             c.valText,       Value(),      Value(), 0,     c.mask, 1,
-                                             Value()};
-                                 row.change = {c.paramSelectId, sel.selectId, nameId, c.paramSelectId, c.valText, Value(),
-                                               Value(),          0,            c.mask, 1,               Value()};
-                                 rows.append(row);
-                             }
-                         return rows;
-                     }});
+        list.append(
+            {{S + "_ParamSelect", "FirmParamSelect", kSelectBase, kSelectChange}, [this](const ResolvedVersion& r) {
+                 QList<KindRow> rows;
+                 for (const ResolvedSelection& sel : r.selections)
+                     for (const ResolvedChoice& c : sel.choices) {
+                         KindRow row;
+                         row.key = QString::number(c.paramSelectId);
+                         const int nameId = names_ + c.paramSelectId;
+                         row.base = {c.paramSelectId, sel.selectId, c.text, nameId, c.text, c.paramSelectId, c.valText,
+                                     Value(),         Value(),      0,      c.mask, 1,      Value()};
+                         row.change = {c.paramSelectId, sel.selectId, nameId, c.paramSelectId, c.valText,
+                                       Value(),         Value(),      0,      c.mask,          1,
+                                       Value()};
+                         rows.append(row);
+                     }
+                 return rows;
+             }});
         list.append(
             {{"StrParamSelect", "FirmStrParamSelect", stringColumns("SelectNameID"), stringColumns("SelectNameID")},
              [this](const ResolvedVersion& r) {
@@ -319,19 +364,60 @@ private:
                              row.key = QString::number(m.id);
                              const Value on = m.onId ? Value(names_ + m.onId) : Value();
                              const Value off = m.offId ? Value(names_ + m.offId) : Value();
-                             row.base = {m.id,          m.number,       m.name,         names_ + m.id,
-                                         m.name,        m.group,        on,             orNull(m.onText),
-                                         orNull(m.onText), off,         orNull(m.offText), orNull(m.offText),
-                                         m.bit,         1,              0,              m.reg,
-                                         Value(),       2,              m.unit->id,     m.unit->symbol,
-                                         m.unit->symbol, m.unit->coef,  m.unit->digits, nonZero(m.prmUnitId),
-                                         1,             m.dispType,     m.mask,         0,
-                                         0,             0,              0,              Value(),
+                             row.base = {m.id,
+                                         m.number,
+                                         m.name,
+                                         names_ + m.id,
+                                         m.name,
+                                         m.group,
+                                         on,
+                                         orNull(m.onText),
+                                         orNull(m.onText),
+                                         off,
+                                         orNull(m.offText),
+                                         orNull(m.offText),
+                                         m.bit,
+                                         1,
+                                         0,
+                                         m.reg,
+                                         Value(),
+                                         2,
+                                         m.unit->id,
+                                         m.unit->symbol,
+                                         m.unit->symbol,
+                                         m.unit->coef,
+                                         m.unit->digits,
+                                         nonZero(m.prmUnitId),
+                                         1,
+                                         m.dispType,
+                                         m.mask,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         Value(),
                                          nonZero(m.fixedId)};
-                             row.change = {m.id,       m.number, names_ + m.id,       m.group,    on,     off,
-                                           m.bit,      1,        0,                   m.reg,      2,      m.unit->id,
-                                           nonZero(m.prmUnitId), 1, m.dispType,       m.mask,     0,      0,
-                                           0,          0,        nonZero(m.fixedId)};
+                             row.change = {m.id,
+                                           m.number,
+                                           names_ + m.id,
+                                           m.group,
+                                           on,
+                                           off,
+                                           m.bit,
+                                           1,
+                                           0,
+                                           m.reg,
+                                           2,
+                                           m.unit->id,
+                                           nonZero(m.prmUnitId),
+                                           1,
+                                           m.dispType,
+                                           m.mask,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           nonZero(m.fixedId)};
                              rows.append(row);
                          }
                          return rows;
@@ -373,18 +459,18 @@ private:
                              rows.append(stringRow(names_ + a.type * 100000 + a.id, a.name));
                          return rows;
                      }});
-        list.append({{S + "_ChangeParamVal", "FirmChangeParamVal", kValueBase, kValueBase},
-                     [](const ResolvedVersion& r) {
-                         QList<KindRow> rows;
-                         for (const ResolvedValue& v : r.values) {
-                             KindRow row;
-                             row.key = QStringLiteral("%1/%2/%3/%4").arg(v.table).arg(v.group).arg(v.set).arg(v.parameterId);
-                             row.base = {v.table, v.group, v.set, v.parameterId, opt(v.min), opt(v.max), opt(v.def)};
-                             row.change = row.base;
-                             rows.append(row);
-                         }
-                         return rows;
-                     }});
+        list.append(
+            {{S + "_ChangeParamVal", "FirmChangeParamVal", kValueBase, kValueBase}, [](const ResolvedVersion& r) {
+                 QList<KindRow> rows;
+                 for (const ResolvedValue& v : r.values) {
+                     KindRow row;
+                     row.key = QStringLiteral("%1/%2/%3/%4").arg(v.table).arg(v.group).arg(v.set).arg(v.parameterId);
+                     row.base = {v.table, v.group, v.set, v.parameterId, opt(v.min), opt(v.max), opt(v.def)};
+                     row.change = row.base;
+                     rows.append(row);
+                 }
+                 return rows;
+             }});
         list.append({{S + "_InvForm", "FirmInvForm", kInvFormBase, kInvFormChange}, [this](const ResolvedVersion& r) {
                          QList<KindRow> rows;
                          for (const ModelDef& m : r.models) {
