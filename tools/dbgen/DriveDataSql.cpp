@@ -212,9 +212,12 @@ private:
         for (const VersionDef& v : s_.versions) {
             QStringList vc = {"InverterID"};
             QList<Value> vv = {s_.id};
-            for (auto it = v.row.cells.begin(); it != v.row.cells.end(); ++it) {
-                vc << it.key();
-                vv << typed(it.value());
+            // In name order: the same SQL from the same source.
+            QStringList names = v.row.cells.keys();
+            names.sort();
+            for (const QString& name : names) {
+                vc << name;
+                vv << typed(v.row.cells.value(name));
             }
             out_.add(s_.name + QStringLiteral("_Version"), vc, vv);
         }
