@@ -1,6 +1,8 @@
 #include "StartupSeams.h"
 
 #include "Setup.h"
+#include "comm/CommForms.h"
+#include "comm/DriveSelectSerialSetup.h"
 #include "model/Catalogue.h"
 #include "model/uReg.h"
 
@@ -48,32 +50,42 @@ QString ActiveDriveDatabaseName()
     return {};
 }
 
-// The drive link is not part of this build yet: no drive is ever online.
+// The drive link: the communication side of the drive link form.
 bool CloseDriveCommunications()
 {
-    return true;
+    return !Drive_Select_Serial_Setup || Drive_Select_Serial_Setup->close_communications();
 }
-void UpdateMonitorPanel(int32_t, uint8_t, const QString&, bool) {}
-void SerialHeartBeat(int32_t, uint8_t) {}
+void UpdateMonitorPanel(int32_t Drive_Record, uint8_t ADD, const QString& SearchText, bool SearchActive)
+{
+    if (Drive_Select_Serial_Setup)
+        Drive_Select_Serial_Setup->Update_monitor_panel(Drive_Record, ADD, SearchText, SearchActive);
+}
+void SerialHeartBeat(int32_t Drive_Record, uint8_t ADD)
+{
+    if (Drive_Select_Serial_Setup)
+        Drive_Select_Serial_Setup->Serial_Heart_Beat(Drive_Record, ADD);
+}
 bool SerialLockout()
 {
-    return false;
+    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.SerialLockout;
 }
-int32_t SerialStatusStrength(int32_t)
+int32_t SerialStatusStrength(int32_t Drive_Record)
 {
-    return 0;
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Serial_Status_Strength(Drive_Record) : 0;
 }
 bool ZendraConnected()
 {
-    return false;
+    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.ZENDRA_CONNECTED;
 }
 QString ActiveConnectionText()
 {
-    return {};
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Link.Communication_Setup.Active_Connection_Str
+                                     : QString();
 }
 QString ActiveConnectionHint()
 {
-    return {};
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Link.Communication_Setup.Active_Connection_Str_Hint
+                                     : QString();
 }
 
 QString ParameterDisplayLevel(int32_t)
@@ -141,4 +153,7 @@ int32_t OptionUpdateReminderDays()
     return SetupOptions().AUTO_UPDATE_REMINDER;
 }
 
-void CreatePendingForm(const QString&) {}
+void CreatePendingForm(const QString& formClass)
+{
+    CreateCommunicationForm(formClass);
+}

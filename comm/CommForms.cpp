@@ -1,0 +1,34 @@
+#include "CommForms.h"
+
+#include "Commerr.h"
+#include "DriveInfo.h"
+#include "DriveSelectSerialSetup.h"
+#include "ReadWriteStatus.h"
+#include "StatusDialog.h"
+
+bool CreateCommunicationForm(const QString& formClass)
+{
+    if (formClass == QLatin1String("TDrive_Select_Serial_Setup")) {
+        if (!Drive_Select_Serial_Setup)
+            Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup;
+        return true;
+    }
+    if (formClass == QLatin1String("TERRFORM")) {
+        RegisterCommErrorPresenter();
+        return true;
+    }
+    if (formClass == QLatin1String("TDriveInformation")) {
+        RegisterDriveInformationPresenter();
+        return true;
+    }
+    if (formClass == QLatin1String("TStatusDlg")) {
+        if (!StatusDlg)
+            StatusDlg = new TStatusDlg;
+        return true;
+    }
+    if (formClass == QLatin1String("TReadWriteStatusForm")) {
+        ReadWriteStatusForm();
+        return true;
+    }
+    return false;
+}
