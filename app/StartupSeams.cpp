@@ -1,10 +1,14 @@
 #include "StartupSeams.h"
 
 #include "Setup.h"
+#include "Loadscr.h"
 #include "comm/CommForms.h"
 #include "comm/DriveSelectSerialSetup.h"
 #include "model/Catalogue.h"
+#include "model/DrvDatabase.h"
 #include "model/uReg.h"
+
+#include <QProgressBar>
 
 namespace {
 TReg setupRegistry()
@@ -15,10 +19,18 @@ TReg setupRegistry()
 }
 } // namespace
 
-// The drive database object is not part of this build yet: no file is listed,
-// nothing opens, and the program runs in its no-database state.
-void RunDriveDatabaseUnitStartup() {}
-void CreateDriveDatabaseObjects() {}
+// The drive database unit: its start-up lists the database files and registers
+// the definition files; the object lives until the program ends.
+void RunDriveDatabaseUnitStartup()
+{
+    InitializeDrvDatabaseUnit();
+}
+
+void CreateDriveDatabaseObjects()
+{
+    if (!DDB)
+        DDB = new TDDB;
+}
 
 bool CheckOrRebuildDriveDataLibraryCache()
 {
@@ -29,12 +41,29 @@ bool CheckOrRebuildDriveDataLibraryCache()
 
 bool OpenDriveDatabases()
 {
-    return false;
+    if (!DDB)
+        return false;
+    // The loading screen's bars follow the catalogue while it is built.
+    DDB->LoadingBar.ResetBars = [](int32_t maximum) {
+        if (!LOADING)
+            return;
+        for (QProgressBar* bar : {LOADING->cxLoadBar, LOADING->cxLoadBar2}) {
+            bar->setValue(0);
+            bar->setMaximum(maximum);
+        }
+    };
+    DDB->LoadingBar.UpdateBar = [](const QString& text, int32_t pos, bool finalizing) {
+        if (LOADING)
+            LOADING->UpdateBar(text, pos, finalizing);
+    };
+    const bool open = DDB->OpenDataBases();
+    DDB->LoadingBar = {};
+    return open;
 }
 
 bool DriveDatabaseOpen()
 {
-    return false;
+    return boolDataBaseOpen;
 }
 
 int32_t DriveDataLibraryCount()
@@ -42,12 +71,21 @@ int32_t DriveDataLibraryCount()
     return DLLFlash_Version_Count;
 }
 
-void CloseDriveDatabases() {}
-void HideDriveDatabaseStatusWindow() {}
+void CloseDriveDatabases()
+{
+    if (DDB)
+        DDB->CloseDataBases();
+}
+
+void HideDriveDatabaseStatusWindow()
+{
+    if (DDB)
+        DDB->HideStatus();
+}
 
 QString ActiveDriveDatabaseName()
 {
-    return {};
+    return Active_Database_Name;
 }
 
 // The drive link: the communication side of the drive link form.

@@ -78,7 +78,7 @@ struct BenchProject {
         path = dir.path() + "/bench.KTVSIMProj";
         Write_Project_File(Project_Network, path);
         for (int32_t drive = 1; drive <= kMaxDrives; ++drive)
-            disposeDrive(DriveRecord(drive));
+            TDDB::Dispose_active_record(DriveRecord(drive));
         Open_Project_File(path); // the drive now comes from the pool
     }
 

@@ -1,6 +1,6 @@
 #include "DatabaseMessages.h"
 
-#include "platform/ModalSeam.h"
+#include "app/Messages.h"
 
 #include <QLoggingCategory>
 
@@ -18,12 +18,22 @@ constexpr int kMaxDiagnostics = 500;
 
 void ShowDatabaseMessage(const QString& text, const QString& comment)
 {
-    modal::Question q;
-    q.kind = QStringLiteral("message");
-    q.text = text;
-    q.comment = comment;
-    q.mode = 0; // Close
-    modal::ask(q, 2);
+    AskMessageHV(text, comment, 0);
+}
+
+void ShowDatabaseNote(const QString& text)
+{
+    MessageDlg(text, TMsgDlgType::mtCustom, mbOK);
+}
+
+void ShowDatabaseInformation(const QString& text)
+{
+    ShowInformationMessage(text);
+}
+
+void ShowDatabaseError(const QString& text)
+{
+    ShowErrorMessage(text);
 }
 
 void DatabaseDiagnostic(const QString& line)

@@ -267,6 +267,7 @@ void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_i
     Info.Mon_Number = MON.Monitor_Number;
     Info.Mon_Title = MON.NAME;
     Info.Mon_Addr = addressText(MON.ADDRESS);
+    Info.Mon_Bit = false;
 
     // The reference monitors take the scaling of the drive's local reference parameter.
     if (drive && drive->local_reference_address > 0 && IsParameterAssigned(drive->Parameters, drive->local_reference_address)) {

@@ -42,7 +42,8 @@ Database_Record* newDatabaseRecord(int32_t number, const QString& fileName)
 
 void disposeDatabaseSeries()
 {
-    for (int32_t i = 1; i <= Database_Series_Count; ++i) {
+    // Every assigned slot, whatever the count says (the start-up resets the count).
+    for (int32_t i = 1; i <= kMaxDatabases; ++i) {
         delete Database_Series[i];
         Database_Series[i] = nullptr;
     }
@@ -250,7 +251,7 @@ void TDDB::GetProductDBRevision()
 bool TDDB::MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values)
 {
     if (!boolDataBaseOpen) {
-        ShowDatabaseMessage(QStringLiteral("Database unavailable!"));
+        ShowDatabaseInformation(QStringLiteral("Database unavailable!"));
         return false;
     }
     if (SQLCOMMAND.trimmed().isEmpty())
@@ -269,7 +270,7 @@ bool TDDB::MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values)
     }
     if (!s.run()) {
         DatabaseDiagnostic(QStringLiteral("statement failed: %1").arg(s.errorText()));
-        ShowDatabaseMessage(QStringLiteral("Database unavailable!"));
+        ShowDatabaseInformation(QStringLiteral("Database unavailable!"));
         return false;
     }
     return true;

@@ -186,7 +186,7 @@ void TDDB::Initialize_Product_Series()
         const QString name = rows.text("SeriesName");
         QString missing;
         if (count >= kMaxSeries) {
-            ShowDatabaseMessage(QStringLiteral("Maximum number of series reached!"));
+            ShowDatabaseNote(QStringLiteral("Maximum number of series reached!"));
         } else if (name.isEmpty()) {
             DatabaseDiagnostic(QStringLiteral("a drive series without a name is skipped"));
         } else if (!IsSafeSqlIdentifier(name)) {
@@ -213,7 +213,7 @@ void TDDB::Initialize_Product_Series()
     for (int32_t d = 1; d <= DLLFlash_Version_Count; ++d) {
         const Inverter_DLLFlash_Version_Rec& lib = DLLFlash_Version_Table[d];
         if (count >= kMaxSeries) {
-            ShowDatabaseMessage(QStringLiteral("Maximum number of series reached!"));
+            ShowDatabaseNote(QStringLiteral("Maximum number of series reached!"));
             continue;
         }
         if (lib.SeriesName.isEmpty())
@@ -398,9 +398,9 @@ void TDDB::addDefinitionFileVersions(Drive_Series_Rec& s)
             if (s.Flash_Series[k]->flash_version == e.base_version)
                 b = s.Flash_Series[k];
         if (!b) {
-            ShowDatabaseMessage(siLang1.text(QStringLiteral("IDS_1")),
-                                siLang1.text(QStringLiteral("IDS_2")) + QFileInfo(e.strExtFlashFileName).fileName() +
-                                    u' ' + siLang1.text(QStringLiteral("IDS_3")));
+            ShowDatabaseError(siLang1.text(QStringLiteral("IDS_1")) + QStringLiteral("\n\n") +
+                              siLang1.text(QStringLiteral("IDS_2")) + QFileInfo(e.strExtFlashFileName).fileName() +
+                              u' ' + siLang1.text(QStringLiteral("IDS_3")));
             continue;
         }
         auto* v = new Inverter_Flash_Version_Rec;
@@ -603,7 +603,7 @@ void TDDB::readVersionInitModes(const Drive_Series_Rec& s, Inverter_Flash_Versio
 bool TDDB::Initialize_Product_Series_Models()
 {
     if (Product_Series_Count == 0) {
-        ShowDatabaseMessage(QStringLiteral("No Drive Series Found!"));
+        ShowDatabaseNote(QStringLiteral("No Drive Series Found!"));
         return false;
     }
     try {
@@ -711,7 +711,7 @@ void TDDB::Initialize_Control_Mode_Series()
         Control_Mode_Data_Series[c->ControlMethod_Series_Number] = c;
     }
     if (rows.failed() || !rows.isValid())
-        ShowDatabaseMessage(QStringLiteral("Error : Control Mode Table"));
+        ShowDatabaseNote(QStringLiteral("Error : Control Mode Table"));
 }
 
 void TDDB::Initialize_Init_Mode_Series()
@@ -731,7 +731,7 @@ void TDDB::Initialize_Init_Mode_Series()
         Init_Mode_Data_Series[c->InitMode_Series_Number] = c;
     }
     if (rows.failed() || !rows.isValid())
-        ShowDatabaseMessage(QStringLiteral("Error : Init Mode Table"));
+        ShowDatabaseNote(QStringLiteral("Error : Init Mode Table"));
 }
 
 void TDDB::Initialize_Units_Series()
@@ -749,5 +749,5 @@ void TDDB::Initialize_Units_Series()
         Units_Series[++Units_Series_Count] = u;
     }
     if (rows.failed() || !rows.isValid())
-        ShowDatabaseMessage(QStringLiteral("Error : Units Table"));
+        ShowDatabaseInformation(QStringLiteral("Error : Units Table"));
 }

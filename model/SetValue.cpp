@@ -1,6 +1,7 @@
 #include "SetValue.h"
 
 #include "Catalogue.h"
+#include "CatalogueLookups.h"
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
@@ -36,41 +37,6 @@ const Inverter_Flash_Version_Rec* versionOf(const Drive_Prm_Array& d)
     return series->Flash_Series[v];
 }
 
-// Catalogue lookups within the drive's own series and version: 1-based index
-// of the entry whose value matches, 0 when none.
-template <typename List, typename Value>
-int32_t findEntry(const List& list, int32_t total, int32_t limit, Value value, int32_t wanted)
-{
-    for (int32_t i = 1; i <= total && i <= limit; ++i)
-        if (list[i] && value(*list[i]) == wanted)
-            return i;
-    return 0;
-}
-
-int32_t findModelByKVA(const Drive_Prm_Array& d, int32_t value)
-{
-    const Inverter_Flash_Version_Rec* v = versionOf(d);
-    return v ? findEntry(v->Model_Series, v->Inverter_Model_Total, kMaxModels,
-                         [](const Inverter_Model_Rec& m) { return m.KVA_Data; }, value)
-             : 0;
-}
-
-int32_t findControlMethodByValue(const Drive_Prm_Array& d, int32_t value)
-{
-    const Inverter_Flash_Version_Rec* v = versionOf(d);
-    return v ? findEntry(v->ControlMethod_Series, v->ControlMethod_Total, kMaxControlMethods,
-                         [](const Inverter_Control_Method_Rec& c) { return c.control_method_data; }, value)
-             : 0;
-}
-
-int32_t findInitModeByValue(const Drive_Prm_Array& d, int32_t value)
-{
-    const Inverter_Flash_Version_Rec* v = versionOf(d);
-    return v ? findEntry(v->Initmode_Series, v->Initmode_Series_Total, kMaxInitModes,
-                         [](const Inverter_Initmode_Rec& m) { return m.init_mode_data; }, value)
-             : 0;
-}
-
 // ---- the set-value steps
 
 int32_t roleValue(const Drive_Prm_Array& d, int32_t index)
@@ -95,12 +61,15 @@ bool acceptsBelowMinimum(const PRM_Rec& p)
     return p.Edit_Type % 1000 == 3;
 }
 
-// Follows a parameter with a special role after its value changed.
+// Follows a parameter with a special role after its value changed; the
+// catalogue lookups use the drive's own series and version.
 void updateRoles(Drive_Prm_Array& Drive, const PRM_Rec& P)
 {
+    const int32_t s = Drive.Active_Drive_Series_Index;
+    const int32_t v = Drive.Active_Flash_Series_Index;
     switch (P.FixedID) {
     case 7:
-        if (const int32_t m = findModelByKVA(Drive, roleValue(Drive, Drive.kva_selection_address)); m > 0)
+        if (const int32_t m = FindModelByKVA(s, v, roleValue(Drive, Drive.kva_selection_address)); m > 0)
             Drive.Active_Model_Series_Index = m;
         break;
     case 2:
@@ -108,14 +77,14 @@ void updateRoles(Drive_Prm_Array& Drive, const PRM_Rec& P)
         RebuildUserConstantList(Drive);
         break;
     case 1:
-        if (const int32_t c = findControlMethodByValue(Drive, roleValue(Drive, Drive.control_method_motor1_address));
+        if (const int32_t c = FindControlMethodByValue(s, v, roleValue(Drive, Drive.control_method_motor1_address));
             c > 0) {
             Drive.Active_Control_Method_Index = c;
             RebuildUserConstantList(Drive);
         }
         break;
     case 6:
-        if (const int32_t i = findInitModeByValue(Drive, roleValue(Drive, Drive.init_mode_selection_address)); i > 0)
+        if (const int32_t i = FindInitModeByValue(s, v, roleValue(Drive, Drive.init_mode_selection_address)); i > 0)
             Drive.Active_Init_Mode_Index = i;
         break;
     default:

@@ -2,7 +2,6 @@
 
 #include "Catalogue.h"
 #include "DriveRecords.h"
-#include "DrvDatabase.h"
 #include "ProgramGlobals.h"
 #include "TranslationConstVariables.h"
 
@@ -13,5 +12,4 @@ void InitializeProgramUnits()
     TTranslationFormVariables().UpdateStrings();
     ResetCatalogueCounts();
     InitDriveNetwork();
-    InitializeDrvDatabaseUnit();
 }

@@ -122,7 +122,7 @@ bool TfrmScriptEngineChanges::ConfirmScriptChanges(int32_t Drive_Record, Drive_P
     if (!libraryServed(Drive)) {
         TScriptEngineHooks& hooks = ScriptEngineHooks();
         TScriptStatusWindow* status =
-            Settings.testFlag(TScriptEngineChangesSetting::scsProgressDialog) ? hooks.StatusWindow : nullptr;
+            Settings.testFlag(TScriptEngineChangesSetting::scsProgressDialog) ? ScriptStatusWindow() : nullptr;
         bool shownHere = false;
         m_wrdCallCounter = 0;
         if (status) {
@@ -182,7 +182,7 @@ void TfrmScriptEngineChanges::ScriptCallProgress(const QString&)
 {
     if (m_wrdCallCounter < NumberOfCalls)
         ++m_wrdCallCounter;
-    TScriptStatusWindow* status = ScriptEngineHooks().StatusWindow;
+    TScriptStatusWindow* status = ScriptStatusWindow();
     if (status && status->StatusVisible()) {
         status->UpdateProgressBar(m_wrdCallCounter);
         if (status->StatusText().isEmpty())
@@ -199,7 +199,6 @@ uint16_t TfrmScriptEngineChanges::CollectChanges(int32_t Drive_Record, Drive_Prm
     if (libraryServed(Drive)) {
         collectFromLibrary(Drive_Record, Drive, NewValue, ParameterIndex);
     } else {
-        TScriptEngineHooks& hooks = ScriptEngineHooks();
         const int32_t count = std::min(Drive.Number_of_Parameters, kMaxParameters);
         for (int32_t i = 1; i <= count; ++i) {
             PRM_Rec* p = Drive.Parameters[i];
@@ -207,9 +206,8 @@ uint16_t TfrmScriptEngineChanges::CollectChanges(int32_t Drive_Record, Drive_Prm
                 continue;
             if (p->Unit_Id.HasScriptValue())
                 ApplyPendingUnit(Drive, i);
-            if (p->Select_Id.HasScriptValue() && hooks.Create_Parameter_Select_ListDB)
-                hooks.Create_Parameter_Select_ListDB(Drive_Record, Drive, i, TScriptableValueMode::svmScriptValue,
-                                                     false);
+            if (p->Select_Id.HasScriptValue())
+                CreatePendingSelectionList(Drive_Record, Drive, i);
             collectParameter(Drive_Record, Drive, i, LibraryValue{});
         }
     }

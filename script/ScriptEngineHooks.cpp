@@ -1,13 +1,73 @@
 #include "ScriptEngineHooks.h"
 
-#include "Catalogue.h"
+#include "CatalogueLookups.h"
+#include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "ParameterVisibility.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+// The drive database object's status window as the confirmation uses it.
+class TDDBScriptStatus : public TScriptStatusWindow {
+public:
+    void ResetProgressBar(int32_t Maximum) override { DDB->ResetProgressBar(Maximum); }
+    void UpdateProgressBar(int32_t Position) override { DDB->UpdateProgressBar(Position); }
+    QString StatusText() const override { return DDB->lblStatus ? DDB->lblStatus->text() : QString(); }
+    void SetStatusText(const QString& Text) override
+    {
+        if (DDB->lblStatus)
+            DDB->lblStatus->setText(Text);
+    }
+    bool StatusVisible() const override { return DDB->StatusVisible(); }
+    void ShowStatus(QWidget* Owner) override
+    {
+        mainOwner_ = DDB->PopupParent();
+        if (Owner)
+            DDB->SetPopupParent(Owner);
+        DDB->ShowStatus();
+    }
+    void HideStatus() override
+    {
+        DDB->HideStatus();
+        DDB->SetPopupParent(mainOwner_);
+    }
+    void RefreshStatus() override
+    {
+        if (QWidget* w = DDB->StatusWindow())
+            w->repaint();
+    }
+
+private:
+    QWidget* mainOwner_ = nullptr;
+};
+
+} // namespace
 
 TScriptEngineHooks& ScriptEngineHooks()
 {
     static TScriptEngineHooks hooks;
     return hooks;
+}
+
+TScriptStatusWindow* ScriptStatusWindow()
+{
+    static TDDBScriptStatus databaseStatus;
+    if (TScriptStatusWindow* w = ScriptEngineHooks().StatusWindow)
+        return w;
+    return DDB ? &databaseStatus : nullptr;
+}
+
+bool CreatePendingSelectionList(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t Index)
+{
+    const TScriptEngineHooks& hooks = ScriptEngineHooks();
+    if (hooks.Create_Parameter_Select_ListDB)
+        return hooks.Create_Parameter_Select_ListDB(Drive_Record, Drive, Index, TScriptableValueMode::svmScriptValue,
+                                                    false);
+    return DDB && DDB->Create_Parameter_Select_ListDB(Drive_Record, Drive, Index, TScriptableValueMode::svmScriptValue,
+                                                      false);
 }
 
 bool RelatedParameterShown(const Drive_Prm_Array& Drive, int32_t Index)
@@ -18,19 +78,5 @@ bool RelatedParameterShown(const Drive_Prm_Array& Drive, int32_t Index)
 
 bool ApplyPendingUnit(Drive_Prm_Array& Drive, int32_t Index)
 {
-    if (!IsParameterAssigned(Drive.Parameters, Index))
-        return false;
-    PRM_Rec& p = *Drive.Parameters[Index];
-    const int32_t id = p.Unit_Id.ScriptValue;
-    for (int32_t u = 1; u <= Units_Series_Count && u <= kMaxUnits; ++u) {
-        const UnitData* unit = Units_Series[u];
-        if (!unit || unit->UnitID != id)
-            continue;
-        p.Unit_Name.ScriptValue = unit->UnitName;
-        p.Unit_Name2.ScriptValue = unit->Unit_Str;
-        p.Display_Digits.ScriptValue = unit->UnitDigit;
-        p.Unit_Multiplier.ScriptValue = unit->UnitCoef;
-        return true;
-    }
-    return false;
+    return ApplyUnitToParameter(Drive, Index, TScriptableValueMode::svmScriptValue);
 }

@@ -28,18 +28,23 @@ public:
 };
 
 struct TScriptEngineHooks {
-    // The status window (the drive database object sets it).
+    // The status window; unset, the drive database object's own is used.
     TScriptStatusWindow* StatusWindow = nullptr;
     // The parameter group editor when it is visible, else nullptr (the main window sets it).
     std::function<QWidget*()> VisibleGroupEditor;
     // Rebuilds a parameter's selection list from the database in the mode's
-    // half (TDDB.Create_Parameter_Select_ListDB; the drive database object sets it).
+    // half; unset, the drive database object's Create_Parameter_Select_ListDB.
     std::function<bool(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
                        TScriptableValueMode Mode, bool InitialBuild)>
         Create_Parameter_Select_ListDB;
 };
 
 TScriptEngineHooks& ScriptEngineHooks();
+
+// The status window in use (nullptr while there is none).
+TScriptStatusWindow* ScriptStatusWindow();
+// Rebuilds the pending half of a parameter's selection list from the database.
+bool CreatePendingSelectionList(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t Index);
 
 // The parameter services of the drive model the confirmation calls.
 // Whether a changed parameter is listed in the dialog (shown at the drive's level).

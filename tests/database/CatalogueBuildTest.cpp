@@ -134,7 +134,7 @@ TEST_F(CatalogueBuild, NoSeriesAtAllRejectsTheCatalogue)
     SetUp();
     makeDatabase("STD.TVPSIMDATA", baseSql());
     EXPECT_FALSE(open());
-    ASSERT_EQ(answers.count("message"), 1);
+    ASSERT_EQ(answers.count("message-dialog"), 1);
     EXPECT_EQ(answers.asked().back().text, "No Drive Series Found!");
 }
 
@@ -217,9 +217,8 @@ TEST_F(CatalogueBuild, DefinitionFileVersionsNeedTheirBase)
 
     modal::ScriptedAnswers answers;
     ASSERT_TRUE(open());
-    ASSERT_EQ(answers.count("message"), 1);
-    EXPECT_EQ(answers.asked().front().text, "External File Error!");
-    EXPECT_EQ(answers.asked().front().comment, "Base specified in orphan.KCMTVPFls does not exist.");
+    ASSERT_EQ(answers.count("message-dialog"), 1);
+    EXPECT_EQ(answers.asked().front().text, "External File Error!\n\nBase specified in orphan.KCMTVPFls does not exist.");
 
     const Drive_Series_Rec& a = *Product_Series[1];
     ASSERT_EQ(a.Flash_Version_Total, 3);

@@ -112,7 +112,7 @@ TEST_F(DatabaseFiles, NoUsableDatabaseGivesTheNotAvailablePathWithAReason)
         EXPECT_TRUE(ddb->OpenFailureText.contains(c.reason)) << qPrintable(ddb->OpenFailureText);
         EXPECT_FALSE(ddb->OpenFailureText.contains(kDefaultDatabasePassword));
         EXPECT_FALSE(ddb->MAIN_SQL("DELETE FROM REV"));
-        EXPECT_EQ(answers.count("message"), 1);
+        EXPECT_EQ(answers.count("message-dialog"), 1);
     }
 }
 
@@ -154,10 +154,10 @@ TEST_F(DatabaseFiles, OpensReadOnlyAndClosesWithThePauses)
     EXPECT_TRUE(ddb->MAINDB.isReadOnly());
     modal::ScriptedAnswers answers;
     EXPECT_FALSE(ddb->MAIN_SQL("CREATE TABLE X (A INTEGER)"));
-    EXPECT_EQ(answers.count("message"), 1);
+    EXPECT_EQ(answers.count("message-dialog"), 1);
     EXPECT_EQ(answers.asked().front().text, "Database unavailable!");
     EXPECT_FALSE(ddb->MAIN_SQL("   "));
-    EXPECT_EQ(answers.count("message"), 1);
+    EXPECT_EQ(answers.count("message-dialog"), 1);
 
     DDB = ddb.get();
     bool linkClosed = false;

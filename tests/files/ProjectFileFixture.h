@@ -8,6 +8,7 @@
 #include "files/ProjectFileServices.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
+#include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 
 #include <QString>
@@ -20,15 +21,20 @@ namespace project_fixture {
 // minor version 2), series 2 "TVL" by a drive data library (version 2000).
 // Every version has the models 21 and 22, the control methods 0 and 2 and the
 // initialization modes 0 and 1.
-inline void buildCatalogue()
+// The catalogue is made once and put in place by every fixture.
+inline void installCatalogue()
 {
     static std::vector<std::unique_ptr<Drive_Series_Rec>> series;
     static std::vector<std::unique_ptr<Inverter_Flash_Version_Rec>> versions;
     static std::vector<std::unique_ptr<Inverter_Model_Rec>> models;
     static std::vector<std::unique_ptr<Inverter_Control_Method_Rec>> methods;
     static std::vector<std::unique_ptr<Inverter_Initmode_Rec>> modes;
-    if (!series.empty())
+    if (!series.empty()) {
+        Product_Series_Count = 0;
+        for (const auto& s : series)
+            Product_Series[++Product_Series_Count] = s.get();
         return;
+    }
     auto addVersion = [&](Drive_Series_Rec& s, int32_t flash, int32_t minor, bool library) {
         auto v = std::make_unique<Inverter_Flash_Version_Rec>();
         v->flash_version = flash;
@@ -70,13 +76,6 @@ inline void buildCatalogue()
     Drive_Series_Rec& tvl = addSeries("TVL");
     tvl.DriveSeriesDLLBased = true;
     addVersion(tvl, 2000, -1, true);
-}
-
-inline const Inverter_Flash_Version_Rec* version(int32_t s, int32_t v)
-{
-    if (s < 1 || s > Product_Series_Count || v < 1 || v > Product_Series[s]->Flash_Version_Total)
-        return nullptr;
-    return Product_Series[s]->Flash_Series[v];
 }
 
 // The parameters the drive database would give a drive: numbers and the
@@ -125,36 +124,12 @@ inline std::vector<FixtureParameter> manyParameters(int32_t count)
     return list;
 }
 
-inline void disposeDrive(Drive_Prm_Array& d)
-{
-    for (auto& p : d.Parameters) {
-        delete p;
-        p = nullptr;
-    }
-    for (auto& m : d.Monitors) {
-        delete m;
-        m = nullptr;
-    }
-    for (auto& a : d.Alarms) {
-        delete a;
-        a = nullptr;
-    }
-    for (auto& g : d.Parameter_Group_Tree.GroupItems) {
-        delete g;
-        g = nullptr;
-    }
-    d.Number_of_Parameters = 0;
-    d.Number_of_Monitors = 0;
-    d.Number_of_Alarms = 0;
-    d.Parameter_Group_Tree.Number_Of_Groups = 0;
-}
-
 // Fills drive Drive_Record of the project network with the parameters, as the
 // drive database loader would for its active selection.
 inline void buildDrive(int32_t Drive_Record, const std::vector<FixtureParameter>& parameters)
 {
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    disposeDrive(d);
+    TDDB::Dispose_active_record(d);
     for (const FixtureParameter& f : parameters) {
         auto* p = new PRM_Rec();
         p->Parameter_Number = f.number;
@@ -177,56 +152,15 @@ inline void buildDrive(int32_t Drive_Record, const std::vector<FixtureParameter>
     d.strDBNameDisplayName = "Standard drive data";
 }
 
-// Services over the fixture catalogue and drive; tests change members freely.
+// The drive database object's services over the fixture drive, the program's
+// own catalogue finders over the fixture catalogue; tests change members freely.
 class ProjectFileFixture {
 public:
     explicit ProjectFileFixture(std::vector<FixtureParameter> parameters = standardParameters())
         : parameters(std::move(parameters)), saved_(Project_File_Services)
     {
-        buildCatalogue();
+        installCatalogue();
         TProjectFileServices& s = Project_File_Services;
-        s.FindSeriesByName = [](const QString& name) {
-            for (int32_t i = 1; i <= Product_Series_Count; ++i)
-                if (Product_Series[i]->SeriesName.compare(name, Qt::CaseInsensitive) == 0)
-                    return i;
-            return 0;
-        };
-        s.FindFlashVersion = [](int32_t series, uint32_t code) {
-            if (series < 1 || series > Product_Series_Count)
-                return 0;
-            const Drive_Series_Rec& r = *Product_Series[series];
-            for (int32_t i = 1; i <= r.Flash_Version_Total; ++i) {
-                const Inverter_Flash_Version_Rec& v = *r.Flash_Series[i];
-                const bool hit = v.boolUseMinorCheck ? (code & 0xFFFF) == uint32_t(v.flash_version) &&
-                                                           (code >> 16) == uint32_t(v.liMinorVersionData)
-                                                     : code == uint32_t(v.flash_version);
-                if (hit)
-                    return i;
-            }
-            return 0;
-        };
-        s.FindModelByKVA = [](int32_t series, int32_t ver, int32_t value) {
-            const Inverter_Flash_Version_Rec* v = version(series, ver);
-            for (int32_t i = 1; v && i <= v->Inverter_Model_Total; ++i)
-                if (v->Model_Series[i]->KVA_Data == value)
-                    return i;
-            return 0;
-        };
-        s.FindControlMethodByValue = [](int32_t series, int32_t ver, int32_t value) {
-            const Inverter_Flash_Version_Rec* v = version(series, ver);
-            for (int32_t i = 1; v && i <= v->ControlMethod_Total; ++i)
-                if (v->ControlMethod_Series[i]->control_method_data == value)
-                    return i;
-            return 0;
-        };
-        s.FindInitModeByValue = [](int32_t series, int32_t ver, int32_t value) {
-            const Inverter_Flash_Version_Rec* v = version(series, ver);
-            for (int32_t i = 1; v && i <= v->Initmode_Series_Total; ++i)
-                if (v->Initmode_Series[i]->init_mode_data == value)
-                    return i;
-            return 0;
-        };
-        s.Active_Database_Name = [this] { return activeDatabase; };
         s.create_drive_table = [this](int32_t drive, bool) {
             ++tablesBuilt;
             if (failBuild)
@@ -241,10 +175,6 @@ public:
         s.Create_Parameter_Select_ListDB = [this](int32_t, Drive_Prm_Array&, int32_t index, TScriptableValueMode,
                                                   bool) {
             selectListsBuilt.push_back(index);
-            return true;
-        };
-        s.Dispose_active_record = [](Drive_Prm_Array& d) {
-            disposeDrive(d);
             return true;
         };
         s.Database_Text = [](const QString&) { return QString(); };
@@ -262,6 +192,7 @@ public:
         };
         s.Set_Value_Unchanged = [this] { return unchanged_; };
         s.FreeDriveDll = [] {};
+        Active_Database_Name = kStandardDatabaseName;
         Active_Drive_Record = 1;
         Project_Status = Project_Tabs_Type::Project_Closed;
     }
@@ -269,9 +200,13 @@ public:
     ~ProjectFileFixture()
     {
         for (int32_t d = 1; d <= kMaxDrives; ++d)
-            disposeDrive(DriveRecord(d));
+            TDDB::Dispose_active_record(DriveRecord(d));
         InitDriveNetwork();
         Project_File_Services = saved_;
+        Active_Database_Name = savedDatabase_;
+        for (int32_t i = 1; i <= Product_Series_Count; ++i)
+            Product_Series[i] = nullptr;
+        Product_Series_Count = 0;
     }
     ProjectFileFixture(const ProjectFileFixture&) = delete;
     ProjectFileFixture& operator=(const ProjectFileFixture&) = delete;
@@ -291,7 +226,6 @@ public:
     }
 
     std::vector<FixtureParameter> parameters;
-    QString activeDatabase = QStringLiteral("STD.TVPSIMDATA");
     bool failBuild = false;
     bool libraryKeepsChanging = false;
     int tablesBuilt = 0;
@@ -302,6 +236,7 @@ public:
 
 private:
     TProjectFileServices saved_;
+    QString savedDatabase_ = Active_Database_Name;
     bool unchanged_ = true;
 };
 

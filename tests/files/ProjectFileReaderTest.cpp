@@ -17,7 +17,15 @@ namespace {
 
 class ProjectFileReader : public ::testing::Test {
 protected:
-    void SetUp() override { folder = freshFolder(); }
+    // The temporary folder is shared by every test program that runs at the
+    // same time: the project information file goes to a folder of the test's own.
+    void SetUp() override
+    {
+        folder = freshFolder();
+        savedTempFolder = Temp_Folder;
+        Temp_Folder = folder;
+    }
+    void TearDown() override { Temp_Folder = savedTempFolder; }
 
     QString save(const QStringList& lines, const QString& name = "plant.KTVSIMProj")
     {
@@ -46,6 +54,7 @@ protected:
     ProjectFileFixture fixture;
     modal::ScriptedAnswers answers;
     QString folder;
+    QString savedTempFolder;
 };
 
 QStringList withoutDate(QStringList lines)
@@ -220,7 +229,7 @@ TEST_F(ProjectFileReader, BlankLinesAnywhereAreIgnored)
 
 TEST_F(ProjectFileReader, AnotherActiveDatabaseNeedsTheFilesOwn)
 {
-    fixture.activeDatabase = "PLUS.TVPSIMDATA";
+    Active_Database_Name = "PLUS.TVPSIMDATA";
     QStringList lines = validProject();
     EXPECT_FALSE(Open_Project_File(save(lines)));
     ASSERT_EQ(messages().size(), 1);
@@ -230,7 +239,7 @@ TEST_F(ProjectFileReader, AnotherActiveDatabaseNeedsTheFilesOwn)
 
     lines[lineOf(lines, "[DBNAME]") + 1] = "PLUS.TVPSIMDATA";
     EXPECT_TRUE(Open_Project_File(save(lines)));
-    fixture.activeDatabase = "STD.TVPSIMDATA"; // the standard database opens any project
+    Active_Database_Name = "STD.TVPSIMDATA"; // the standard database opens any project
     lines[lineOf(lines, "[DBNAME]") + 1] = "OTHER.TVPSIMDATA";
     EXPECT_TRUE(Open_Project_File(save(lines)));
 }

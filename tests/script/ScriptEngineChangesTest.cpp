@@ -3,11 +3,14 @@
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
+#include "DrvDatabase.h"
 #include "ProgramGlobals.h"
 #include "script/ScriptEngineChangesDialog.h"
 #include "script/ScriptEngineHooks.h"
+#include "script/ScriptTables.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -296,6 +299,56 @@ TEST_F(RelatedParameters, PendingUnitsAndSelectionsAreSettledWithTheRest)
 
     Units_Series[1] = savedUnit;
     Units_Series_Count = savedCount;
+}
+
+// The drive database object's own status window, when no other is set.
+class StatusProbe : public TScriptTableSource {
+public:
+    uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t, int32_t, int32_t, int32_t, uint16_t& count) override
+    {
+        visible = DDB->StatusVisible();
+        owner = DDB->PopupParent();
+        text = DDB->lblStatus->text();
+        count = 0;
+        return 0;
+    }
+    uint32_t Set_KZDRVDBAScriptGetTableDataList_Base1_Base0(int32_t, int32_t, int32_t, int32_t, uint16_t,
+                                                            LPSCRIPTGETDBINFO&) override
+    {
+        return 0;
+    }
+    bool visible = false;
+    QWidget* owner = nullptr;
+    QString text;
+};
+
+TEST_F(RelatedParameters, TheDatabaseStatusWindowShowsDuringTheRun)
+{
+    ScriptEngineHooks().StatusWindow = nullptr;
+    auto* database = new TDDB;
+    TDDB& ddb = *database;
+    TDDB* savedDDB = DDB;
+    DDB = &ddb;
+    QWidget main;
+    QWidget editor;
+    ddb.SetPopupParent(&main);
+    ScriptEngineHooks().VisibleGroupEditor = [&] { return &editor; };
+    StatusProbe probe;
+    SetScriptTableSource(&probe);
+    edited->Script = lines({"N", "REF X(1 0 P1-02)"});
+    EXPECT_TRUE(confirm(7, TScriptEngineChangesSetting::scsProgressDialog, u"Working"_qs));
+    EXPECT_TRUE(probe.visible);
+    EXPECT_EQ(probe.owner, &editor);
+    EXPECT_EQ(probe.text, u"Working"_qs);
+    EXPECT_FALSE(ddb.StatusVisible());
+    EXPECT_EQ(ddb.PopupParent(), &main);
+    SetScriptTableSource(nullptr);
+    // The object frees the catalogue it built; this one belongs to the fixture.
+    const int32_t count = Product_Series_Count;
+    Product_Series_Count = 0;
+    delete database;
+    Product_Series_Count = count;
+    DDB = savedDDB;
 }
 
 class LibraryRelatedParameters : public RelatedParameters {
