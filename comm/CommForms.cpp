@@ -9,8 +9,11 @@
 bool CreateCommunicationForm(const QString& formClass)
 {
     if (formClass == QLatin1String("TDrive_Select_Serial_Setup")) {
-        if (!Drive_Select_Serial_Setup)
+        if (!Drive_Select_Serial_Setup) {
             Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup;
+            // Devices that arrive or leave are noticed as the device-change message did.
+            Drive_Select_Serial_Setup->Link.startUsbDeviceWatch();
+        }
         return true;
     }
     if (formClass == QLatin1String("TERRFORM")) {

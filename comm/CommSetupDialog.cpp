@@ -7,8 +7,8 @@
 #include "app/Messages.h"
 #include "app/Setup.h"
 #include "model/Catalogue.h"
-#include "model/DrvDatabase.h"
 #include "model/DriveRecords.h"
+#include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 
@@ -93,8 +93,8 @@ bool TCommSetupDialog::Load_Serial_Setup()
     f.responseDelay =
         QString::number(inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("RESPONSE_DELAY"), 10), 10, 5000, 10));
     for (int row = 0; row <= 4; ++row)
-        f.transmissionDelayIp[row] = QString::number(
-            inRange(REGIST.ReadInteger(ETHERNET, QStringLiteral("TRANSMISSION_DELAY_IP") + rowSuffix(row), 0), 0, 100, 0));
+        f.transmissionDelayIp[row] = QString::number(inRange(
+            REGIST.ReadInteger(ETHERNET, QStringLiteral("TRANSMISSION_DELAY_IP") + rowSuffix(row), 0), 0, 100, 0));
     for (int row = 0; row <= 4; ++row)
         f.responseDelayIp[row] = QString::number(inRange(
             REGIST.ReadInteger(ETHERNET, QStringLiteral("RESPONSE_DELAY_IP") + rowSuffix(row), 1000), 10, 50000, 1000));
@@ -109,8 +109,9 @@ bool TCommSetupDialog::Load_Serial_Setup()
     if (selection > 8)
         selection = 0;
     for (int i = 1; i <= 8; ++i)
-        f.stationName[i] = REGIST.ReadString(ETHERNET, QStringLiteral("STATION%1").arg(i), QStringLiteral("Drive %1").arg(i))
-                               .left(kMaxStationNameLength);
+        f.stationName[i] =
+            REGIST.ReadString(ETHERNET, QStringLiteral("STATION%1").arg(i), QStringLiteral("Drive %1").arg(i))
+                .left(kMaxStationNameLength);
 
     Serial_Medium_Default = medium;
     selectMediumPage(medium);
@@ -142,7 +143,8 @@ bool TCommSetupDialog::Save_Serial_Setup()
     REGIST.WriteBoolean(SERIAL, QStringLiteral("RTSCONTROL"), f.rtsControl);
     REGIST.WriteInteger(SERIAL, QStringLiteral("TRANSMISSION_DELAY"),
                         CommFieldValue(CommField::TransmissionDelay, f.transmissionDelay));
-    REGIST.WriteInteger(SERIAL, QStringLiteral("RESPONSE_DELAY"), CommFieldValue(CommField::ResponseDelay, f.responseDelay));
+    REGIST.WriteInteger(SERIAL, QStringLiteral("RESPONSE_DELAY"),
+                        CommFieldValue(CommField::ResponseDelay, f.responseDelay));
     for (int row = 0; row <= 4; ++row)
         REGIST.WriteInteger(ETHERNET, QStringLiteral("TRANSMISSION_DELAY_IP") + rowSuffix(row),
                             CommFieldValue(CommField::TransmissionDelayEthernet, f.transmissionDelayIp[row]));
@@ -155,7 +157,8 @@ bool TCommSetupDialog::Save_Serial_Setup()
         REGIST.WriteString(ETHERNET, QStringLiteral("PORTNO") + rowSuffix(i), f.ipPort[i]);
     for (int i = 1; i <= 8; ++i)
         REGIST.WriteString(ETHERNET, QStringLiteral("STATION%1").arg(i), f.stationName[i]);
-    REGIST.WriteInteger(ETHERNET, QStringLiteral("IP_SELECT"), f.ipSelection >= 0 && f.ipSelection <= 8 ? f.ipSelection : 0);
+    REGIST.WriteInteger(ETHERNET, QStringLiteral("IP_SELECT"),
+                        f.ipSelection >= 0 && f.ipSelection <= 8 ? f.ipSelection : 0);
     REGIST.Close();
 
     if (Selection) {
@@ -405,7 +408,8 @@ CommSetupSummary TCommSetupDialog::ConnectionSummary() const
     const int32_t n = f.ipSelection;
     if (n >= 1 && n <= 8 && !f.stationName[n].isEmpty()) {
         out.lblIPAddr = u'[' + f.stationName[n] + u']';
-        out.lblIPAddrHint = siLang1[QStringLiteral("IDS_247")] + f.ipAddress[n] + QStringLiteral(" :") + f.ipPort[n] + u']';
+        out.lblIPAddrHint =
+            siLang1[QStringLiteral("IDS_247")] + f.ipAddress[n] + QStringLiteral(" :") + f.ipPort[n] + u']';
     }
     if (out.lblIPAddr.isEmpty()) {
         out.lblIPAddr = u'[' + f.ipAddress[0] + QStringLiteral(" :") + f.ipPort[0] + u']';
@@ -516,7 +520,8 @@ void TCommSetupDialog::btnTestClick()
         link_.Error_code = medium == 1 ? 7 : medium == 2 ? 8 : 6;
         link_.show_active_error_message();
     } else {
-        const Drive_Series_Rec* s = Selection ? seriesAt(Selection->itemIndex(DriveSelectionList::Series) + 1) : nullptr;
+        const Drive_Series_Rec* s =
+            Selection ? seriesAt(Selection->itemIndex(DriveSelectionList::Series) + 1) : nullptr;
         if (s && s->Inv_Scan_Adr > 0) {
             for (int32_t i = 1; i <= attempts; ++i) {
                 uint16_t value = 0;

@@ -12,12 +12,12 @@
 #include <optional>
 
 struct CommSetupFields {
-    int32_t medium = 0;         // SER1 0 "Serial / USB", SER2 1 "Ethernet", SER3 2 "USB"; -1 none
-    int32_t connectionType = 0; // RS232L 0, RS485L 1; -1 none
-    int32_t comport = 0;        // Comport_Selection ("Com1" is 0)
-    int32_t parity = 0;         // Parity_Selection
-    int32_t baudrate = 2;       // Baudrate_Selection
-    int32_t stopBits = 0;       // Stopbit_selection (hidden)
+    int32_t medium = 0;                      // SER1 0 "Serial / USB", SER2 1 "Ethernet", SER3 2 "USB"; -1 none
+    int32_t connectionType = 0;              // RS232L 0, RS485L 1; -1 none
+    int32_t comport = 0;                     // Comport_Selection ("Com1" is 0)
+    int32_t parity = 0;                      // Parity_Selection
+    int32_t baudrate = 2;                    // Baudrate_Selection
+    int32_t stopBits = 0;                    // Stopbit_selection (hidden)
     QString address = QStringLiteral("1F");  // Comm_Address_Selection
     QString address2 = QStringLiteral("1F"); // Comm_Address_Selection2 (USB page)
     QString transmissionDelay = QStringLiteral("1");
@@ -31,8 +31,8 @@ struct CommSetupFields {
     // Entry 0 the direct IP row, 1..4 the station rows.
     Bounded<QString, 0, 4> transmissionDelayIp;
     Bounded<QString, 0, 4> responseDelayIp;
-    int32_t ipSelection = 0; // DEFAULT_IP 0, S1..S8 1..8; -1 none
-    bool online = false;     // Online_checkbox (hidden)
+    int32_t ipSelection = 0;       // DEFAULT_IP 0, S1..S8 1..8; -1 none
+    bool online = false;           // Online_checkbox (hidden)
     int32_t mainPage = 0;          // MainPage: 0 drive selection, 1 communication setup
     int32_t communicationPage = 0; // CommunicationPage: 0 serial, 1 Ethernet, 2 USB
     int32_t testBar = 0;           // Communication_test_bar, percent
@@ -45,12 +45,12 @@ int32_t DelayRowOfStation(int32_t ipSelection);
 
 // The numeric fields and their checks.
 enum class CommField {
-    Address,                  // Comm_Address_Selection, Comm_Address_Selection2
-    ResponseDelay,            // Response_Delay_Comm
-    TransmissionDelay,        // Transmission_Delay_Comm
-    ResponseDelayEthernet,    // Response_Delay_Ethernet, ..1 to ..4
+    Address,                   // Comm_Address_Selection, Comm_Address_Selection2
+    ResponseDelay,             // Response_Delay_Comm
+    TransmissionDelay,         // Transmission_Delay_Comm
+    ResponseDelayEthernet,     // Response_Delay_Ethernet, ..1 to ..4
     TransmissionDelayEthernet, // Transmission_Delay_Ethernet, ..1 to ..4
-    Port                      // PortNo, PortNo1 to PortNo8
+    Port                       // PortNo, PortNo1 to PortNo8
 };
 
 struct CommFieldRule {
@@ -63,7 +63,7 @@ struct CommFieldRule {
 const CommFieldRule& RuleOf(CommField field);
 
 struct CommFieldCheck {
-    QString text;                  // the field's text afterwards
+    QString text;                   // the field's text afterwards
     std::optional<QString> warning; // the range warning to show (with a beep), if any
 };
 

@@ -154,15 +154,16 @@ QWidget* TCommSetupPage::buildSerialPage()
         ports << QStringLiteral("Com%1").arg(i);
     Comport_Selection = combo(page, ports);
     Baudrate_Selection = combo(page, BaudRateList);
-    Parity_Selection = combo(page, {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"), QStringLiteral("Even Parity")});
+    Parity_Selection =
+        combo(page, {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"), QStringLiteral("Even Parity")});
     Stopbit_selection = combo(page, {QStringLiteral("1 Stop Bit"), QStringLiteral("2 Stop Bits")});
     Stopbit_selection->setVisible(false);
-    Comm_Address_Selection = boundEdit([&f]() -> QString& { return f.address; }, AddressKeyAccepted, 3,
-                                       CommField::Address, true);
+    Comm_Address_Selection =
+        boundEdit([&f]() -> QString& { return f.address; }, AddressKeyAccepted, 3, CommField::Address, true);
     Transmission_Delay_Comm = boundEdit([&f]() -> QString& { return f.transmissionDelay; }, NumberKeyAccepted, 4,
                                         CommField::TransmissionDelay, true);
-    Response_Delay_Comm = boundEdit([&f]() -> QString& { return f.responseDelay; }, NumberKeyAccepted, 4,
-                                    CommField::ResponseDelay, true);
+    Response_Delay_Comm =
+        boundEdit([&f]() -> QString& { return f.responseDelay; }, NumberKeyAccepted, 4, CommField::ResponseDelay, true);
     RS232L = new QRadioButton(QStringLiteral("Direct link (Operator / RS232 / USB Converter / direct USB)"), page);
     RS485L = new QRadioButton(QStringLiteral("Direct link (RS422 / RS485)"), page);
     auto* connectionGroup = new QButtonGroup(page);
@@ -227,16 +228,19 @@ QWidget* TCommSetupPage::buildEthernetPage()
         return boundEdit([&f, i]() -> QString& { return f.ipPort[i]; }, NumberKeyAccepted, 6, CommField::Port);
     };
     const auto delayEdits = [this, &f](int row) {
-        Transmission_Delay_Ethernet[row] =
-            boundEdit([&f, row]() -> QString& { return f.transmissionDelayIp[row]; }, NumberKeyAccepted, 4,
-                      CommField::TransmissionDelayEthernet);
+        Transmission_Delay_Ethernet[row] = boundEdit([&f, row]() -> QString& { return f.transmissionDelayIp[row]; },
+                                                     NumberKeyAccepted, 4, CommField::TransmissionDelayEthernet);
         Response_Delay_Ethernet[row] = boundEdit([&f, row]() -> QString& { return f.responseDelayIp[row]; },
                                                  NumberKeyAccepted, 5, CommField::ResponseDelayEthernet);
     };
 
     int r = 0;
-    const QStringList heads = {QString(), QStringLiteral("Name"), QStringLiteral("IP address"), QStringLiteral("Port"),
-                               QStringLiteral("Transmission delay (ms)"), QStringLiteral("Response delay (ms)")};
+    const QStringList heads = {QString(),
+                               QStringLiteral("Name"),
+                               QStringLiteral("IP address"),
+                               QStringLiteral("Port"),
+                               QStringLiteral("Transmission delay (ms)"),
+                               QStringLiteral("Response delay (ms)")};
     for (int c = 0; c < heads.size(); ++c)
         grid->addWidget(new QLabel(heads[c], page), r, c);
     ++r;
@@ -282,8 +286,8 @@ QWidget* TCommSetupPage::buildUsbPage()
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     CommSetupFields& f = logic_.Fields;
-    Comm_Address_Selection2 = boundEdit([&f]() -> QString& { return f.address2; }, AddressKeyAccepted, 3,
-                                        CommField::Address, true);
+    Comm_Address_Selection2 =
+        boundEdit([&f]() -> QString& { return f.address2; }, AddressKeyAccepted, 3, CommField::Address, true);
     grid->addWidget(new QLabel(QStringLiteral("Drive address on the USB link (hex):"), page), 0, 0);
     grid->addWidget(Comm_Address_Selection2, 0, 1);
     grid->setRowStretch(1, 1);

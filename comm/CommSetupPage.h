@@ -51,10 +51,10 @@ public:
     QCheckBox* RTS_Control_Selection = nullptr;
     QRadioButton* DEFAULT_IP = nullptr;
     QLabel* lblDirectIPLabel = nullptr;
-    QRadioButton* Station[9] = {};   // 1..8: S1..S8
-    QLineEdit* StationName[9] = {};  // 1..8
-    QLineEdit* IPADDR[9] = {};       // 0: IPADDR, 1..8: IPADDR1..8
-    QLineEdit* PortNo[9] = {};       // 0: PortNo, 1..8
+    QRadioButton* Station[9] = {};  // 1..8: S1..S8
+    QLineEdit* StationName[9] = {}; // 1..8
+    QLineEdit* IPADDR[9] = {};      // 0: IPADDR, 1..8: IPADDR1..8
+    QLineEdit* PortNo[9] = {};      // 0: PortNo, 1..8
     QLineEdit* Transmission_Delay_Ethernet[5] = {};
     QLineEdit* Response_Delay_Ethernet[5] = {};
     QPushButton* btnTest = nullptr;

@@ -47,8 +47,7 @@ TDriveInformation::TDriveInformation(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void TDriveInformation::show_drive_information_window(const QString& strDriveSeries,
-                                                      const QString& strSoftwareVersion,
+void TDriveInformation::show_drive_information_window(const QString& strDriveSeries, const QString& strSoftwareVersion,
                                                       const QString& strModelSeries,
                                                       const QString& strControlModeSeries, int32_t)
 {

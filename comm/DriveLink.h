@@ -66,7 +66,7 @@ class TDriveLink : public QObject, public CommErrorLog
     Q_OBJECT
 public:
     static constexpr int32_t kReceiveBufferSize = 1004;
-    static constexpr int kWatchdogTicks = 10;    // the watchdog expires after ten ticks
+    static constexpr int kWatchdogTicks = 10; // the watchdog expires after ten ticks
     static constexpr int kDefaultWatchdogTickMs = 25;
     static constexpr int kTcpConnectWaitMs = 2000;
     static constexpr int kMaxSerialReplyWaitMs = 10000;

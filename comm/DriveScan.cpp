@@ -6,8 +6,8 @@
 #include "DriveSelectionSide.h"
 #include "app/Messages.h"
 #include "model/Catalogue.h"
-#include "model/DrvDatabase.h"
 #include "model/DriveRecords.h"
+#include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,9 @@ bool Check_cpu_id(int32_t id, const QString& strCpudata)
     return false;
 }
 
-TDriveScan::TDriveScan(TDriveLink& link) : link_(link), texts_(DriveLinkFormTexts()) {}
+TDriveScan::TDriveScan(TDriveLink& link) : link_(link), texts_(DriveLinkFormTexts())
+{
+}
 
 int32_t TDriveScan::Select_Scan_Method(int32_t s)
 {
@@ -151,8 +153,8 @@ TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRe
             continue;
         if (f->boolUseMinorCheck) {
             uint16_t minor = 0;
-            if (f->liMinorVersionRegister >= 0 && read(single, static_cast<uint32_t>(f->liMinorVersionRegister), minor) &&
-                minor == f->liMinorVersionData)
+            if (f->liMinorVersionRegister >= 0 &&
+                read(single, static_cast<uint32_t>(f->liMinorVersionRegister), minor) && minor == f->liMinorVersionData)
                 return {Lookup::Found, v};
             continue;
         }

@@ -35,8 +35,8 @@ public:
     // The dialog scan shows its results in these lists (optional).
     TDriveSelectionSide* Selection = nullptr;
     struct ViewHooks {
-        std::function<void()> transferSettings;          // transfer_settings_to_comm_setup
-        std::function<void(int32_t percent)> setTestBar; // Communication_test_bar
+        std::function<void()> transferSettings;                // transfer_settings_to_comm_setup
+        std::function<void(int32_t percent)> setTestBar;       // Communication_test_bar
         std::function<void(bool visible)> setAbortScanVisible; // BtnAbortScan
     } View;
 
@@ -50,8 +50,8 @@ public:
                           int32_t& intModelSeries, int32_t& intControlModeSeries, int32_t& intInitModeSeries,
                           bool SHOW_STATUS_WINDOW);
     bool Scan_Drive_Setup_Connected(int32_t Drive_Record, int32_t& intDriveSeries, int32_t& intFlashSeries,
-                                    int32_t& intModelSeries, int32_t& intControlModeSeries,
-                                    int32_t& intInitModeSeries, bool SHOW_STATUS_WINDOW);
+                                    int32_t& intModelSeries, int32_t& intControlModeSeries, int32_t& intInitModeSeries,
+                                    bool SHOW_STATUS_WINDOW);
 
 private:
     enum class Lookup { Found, NotFound, Unreadable };

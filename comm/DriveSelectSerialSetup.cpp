@@ -6,8 +6,8 @@
 #include "app/Mainform1.h"
 #include "model/DriveLinkSeam.h"
 
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -101,8 +101,8 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
 void TDrive_Select_Serial_Setup::wire()
 {
     Link.View.setSetupButtonsEnabled = [this](bool enabled) {
-        for (QWidget* w : {static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel),
-                           static_cast<QWidget*>(MainPage)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(MainPage)})
             w->setEnabled(enabled);
     };
     Link.View.onlineCheckboxCleared = [this] { Setup.Fields.online = false; };

@@ -38,7 +38,9 @@ private:
 
 } // namespace
 
-TLinkHeartbeat::TLinkHeartbeat(TDriveLink& link) : link_(link) {}
+TLinkHeartbeat::TLinkHeartbeat(TDriveLink& link) : link_(link)
+{
+}
 
 int32_t TLinkHeartbeat::medium() const
 {

@@ -204,7 +204,8 @@ bool TDriveLink::receiveTcpRounds(Request&, int rounds)
 {
     // Each round is one watchdog period waiting for the first byte.
     Reset_Watchdog_Timer();
-    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; }, rounds * WatchdogPeriodMs());
+    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; },
+                      rounds * WatchdogPeriodMs());
     return BUFFER_POINTER > 0;
 }
 

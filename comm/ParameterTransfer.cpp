@@ -105,7 +105,9 @@ double CurrentDateTimeValue()
     return static_cast<double>(epoch.msecsTo(local)) / 86400000.0;
 }
 
-TParameterTransfer::TParameterTransfer(TDriveLink& link, TDriveScan& scan) : link_(link), scan_(scan) {}
+TParameterTransfer::TParameterTransfer(TDriveLink& link, TDriveScan& scan) : link_(link), scan_(scan)
+{
+}
 
 bool TParameterTransfer::IsTransferable(int32_t d, int32_t i)
 {

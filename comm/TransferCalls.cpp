@@ -2,8 +2,8 @@
 
 #include "app/Mainform1.h"
 #include "model/Catalogue.h"
-#include "model/DrvDatabase.h"
 #include "model/DriveRecords.h"
+#include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/SetValue.h"
 #include "model/UserConstantList.h"

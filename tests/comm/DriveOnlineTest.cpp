@@ -170,8 +170,8 @@ TEST_F(DriveOnline, AnotherSeriesIsReadOnlyWhenTheUserAgrees)
     script.handle(messages::kMessageKind, [&answer](modal::Question&) { return answer; });
     EXPECT_FALSE(form->Read_All_Parameters_From_Drive(1));
     ASSERT_EQ(messageComments().size(), 1);
-    EXPECT_EQ(messageComments()[0], ReadWriteStatusForm().text(2) + QStringLiteral("Tivera C") +
-                                        ReadWriteStatusForm().text(3));
+    EXPECT_EQ(messageComments()[0],
+              ReadWriteStatusForm().text(2) + QStringLiteral("Tivera C") + ReadWriteStatusForm().text(3));
     EXPECT_EQ(DriveRecord(1).Active_Drive_Series_Index, a);
 
     // Agreed: the project becomes the drive's series, its tables are built anew, then read.

@@ -102,14 +102,14 @@ TEST_F(DrivePersona, TheRegistersCarryTheIdentity)
     emu::ApplyPersona(p, drive);
     EXPECT_EQ(drive.registers.ram(74565), 0xABCDEFu);
 
-    ASSERT_TRUE(load(QStringLiteral("series = TVA\nmodel = 18\ncontrol-method = 2\nset 0x0105 = 7\nstation = 2"), p,
-                     error));
+    ASSERT_TRUE(
+        load(QStringLiteral("series = TVA\nmodel = 18\ncontrol-method = 2\nset 0x0105 = 7\nstation = 2"), p, error));
     emu::ApplyPersona(p, drive);
     EXPECT_EQ(drive.registers.value(16), 4660); // the first processor id
     EXPECT_EQ(drive.registers.value(256), 2);   // the control method parameter
     EXPECT_EQ(drive.registers.value(257), 18);  // the model parameter
     EXPECT_EQ(drive.registers.value(0x0105), 7);
-    EXPECT_EQ(drive.registers.value(262), 0xFFFB); // -5
+    EXPECT_EQ(drive.registers.value(262), 0xFFFB);       // -5
     EXPECT_EQ(drive.registers.checkWrite(259, 5), 0x21); // above its maximum
     EXPECT_EQ(drive.station, 2);
 }

@@ -23,8 +23,8 @@ TEST(CpuIdList, NumbersSeparatedByCommasOrSemicolons)
         bool found;
     };
     const Case cases[] = {
-        {1234, "1000;1234", true}, {12, "1234,", false},  {1000, "1000;1234", true}, {5, "", false},
-        {7, " 3 , 7 ;9", true},    {0, "5,", false},      {0, "0,5", true},          {0, "5,0", false},
+        {1234, "1000;1234", true}, {12, "1234,", false}, {1000, "1000;1234", true}, {5, "", false},
+        {7, " 3 , 7 ;9", true},    {0, "5,", false},     {0, "0,5", true},          {0, "5,0", false},
         {77, "7x7", true},         {8, "1;;8", true},
     };
     for (const Case& c : cases)

@@ -55,7 +55,7 @@ TEST(ParameterTransferFilter, RolesAndSizeDependenciesByMode)
         bool allowed[5]; // modes 0..4
     };
     const Case cases[] = {
-        {0, 0, {true, true, true, true, true}},   {7, 0, {false, false, true, false, true}},
+        {0, 0, {true, true, true, true, true}},    {7, 0, {false, false, true, false, true}},
         {6, 0, {false, false, true, false, true}}, {0, 1, {false, false, true, true, true}},
         {0, 2, {false, true, true, true, true}},   {0, 4, {false, true, true, false, true}},
     };

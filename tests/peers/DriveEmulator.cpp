@@ -251,8 +251,8 @@ Answer DriveEmulator::answerTcp(const QByteArray& frame)
     }
     const Fault fault = nextFault();
     const auto function = static_cast<uint8_t>(frame[7]);
-    QByteArray pdu =
-        fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode) : answerPdu(frame.mid(7), tcpRegisterOffset);
+    QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
+                                                        : answerPdu(frame.mid(7), tcpRegisterOffset);
     if (fault.kind == FaultKind::WrongFunction)
         pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
     uint16_t tid = word(frame, 0);

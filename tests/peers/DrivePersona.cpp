@@ -305,9 +305,10 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
         return false;
 
     // The series.
-    Query s(db, d.series.isEmpty()
-                    ? QStringLiteral("SELECT * FROM Inverters ORDER BY rowid LIMIT 1")
-                    : QStringLiteral("SELECT * FROM Inverters WHERE lower(SeriesName) = lower(?1) ORDER BY rowid LIMIT 1"));
+    Query s(db,
+            d.series.isEmpty()
+                ? QStringLiteral("SELECT * FROM Inverters ORDER BY rowid LIMIT 1")
+                : QStringLiteral("SELECT * FROM Inverters WHERE lower(SeriesName) = lower(?1) ORDER BY rowid LIMIT 1"));
     if (!d.series.isEmpty())
         s.bind(1, d.series);
     if (!s.next()) {
@@ -359,10 +360,11 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
 
     // The model.
     QList<Choice> models;
-    const QString formTable = db.hasTable(W + QStringLiteral("InvForm")) ? W + QStringLiteral("InvForm")
-                                                                          : S + QStringLiteral("_InvForm");
+    const QString formTable =
+        db.hasTable(W + QStringLiteral("InvForm")) ? W + QStringLiteral("InvForm") : S + QStringLiteral("_InvForm");
     {
-        Query m(db, QStringLiteral("SELECT kVAval FROM %1 WHERE InverterID = ?1 ORDER BY rowid").arg(quoted(formTable)));
+        Query m(db,
+                QStringLiteral("SELECT kVAval FROM %1 WHERE InverterID = ?1 ORDER BY rowid").arg(quoted(formTable)));
         m.bind(1, inverterId);
         while (m.next())
             models.append({m.integer("kVAval"), false});

@@ -72,8 +72,9 @@ int main(int argc, char** argv)
             emu::PersonaDescription d;
             d.series = name;
             emu::Persona p;
-            out << (emu::LoadPersona(parser.value(database), password, d, p, error) ? p.summary()
-                                                                                     : name + QStringLiteral(": ") + error)
+            out << (emu::LoadPersona(parser.value(database), password, d, p, error)
+                        ? p.summary()
+                        : name + QStringLiteral(": ") + error)
                 << "\n";
         }
         return 0;
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
         QString error;
         if (parser.isSet(persona)) {
             QFile f(parser.value(persona));
-            if (!f.open(QIODevice::ReadOnly) || !emu::PersonaDescription::parse(QString::fromUtf8(f.readAll()), d, error)) {
+            if (!f.open(QIODevice::ReadOnly) ||
+                !emu::PersonaDescription::parse(QString::fromUtf8(f.readAll()), d, error)) {
                 err << parser.value(persona) << ": " << (error.isEmpty() ? QStringLiteral("cannot be read") : error)
                     << "\n";
                 return 2;
