@@ -191,6 +191,7 @@ QWidget* TCommSetupPage::buildSerialPage()
     grid->addWidget(ECHOB, row++, 0, 1, 2);
     grid->addWidget(RTS_Control_Selection, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
+    grid->setColumnStretch(2, 1); // the fields keep their own width
 
     const auto comboBinding = [this](QComboBox* c, int32_t CommSetupFields::*member) {
         connect(c, &QComboBox::currentIndexChanged, this, [this, member](int index) {
@@ -291,6 +292,7 @@ QWidget* TCommSetupPage::buildUsbPage()
     grid->addWidget(new QLabel(QStringLiteral("Drive address on the USB link (hex):"), page), 0, 0);
     grid->addWidget(Comm_Address_Selection2, 0, 1);
     grid->setRowStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     return page;
 }
 

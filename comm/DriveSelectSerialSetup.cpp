@@ -46,6 +46,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     auto* layout = new QVBoxLayout(page);
     selectionArea_ = new QVBoxLayout;
     layout->addLayout(selectionArea_, 1);
+    selectionArea_->addStretch(1);
 
     auto* connection = new QGroupBox(QStringLiteral("Connection"), page);
     auto* grid = new QGridLayout(connection);
@@ -67,6 +68,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     line(2, QStringLiteral("USB"), lblUSBComsetup, &TCommSetupDialog::LinkUSBSetupClick);
     grid->setColumnStretch(1, 1);
     layout->addWidget(connection);
+    layout->addStretch(0);
 
     auto* buttons = new QHBoxLayout;
     BtnConfigureConnection = new QPushButton(QStringLiteral("Communication &Setup"), page);
@@ -150,7 +152,7 @@ void TDrive_Select_Serial_Setup::setDriveSelection(TDriveSelectionSide* side, QW
         selectionPage_->hide();
     selectionPage_ = page;
     if (page)
-        selectionArea_->addWidget(page);
+        selectionArea_->addWidget(page, 1);
 }
 
 void TDrive_Select_Serial_Setup::showState()

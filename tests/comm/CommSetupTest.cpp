@@ -333,3 +333,49 @@ TEST_F(CommSetup, SelectDriveClosesTheLinkAndSavesTheSettings)
 }
 
 } // namespace
+
+#include "comm/CommSetupPage.h"
+#include "comm/DriveSelectSerialSetup.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+namespace
+{
+
+TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
+{
+    testing_support::useFreshSettings();
+    InitDriveNetwork();
+    Project_Network.Number_of_Drives_On_Network = 1;
+    modal::ScriptedAnswers script;
+    script.setDefaultAnswer(mrOk);
+    DriveLinkDevices devices;
+    devices.usbEnumerator = std::make_unique<FixedUsbDevices>();
+    TDrive_Select_Serial_Setup form(std::move(devices));
+    form.Setup.View.beep = [] {};
+    EXPECT_EQ(form.MainPage->currentIndex(), 0);
+    EXPECT_EQ(form.lblComsetup->text(), QStringLiteral("[Com1 :1F - RS232/OPR]"));
+
+    form.Setup.LinkEthernetSetupClick();
+    EXPECT_EQ(form.MainPage->currentIndex(), 1);
+    EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 1);
+    EXPECT_TRUE(form.Setup.btnEthernetConfiguratorVisible);
+
+    QLineEdit* address = form.CommunicationSetupPage->Comm_Address_Selection;
+    address->setText(QStringLiteral("FF"));
+    emit address->editingFinished();
+    EXPECT_EQ(address->text(), QStringLiteral("1F"));
+    EXPECT_EQ(script.count(messages::kMessageDialogKind), 1);
+
+    QLineEdit* port = form.CommunicationSetupPage->PortNo[3];
+    port->setText(QStringLiteral("1502"));
+    emit port->editingFinished();
+    EXPECT_EQ(form.Setup.Fields.ipPort[3], QStringLiteral("1502"));
+
+    form.Setup.CloseCommSetupClick();
+    EXPECT_EQ(form.MainPage->currentIndex(), 0);
+}
+
+} // namespace
