@@ -98,11 +98,10 @@ QVector<int32_t> transferableParameters(int32_t d)
 
 double CurrentDateTimeValue()
 {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    // Local wall-clock time: whole days since the epoch plus the fraction of today.
+    static const QDate epoch(1899, 12, 30);
     const QDateTime now = QDateTime::currentDateTime();
-    // Local wall-clock time, as the drive records keep it.
-    const QDateTime local(now.date(), now.time());
-    return static_cast<double>(epoch.msecsTo(local)) / 86400000.0;
+    return static_cast<double>(epoch.daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 TParameterTransfer::TParameterTransfer(TDriveLink& link, TDriveScan& scan) : link_(link), scan_(scan)

@@ -158,6 +158,16 @@ TEST_F(DriveOnline, AllParametersAreReadIntoTheProject)
     EXPECT_EQ(c1.Actual_Value.Value(), 1234);
 }
 
+TEST_F(DriveOnline, ADriveWithoutAnInitializationModeRegisterKeepsTheProjectsMode)
+{
+    startDrive(QStringLiteral("series = TVB\nset 4097 = 77"));
+    buildProjectDrive(seriesIndex(QStringLiteral("TVB")), 1, 1, 1, 1);
+    ASSERT_TRUE(connectProjectDrive());
+    ASSERT_TRUE(form->Read_All_Parameters_From_Drive(1));
+    EXPECT_EQ(DriveRecord(1).Active_Init_Mode_Index, 1);
+    EXPECT_EQ(DriveRecord(1).Parameters[parameterIndex(QStringLiteral("P1-02"))]->Actual_Value.Value(), 77);
+}
+
 TEST_F(DriveOnline, AnotherSeriesIsReadOnlyWhenTheUserAgrees)
 {
     startDrive(QStringLiteral("series = TVC\nset 1281 = 7"));
