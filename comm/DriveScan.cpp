@@ -480,7 +480,8 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
         }
         const Drive_Series_Rec& series = *seriesAt(s);
         const Reads named{&setup, series.display_name, 2};
-        const Step version = findVersion(s, named, !ownSeriesOnly && Select_Scan_Method(s) == 2);
+        // A series recognised by two registers keeps its version in two registers, also for the own-series scan.
+        const Step version = findVersion(s, named, Select_Scan_Method(s) == 2);
         if (version.result != Lookup::Found)
             continue;
         found[1] = true;

@@ -110,9 +110,11 @@ TEST_F(DriveOnline, TheProjectScansReturnTheCatalogueIndexes)
     EXPECT_EQ(model, 1);
     EXPECT_EQ(method, 1); // no register: the first control method
     EXPECT_EQ(mode, 0);   // no register: none
-    // The own-series scan reads the version from one register only: 70000 does not fit in it.
-    EXPECT_FALSE(form->Scan.Scan_Drive_Setup_Connected(1, series, version, model, method, mode, false));
-    EXPECT_EQ(version, 0);
+    // The own-series scan reads the two-register version as well.
+    series = version = 0;
+    EXPECT_TRUE(form->Scan.Scan_Drive_Setup_Connected(1, series, version, model, method, mode, false));
+    EXPECT_EQ(series, s);
+    EXPECT_EQ(version, 1);
 }
 
 TEST_F(DriveOnline, AllParametersAreReadIntoTheProject)
