@@ -2,11 +2,16 @@
 
 #include "Setup.h"
 #include "Loadscr.h"
+#include "DriveSelectSerialSetup.h"
+#include "Mainform1.h"
+#include "ProgramDriveLink.h"
+#include "Projectinfo.h"
 #include "comm/CommForms.h"
-#include "comm/DriveSelectSerialSetup.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
+#include "model/ParameterVisibility.h"
 #include "model/uReg.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QProgressBar>
 
@@ -95,13 +100,12 @@ bool CloseDriveCommunications()
 }
 void UpdateMonitorPanel(int32_t Drive_Record, uint8_t ADD, const QString& SearchText, bool SearchActive)
 {
-    if (Drive_Select_Serial_Setup)
-        Drive_Select_Serial_Setup->Update_monitor_panel(Drive_Record, ADD, SearchText, SearchActive);
+    ProgramHeartbeat(
+        [&](TLinkHeartbeat& beat) { beat.Update_monitor_panel(Drive_Record, ADD, SearchText, SearchActive); });
 }
 void SerialHeartBeat(int32_t Drive_Record, uint8_t ADD)
 {
-    if (Drive_Select_Serial_Setup)
-        Drive_Select_Serial_Setup->Serial_Heart_Beat(Drive_Record, ADD);
+    ProgramHeartbeat([&](TLinkHeartbeat& beat) { beat.Serial_Heart_Beat(Drive_Record, ADD); });
 }
 bool SerialLockout()
 {
@@ -126,20 +130,26 @@ QString ActiveConnectionHint()
                                      : QString();
 }
 
-QString ParameterDisplayLevel(int32_t)
+QString ParameterDisplayLevel(int32_t Drive_Record)
 {
-    return {};
+    const QChar level = GetParameterDisplayLevel(Drive_Record);
+    return level.isNull() ? QString() : QString(level);
 }
 
-void OpenProjectFileInMainWindow(const QString&) {}
+void OpenProjectFileInMainWindow(const QString& FileName)
+{
+    if (Mainform1)
+        Mainform1->OpenFile(FileName);
+}
+
 bool SaveActiveProject()
 {
-    return false;
+    return Mainform1 && Mainform1->SaveProject();
 }
 
-void LoadRecentDocuments() {}
-void SaveRecentDocuments() {}
-void RefreshRecentDocumentLinks() {}
+void RefreshRecentDocumentLinks()
+{
+}
 
 UpdateServerSettings ReadUpdateServerSettings()
 {
@@ -168,7 +178,9 @@ bool AutoUpdateNotificationEnabled()
     return false;
 }
 
-void RunManualUpdateCheck() {}
+void RunManualUpdateCheck()
+{
+}
 
 bool OptionShowAddressInfo()
 {
@@ -193,5 +205,8 @@ int32_t OptionUpdateReminderDays()
 
 void CreatePendingForm(const QString& formClass)
 {
+    if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
+        Project_Information = new TProject_Information(Mainform1);
+    CreateSimulatorStartupForm(formClass);
     CreateCommunicationForm(formClass);
 }

@@ -2,15 +2,16 @@
 
 #include "Commerr.h"
 #include "DriveInfo.h"
-#include "DriveSelectSerialSetup.h"
 #include "ReadWriteStatus.h"
 #include "StatusDialog.h"
+#include "app/DriveSelectSerialSetup.h"
+#include "app/Mainform1.h"
 
 bool CreateCommunicationForm(const QString& formClass)
 {
     if (formClass == QLatin1String("TDrive_Select_Serial_Setup")) {
         if (!Drive_Select_Serial_Setup) {
-            Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup;
+            Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup(Mainform1);
             // Devices that arrive or leave are noticed as the device-change message did.
             Drive_Select_Serial_Setup->Link.startUsbDeviceWatch();
         }

@@ -255,80 +255,6 @@ void TCommSetupDialog::save_settings_drive_record(int32_t Drive_Record)
     DriveRecord(Drive_Record).Comm_setup = link_.Communication_Setup;
 }
 
-void TCommSetupDialog::chooseDefaultSoftwareVersion()
-{
-    TDriveSelectionSide& side = *Selection;
-    side.Update_Software_Version_Series();
-    int32_t position = 0;
-    const TPSetupOptions& options = SetupOptions();
-    const Drive_Series_Rec* s = seriesAt(side.itemIndex(DriveSelectionList::Series) + 1);
-    if (options.DEFAULT_TO_LATEST_SOFTWARE && s) {
-        if (s->DriveSeriesDLLBased) {
-            int32_t plain = 0;
-            for (int32_t v = 1; v <= s->Flash_Version_Total; ++v)
-                if (s->Flash_Series[v] && (static_cast<uint32_t>(s->Flash_Series[v]->DisplayOrder) & 0x8FFF0000u) == 0)
-                    ++plain;
-            position = std::max(0, plain - 1);
-        } else {
-            position = std::max(0, s->Flash_Version_Total - 1);
-        }
-    }
-    side.setItemIndex(DriveSelectionList::SoftwareVersion, position);
-    side.Update_Model_Series();
-}
-
-void TCommSetupDialog::loadSelection(int32_t Drive_Record)
-{
-    TDriveSelectionSide& side = *Selection;
-    const Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    const auto differs = [&side](DriveSelectionList list, int32_t index) { return side.itemIndex(list) + 1 != index; };
-    if (d.Active_Drive_Series_Index > 0) {
-        if (differs(DriveSelectionList::Series, d.Active_Drive_Series_Index)) {
-            side.Initialize_Drive_Series();
-            side.setItemIndex(DriveSelectionList::Series, d.Active_Drive_Series_Index - 1);
-            chooseDefaultSoftwareVersion();
-        }
-        if (differs(DriveSelectionList::SoftwareVersion, d.Active_Flash_Series_Index)) {
-            side.Update_Software_Version_Series();
-            side.setItemIndex(DriveSelectionList::SoftwareVersion, d.Active_Flash_Series_Index - 1);
-            side.Update_Model_Series();
-            side.setItemIndex(DriveSelectionList::Model, d.Active_Model_Series_Index - 1);
-        }
-        if (differs(DriveSelectionList::Model, d.Active_Model_Series_Index)) {
-            side.Update_Model_Series();
-            side.setItemIndex(DriveSelectionList::Model, d.Active_Model_Series_Index - 1);
-        }
-        if (differs(DriveSelectionList::ControlMethod, d.Active_Control_Method_Index)) {
-            side.Update_ControlMode_Series();
-            side.setItemIndex(DriveSelectionList::ControlMethod, d.Active_Control_Method_Index - 1);
-        }
-        if (differs(DriveSelectionList::InitMode, d.Active_Init_Mode_Index)) {
-            side.Update_InitMode_Series();
-            side.setItemIndex(DriveSelectionList::InitMode, d.Active_Init_Mode_Index - 1);
-        }
-        return;
-    }
-    side.Initialize_Drive_Series();
-    const TPSetupOptions& options = SetupOptions();
-    bool chosen = false;
-    if (options.DefaultToLastDriveSeries && !options.LastDriveSeriesName.isEmpty()) {
-        for (int32_t s = 1; s <= Product_Series_Count; ++s) {
-            const Drive_Series_Rec* series = seriesAt(s);
-            if (series && series->display_name.compare(options.LastDriveSeriesName, Qt::CaseInsensitive) == 0) {
-                side.setItemIndex(DriveSelectionList::Series, s - 1);
-                chosen = true;
-            }
-        }
-    }
-    if (!chosen)
-        side.setItemIndex(DriveSelectionList::Series, 0);
-    chooseDefaultSoftwareVersion();
-    side.Update_ControlMode_Series();
-    side.Set_ControlMode_Default();
-    side.Update_InitMode_Series();
-    side.Set_InitMode_Default(true);
-}
-
 void TCommSetupDialog::fillFieldsFromRecord()
 {
     const comm_setup_record& s = link_.Communication_Setup;
@@ -361,10 +287,8 @@ void TCommSetupDialog::load_settings_drive_record(int32_t Drive_Record)
         ShowErrorMessage(siLang1[QStringLiteral("IDS_244")]);
         return;
     }
-    if (Selection) {
-        Selection->Updating_Drive_Series = true;
-        loadSelection(Drive_Record);
-    }
+    if (Selection)
+        Selection->SelectDriveRecord(Drive_Record);
 
     link_.Communication_Setup = DriveRecord(Drive_Record).Comm_setup;
     comm_setup_record& s = link_.Communication_Setup;
@@ -377,10 +301,8 @@ void TCommSetupDialog::load_settings_drive_record(int32_t Drive_Record)
         Fields.online = s.Online_Active;
         selectMediumPage(s.Serial_Medium == 1 || s.Serial_Medium == 2 ? s.Serial_Medium : 0);
     }
-    if (Selection) {
-        Selection->Updating_Drive_Series = false;
+    if (Selection)
         Selection->Update_Drive_Image();
-    }
     fieldsChanged();
 }
 
@@ -556,25 +478,6 @@ void TCommSetupDialog::btnEthernetConfiguratorClick()
         SetIPAddress(r.devices[i - 1].first, r.devices[i - 1].second, i);
 }
 
-void TCommSetupDialog::SoftwareVersion_ComboPropertiesChange()
-{
-    if (!Selection || Selection->Updating_Drive_Series)
-        return;
-    Selection->Update_Model_Series();
-    Selection->setItemIndex(DriveSelectionList::Model, 0);
-    Selection->Update_ControlMode_Series();
-    Selection->Set_ControlMode_Default();
-    Selection->Update_InitMode_Series();
-    Selection->Set_InitMode_Default(false);
-}
-
-void TCommSetupDialog::Initialization_ComboPropertiesChange()
-{
-    if (!Selection || Selection->Updating_Drive_Series)
-        return;
-    Selection->Update_Model_Series();
-}
-
 void TCommSetupDialog::CheckField(CommField field, QString& text)
 {
     const CommFieldCheck check = CheckCommField(field, text);
@@ -609,7 +512,7 @@ void TCommSetupDialog::FormShow()
     MainPageChange(0);
     load_settings_drive_record(Private_Drive_Record);
     if (Selection)
-        Selection->Updating_Software_Version = false;
+        Selection->Updating_Software_Version_Flag() = false;
     if (link_.View.SetZendraComport)
         link_.View.SetZendraComport(0);
     if (link_.View.SetQORComport)
@@ -618,8 +521,8 @@ void TCommSetupDialog::FormShow()
     if (Selection) {
         Selection->Set_InitMode_Default(true);
         Selection->Update_USB_Direct_Availability();
+        Selection->Initialization_ComboPropertiesChange();
     }
-    Initialization_ComboPropertiesChange();
 }
 
 void TCommSetupDialog::FormClose()

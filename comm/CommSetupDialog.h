@@ -94,9 +94,6 @@ public:
     void btnTestClick();
     void btnHelpClick();
     void btnEthernetConfiguratorClick();
-    // The drive selection's change handlers kept here.
-    void SoftwareVersion_ComboPropertiesChange();
-    void Initialization_ComboPropertiesChange();
 
     // A field check when the field is entered or left: the field gets the
     // checked text, a range warning is shown with a beep.
@@ -111,8 +108,6 @@ public:
 private:
     void fieldsChanged();
     void selectMediumPage(int32_t medium);
-    void loadSelection(int32_t Drive_Record);
-    void chooseDefaultSoftwareVersion();
     void fillFieldsFromRecord();
 
     TDriveLink& link_;

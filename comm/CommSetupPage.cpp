@@ -65,30 +65,6 @@ TCommSetupPage::TCommSetupPage(TCommSetupDialog& logic, QWidget* parent) : QWidg
 {
     auto* layout = new QVBoxLayout(this);
 
-    auto* mediumRow = new QHBoxLayout;
-    SER1 = new QRadioButton(QStringLiteral("Serial / USB"), this);
-    SER2 = new QRadioButton(QStringLiteral("Ethernet"), this);
-    SER3 = new QRadioButton(QStringLiteral("USB"), this);
-    mediumGroup_ = new QButtonGroup(this);
-    mediumGroup_->addButton(SER1, 0);
-    mediumGroup_->addButton(SER2, 1);
-    mediumGroup_->addButton(SER3, 2);
-    mediumRow->addWidget(new QLabel(QStringLiteral("Medium:"), this));
-    mediumRow->addWidget(SER1);
-    mediumRow->addWidget(SER2);
-    mediumRow->addWidget(SER3);
-    mediumRow->addStretch();
-    layout->addLayout(mediumRow);
-    connect(mediumGroup_, &QButtonGroup::idClicked, this, [this](int id) {
-        takeFields();
-        if (id == 0)
-            logic_.SER1Click();
-        else if (id == 1)
-            logic_.SER2Click();
-        else
-            logic_.SER3Click();
-    });
-
     CommunicationPage = new QStackedWidget(this);
     CommunicationPage->addWidget(buildSerialPage());
     CommunicationPage->addWidget(buildEthernetPage());
@@ -300,8 +276,6 @@ void TCommSetupPage::showFields()
 {
     showing_ = true;
     const CommSetupFields& f = logic_.Fields;
-    if (QAbstractButton* b = mediumGroup_->button(f.medium))
-        b->setChecked(true);
     CommunicationPage->setCurrentIndex(f.communicationPage);
     Comport_Selection->setCurrentIndex(f.comport);
     Baudrate_Selection->setCurrentIndex(f.baudrate);

@@ -1,7 +1,8 @@
 #pragma once
-// The "Communication Setup" page of the drive link dialog: the medium
-// choice, the serial, Ethernet and USB pages with their fields, the Test
-// command with its bar, the Network Configurator and the way back. It shows
+// The "Communication Setup" page of the drive link dialog: the serial,
+// Ethernet and USB pages with their fields (the medium is chosen on the
+// drive selection page), the Test command with its bar, the Network
+// Configurator and the way back. It shows
 // the fields of a TCommSetupDialog and hands every edit back to it; the
 // checks and key filters are the logic's.
 
@@ -33,9 +34,6 @@ public:
     // Takes every field's text into the logic (before a command reads them).
     void takeFields();
 
-    QRadioButton* SER1 = nullptr;
-    QRadioButton* SER2 = nullptr;
-    QRadioButton* SER3 = nullptr;
     QStackedWidget* CommunicationPage = nullptr;
     QComboBox* Comport_Selection = nullptr;
     QComboBox* Baudrate_Selection = nullptr;
@@ -72,7 +70,6 @@ private:
                          std::optional<CommField> check = std::nullopt, bool checkOnEnter = false);
 
     TCommSetupDialog& logic_;
-    QButtonGroup* mediumGroup_ = nullptr;
     QButtonGroup* stationGroup_ = nullptr;
     bool showing_ = false;
     bool checking_ = false;

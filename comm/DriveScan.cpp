@@ -4,6 +4,7 @@
 #include "DriveLink.h"
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
+#include "app/DriveSelectionLists.h"
 #include "app/Messages.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
@@ -30,28 +31,6 @@ Inverter_Flash_Version_Rec* versionAt(const Drive_Series_Rec& s, int32_t v)
 }
 
 } // namespace
-
-bool Check_cpu_id(int32_t id, const QString& strCpudata)
-{
-    QList<QString> numbers{QString()};
-    for (const QChar c : strCpudata) {
-        if (c == u',' || c == u';')
-            numbers.append(QString());
-        else if (c.isDigit())
-            numbers.last().append(c);
-    }
-    for (int i = 0; i < numbers.size(); ++i) {
-        if (numbers[i].isEmpty())
-            continue;
-        if (i == numbers.size() - 1 && id == 0)
-            continue;
-        bool ok = false;
-        const qlonglong n = numbers[i].toLongLong(&ok);
-        if (ok && n == id)
-            return true;
-    }
-    return false;
-}
 
 TDriveScan::TDriveScan(TDriveLink& link) : link_(link), texts_(DriveLinkFormTexts())
 {

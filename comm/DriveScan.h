@@ -82,7 +82,3 @@ private:
     TsiLang texts_;
     bool messageShown_ = false;
 };
-
-// True when one of the decimal numbers of the list (separated by "," or ";")
-// equals the id; the last number counts only for a non-zero id.
-bool Check_cpu_id(int32_t id, const QString& strCpudata);

@@ -12,11 +12,6 @@
 
 class TDriveLink;
 
-// The main window's Update_Monitor_Table_Entry (drive record, monitor index):
-// redraws one row of the monitor overview. The overview sets it; the
-// heartbeat's Calls take it unless they are given their own.
-extern std::function<void(int32_t Drive_Record, int32_t Monitor_Index)> Update_Monitor_Table_Entry_Call;
-
 class TLinkHeartbeat
 {
 public:

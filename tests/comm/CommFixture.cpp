@@ -111,24 +111,6 @@ const Drive_Series_Rec* seriesAt(int32_t s)
 
 } // namespace
 
-void SelectionStub::setItemIndex(DriveSelectionList list, int32_t p)
-{
-    const int i = static_cast<int>(list);
-    position[i] = p;
-    if (Updating_Drive_Series)
-        return;
-    // A new series or version refills the lists after it.
-    if (list == DriveSelectionList::Series || list == DriveSelectionList::SoftwareVersion)
-        for (int k = i + 1; k < 5; ++k)
-            position[k] = 0;
-}
-
-QString SelectionStub::seriesText() const
-{
-    const Drive_Series_Rec* s = seriesAt(position[0] + 1);
-    return s ? s->display_name : QString();
-}
-
 QString CommFixture::databaseFile()
 {
     return QDir(folder_).filePath(kDefaultDatabaseFileName);
@@ -173,7 +155,7 @@ void CommFixture::SetUp()
     DriveLinkDevices devices;
     devices.usbEnumerator = std::make_unique<FixedUsbDevices>();
     form = std::make_unique<TDrive_Select_Serial_Setup>(std::move(devices));
-    form->setDriveSelection(&selection, nullptr);
+    form->Initialize_Drive_Series();
 }
 
 void CommFixture::TearDown()

@@ -7,34 +7,12 @@
 
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
-#include "comm/DriveSelectSerialSetup.h"
-#include "comm/DriveSelectionSide.h"
+#include "app/DriveSelectSerialSetup.h"
 #include "model/DrvDatabase.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
-
-// The drive selection lists as plain positions; choosing a series or a
-// software version resets the lists after it, as refilling them would.
-class SelectionStub : public TDriveSelectionSide
-{
-public:
-    int32_t position[5] = {-1, -1, -1, -1, -1};
-
-    int32_t itemIndex(DriveSelectionList list) const override { return position[static_cast<int>(list)]; }
-    void setItemIndex(DriveSelectionList list, int32_t p) override;
-    QString seriesText() const override;
-    bool Initialize_Drive_Series() override { return true; }
-    bool Update_Software_Version_Series() override { return true; }
-    bool Update_Model_Series() override { return true; }
-    bool Update_ControlMode_Series() override { return true; }
-    bool Update_InitMode_Series() override { return true; }
-    void Set_ControlMode_Default() override {}
-    void Set_InitMode_Default(bool) override {}
-    void Update_Drive_Image() override {}
-    void Update_USB_Direct_Availability() override {}
-};
 
 class CommFixture : public ::testing::Test
 {
@@ -67,7 +45,6 @@ protected:
     static int32_t parameterIndex(const QString& number);
 
     std::unique_ptr<TDrive_Select_Serial_Setup> form;
-    SelectionStub selection;
     emu::DriveEmulator drive;
     emu::Persona persona;
     std::unique_ptr<emu::TcpEmulatorServer> server;

@@ -335,7 +335,7 @@ TEST_F(CommSetup, SelectDriveClosesTheLinkAndSavesTheSettings)
 } // namespace
 
 #include "comm/CommSetupPage.h"
-#include "comm/DriveSelectSerialSetup.h"
+#include "app/DriveSelectSerialSetup.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -81,15 +81,15 @@ TEST_F(DriveOnline, TheDialogScanIdentifiesEachPersona)
         SCOPED_TRACE(c.description);
         startDrive(QString::fromLatin1(c.description));
         useDriveSettings();
-        std::fill(std::begin(selection.position), std::end(selection.position), -1);
+        form->setItemIndex(DriveSelectionList::Series, -1);
         ASSERT_TRUE(form->ScanDriveSerialSetup(false));
         const int32_t s = seriesIndex(QString::fromLatin1(c.series));
         const int32_t v = versionIndex(s, c.version);
-        EXPECT_EQ(selection.position[0], s - 1);
-        EXPECT_EQ(selection.position[1], v - 1);
-        EXPECT_EQ(selection.position[2], modelIndex(s, v, c.kva) - 1);
-        EXPECT_EQ(selection.position[3], c.controlMethod - 1);
-        EXPECT_EQ(selection.position[4], c.initMode - 1);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), s - 1);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::SoftwareVersion), v - 1);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::Model), modelIndex(s, v, c.kva) - 1);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::ControlMethod), c.controlMethod - 1);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::InitMode), c.initMode - 1);
         EXPECT_EQ(form->Link.Communication_Status, 1);
         EXPECT_TRUE(messageComments().isEmpty()) << qPrintable(messageComments().join(u'\n'));
         form->close_communications();
@@ -236,10 +236,10 @@ TEST_F(DriveOnline, ADriveOfAnUnknownSoftwareVersionIsNamed)
 {
     startDrive(QStringLiteral("series = TVD\nset 112 = 3001"));
     useDriveSettings();
-    selection.position[0] = 2;
+    form->setItemIndex(DriveSelectionList::Series, 2);
     EXPECT_FALSE(form->ScanDriveSerialSetup(false));
     EXPECT_EQ(messageComments(), QStringList{text("IDS_391")});
-    EXPECT_EQ(selection.position[0], 2); // the lists are restored
+    EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), 2); // the lists are restored
 }
 
 TEST_F(DriveOnline, ANoMediumMessageWhenTheLinkCannotOpen)
@@ -256,7 +256,7 @@ TEST_F(DriveOnline, TheConnectionTestFillsItsBar)
 {
     startDrive(QStringLiteral("series = TVA"));
     useDriveSettings();
-    selection.position[0] = seriesIndex(QStringLiteral("TVA")) - 1;
+    form->setItemIndex(DriveSelectionList::Series, seriesIndex(QStringLiteral("TVA")) - 1);
     QList<int32_t> bars;
     form->Setup.View.fieldsChanged = [&] { bars << form->Setup.Fields.testBar; };
     form->Setup.btnTestClick();

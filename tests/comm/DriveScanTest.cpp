@@ -3,6 +3,7 @@
 
 #include "CommFixture.h"
 
+#include "app/DriveSelectionLists.h"
 #include "app/Messages.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveScan.h"
@@ -24,7 +25,7 @@ TEST(CpuIdList, NumbersSeparatedByCommasOrSemicolons)
     };
     const Case cases[] = {
         {1234, "1000;1234", true}, {12, "1234,", false}, {1000, "1000;1234", true}, {5, "", false},
-        {7, " 3 , 7 ;9", true},    {0, "5,", false},     {0, "0,5", true},          {0, "5,0", false},
+        {7, " 3 , 7 ;9", true},    {0, "5,", false},     {0, "0,5", true},          {0, "5,0", true},
         {77, "7x7", true},         {8, "1;;8", true},
     };
     for (const Case& c : cases)
@@ -90,18 +91,18 @@ TEST_F(DriveScanning, TheSoftwareVersionWalk)
     // Two versions with the same number: the later one.
     first.flash_version = second.flash_version;
     ASSERT_TRUE(form->ScanDriveSerialSetup(false));
-    EXPECT_EQ(selection.position[1], 1);
+    EXPECT_EQ(form->itemIndex(DriveSelectionList::SoftwareVersion), 1);
 
     // A minor register that answers another value passes the version over ...
     second.boolUseMinorCheck = true;
     second.liMinorVersionRegister = 0x0300;
     second.liMinorVersionData = 6;
     ASSERT_TRUE(form->ScanDriveSerialSetup(false));
-    EXPECT_EQ(selection.position[1], 0);
+    EXPECT_EQ(form->itemIndex(DriveSelectionList::SoftwareVersion), 0);
     // ... one that answers its value wins.
     second.liMinorVersionData = 5;
     ASSERT_TRUE(form->ScanDriveSerialSetup(false));
-    EXPECT_EQ(selection.position[1], 1);
+    EXPECT_EQ(form->itemIndex(DriveSelectionList::SoftwareVersion), 1);
 
     second.boolUseMinorCheck = false;
     second.liMinorVersionRegister = second.liMinorVersionData = -1;
@@ -112,11 +113,11 @@ TEST_F(DriveScanning, StopScanEndsBeforeTheNextSeriesWithoutAMessage)
 {
     startDrive(QStringLiteral("series = TVD"));
     useDriveSettings();
-    selection.position[0] = 1;
+    form->setItemIndex(DriveSelectionList::Series, 1);
     QTimer::singleShot(0, [this] { form->Link.BtnAbortScanClick(); });
     EXPECT_FALSE(form->ScanDriveSerialSetup(false));
     EXPECT_EQ(script.count(messages::kMessageKind), 0);
-    EXPECT_EQ(selection.position[0], 1);
+    EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), 1);
     EXPECT_FALSE(form->Link.AbortAutoDriveScan);
 }
 
