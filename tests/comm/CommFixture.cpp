@@ -14,6 +14,7 @@
 #include <QUuid>
 
 QString CommFixture::folder_;
+QString CommFixture::databaseFile_;
 QString CommFixture::savedProgramFolder_;
 std::unique_ptr<TDDB> CommFixture::ddb_;
 
@@ -113,7 +114,7 @@ const Drive_Series_Rec* seriesAt(int32_t s)
 
 QString CommFixture::databaseFile()
 {
-    return QDir(folder_).filePath(kDefaultDatabaseFileName);
+    return databaseFile_;
 }
 
 void CommFixture::SetUpTestSuite()
@@ -122,16 +123,30 @@ void CommFixture::SetUpTestSuite()
     folder_ = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(folder_);
     Program_Folder = folder_;
-    DLLFlash_Version_Count = 0;
-    ExtFlash_Version_Count = 0;
+    databaseFile_ = QDir(folder_).filePath(kDefaultDatabaseFileName);
     QString error;
     ASSERT_TRUE(BuildDriveDatabase(databaseFile(), QByteArray(kDefaultDatabasePassword),
                                    {{QStringLiteral("fixture.sql"), QString::fromUtf8(kFixtureSql)}}, error))
         << qPrintable(error);
+    openDatabase();
+    ASSERT_EQ(Product_Series_Count, 4);
+}
+
+void CommFixture::SetUpShippedDatabase()
+{
+    // The build lays the shipped database beside the tests' program folder.
+    savedProgramFolder_ = Program_Folder;
+    databaseFile_ = QDir(Program_Folder).filePath(kDefaultDatabaseFileName);
+    openDatabase();
+}
+
+void CommFixture::openDatabase()
+{
+    DLLFlash_Version_Count = 0;
+    ExtFlash_Version_Count = 0;
     TDDB::Find_Database_Files();
     ddb_ = std::make_unique<TDDB>();
-    ASSERT_TRUE(ddb_->OpenDataBases());
-    ASSERT_EQ(Product_Series_Count, 4);
+    ASSERT_TRUE(ddb_->OpenDataBases()) << qPrintable(ddb_->OpenFailureText);
 }
 
 void CommFixture::TearDownTestSuite()
@@ -140,9 +155,11 @@ void CommFixture::TearDownTestSuite()
         ddb_->CloseDataBases();
     ddb_.reset();
     TDDB::Dispose_Product_Series();
-    QDir(folder_).removeRecursively();
-    TDDB::Find_Database_Files();
+    if (!folder_.isEmpty())
+        QDir(folder_).removeRecursively();
+    folder_.clear();
     Program_Folder = savedProgramFolder_;
+    TDDB::Find_Database_Files();
     boolDataBaseOpen = false;
 }
 

@@ -17,7 +17,9 @@
 class CommFixture : public ::testing::Test
 {
 protected:
+    // The suite's drive database: the fixture's own, or the one shipped beside the program.
     static void SetUpTestSuite();
+    static void SetUpShippedDatabase();
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -50,7 +52,10 @@ protected:
     std::unique_ptr<emu::TcpEmulatorServer> server;
     quint16 port = 0;
 
+    static void openDatabase();
+
     static QString folder_;
+    static QString databaseFile_;
     static QString savedProgramFolder_;
     static std::unique_ptr<TDDB> ddb_;
 };
