@@ -6,11 +6,13 @@
 
 #include "CommFixture.h"
 
+#include "SocatPair.h"
 #include "app/Messages.h"
 #include "app/Setup.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveInfo.h"
 #include "comm/ReadWriteStatus.h"
+#include "comm/SerialPortNames.h"
 #include "comm/StatusDialog.h"
 #include "comm/TransferCalls.h"
 #include "model/Catalogue.h"
@@ -230,6 +232,23 @@ TEST_F(DriveOnline, ASilentDriveCannotBeIdentified)
     EXPECT_FALSE(form->ScanDriveSerialSetup(false));
     EXPECT_EQ(messageComments(), QStringList{text("IDS_389")});
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+}
+
+TEST_F(DriveOnline, ASilentSerialPortCannotBeIdentified)
+{
+    if (!emu::SocatPair::available())
+        GTEST_SKIP() << "socat is not installed";
+    emu::SocatPair cable; // nothing answers at its other end
+    ASSERT_TRUE(cable.start());
+    SetSerialPortDevice(0, cable.endA());
+    form->Setup.SER1Click();
+    form->Setup.Fields.comport = 0;
+    form->Setup.Fields.responseDelay = QStringLiteral("50");
+    form->showState();
+    EXPECT_FALSE(form->ScanDriveSerialSetup(false));
+    EXPECT_EQ(messageComments(), QStringList{text("IDS_389")});
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    ClearSerialPortDevices();
 }
 
 TEST_F(DriveOnline, ADriveOfAnUnknownSoftwareVersionIsNamed)
