@@ -41,7 +41,7 @@ void showList(QComboBox* combo, const TSelectionList& list)
     combo->setEnabled(list.Enabled);
 }
 
-TSelectionList& listOf(TDriveSelectionLists& lists, DriveSelectionList list)
+template <typename Lists> auto& listOf(Lists& lists, DriveSelectionList list)
 {
     switch (list) {
     case DriveSelectionList::Series:
@@ -373,7 +373,7 @@ void TDrive_Select_Serial_Setup::Initialization_ComboPropertiesChange()
 
 int32_t TDrive_Select_Serial_Setup::itemIndex(DriveSelectionList list) const
 {
-    return listOf(const_cast<TDriveSelectionLists&>(Lists), list).ItemIndex;
+    return listOf(Lists, list).ItemIndex;
 }
 
 void TDrive_Select_Serial_Setup::setItemIndex(DriveSelectionList list, int32_t position)
