@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -40,6 +41,28 @@ void showList(QComboBox* combo, const TSelectionList& list)
     combo->setCurrentIndex(list.ItemIndex);
     combo->setEnabled(list.Enabled);
 }
+
+// Runs a call when the watched widget is clicked.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QWidget* watched, std::function<void()> call) : QObject(watched), call_(std::move(call))
+    {
+        watched->installEventFilter(this);
+        watched->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            call_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> call_;
+};
 
 template <typename Lists> auto& listOf(Lists& lists, DriveSelectionList list)
 {
@@ -218,7 +241,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     const auto mediumRow = [&](QRadioButton*& choice, const char* choiceName, const char* caption, QLabel*& link,
                                const char* linkName, QLabel*& info, const char* infoName, QLabel*& summary,
                                const char* summaryName, void (TCommSetupDialog::*choose)(),
-                               void (TCommSetupDialog::*modify)()) {
+                               void (TCommSetupDialog::*modify)(), void (TCommSetupDialog::*summaryClick)()) {
         auto* row = new QHBoxLayout;
         choice = new QRadioButton(QString::fromLatin1(caption), mediumBox);
         choice->setObjectName(QString::fromLatin1(choiceName));
@@ -241,13 +264,20 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
             CommunicationSetupPage->takeFields();
             (Setup.*modify)();
         });
+        new ClickFilter(summary, [this, summaryClick] {
+            CommunicationSetupPage->takeFields();
+            (Setup.*summaryClick)();
+        });
     };
     mediumRow(SER1, "SER1", "Serial / USB", LinkSerialSetup, "LinkSerialSetup", lblInfoSm01, "lblInfoSm01", lblComsetup,
-              "lblComsetup", &TCommSetupDialog::SER1Click, &TCommSetupDialog::LinkSerialSetupClick);
+              "lblComsetup", &TCommSetupDialog::SER1Click, &TCommSetupDialog::LinkSerialSetupClick,
+              &TCommSetupDialog::BtnConfigureConnectionClick);
     mediumRow(SER2, "SER2", "Ethernet", LinkEthernetSetup, "LinkEthernetSetup", lblInfoSm02, "lblInfoSm02", lblIPAddr,
-              "lblIPAddr", &TCommSetupDialog::SER2Click, &TCommSetupDialog::LinkEthernetSetupClick);
+              "lblIPAddr", &TCommSetupDialog::SER2Click, &TCommSetupDialog::LinkEthernetSetupClick,
+              &TCommSetupDialog::LinkEthernetSetupClick);
     mediumRow(SER3, "SER3", "USB", LinkUSBSetup, "LinkUSBSetup", lblInfoSm03, "lblInfoSm03", lblUSBComsetup,
-              "lblUSBComsetup", &TCommSetupDialog::SER3Click, &TCommSetupDialog::LinkUSBSetupClick);
+              "lblUSBComsetup", &TCommSetupDialog::SER3Click, &TCommSetupDialog::LinkUSBSetupClick,
+              &TCommSetupDialog::LinkUSBSetupClick);
     page->addWidget(mediumBox);
     page->addStretch(1);
     return DriveSelectionPage;

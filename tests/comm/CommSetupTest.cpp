@@ -4,13 +4,22 @@
 
 #include "LinkRig.h"
 #include "TestSupport.h"
+#include "app/DriveSelectSerialSetup.h"
 #include "app/Messages.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/CommSetupFields.h"
+#include "comm/CommSetupPage.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -334,13 +343,6 @@ TEST_F(CommSetup, SelectDriveClosesTheLinkAndSavesTheSettings)
 
 } // namespace
 
-#include "comm/CommSetupPage.h"
-#include "app/DriveSelectSerialSetup.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QStackedWidget>
-
 namespace
 {
 
@@ -358,10 +360,12 @@ TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
     EXPECT_EQ(form.MainPage->currentIndex(), 0);
     EXPECT_EQ(form.lblComsetup->text(), QStringLiteral("[Com1 :1F - RS232/OPR]"));
 
-    form.Setup.LinkEthernetSetupClick();
+    emit form.LinkEthernetSetup->linkActivated(QStringLiteral("modify"));
     EXPECT_EQ(form.MainPage->currentIndex(), 1);
     EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 1);
     EXPECT_TRUE(form.Setup.btnEthernetConfiguratorVisible);
+    EXPECT_TRUE(form.SER2->isChecked());
+    EXPECT_FALSE(form.SER1->isChecked());
 
     QLineEdit* address = form.CommunicationSetupPage->Comm_Address_Selection;
     address->setText(QStringLiteral("FF"));
@@ -374,8 +378,15 @@ TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
     emit port->editingFinished();
     EXPECT_EQ(form.Setup.Fields.ipPort[3], QStringLiteral("1502"));
 
-    form.Setup.CloseCommSetupClick();
+    form.CommunicationSetupPage->CloseCommSetup->click();
     EXPECT_EQ(form.MainPage->currentIndex(), 0);
+
+    // A click on a connection summary opens the setup page too.
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(form.lblUSBComsetup, &click);
+    EXPECT_EQ(form.MainPage->currentIndex(), 1);
+    EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 2);
 }
 
 } // namespace
