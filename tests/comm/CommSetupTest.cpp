@@ -341,11 +341,6 @@ TEST_F(CommSetup, SelectDriveClosesTheLinkAndSavesTheSettings)
     EXPECT_EQ(commRegistry().ReadInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), 0), 7);
 }
 
-} // namespace
-
-namespace
-{
-
 TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
 {
     testing_support::useFreshSettings();
