@@ -20,6 +20,7 @@
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -160,6 +161,30 @@ TEST_F(DriveOnline, AllParametersAreReadIntoTheProject)
     const PRM_Rec& c1 = *d.Parameters[parameterIndex(QStringLiteral("C1-01"))];
     EXPECT_EQ(c1.Drive_Value, 99);
     EXPECT_EQ(c1.Actual_Value.Value(), 1234);
+}
+
+TEST_F(DriveOnline, AnAbortedReadLeavesTheProjectAsItWas)
+{
+    startDrive(QStringLiteral("series = TVA\nversion = 1000\nset 0x0105 = 1234\nset 300 = 200"));
+    const int32_t s = seriesIndex(QStringLiteral("TVA"));
+    buildProjectDrive(s, 1, 1, 1, 1);
+    ASSERT_TRUE(connectProjectDrive());
+    // Abort is pressed once the Data Transfer window shows the read.
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [&abort] {
+        if (StatusDlg && StatusDlg->Statusbar_Window_Updating) {
+            StatusDlg->AbortClick();
+            abort.stop();
+        }
+    });
+    abort.start(0);
+    EXPECT_FALSE(form->Read_All_Parameters_From_Drive(1));
+    EXPECT_FALSE(abort.isActive());
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(d.Parameters[parameterIndex(QStringLiteral("C1-01"))]->Actual_Value.Value(), 100);
+    EXPECT_EQ(d.Parameters[parameterIndex(QStringLiteral("E1-01"))]->Actual_Value.Value(), 400);
+    EXPECT_FALSE(Parameter_Transfer_Busy);
+    EXPECT_TRUE(messageComments().isEmpty()) << qPrintable(messageComments().join(u'\n'));
 }
 
 TEST_F(DriveOnline, ADriveWithoutAnInitializationModeRegisterKeepsTheProjectsMode)
