@@ -303,7 +303,9 @@ void TCommSetupPage::showFields()
     if (QAbstractButton* b = stationGroup_->button(f.ipSelection))
         b->setChecked(true);
     Communication_test_bar->setValue(f.testBar);
-    btnEthernetConfigurator->setVisible(logic_.btnEthernetConfiguratorVisible);
+    // Offered only where a Network Configurator window is there to show.
+    btnEthernetConfigurator->setVisible(logic_.btnEthernetConfiguratorVisible &&
+                                        static_cast<bool>(logic_.View.showNetworkConfigurator));
     showing_ = false;
 }
 
