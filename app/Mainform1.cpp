@@ -3,6 +3,8 @@
 #include "CommandLineFile.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
+#include "ProjectCommands.h"
+#include "RecentDocuments.h"
 #include "Messages.h"
 #include "StartPage.h"
 #include "StartupSeams.h"
@@ -11,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QSvgRenderer>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,13 +56,10 @@ MainWindowServices MainWindowServices::Program()
     s.closeDatabases = CloseDriveDatabases;
     s.pause = WaitWithEventLoop;
     s.processMessages = [] { QCoreApplication::processEvents(); };
-    s.loadRecentDocuments = LoadRecentDocuments;
-    s.saveRecentDocuments = SaveRecentDocuments;
     s.refreshRecentLinks = RefreshRecentDocumentLinks;
     s.dataBaseOpen = DriveDatabaseOpen;
     s.libraryCount = DriveDataLibraryCount;
-    s.openFile = OpenProjectFileInMainWindow;
-    s.saveProject = SaveActiveProject;
+    // openFile, saveProject and the recent documents stay empty: the window uses its own.
     s.updateMonitorPanel = UpdateMonitorPanel;
     s.serialHeartBeat = SerialHeartBeat;
     s.serialLockout = SerialLockout;
@@ -91,12 +92,17 @@ TMainform1::TMainform1(MainWindowServices services, QWidget* parent) : QMainWind
 {
     setObjectName(QStringLiteral("Mainform1"));
     buildWindow();
+    attachProjectCommands();
     FormCreate();
 }
 
 TMainform1::~TMainform1()
 {
     FormDestroy();
+    // The views go before the overview models they show.
+    delete ParameterGroupTree;
+    delete PRMGRID;
+    delete MonitorView;
     if (Mainform1 == this)
         Mainform1 = nullptr;
 }
@@ -196,9 +202,7 @@ void TMainform1::buildWindow()
     ParameterGroupTree = new QTreeView(split);
     ParameterGroupTree->setObjectName(QStringLiteral("ParameterGroupTree"));
     ParameterGroupTree->setHeaderHidden(true);
-    PRMGRID = new QTableView(split);
-    PRMGRID->setObjectName(QStringLiteral("PRMGRID"));
-    PRMGRID->verticalHeader()->hide();
+    buildOverviewGrids(split); // the grid levels, legend and buttons (Mainform1Overview.cpp)
     split->setStretchFactor(1, 3);
     overviewLayout->addWidget(split, 1);
     ParameterTabs->addTab(overview, QStringLiteral(" Parameters "));
@@ -244,8 +248,10 @@ void TMainform1::buildWindow()
     statusTimer_->setInterval(kStatusTimerInterval);
     connect(statusTimer_, &QTimer::timeout, this, &TMainform1::StatusBarInfoUpdateTimer);
 
+    connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindProjectStartCommands();
     resize(1280, 800);
 }
 
@@ -612,7 +618,8 @@ void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
             ResetDriveHeader(Active_Drive_Record);
             ResetCommSetup(Active_Drive_Record);
         }
-        ParameterGroupTree->setModel(nullptr);
+        clearTree();
+        Application_Parameter_Count = 0;
     }
     Project_Status = Mode;
 }
@@ -650,8 +657,8 @@ void TMainform1::HeartbeatTimerTimer()
         in.activeDrive = 0;
     }
     in.serialLockout = Services.serialLockout();
-    in.treeHasNodes = false;        // the overview tree is filled by the parameter overview
-    in.monitorNodeSelected = false;
+    in.treeHasNodes = treeModel_->rowCount() > 0;
+    in.monitorNodeSelected = SelectedTreeStateIndex() == kMonitorNodeStateIndex;
     in.mainFormActive = BoolMainFormActive;
     in.heartbeatCount = Heartbeat_Count;
 
@@ -769,7 +776,7 @@ void TMainform1::applyStatusBarState(const StatusBarState& s)
         for (const QString& name : ProjectCommandNames())
             setControlEnabled(name, *s.projectCommandsEnabled);
     if (s.addressColumnsVisible)
-        addressColumnsVisible_ = *s.addressColumnsVisible; // the overview columns follow this
+        setAddressColumnsVisible(*s.addressColumnsVisible);
 }
 
 void TMainform1::WMCopyData(const QString& text)
@@ -802,20 +809,7 @@ void TMainform1::OpenFile(const QString& FileName)
 
 bool TMainform1::Check_Project_Active_Save()
 {
-    if (Project_Status != Project_Tabs_Type::Project_Active)
-        return true;
-    if (Project_Network.Project_Modified || AnyDriveModified()) {
-        const int32_t answer =
-            MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, this);
-        if (answer == mrYes) {
-            if (!Services.saveProject())
-                return false;
-        } else if (answer != mrNo) {
-            return false;
-        }
-    }
-    Set_Project_Status(Project_Tabs_Type::Project_Closed);
-    return true;
+    return projectCommands_->Check_Project_Active_Save();
 }
 
 QString TMainform1::Get_active_project_filename() const
@@ -829,26 +823,10 @@ void TMainform1::WelcomeWindowClick()
     ribbon_->setCurrentTab(QStringLiteral("TabFile"));
 }
 
-void TMainform1::Clear_Parameter_Overview()
-{
-    Last_Overview_Mode = Parameter_Overview_Filter_Type::None;
-    if (BoolTreeNotActive)
-        ParameterGroupTree->setModel(nullptr);
-    BoolTreeNotActive = false;
-    Refresh_Overview = true;
-}
-
-void TMainform1::Clear_Monitor_Overview() {}
-
 void TMainform1::clear_and_enable_search()
 {
     SearchEdit->setEnabled(true);
     SearchEdit->clear();
-}
-
-void TMainform1::clear_drive_setting_overview()
-{
-    OVERVIEW_SELECTED = Overview_Type::Standard_Parameter_Overview;
 }
 
 void TMainform1::ReportSelectionChange() {}

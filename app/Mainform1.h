@@ -5,18 +5,27 @@
 // other parts of the program go through Services, which tests replace.
 
 #include "MainWindowLogic.h"
+#include "MonitorOverview.h"
+#include "ParameterOverview.h"
+#include "ProjectStartServices.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationStore.h"
 #include "model/uReg.h"
+#include "script/ScriptTables.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QStandardItemModel;
 class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
@@ -25,6 +34,8 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class StartPage;
+class TProjectCommands;
+class TRecentDocumentsController;
 namespace controls {
 class Backstage;
 class Ribbon;
@@ -53,6 +64,15 @@ struct MainWindowServices {
     std::function<QString(int32_t)> displayLevel;
     std::function<void()> hideDatabaseStatus;
     std::function<void()> hideLoadingScreen;
+    // The pump quick setup rows that GetQuickPrmClick fills; unset, the list stays empty.
+    std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> quickSetupParameterList;
+    // The Initialize command, for an initialization parameter opened from the overview.
+    std::function<void()> initializeClick;
+    // Brings a monitor's scaling up to date before the overview shows it (TDDB.update_monitor_signal).
+    std::function<void(int32_t Drive_Record, int32_t Monitor_Index)> updateMonitorSignal;
+    // The "Modified Parameter Overview" choice of the compare view: the chosen
+    // filter mode, or nothing when cancelled; unset, it is cancelled.
+    std::function<std::optional<Parameter_Overview_Filter_Type>()> chooseModifiedOverview;
 
     // The program's own services.
     static MainWindowServices Program();
@@ -78,6 +98,9 @@ public:
 
     explicit TMainform1(MainWindowServices services = MainWindowServices::Program(), QWidget* parent = nullptr);
     ~TMainform1() override;
+
+    // The recent projects and folders of the backstage view.
+    std::unique_ptr<TRecentDocumentsController> FRecentDocumentsController;
 
     Overview_Type OVERVIEW_SELECTED = Overview_Type::Standard_Parameter_Overview;
     bool Refresh_Overview = false;
@@ -115,6 +138,18 @@ public:
     void OpenFile(const QString& FileName);
     bool Check_Project_Active_Save();
     QString Get_active_project_filename() const;
+
+    // Opening, saving and closing projects (MainformProjectCommands.cpp).
+    void OpenFileClick();
+    bool OpenProject();
+    bool SaveProject();
+    bool SaveProjectAs();
+    void SaveClickProject();
+    void SaveAsProjectClick();
+    void CloseProjectClick();
+    void stProjectActiveClick();
+    bool No_Project_Active_Message();
+    TProjectCommands& ProjectCommands() const { return *projectCommands_; }
     void WelcomeWindowClick();
     void dxBarButtonExitClick();
 
@@ -123,6 +158,40 @@ public:
     void Clear_Monitor_Overview();
     void clear_and_enable_search();
     void clear_drive_setting_overview();
+
+    // ---- Parameter and monitor overview (Mainform1Overview.cpp).
+    void Initialize_parameter_tree(int32_t Active_Parameter_Record);
+    void Update_Parameter_Table(int32_t Tree_Index, int32_t Active_Parameter_Record,
+                                Parameter_Overview_Filter_Type Mode, bool New_Data);
+    void Update_Monitor_Table(int32_t Tree_Index, int32_t Active_Parameter_Record, Overview_Type Mode, bool New_Data,
+                              bool FilterActive);
+    void Update_Monitor_Table_Entry(int32_t Active_Parameter_Record, int32_t mon_index);
+    void ParameterGroupTreeChange();
+    void ParameterGroupTreeClick();
+    void ParameterOverviewClick();
+    void display_parameter_group(int32_t Active_Parameter_Selected);
+    void Edit_ParameterClick();
+    void ParameterCellClick(const QModelIndex& Index);
+    void ParameterCellDblClick(const QModelIndex& Index);
+    void ParameterKeyPress(int Key);
+    void ParameterFocusedRecordChanged(const QModelIndex& Current);
+    void show_drive_setting_overview();
+    void GetQuickPrmClick();
+    // The overview's parts.
+    TParameterOverview& ParameterOverview() const { return *parameterOverview_; }
+    TMonitorOverview& MonitorOverview() const { return *monitorOverview_; }
+    QTreeView* ParameterGroupTreeView() const { return ParameterGroupTree; }
+    QStandardItemModel* ParameterGroupTreeModel() const { return treeModel_; }
+    QTableView* ParameterGrid() const { return PRMGRID; }
+    QTableView* MonitorGrid() const { return MonitorView; }
+    bool MonitorLevelsShown() const;
+    // The monitor text list that the project file keeps: one line per monitor row.
+    const QStringList& MonitorMemo() const { return monitorOverview_->MemoLines(); }
+    // Selects a tree node by its state index (as a click would); false when there is none.
+    bool SelectTreeNode(int32_t StateIndex);
+    // The state index of the selected tree node; -1 for none.
+    int32_t SelectedTreeStateIndex() const;
+
     void ReportSelectionChange();
     void clear_email_form();
     void set_email_subject(const QString& strSubject, const QString& strFileTitle);
@@ -145,10 +214,26 @@ public:
 
     void ShowBackstage(bool show);
 
+    // New project, application choice and drive selection.
+    ProjectStartServices ProjectStart = ProjectStartServices::Program();
+    void NewProjectClick();
+    void ButtonZendraNewProjectClick();
+    void auto_scan_start_new_project();
+    void auto_scan_start_new_project_from_Zendra();
+    void start_new_project_no_startup();
+    void DriveSelectionClick();
+    int32_t DriveSelection();
+    void startup_window();
+    int32_t InitializeAppData(int32_t Drive_Record, int32_t loiValue);
+    void ApplicationDemoClick();
+    void SimulatorClick();
+    void GetApplicationClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -160,6 +245,24 @@ private:
     void applyStatusBarState(const StatusBarState& s);
     void showNoDatabaseCase();
     void runUpdateReminder();
+    // Opening, saving and closing projects, the recent documents and the project information.
+    void attachProjectCommands();
+    void bindProjectStartCommands();
+    // The first steps of every project start, and the steps once the drive's tables exist.
+    void projectReset();
+    void projectStart();
+    // Builds the active drive's tables behind the status window; false leaves the project closed.
+    bool buildActiveDriveTables();
+    bool askStartNewProject();
+    // The overview page (Mainform1Overview.cpp).
+    QWidget* buildOverviewGrids(QWidget* Parent);
+    void connectOverview();
+    void showMonitorLevels(bool Monitors);
+    void setHeartbeatPaceForMonitors();
+    void setOverviewEmailSubject(const QString& Suffix, const QString& Title);
+    void setAddressColumnsVisible(bool Visible);
+    void clearTree();
+    bool treeChangedSinceClick_ = false;
 
     controls::Ribbon* ribbon_ = nullptr;
     controls::Backstage* backstage_ = nullptr;
@@ -168,6 +271,15 @@ private:
     StartPage* startPage_ = nullptr;
     QTreeView* ParameterGroupTree = nullptr;
     QTableView* PRMGRID = nullptr;
+    QTableView* MonitorView = nullptr;
+    QStackedWidget* OverviewLevels = nullptr;
+    QLabel* ParameterGroupName = nullptr;
+    QLabel* MonitorGroupName = nullptr;
+    QLabel* Creating_overview = nullptr;
+    QPushButton* Edit_Parameter = nullptr;
+    QStandardItemModel* treeModel_ = nullptr;
+    std::unique_ptr<TParameterOverview> parameterOverview_;
+    std::unique_ptr<TMonitorOverview> monitorOverview_;
     QLineEdit* SearchEdit = nullptr;
     QLabel* AutoUpdate_Label = nullptr;
     QToolButton* Focusbutton = nullptr;
@@ -186,8 +298,18 @@ private:
     bool addressColumnsVisible_ = false;
     QString emailAddress_, emailSubject_, emailBody_;
     QString feedbackLink_;
+    std::unique_ptr<TProjectCommands> projectCommands_;
 };
 
 extern TMainform1* Mainform1;
+// The parameter index of the overview row last clicked or focused; -1 while
+// no valid row is focused, 0 after the overview was cleared.
+extern int32_t Overview_Selected_Parameter;
 // Heartbeat ticks since the last drive heartbeat while the monitor node is selected.
 extern int32_t Heartbeat_Count;
+// The script-table rows of the active application (group 0 rows, then group 1).
+extern LPSCRIPTGETDBINFO Application_Parameter_List;
+extern int32_t Application_Parameter_Count;
+// The script-table rows of the quick setup list.
+extern LPSCRIPTGETDBINFO QuickSetup_Parameter_List;
+extern int32_t QuickSetup_Parameter_Count;

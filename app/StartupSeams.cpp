@@ -2,9 +2,13 @@
 
 #include "Setup.h"
 #include "Loadscr.h"
+#include "Mainform1.h"
+#include "Projectinfo.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
+#include "model/ParameterVisibility.h"
 #include "model/uReg.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QProgressBar>
 
@@ -91,7 +95,7 @@ bool CloseDriveCommunications()
 {
     return true;
 }
-void UpdateMonitorPanel(int32_t, uint8_t, const QString&, bool) {}
+// UpdateMonitorPanel: MonitorPanelRefresh.cpp.
 void SerialHeartBeat(int32_t, uint8_t) {}
 bool SerialLockout()
 {
@@ -114,19 +118,23 @@ QString ActiveConnectionHint()
     return {};
 }
 
-QString ParameterDisplayLevel(int32_t)
+QString ParameterDisplayLevel(int32_t Drive_Record)
 {
-    return {};
+    const QChar level = GetParameterDisplayLevel(Drive_Record);
+    return level.isNull() ? QString() : QString(level);
 }
 
-void OpenProjectFileInMainWindow(const QString&) {}
+void OpenProjectFileInMainWindow(const QString& FileName)
+{
+    if (Mainform1)
+        Mainform1->OpenFile(FileName);
+}
+
 bool SaveActiveProject()
 {
-    return false;
+    return Mainform1 && Mainform1->SaveProject();
 }
 
-void LoadRecentDocuments() {}
-void SaveRecentDocuments() {}
 void RefreshRecentDocumentLinks() {}
 
 UpdateServerSettings ReadUpdateServerSettings()
@@ -179,4 +187,9 @@ int32_t OptionUpdateReminderDays()
     return SetupOptions().AUTO_UPDATE_REMINDER;
 }
 
-void CreatePendingForm(const QString&) {}
+void CreatePendingForm(const QString& formClass)
+{
+    if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
+        Project_Information = new TProject_Information(Mainform1);
+    CreateSimulatorStartupForm(formClass);
+}

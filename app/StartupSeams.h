@@ -39,14 +39,12 @@ QString ActiveConnectionHint();
 // Parameter model: the drive's parameter display level.
 QString ParameterDisplayLevel(int32_t Drive_Record);
 
-// Project files: opens a project file in the main window.
+// Project files, for callers outside the main window: opens a project file
+// in the main window; writes the active project (false when nothing was written).
 void OpenProjectFileInMainWindow(const QString& FileName);
-// Writes the active project (the save question's Yes); false when nothing was written.
 bool SaveActiveProject();
 
-// Recent documents of the backstage view.
-void LoadRecentDocuments();
-void SaveRecentDocuments();
+// The links of the backstage view's About page.
 void RefreshRecentDocumentLinks();
 
 // Update dialog.

@@ -1,10 +1,16 @@
 #include "StartupSequence.h"
 
+#include "ApplicationPickers.h"
+#include "DriveSelectSerialSetup.h"
 #include "Loadscr.h"
 #include "Mainform1.h"
+#include "NewProjectSelect.h"
+#include "PRMGRP2.h"
 #include "Setup.h"
 #include "StartupSeams.h"
+#include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
+#include "script/ScriptEngineUnit.h"
 
 namespace {
 
@@ -24,6 +30,9 @@ void createMainWindow()
         }
     };
     Mainform1 = new TMainform1(std::move(services));
+    // The drive database's "Status" window shows over the main window.
+    if (DDB)
+        DDB->SetPopupParent(Mainform1);
 }
 
 } // namespace
@@ -38,20 +47,31 @@ std::vector<StartupFormStep> StartupFormSteps()
     for (const char* sim : {"TSimTV2", "TSimTV1A", "TSimTV1B", "TSimTV3", "TSimTV2A", "TSimTV1C"})
         steps.push_back({QString::fromLatin1(sim), simulator, pending(QString::fromLatin1(sim))});
     steps.push_back({QStringLiteral("TKeypad"), {}, pending(QStringLiteral("TKeypad"))});
-    steps.push_back({QStringLiteral("TProjectView2"), {}, pending(QStringLiteral("TProjectView2"))});
+    steps.push_back({QStringLiteral("TProjectView2"), {}, [] { ProjectView2 = new TProjectView2(Mainform1); }});
     steps.push_back({QStringLiteral("TProjectView3"), {}, [] {
-                         CreatePendingForm(QStringLiteral("TProjectView3"));
+                         ProjectView3 = new TProjectView3(Mainform1);
                          if (LOADING)
                              LOADING->repaint();
                      }});
     steps.push_back({QStringLiteral("TUpdateAvailableDialog"), {}, pending(QStringLiteral("TUpdateAvailableDialog"))});
     steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup; }});
-    for (const char* form : {"TETHForm", "TDrive_Select_Serial_Setup", "TREVHIS1", "TGroupPRM2", "TAboutBox",
-                             "TNewProjectSelect", "TDriveConverterSelect"})
-        steps.push_back({QString::fromLatin1(form), {}, pending(QString::fromLatin1(form))});
-    for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation", "TSearchIt",
-                             "TProjectView", "TStatusDlg", "TfrmScriptEngineChanges", "TModifiedSelection", "TADVPRM",
-                             "TDocForm"})
+    steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
+    steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
+                     [] { Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup(Mainform1); }});
+    steps.push_back({QStringLiteral("TREVHIS1"), {}, pending(QStringLiteral("TREVHIS1"))});
+    steps.push_back({QStringLiteral("TGroupPRM2"), {}, [] {
+                         if (!GroupPRM2)
+                             GroupPRM2 = new TGroupPRM2(Mainform1);
+                     }});
+    steps.push_back({QStringLiteral("TAboutBox"), {}, pending(QStringLiteral("TAboutBox"))});
+    steps.push_back({QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
+    steps.push_back({QStringLiteral("TDriveConverterSelect"), {}, pending(QStringLiteral("TDriveConverterSelect"))});
+    for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation", "TSearchIt"})
+        steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
+    steps.push_back({QStringLiteral("TProjectView"), simulator, [] { ProjectView = new TProjectView(Mainform1); }});
+    steps.push_back({QStringLiteral("TStatusDlg"), simulator, pending(QStringLiteral("TStatusDlg"))});
+    steps.push_back({QStringLiteral("TfrmScriptEngineChanges"), simulator, CreateScriptEngineChangesForm});
+    for (const char* form : {"TModifiedSelection", "TADVPRM", "TDocForm"})
         steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
     steps.push_back({QStringLiteral("TTranslationFormVariables"), {}, [] {
                          if (!TranslationFormVariables)

@@ -6,6 +6,7 @@
 #include "Loadscr.h"
 #include "Mainform1.h"
 #include "MessagePresenters.h"
+#include "ProjectFileDialogs.h"
 #include "TerminateHandler.h"
 #include "UnhandledExceptions.h"
 #include "Setup.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
     instance.listen();
 
     RegisterMessagePresenters();
+    RegisterFileDialogPresenters();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);

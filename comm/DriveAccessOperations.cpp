@@ -5,6 +5,7 @@
 
 #include "StatusDialog.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 
@@ -43,12 +44,7 @@ bool registerOf(int32_t address, uint16_t& reg)
 
 const Drive_Series_Rec* seriesOf(int32_t d)
 {
-    if (!IsValidDriveNumber(d))
-        return nullptr;
-    const int32_t s = DriveRecord(d).Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count || !decltype(Product_Series)::inBounds(s))
-        return nullptr;
-    return Product_Series[s];
+    return IsValidDriveNumber(d) ? ActiveSeriesOf(DriveRecord(d)) : nullptr;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ProjectFileReading.h"
 #include "ProjectFileServices.h"
 #include "TaggedTextFile.h"
+#include "model/CatalogueLookups.h"
 
 #include "model/CommSetup.h"
 #include "model/ProgramGlobals.h"
@@ -186,7 +187,7 @@ bool Open_Project_File(const QString& FileName)
 
     bool libraryServed = false;
     for (int32_t d = 1; d <= Project_Network.Number_of_Drives_On_Network && d <= kMaxDrives; ++d)
-        libraryServed = libraryServed || Is_Library_Served_Drive(DriveRecord(d));
+        libraryServed = libraryServed || IsLibraryServed(DriveRecord(d));
     if (!libraryServed && Project_File_Services.FreeDriveDll)
         Project_File_Services.FreeDriveDll();
     Project_Network.Saved_File_Name = FileName;

@@ -9,6 +9,7 @@
 
 #include "app/Messages.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
 #include "model/ProgramGlobals.h"
 
 #include <QCoreApplication>
@@ -162,16 +163,6 @@ Drive_Info_Record& currentDevice()
 }
 
 // The version record of a drive's active selection, or null.
-const Inverter_Flash_Version_Rec* activeVersion(const Drive_Prm_Array& d)
-{
-    if (d.Active_Drive_Series_Index < 1 || d.Active_Drive_Series_Index > Product_Series_Count)
-        return nullptr;
-    const Drive_Series_Rec* s = Product_Series[d.Active_Drive_Series_Index];
-    if (!s || d.Active_Flash_Series_Index < 1 || d.Active_Flash_Series_Index > s->Flash_Version_Total)
-        return nullptr;
-    return s->Flash_Series[d.Active_Flash_Series_Index];
-}
-
 // The attribute of a tag ("DEF:" and so on), null for an unknown tag.
 TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
 {
@@ -268,12 +259,6 @@ void prefetchAttributes(const PRM_Rec* p)
 }
 
 } // namespace
-
-bool Is_Library_Served_Drive(const Drive_Prm_Array& Drive)
-{
-    const Inverter_Flash_Version_Rec* v = activeVersion(Drive);
-    return v && v->boolExternalDLLUsed;
-}
 
 void Reset_Project_File_Records()
 {
@@ -427,7 +412,7 @@ int32_t Apply_Project_Parameter_Line(Drive_network& Network)
     // fields of the next record while this one is applied.
     if (index < std::min(drive.Number_of_Parameters, kMaxParameters))
         prefetchAttributes(drive.Parameters[index + 1]);
-    const bool libraryServed = Is_Library_Served_Drive(drive);
+    const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
     Set_Optional_Attribute(p.default_value, data.Default_Value);
@@ -816,7 +801,7 @@ bool Apply_Project_File_Values(TProjectFileText& Text, Drive_network& Network)
             return false;
         ++r.Cycle_Counter;
         const int32_t last = r.Device_Count;
-        if (last < 1 || !Is_Library_Served_Drive(Network.Drive_network_Data[last]))
+        if (last < 1 || !IsLibraryServed(Network.Drive_network_Data[last]))
             return true;
         bool result = true;
         if (r.Values_Changed > 0) {

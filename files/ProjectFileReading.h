@@ -32,4 +32,3 @@ bool Build_Project_File_Drives(Drive_network& Network);
 // Pass 1, repeated for a library-served drive while the values still change.
 bool Apply_Project_File_Values(TProjectFileText& Text, Drive_network& Network);
 bool Write_Project_Info_File(const QString& Info);
-bool Is_Library_Served_Drive(const Drive_Prm_Array& Drive);

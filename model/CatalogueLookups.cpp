@@ -6,16 +6,6 @@
 namespace
 {
 
-const Inverter_Flash_Version_Rec* versionOf(int32_t s, int32_t v)
-{
-    if (s < 1 || s > Product_Series_Count || !Product_Series[s])
-        return nullptr;
-    const Drive_Series_Rec& series = *Product_Series[s];
-    if (v < 1 || v > series.Flash_Version_Total)
-        return nullptr;
-    return series.Flash_Series[v];
-}
-
 // The position of the committed value among the selections within Min..Max
 // (from 0), as the display formatting reports it.
 int32_t selectionIndexOfValue(const PRM_Rec& p)
@@ -66,7 +56,7 @@ int32_t FindFlashVersion(int32_t s, uint32_t Code)
 
 int32_t FindModelByKVA(int32_t s, int32_t v, int32_t Value)
 {
-    const Inverter_Flash_Version_Rec* f = versionOf(s, v);
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     if (!f)
         return 0;
     for (int32_t m = 1; m <= f->Inverter_Model_Total; ++m)
@@ -77,7 +67,7 @@ int32_t FindModelByKVA(int32_t s, int32_t v, int32_t Value)
 
 int32_t FindControlMethodByValue(int32_t s, int32_t v, int32_t Value)
 {
-    const Inverter_Flash_Version_Rec* f = versionOf(s, v);
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     if (!f)
         return 0;
     for (int32_t m = 1; m <= f->ControlMethod_Total; ++m)
@@ -88,7 +78,7 @@ int32_t FindControlMethodByValue(int32_t s, int32_t v, int32_t Value)
 
 int32_t FindInitModeByValue(int32_t s, int32_t v, int32_t Value)
 {
-    const Inverter_Flash_Version_Rec* f = versionOf(s, v);
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     if (!f)
         return 0;
     for (int32_t m = 1; m <= f->Initmode_Series_Total; ++m)
@@ -166,10 +156,48 @@ int32_t GetControlMethodColumn(int32_t d)
     if (index < 1 || !IsParameterAssigned(drive.Parameters, index))
         return 1;
     const PRM_Rec& p = *drive.Parameters[index];
-    const Inverter_Flash_Version_Rec* f = versionOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index);
-    if (f && f->boolExternalDLLUsed)
+    if (IsLibraryServed(drive))
         return p.Actual_Value.Value() + 1;
     const int32_t k = selectionIndexOfValue(p);
     const int32_t min = p.Min.Value();
     return min <= k ? k + 1 : min + k + 1;
+}
+
+Drive_Series_Rec* CatalogueSeries(int32_t s)
+{
+    if (s < 1 || s > Product_Series_Count || !Product_Series.inBounds(s))
+        return nullptr;
+    return Product_Series[s];
+}
+
+Inverter_Flash_Version_Rec* CatalogueVersion(int32_t s, int32_t v)
+{
+    Drive_Series_Rec* series = CatalogueSeries(s);
+    if (!series || v < 1 || v > series->Flash_Version_Total || !series->Flash_Series.inBounds(v))
+        return nullptr;
+    return series->Flash_Series[v];
+}
+
+Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive)
+{
+    return CatalogueSeries(Drive.Active_Drive_Series_Index);
+}
+
+Inverter_Flash_Version_Rec* ActiveVersionOf(const Drive_Prm_Array& Drive)
+{
+    return CatalogueVersion(Drive.Active_Drive_Series_Index, Drive.Active_Flash_Series_Index);
+}
+
+Inverter_Control_Method_Rec* ControlMethodOfVersion(const Drive_Prm_Array& Drive, int32_t c)
+{
+    Inverter_Flash_Version_Rec* version = ActiveVersionOf(Drive);
+    if (!version || c < 1 || c > version->ControlMethod_Total || !version->ControlMethod_Series.inBounds(c))
+        return nullptr;
+    return version->ControlMethod_Series[c];
+}
+
+bool IsLibraryServed(const Drive_Prm_Array& Drive)
+{
+    const Inverter_Flash_Version_Rec* version = ActiveVersionOf(Drive);
+    return version && version->boolExternalDLLUsed;
 }

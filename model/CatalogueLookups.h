@@ -1,11 +1,23 @@
 #pragma once
 // Finders over the catalogue; all indexes 1-based.
 
+#include "Catalogue.h"
 #include "DriveRecords.h"
 #include "ScriptableValues.h"
 
 #include <QString>
 #include <cstdint>
+
+// Series s and version v of the catalogue; null when either is out of range.
+Drive_Series_Rec* CatalogueSeries(int32_t s);
+Inverter_Flash_Version_Rec* CatalogueVersion(int32_t s, int32_t v);
+// The series and software version a drive record has chosen; null for none.
+Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive);
+Inverter_Flash_Version_Rec* ActiveVersionOf(const Drive_Prm_Array& Drive);
+// Control method c (1-based) of the drive's software version; null for none.
+Inverter_Control_Method_Rec* ControlMethodOfVersion(const Drive_Prm_Array& Drive, int32_t c);
+// The drive's software version is served by a drive data library.
+bool IsLibraryServed(const Drive_Prm_Array& Drive);
 
 // The series whose name equals Text without regard to case; 0 if none.
 int32_t FindSeriesByName(const QString& Text);

@@ -1,3 +1,4 @@
+#include "CatalogueLookups.h"
 #include "DisplayFormatting.h"
 
 #include "Catalogue.h"
@@ -38,37 +39,11 @@ const Drive_Prm_Array* driveOf(int32_t Drive_Record)
     return IsValidDriveNumber(Drive_Record) ? &DriveRecord(Drive_Record) : nullptr;
 }
 
-const Drive_Series_Rec* seriesOf(const Drive_Prm_Array& d)
-{
-    const int32_t s = d.Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count || s > kMaxSeries)
-        return nullptr;
-    return Product_Series[s];
-}
-
-const Inverter_Flash_Version_Rec* versionOf(const Drive_Prm_Array& d)
-{
-    const Drive_Series_Rec* series = seriesOf(d);
-    const int32_t v = d.Active_Flash_Series_Index;
-    if (!series || v < 1 || v > series->Flash_Version_Total || v > kMaxFlashVersions)
-        return nullptr;
-    return series->Flash_Series[v];
-}
-
-bool libraryServed(const Drive_Prm_Array& d)
-{
-    const Inverter_Flash_Version_Rec* v = versionOf(d);
-    return v && v->boolExternalDLLUsed;
-}
-
 // The ControlDisplay position of the drive's active control method; 0 for none.
 int32_t controlMethodPosition(const Drive_Prm_Array& d)
 {
-    const Inverter_Flash_Version_Rec* v = versionOf(d);
-    const int32_t c = d.Active_Control_Method_Index;
-    if (!v || c < 1 || c > v->ControlMethod_Total || c > kMaxControlMethods || !v->ControlMethod_Series[c])
-        return 0;
-    return v->ControlMethod_Series[c]->ControlDisplay_position;
+    const Inverter_Control_Method_Rec* method = ControlMethodOfVersion(d, d.Active_Control_Method_Index);
+    return method ? method->ControlDisplay_position : 0;
 }
 
 // The actual value of the parameter at a role index, or Fallback when the drive has none.
@@ -271,7 +246,7 @@ void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_i
 
     // The reference monitors take the scaling of the drive's local reference parameter.
     if (drive && drive->local_reference_address > 0 && IsParameterAssigned(drive->Parameters, drive->local_reference_address)) {
-        const Inverter_Flash_Version_Rec* version = versionOf(*drive);
+        const Inverter_Flash_Version_Rec* version = ActiveVersionOf(*drive);
         const int32_t mode = version ? version->OperatorControlMode : 0;
         const bool keepHz = (mode & 0x8000) != 0;
         const bool hundredths = (mode & 0x4000) != 0;
@@ -338,7 +313,7 @@ void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_i
     }
     case 7: {
         int32_t top = 0;
-        if (MON.Max == 1000 && !(drive && libraryServed(*drive)))
+        if (MON.Max == 1000 && !(drive && IsLibraryServed(*drive)))
             top = 7;
         else if (MON.Max == 4096)
             top = 11;
@@ -492,7 +467,7 @@ void GetAlarmInfo(int32_t Drive_Record, const MON_Rec& MON, bool WithCell, ALARM
     const Drive_Prm_Array* drive = driveOf(Drive_Record);
     if (!drive)
         return;
-    if (libraryServed(*drive)) {
+    if (IsLibraryServed(*drive)) {
         TDDB::GetFaultInfo_DLL(code, Alarm);
         return;
     }
@@ -537,8 +512,8 @@ int32_t FillParameterSelectionCombo(int32_t Drive_Record, const PRM_Rec& PRM, QC
     if (!drive)
         return result;
     const int32_t pos = controlMethodPosition(*drive);
-    const bool library = libraryServed(*drive);
-    const Drive_Series_Rec* series = seriesOf(*drive);
+    const bool library = IsLibraryServed(*drive);
+    const Drive_Series_Rec* series = ActiveSeriesOf(*drive);
     const bool hasAccessLevel = drive->access_level_address > 0 &&
                                 IsParameterAssigned(drive->Parameters, drive->access_level_address);
     const bool advanced = hasAccessLevel && series &&

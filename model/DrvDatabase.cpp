@@ -59,6 +59,7 @@ QString databasePath(const QString& fileName)
 
 TDDB::TDDB()
 {
+    SetScriptTableSource(this);
     siLang1.ActiveLanguage = ActiveLanguageIndex();
     siLang1.add(QStringLiteral("IDS_1"), QStringLiteral("External File Error!"));
     siLang1.add(QStringLiteral("IDS_2"), QStringLiteral("Base specified in "));
@@ -103,6 +104,8 @@ TDDB::~TDDB()
     MAINDB.close();
     if (DDB == this)
         DDB = nullptr;
+    if (ScriptTableSource() == this)
+        SetScriptTableSource(nullptr);
 }
 
 int32_t TDDB::Find_Database_Files()

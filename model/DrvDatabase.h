@@ -10,6 +10,7 @@
 #include "SqlConnection.h"
 #include "TranslationStore.h"
 #include "uReg.h"
+#include "script/ScriptTables.h"
 
 #include <QString>
 #include <QVariantList>
@@ -33,11 +34,12 @@ struct TDDBLoadingBar {
     std::function<void(const QString& Status, int32_t Pos, bool Finalizing)> UpdateBar;
 };
 
-class TDDB
+// The object registers itself as the scripts' table source while it lives.
+class TDDB : public TScriptTableSource
 {
 public:
     TDDB();
-    ~TDDB();
+    ~TDDB() override;
     TDDB(const TDDB&) = delete;
     TDDB& operator=(const TDDB&) = delete;
 
@@ -142,7 +144,22 @@ public:
     static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
                                                 bool boolUpdateDependencies);
 
+    // The rows of the drive's change table for one script table entry. A
+    // table that cannot be read gives no rows and a diagnostic line.
+    uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal,
+                                                     int32_t lTblGrp, uint16_t& pnNum_Base1) override;
+    uint32_t Set_KZDRVDBAScriptGetTableDataList_Base1_Base0(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal,
+                                                            int32_t lTblGrp, uint16_t nNum_Base1,
+                                                            LPSCRIPTGETDBINFO& plDbTblValue_Base0) override;
+
 private:
+    // The bound query of one script table entry; null (and the failure noted)
+    // when the table cannot be read.
+    SqlStatement* scriptTableRows(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal, int32_t lTblGrp,
+                                  const char* Function);
+    // Set when a script table query failed since the last dependency run began.
+    bool scriptTableFailed_ = false;
+
     // Steps of the drive loader; they end a load early by the exceptions of
     // DrvDatabaseLoad.h.
     void loadDatabaseParameters(int32_t Drive_Record);

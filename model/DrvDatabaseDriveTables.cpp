@@ -3,6 +3,7 @@
 // records and the model names under the active initialization mode.
 
 #include "DrvDatabase.h"
+#include "CatalogueLookups.h"
 
 #include "DatabaseMessages.h"
 #include "DriveDatabaseSchema.h"
@@ -25,23 +26,6 @@ void processPendingEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
-}
-
-const Drive_Series_Rec* activeSeries(const Drive_Prm_Array& drive)
-{
-    const int32_t s = drive.Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count)
-        return nullptr;
-    return Product_Series[s];
-}
-
-Inverter_Flash_Version_Rec* activeVersion(const Drive_Prm_Array& drive)
-{
-    const Drive_Series_Rec* s = activeSeries(drive);
-    const int32_t v = drive.Active_Flash_Series_Index;
-    if (!s || v < 1 || v > s->Flash_Version_Total)
-        return nullptr;
-    return s->Flash_Series[v];
 }
 
 // The nineteen working tables of the drive, as set_active_table_names names them.
@@ -152,8 +136,8 @@ bool TDDB::create_drive_table(int32_t Drive_Record, bool SHOW_STATUS_WINDOW)
     if (!IsValidDriveNumber(Drive_Record))
         return false;
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    const Drive_Series_Rec* s = activeSeries(d);
-    const Inverter_Flash_Version_Rec* v = activeVersion(d);
+    const Drive_Series_Rec* s = ActiveSeriesOf(d);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
     if (!s || !v)
         return false;
     set_active_table_names(Drive_Record, s->SeriesName, s->InverterID,
@@ -196,7 +180,7 @@ bool TDDB::restore_default_prm_record(int32_t Drive_Record)
         p.Drive_Value = value;
     }
     if (d.init_all_address_index > 0) {
-        const Inverter_Flash_Version_Rec* v = activeVersion(d);
+        const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
         if (v && v->boolExternalFileUsed) {
             if (IsParameterAssigned(d.Parameters, d.init_all_address_index)) {
                 frmScriptEngineChanges->NumberOfCalls = 912;
@@ -243,7 +227,7 @@ void TDDB::Update_Model_Strings(int32_t Drive_Record)
     if (!IsValidDriveNumber(Drive_Record))
         return;
     const Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    Inverter_Flash_Version_Rec* v = activeVersion(d);
+    Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
     if (!v || !v->boolMultiModelStringsInitMode)
         return;
     const int32_t mode = d.Active_Init_Mode_Index;

@@ -134,9 +134,12 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
             finishLibraryDrive(Drive_Record);
         } else if (d.init_all_address_index > 0) {
             // The dependencies of the initialize-all parameter, without asking.
+            scriptTableFailed_ = false;
             frmScriptEngineChanges->ConfirmScriptChanges(
                 Drive_Record, d, d.init_all_address_index, d.Parameters[d.init_all_address_index]->Actual_Value.Value(),
                 TScriptEngineChangesSetting::scsProgressDialog, siLang1.text(QStringLiteral("IDS_10")));
+            if (scriptTableFailed_)
+                throw ReadFailure(QStringLiteral("A script table of the drive could not be read."));
         }
 
         RebuildUserConstantList(d);

@@ -30,9 +30,12 @@ bool TDDB::changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Arr
     d.Parameters[P]->Actual_Value.SetValue(Value);
     d.*Current = Index;
     frmScriptEngineChanges->NumberOfCalls = SeriesCalls > 0 ? static_cast<uint16_t>(SeriesCalls) : DefaultCalls;
-    return frmScriptEngineChanges->ConfirmScriptChanges(Drive_Record, d, P, d.Parameters[P]->Actual_Value.Value(),
-                                                        TScriptEngineChangesSetting::scsProgressDialog,
-                                                        siLang1.text(TextKey));
+    scriptTableFailed_ = false;
+    const bool confirmed = frmScriptEngineChanges->ConfirmScriptChanges(
+        Drive_Record, d, P, d.Parameters[P]->Actual_Value.Value(), TScriptEngineChangesSetting::scsProgressDialog,
+        siLang1.text(TextKey));
+    // Dependencies that missed a script table did not all follow.
+    return confirmed && !scriptTableFailed_;
 }
 
 namespace

@@ -3,6 +3,7 @@
 // of parameter sub-categories.
 
 #include "DrvDatabase.h"
+#include "CatalogueLookups.h"
 
 #include "DatabaseMessages.h"
 #include "ParameterLookup.h"
@@ -13,17 +14,6 @@
 
 namespace
 {
-
-const Inverter_Flash_Version_Rec* activeVersion(const Drive_Prm_Array& drive)
-{
-    const int32_t s = drive.Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count || !Product_Series[s])
-        return nullptr;
-    const int32_t v = drive.Active_Flash_Series_Index;
-    if (v < 1 || v > Product_Series[s]->Flash_Version_Total)
-        return nullptr;
-    return Product_Series[s]->Flash_Series[v];
-}
 
 void clearSelections(PRM_Rec& p, TScriptableValueMode m)
 {
@@ -102,7 +92,7 @@ bool TDDB::Create_Parameter_Select_List(int32_t Drive_Record, int32_t Prm_Index,
     if (!IsValidDriveNumber(Drive_Record))
         return false;
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    const Inverter_Flash_Version_Rec* v = activeVersion(d);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
     if (v && v->boolExternalDLLUsed)
         return Create_Parameter_Select_ListDLL(Drive_Record, d, Prm_Index, Mode, boolInitialBuild);
     return Create_Parameter_Select_ListDB(Drive_Record, d, Prm_Index, Mode, boolInitialBuild);
@@ -163,7 +153,7 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
         p.Selections.Total_Selections.SetValueByMode(Mode, count);
         return false;
     }
-    const Inverter_Flash_Version_Rec* v = activeVersion(Drive);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(Drive);
     if (!boolInitialBuild && v && v->boolExternalFileUsed)
         applySelectionLines(p, Mode, count);
     p.Selections.Total_Selections.SetValueByMode(Mode, count);
@@ -184,7 +174,7 @@ bool TDDB::Create_Parameter_Select_ListDLL(int32_t, Drive_Prm_Array& Drive, int3
     int32_t count = 0;
     p.Selections.SelectionEditType = 0;
     int32_t v = 0;
-    const Inverter_Flash_Version_Rec* version = activeVersion(Drive);
+    const Inverter_Flash_Version_Rec* version = ActiveVersionOf(Drive);
     const int32_t language = version ? version->loiDisplayLanguageID : -1;
     for (int32_t i = 0; i < n; ++i) {
         if (p.Limit_Check == 0 && (v <= p.Max.Value() || v >= p.Min.Value()))

@@ -1,5 +1,7 @@
 #include "ParameterVisibility.h"
 
+#include "CatalogueLookups.h"
+
 #include "Catalogue.h"
 #include "ParameterLookup.h"
 #include "app/Setup.h"
@@ -17,28 +19,6 @@ const QString k3F = QStringLiteral("3F");
 const QString k4 = QStringLiteral("4");
 const QString k3 = QStringLiteral("3");
 
-const Drive_Series_Rec* seriesOf(const Drive_Prm_Array& Drive)
-{
-    const int32_t s = Drive.Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count || !Product_Series.inBounds(s))
-        return nullptr;
-    return Product_Series[s];
-}
-
-// Control method ControlMethod of the drive's series and software version.
-const Inverter_Control_Method_Rec* controlMethodOf(const Drive_Prm_Array& Drive, int32_t ControlMethod)
-{
-    const Drive_Series_Rec* series = seriesOf(Drive);
-    const int32_t v = Drive.Active_Flash_Series_Index;
-    if (!series || v < 1 || v > series->Flash_Version_Total || !series->Flash_Series.inBounds(v))
-        return nullptr;
-    const Inverter_Flash_Version_Rec* version = series->Flash_Series[v];
-    if (!version || ControlMethod < 1 || ControlMethod > version->ControlMethod_Total ||
-        !version->ControlMethod_Series.inBounds(ControlMethod))
-        return nullptr;
-    return version->ControlMethod_Series[ControlMethod];
-}
-
 // The set test, and without it the AnyNonZero rule: any character but "0"
 // when the set admits the lowest level "4".
 bool admitted(const QString& set, QChar c, bool AnyNonZero)
@@ -51,13 +31,13 @@ bool admitted(const QString& set, QChar c, bool AnyNonZero)
 TVisibilityContext VisibilityContextOf(const Drive_Prm_Array& Drive)
 {
     TVisibilityContext c;
-    if (const Inverter_Control_Method_Rec* method = controlMethodOf(Drive, Drive.Active_Control_Method_Index))
+    if (const Inverter_Control_Method_Rec* method = ControlMethodOfVersion(Drive, Drive.Active_Control_Method_Index))
         c.ControlDisplayPosition = method->ControlDisplay_position;
     const int32_t a = Drive.access_level_address;
     c.HasAccessLevel = a >= 1 && a <= Drive.Number_of_Parameters && IsParameterAssigned(Drive.Parameters, a);
     if (c.HasAccessLevel)
         c.AccessLevel = Drive.Parameters[a]->Actual_Value.Value();
-    if (const Drive_Series_Rec* series = seriesOf(Drive)) {
+    if (const Drive_Series_Rec* series = ActiveSeriesOf(Drive)) {
         c.AdvancedLevel = c.HasAccessLevel && int64_t(c.AccessLevel) == int64_t(series->Advanced_Mode_Data);
         c.Filter = series->MainDrivePrmFilter > 0;
     }
@@ -160,7 +140,7 @@ bool IsVisibleForControlMethod(int32_t Drive_Record, int32_t ControlMethod, cons
 {
     if (!IsValidDriveNumber(Drive_Record))
         return false;
-    const Inverter_Control_Method_Rec* method = controlMethodOf(DriveRecord(Drive_Record), ControlMethod);
+    const Inverter_Control_Method_Rec* method = ControlMethodOfVersion(DriveRecord(Drive_Record), ControlMethod);
     if (!method || method->ControlDisplay_position < 1)
         return false;
     return kUpToF.contains(GetControlDisplayChar(method->ControlDisplay_position, ControlDisplay));

@@ -18,25 +18,6 @@ bool Monitor_Lists_Changed = false;
 
 namespace {
 
-// ---- the catalogue around a drive
-
-const Drive_Series_Rec* seriesOf(const Drive_Prm_Array& d)
-{
-    const int32_t s = d.Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count || s > kMaxSeries)
-        return nullptr;
-    return Product_Series[s];
-}
-
-const Inverter_Flash_Version_Rec* versionOf(const Drive_Prm_Array& d)
-{
-    const Drive_Series_Rec* series = seriesOf(d);
-    const int32_t v = d.Active_Flash_Series_Index;
-    if (!series || v < 1 || v > series->Flash_Version_Total || v > kMaxFlashVersions)
-        return nullptr;
-    return series->Flash_Series[v];
-}
-
 // ---- the set-value steps
 
 int32_t roleValue(const Drive_Prm_Array& d, int32_t index)
@@ -178,7 +159,7 @@ int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t 
     Last_Set_Value_Unchanged = false;
     const EditSnapshot before(Drive, P);
     const Drive_Prm_Array& network = IsValidDriveNumber(Drive_Record) ? DriveRecord(Drive_Record) : Drive;
-    const Inverter_Flash_Version_Rec* version = versionOf(network);
+    const Inverter_Flash_Version_Rec* version = ActiveVersionOf(network);
     const bool library = version && version->boolExternalDLLUsed;
     AutoDependency autoDependency(library ? version : nullptr, P);
     if (!autoDependency.switchOn()) {

@@ -1,6 +1,7 @@
 #include "ScriptEngineChanges.h"
 
 #include "Catalogue.h"
+#include "CatalogueLookups.h"
 #include "DisplayFormatting.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
@@ -16,25 +17,6 @@
 namespace {
 
 TfrmScriptEngineChanges g_form;
-
-// The drive's active software version record, or nullptr.
-const Inverter_Flash_Version_Rec* versionOf(const Drive_Prm_Array& d)
-{
-    const int32_t s = d.Active_Drive_Series_Index;
-    if (s < 1 || s > Product_Series_Count || s > kMaxSeries || !Product_Series[s])
-        return nullptr;
-    const Drive_Series_Rec& series = *Product_Series[s];
-    const int32_t v = d.Active_Flash_Series_Index;
-    if (v < 1 || v > series.Flash_Version_Total || v > kMaxFlashVersions)
-        return nullptr;
-    return series.Flash_Series[v];
-}
-
-bool libraryServed(const Drive_Prm_Array& d)
-{
-    const Inverter_Flash_Version_Rec* v = versionOf(d);
-    return v && v->boolExternalDLLUsed;
-}
 
 int32_t findById(const Drive_Prm_Array& d, int32_t id)
 {
@@ -119,7 +101,7 @@ bool TfrmScriptEngineChanges::ConfirmScriptChanges(int32_t Drive_Record, Drive_P
     P.Previous_Value.SetValue(keptActual);
     const bool track = Settings.testFlag(TScriptEngineChangesSetting::scsTrackChanges);
 
-    if (!libraryServed(Drive)) {
+    if (!IsLibraryServed(Drive)) {
         TScriptEngineHooks& hooks = ScriptEngineHooks();
         TScriptStatusWindow* status =
             Settings.testFlag(TScriptEngineChangesSetting::scsProgressDialog) ? ScriptStatusWindow() : nullptr;
@@ -196,7 +178,7 @@ uint16_t TfrmScriptEngineChanges::CollectChanges(int32_t Drive_Record, Drive_Prm
 {
     rows_.clear();
     changeText_.clear();
-    if (libraryServed(Drive)) {
+    if (IsLibraryServed(Drive)) {
         collectFromLibrary(Drive_Record, Drive, NewValue, ParameterIndex);
     } else {
         const int32_t count = std::min(Drive.Number_of_Parameters, kMaxParameters);
@@ -232,7 +214,7 @@ void TfrmScriptEngineChanges::collectFromLibrary(int32_t Drive_Record, Drive_Prm
     if (saved && CallDriveDll(DriveDllFunctions.Param_SetValue, edited.ID, NewValue) == 0)
         CallDriveDll(DriveDllFunctions.Param_SetEnter);
 
-    const Inverter_Flash_Version_Rec* version = versionOf(Drive);
+    const Inverter_Flash_Version_Rec* version = ActiveVersionOf(Drive);
     const int32_t autoDependency = version ? version->autodependency_PrmID : -1;
     for (const MRec& entry : preview) {
         if (entry.PrmID == 0 || entry.PrmID == autoDependency)

@@ -1,0 +1,78 @@
+#include "ProjectFileDialogs.h"
+
+#include "Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QFileDialog>
+
+QStringList DialogNameFilters(const QString& Filter)
+{
+    const QStringList parts = Filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
+        if (patterns.isEmpty())
+            continue;
+        // A description that shows its patterns already ("Project (*.a)") shows them once.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(u')') && description.contains(u'('))
+            description = description.left(description.lastIndexOf(u'(')).trimmed();
+        filters << description + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters;
+}
+
+bool TFileDialog::Execute(QWidget* Parent)
+{
+    modal::Question q;
+    q.kind = kind_ == Kind::Open ? file_dialogs::kOpenFileKind : file_dialogs::kSaveFileKind;
+    q.title = Title;
+    q.details.insert(file_dialogs::kFilter, Filter);
+    q.details.insert(file_dialogs::kFilterIndex, FilterIndex);
+    q.details.insert(file_dialogs::kInitialDir, InitialDir);
+    q.details.insert(file_dialogs::kFileName, FileName);
+    q.parent = Parent;
+    if (modal::ask(q, mrCancel) != mrOk)
+        return false;
+    const QString chosen = q.details.value(file_dialogs::kFileName).toString();
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
+}
+
+namespace
+{
+
+int presentFileDialog(modal::Question& q, bool open)
+{
+    QFileDialog dialog(q.parent, q.title, q.details.value(file_dialogs::kInitialDir).toString());
+    dialog.setObjectName(open ? QStringLiteral("LoadDriveFile") : QStringLiteral("SaveDriveFile"));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The program asks its own question before it replaces a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = DialogNameFilters(q.details.value(file_dialogs::kFilter).toString());
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = q.details.value(file_dialogs::kFilterIndex).toInt();
+        dialog.selectNameFilter(filters.value(index > 0 ? index - 1 : 0, filters.first()));
+    }
+    const QString proposed = q.details.value(file_dialogs::kFileName).toString();
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return mrCancel;
+    q.details.insert(file_dialogs::kFileName, dialog.selectedFiles().first());
+    return mrOk;
+}
+
+} // namespace
+
+void RegisterFileDialogPresenters()
+{
+    modal::registerPresenter(file_dialogs::kOpenFileKind,
+                             [](modal::Question& q) { return presentFileDialog(q, true); });
+    modal::registerPresenter(file_dialogs::kSaveFileKind,
+                             [](modal::Question& q) { return presentFileDialog(q, false); });
+}

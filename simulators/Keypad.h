@@ -1,0 +1,50 @@
+#pragma once
+// The numeric keypad dialog: touch-sized keys over the keypad logic. It
+// answers the modal seam's "keypad" questions while it exists.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TKeypadLogic;
+
+class TKeypad : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TKeypad(QWidget* parent = nullptr);
+    ~TKeypad() override;
+
+    // Shows the dialog modally on the logic's entry; the logic's result is
+    // valid when it returns.
+    void Present(TKeypadLogic& Logic);
+
+    QLabel* Title = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Range_Label = nullptr;
+    QLineEdit* VALUE_ENTRY = nullptr;
+    QToolButton* DecimalKey = nullptr;
+    QToolButton* btnPlusMin = nullptr;
+    QToolButton* btnDelete = nullptr;
+    QToolButton* cancel_button = nullptr;
+    QToolButton* btnClear = nullptr;
+    QToolButton* Enterbutton = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolButton* addKey(const QString& name, const QString& caption, int x, int y, int w, int h);
+    void apply(void (TKeypadLogic::*action)());
+    void sync();
+    void closeWhenDone();
+
+    TKeypadLogic* logic_ = nullptr;
+};
+
+// The keypad dialog created at start-up.
+extern TKeypad* Keypad;

@@ -1,0 +1,747 @@
+#include "SimulatorController.h"
+
+#include "KeypadLogic.h"
+#include "SimulatorServices.h"
+#include "app/Setup.h"
+#include "model/DriveRecords.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "model/SharedHelpers.h"
+#include "pumpmodel/StatusBits.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int64_t ms(int32_t n)
+{
+    return n * kNanosecondsPerMillisecond;
+}
+
+double ReadNumber(const QString& Text)
+{
+    double value = 0;
+    int32_t code = 0;
+    StrToFloatAnySeparator(Text, value, code);
+    return value;
+}
+
+double Clamped(const TSimSlider& Slider, double Position)
+{
+    if (!std::isfinite(Position))
+        return Slider.Position;
+    if (Position > Slider.Max)
+        return Slider.Max;
+    if (Position < Slider.Min)
+        return Slider.Min;
+    return Position;
+}
+
+// Sets a slider's position as its component does; true when it moved.
+bool Place(TSimSlider& Slider, double Position)
+{
+    const double p = Clamped(Slider, Position);
+    if (p == Slider.Position)
+        return false;
+    Slider.Position = p;
+    return true;
+}
+
+// A parameter number such as "P1-15" as the model's look-up takes it.
+struct ParameterKey {
+    QChar Letter;
+    QChar Group;
+    int32_t Number = 0;
+};
+ParameterKey KeyOf(const QString& Number)
+{
+    ParameterKey k;
+    if (Number.size() >= 4) {
+        k.Letter = Number[0];
+        k.Group = Number[1];
+        k.Number = Number.mid(3).toInt();
+    }
+    return k;
+}
+
+} // namespace
+
+const std::vector<TParameterLink>& SimulatorParameterLinks()
+{
+    using K = TParameterLink::Kind;
+    static const std::vector<TParameterLink> links = {
+        {"HIGH_FEEDBACK_ALARM_LED", "Click to set high feedback fault retry selection", "L5-41", K::Editor},
+        {"LOW_FEEDBACK_ALARM_LED", "Click to set low feedback fault retry selection", "L5-40", K::Editor},
+        {"SETPOINT_NOT_MET_ALARM_LED", "Click to set setpoint not met fault retry selection", "L5-50", K::Editor},
+        {"LOSS_OF_PRIME_ALARM_LED", "Click to set loss of prime fault retry selection", "L5-51", K::Editor},
+        {"OVER_CYCLING_ALARM_LED", "Click to set pump overcycling fault retry selection", "L5-52", K::Editor},
+        {"lblLFFault", "Click to set low feedback selection", "P1-10", K::Editor},
+        {"lblHFFault", "Click to set high feedback selection", "P1-13", K::Editor},
+        {"lblSNMFault", "Click to set not maintaining setpoint selection", "P1-17", K::Editor},
+        {"lblLOPFault", "Click to set loss of prime selection", "P1-22", K::Editor},
+        {"lblPOCFault", "Click to set over cycling mode", "P2-12", K::Editor},
+        {"lblPOCSensed", "Click to set over cycling mode", "P2-12", K::Editor},
+        {"lblM1M2", "Click to set digital output function", "H2-01", K::Editor},
+        {"lblM3M4", "Click to set digital output function", "H2-02", K::Editor},
+        {"lblMDMEMF", "Click to set digital output function", "H2-03", K::Editor},
+        {"lblStartTimer", "Click to start draw down level", "P1-04", K::Keypad},
+        {"dspStartTimer1", "Click to set start delay time", "P1-05", K::Keypad},
+        {"lblLFSensed", "Click to set low feedback level", "P1-08", K::Keypad},
+        {"dspLowFeedbackTimer1", "Click to set low feedback delay time", "P1-09", K::Keypad},
+        {"lblHFSensed", "Click to set high feedback level", "P1-11", K::Keypad},
+        {"dspHighFeedbackTimer1", "Click to set high feedback delay time", "P1-12", K::Keypad},
+        {"lblSNMSensed", "Click to set maximum setpoint difference", "P1-15", K::Keypad},
+        {"dspSetpointNotMetTimer1", "Click to set not maintaining setpoint time", "P1-16", K::Keypad},
+        {"lblLOPSensed", "Click to set loss of prime level", "P1-19", K::Keypad},
+        {"dspLossofPrimeTimer1", "Click to set loss of prime time", "P1-20", K::Keypad},
+        {"lblSleepTimer", "Click to set sleep level", "P2-02", K::Keypad},
+        {"dspSleepTimer1", "Click to set sleep delay time", "P2-03", K::Keypad},
+        {"lblSleepBoostTimer", "Click to set sleep boost level", "P2-05", K::Keypad},
+        {"dspSleepBoost1", "Click to set sleep boost hold time", "P2-06", K::Keypad},
+        {"dspPumpoverCyclingCount1", "Click to set over cycling protection (number of cycles)", "P2-10", K::Keypad},
+        {"dspPumpoverCyclingTimer1", "Click to set maximum cycling protection time", "P2-11", K::Keypad},
+        {"lblPreCharge", "Click to set pre-charge level", "P4-02", K::Keypad},
+        {"dspPrecharge1", "Click to set pre-charge time", "P4-03", K::Keypad},
+        {"lblThrustBearing", "Click to set thrust bearing frequency", "P4-12", K::Keypad},
+        {"lblAutoRestart", "Click to set number of auto reset attempts", "L5-01", K::Keypad},
+        {"dspAutoRestart1", "Click to set fault reset interval time", "L5-04", K::Keypad},
+    };
+    return links;
+}
+
+const TParameterLink* FindParameterLink(const QString& Control)
+{
+    for (const TParameterLink& link : SimulatorParameterLinks())
+        if (link.Control == Control)
+            return &link;
+    return nullptr;
+}
+
+// ---- Creation and destruction ---------------------------------------------------------------
+
+TSimulatorController::TSimulatorController(const TSimulatorWindowSpec& Spec, TSimulatorUnit& Unit,
+                                           TModelScheduler& Timers)
+    : spec_(Spec), unit_(Unit), timers_(Timers)
+{
+    InitHeightOwner = Spec.DesignSize.height();
+    InitWidthOwner = Spec.DesignSize.width();
+    width_ = InitWidthOwner;
+    height_ = InitHeightOwner;
+    boolDriveRunning = false;
+    Controls.ValvePercent.Max = 100;
+    Controls.ValvePercent.Position = 100;
+    Controls.ValvePercent.ArrowStep = 0.1;
+    Controls.ValvePercent.PageStep = 1;
+    Controls.ValvePercent.Precision = 0;
+    Controls.Output_CurrentValve.Enabled = false;
+    Controls.Output_CurrentValve.Visible = false;
+    Controls.Output_CurrentValve.Background = simcolours::kValveYellow;
+    Controls.Output_Current_ZeroDummy.Enabled = false;
+    Controls.advBladder.Left = Spec.BladderAnchor.x();
+    Controls.advBladder.Top = Spec.BladderAnchor.y();
+    unit_.SetWindow(this);
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n) {
+        unit_.SimDrive(n).Create(1);
+        timers_.AddDrive(unit_.SimDrive(n));
+    }
+    MotorSimulatorTimer.SetInterval(ms(5));
+    StatusUpdateTimer.SetInterval(ms(100));
+    CHARTTIMER.SetInterval(ms(50));
+    GUITimer.SetInterval(ms(500));
+    OperatorLedTimer.SetInterval(ms(500));
+    timers_.Add(MotorSimulatorTimer, [this] { MotorSimulatorTimerTimer(); });
+    timers_.Add(StatusUpdateTimer, [this] {
+        MotorSimulatorTimerTimer();
+        if (Refresh)
+            Refresh();
+    });
+    timers_.Add(CHARTTIMER, [this] { CHARTTIMERTimer(); });
+    timers_.Add(GUITimer, [this] { GUITimerTimer(); });
+    timers_.Add(OperatorLedTimer, [this] { OperatorLedTimerTimer(); });
+}
+
+TSimulatorController::~TSimulatorController()
+{
+    for (TModelTimer* t : {&MotorSimulatorTimer, &StatusUpdateTimer, &CHARTTIMER, &GUITimer, &OperatorLedTimer})
+        timers_.Remove(*t);
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n) {
+        unit_.SimDrive(n).Destroy();
+        timers_.RemoveDrive(unit_.SimDrive(n));
+    }
+    if (unit_.Window() == this)
+        unit_.SetWindow(nullptr);
+}
+
+// ---- Showing ---------------------------------------------------------------------------------
+
+void TSimulatorController::FormShow()
+{
+    // 1.-2. Output labels and the drive picture by the series.
+    Controls.lblM1M2 = QStringLiteral("M1-M2");
+    Controls.lblM3M4 = QStringLiteral("M3-M4");
+    Controls.lblMDMEMF = QStringLiteral("MD-ME-MF");
+    const int32_t record = SimDrive1().DriveRecordIndex;
+    const int32_t series = (record >= 1 && record <= kMaxDrives) ? DriveRecord(record).Inverter_Series_ID : 0;
+    if (series == 355) {
+        Controls.Picture = TDrivePicture::TvLite;
+        Controls.lblM1M2 = QStringLiteral("MA/MB-MC");
+        Controls.lblM3M4 = QStringLiteral("P1");
+        Controls.lblMDMEMF = QStringLiteral("P2");
+    } else if (series == 357) {
+        Controls.Picture = TDrivePicture::TvOMNI;
+    } else {
+        Controls.Picture = TDrivePicture::TvMax;
+    }
+    // 3. The information page first, when the option asks for it.
+    if (SetupOptions().SHOWINFO_DIALOG)
+        SupportedFunctionsClick();
+    // 4.-5.
+    Controls.Caption = QStringLiteral("Simulator");
+    if (ClearChart)
+        ClearChart();
+    // 6. Model start.
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n) {
+        TTvMaxDrive& d = unit_.SimDrive(n);
+        d.PowerupDrive();
+        if (n == 1)
+            d.SetMaster();
+        else
+            d.SetFollower();
+        d.SetNodeAddress(n);
+        d.ClearNetworkRecord();
+    }
+    showing_ = true;
+    // 7.-9.
+    StartTimer(OperatorLedTimer);
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
+        unit_.SimDrive(n).transfer_variables();
+    unit_.SetupSliderRanges();
+    Controls.SetPoint.Position = Clamped(Controls.SetPoint, SimDrive1().pump_setpoint);
+    Controls.SETPOINT_DISPLAY.Value = SimDrive1().pump_setpoint;
+    SETPOINT_DISPLAYChange();
+    // 10.
+    InitializeControls();
+}
+
+void TSimulatorController::InitializeControls()
+{
+    TTvMaxDrive& d = SimDrive1();
+    TSimulatorControls& c = Controls;
+    // 1.-3. Ranges and start positions.
+    c.SetPoint.Min = 0;
+    c.SetPoint.Max = d.feedback_range;
+    c.SetPoint.Position = Clamped(c.SetPoint, d.PRESET1S);
+    c.SETPOINT_DISPLAY.Precision = d.SetPointNumberDigitsValue;
+    c.Feedback.Min = 0;
+    c.Feedback.Max = d.feedback_range;
+    c.Feedback.Position = Clamped(c.Feedback, d.feedback_range / 2);
+    c.FEEDBACK_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
+    for (TSimSlider* s : {&c.Output_Current, &c.Output_Current_ZeroDummy, &c.Output_CurrentValve}) {
+        s->Min = 0;
+        s->Max = d.OutputCurrentMaxValue;
+        s->Precision = d.OutputCurrentNumberDigitsValue;
+        s->Position = Clamped(*s, s->Position);
+    }
+    c.Output_Current_ZeroDummy.Position = 0;
+    c.MotorCurrentDisplay1.Precision = d.OutputCurrentNumberDigitsValue;
+    c.MotorCurrentDisplayA.Precision = d.OutputCurrentNumberDigitsValue;
+    // 4. Displays, edit boxes and the model agree with the sliders.
+    FeedbackPositionChange();
+    SetPointPositionChange();
+    MotorCurrentDisplayAChange();
+    // 5. The bladder at its base size, even when it already has it.
+    realBladderSize = 0;
+    SetBladderSize(100);
+    // 6. Half of the full current.
+    c.Output_Current.Position = Clamped(c.Output_Current, c.Output_Current.Max / 2);
+    c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, c.Output_Current.Max / 2);
+    Output_CurrentPositionChange();
+    ValvePercentPositionChange();
+    // 7.
+    c.FOUT1.Precision = d.FoutGaugeNumberDigitsValue;
+    // 8. The model's lamps and displays.
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
+        c.Lamps.ConnectTo(unit_.SimDrive(n));
+    // 9.
+    StartTimer(MotorSimulatorTimer);
+    StartTimer(StatusUpdateTimer);
+    StartTimer(GUITimer);
+}
+
+void TSimulatorController::FormResize(int32_t Width, int32_t Height)
+{
+    width_ = Width;
+    height_ = Height;
+    HeightRatio = InitHeightOwner > 0 ? static_cast<double>(Height) / InitHeightOwner : 1;
+    WidthRatio = InitWidthOwner > 0 ? static_cast<double>(Width) / InitWidthOwner : 1;
+    TSimulatorControls& c = Controls;
+    for (TSimSlider* s : {&c.SetPoint, &c.Feedback, &c.Output_Current_ZeroDummy, &c.Output_Current,
+                          &c.Output_CurrentValve, &c.ValvePercent}) {
+        s->TickFontSize = RoundHalfAway(10 * WidthRatio);
+        s->TickFontHeight = RoundHalfAway(-13 * HeightRatio);
+    }
+}
+
+// ---- Closing ---------------------------------------------------------------------------------
+
+void TSimulatorController::StopWindowTimers()
+{
+    for (TModelTimer* t : {&MotorSimulatorTimer, &StatusUpdateTimer, &GUITimer, &CHARTTIMER, &OperatorLedTimer})
+        t->SetEnabled(false);
+}
+
+void TSimulatorController::CloseDrives()
+{
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
+        unit_.SimDrive(n).CloseDriveSimulator();
+}
+
+void TSimulatorController::SwitchesOff()
+{
+    Controls.S[1] = false;
+    for (int32_t n = 3; n <= 8; ++n)
+        Controls.S[n] = false;
+    if (ClearChart)
+        ClearChart();
+}
+
+void TSimulatorController::SimulatorWindowProcClose()
+{
+    MotorSimulatorTimer.SetEnabled(false);
+    StatusUpdateTimer.SetEnabled(false);
+    CloseDrives();
+    SwitchesOff();
+}
+
+void TSimulatorController::FormClose()
+{
+    try {
+        btnOffClick();
+        StopWindowTimers();
+        CloseDrives();
+        SwitchesOff();
+    } catch (...) {
+        // Closing never fails.
+    }
+    showing_ = false;
+}
+
+// ---- Timers ----------------------------------------------------------------------------------
+
+void TSimulatorController::MotorSimulatorTimerTimer()
+{
+    TTvMaxDrive& d = SimDrive1();
+    TSimulatorControls& c = Controls;
+    c.MotorTurning = RoundHalfAway(c.MOTORRPM_OUTPUT1.Value) > 0;
+    c.FOUT1.Value = d.Fout1Value;
+    c.MOTORRPM_OUTPUT1.Value = d.motor_rpm;
+    c.FoutGauge = d.Fout1Value;
+    c.FoutGaugeMax = d.FoutGaugeMaxValue > 0 ? d.FoutGaugeMaxValue : 60;
+    c.RPMGauge = d.motor_rpm;
+    c.RPMGaugeMax = d.RPMGaugeMaxValue > 0 ? d.RPMGaugeMaxValue : 1800;
+    unit_.TransferNetworkRecords();
+    c.PipeFlowInterval = RoundHalfAway(100 - c.ValvePercent.Position / 100 * d.output_frequency_perc + 1);
+    c.PipesFlowing = d.output_frequency_perc > 0 && c.ValvePercent.Position > 0;
+}
+
+void TSimulatorController::CHARTTIMERTimer()
+{
+    try {
+        if (AddChartPoint)
+            AddChartPoint(SimDrive1().PID_Output, SimDrive1().output_frequency_perc);
+    } catch (...) {
+        // A chart point may be lost.
+    }
+}
+
+void TSimulatorController::GUITimerTimer()
+{
+    GUITimer.SetEnabled(false);
+    Output_CurrentPositionChange();
+    GUITimer.SetEnabled(true);
+    Controls.S1OnColour =
+        Controls.Lamps.AUTO_RESTART_LED.Active() ? simcolours::kSwitchYellow : simcolours::kSwitchGreen;
+}
+
+void TSimulatorController::OperatorLedTimerTimer()
+{
+    const TTvMaxDrive& d = SimDrive1();
+    const bool runCommand = is_bit_on(d.pump_control, pc::RunCommand) || Controls.S[1];
+    bool& led = Controls.RUNLED;
+    if (is_bit_on(d.inv_sts_case, inv::DriveFault))
+        led = runCommand ? !led : false;
+    else if (runCommand && is_bit_on(d.inv_sts_case, inv::ZeroSpeed))
+        led = !led;
+    else
+        led = boolDriveRunning;
+}
+
+// ---- Information and help --------------------------------------------------------------------
+
+bool TSimulatorController::SupportedFunctionsAvailable() const
+{
+    return static_cast<bool>(SimulatorServices().showInformation);
+}
+
+void TSimulatorController::SupportedFunctionsClick()
+{
+    if (SimulatorServices().showInformation)
+        SimulatorServices().showInformation(spec_.InformationDocument);
+}
+
+void TSimulatorController::HELPClick()
+{
+    if (SimulatorServices().getHelp)
+        SimulatorServices().getHelp(QStringLiteral("Simulation"));
+}
+
+// ---- Sliders and readouts --------------------------------------------------------------------
+
+bool TSimulatorController::SleepBoostActive() const
+{
+    return is_bit_on(SimDrive1().pump_control2, pc2::SleepBoost);
+}
+
+bool TSimulatorController::DriveFaultActive() const
+{
+    return is_bit_on(SimDrive1().inv_sts_case, inv::DriveFault);
+}
+
+void TSimulatorController::ShowSetPoint(double Position)
+{
+    Controls.SETPOINT_DISPLAY.Value = Position;
+    SETPOINT_DISPLAYChange();
+    const ParameterKey q = KeyOf(QStringLiteral("Q1-01"));
+    SimDrive1().set_parameter_actual_value(q.Letter, q.Group, q.Number, Position);
+    Controls.Setpoint_edit = FloatToFixedText(Controls.SetPoint.Precision, Position);
+}
+
+void TSimulatorController::SetPointPositionChange()
+{
+    TSimulatorControls& c = Controls;
+    TTvMaxDrive& d = SimDrive1();
+    c.SETPOINT_DISPLAY.Precision = c.SetPoint.Precision;
+    if (SleepBoostActive()) {
+        c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderYellow;
+        c.SetPoint.Enabled = false;
+        c.SetPoint.Position = Clamped(c.SetPoint, d.sleep_boost_level_setpoint_new);
+        ShowSetPoint(c.SetPoint.Position);
+        c.Feedback.Position = Clamped(c.Feedback, c.SetPoint.Position);
+        FeedbackPositionChange();
+        const double fullScale = c.Feedback.Max;
+        SetBladderSize(fullScale != 0 ? (d.sleep_boost_level / fullScale + 1) * 100 : 100);
+    } else {
+        c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderBlue;
+        c.SetPoint.Enabled = true;
+        ShowSetPoint(c.SetPoint.Position);
+    }
+    d.SetPointInput = c.SetPoint.Position;
+}
+
+void TSimulatorController::FeedbackPositionChange()
+{
+    TSimulatorControls& c = Controls;
+    c.Feedback.Enabled = !SleepBoostActive();
+    c.FEEDBACK_DISPLAY.Precision = c.Feedback.Precision;
+    c.FEEDBACK_DISPLAY.Value = c.Feedback.Position;
+    FEEDBACK_DISPLAYChange();
+    c.Feedback_edit = FloatToFixedText(c.Feedback.Precision, c.Feedback.Position);
+    if (c.FeedbackGauge != c.FEEDBACK_DISPLAY.Value)
+        c.FeedbackGauge = c.FEEDBACK_DISPLAY.Value;
+    SimDrive1().FeedbackInput = c.Feedback.Position;
+}
+
+void TSimulatorController::SETPOINT_DISPLAYChange()
+{
+    const TSimReadout& r = Controls.SETPOINT_DISPLAY;
+    Controls.SETPOINT_EDITBOX.Text = FloatToFixedText(r.Precision, r.Value);
+}
+
+void TSimulatorController::FEEDBACK_DISPLAYChange()
+{
+    const TSimReadout& r = Controls.FEEDBACK_DISPLAY;
+    Controls.FEEDBACK_EDITBOX.Text = FloatToFixedText(r.Precision, r.Value);
+}
+
+void TSimulatorController::MotorCurrentDisplayAChange()
+{
+    const TSimReadout& r = Controls.MotorCurrentDisplayA;
+    Controls.MOTORCURRENT_EDITBOX.Text = FloatToFixedText(r.Precision, r.Value);
+}
+
+void TSimulatorController::MoveSetPoint(double Position)
+{
+    if (Place(Controls.SetPoint, Position))
+        SetPointPositionChange();
+}
+
+void TSimulatorController::MoveFeedback(double Position)
+{
+    if (Place(Controls.Feedback, Position))
+        FeedbackPositionChange();
+}
+
+void TSimulatorController::MoveOutputCurrent(double Position)
+{
+    if (Place(Controls.Output_Current, Position))
+        Output_CurrentPositionChange();
+}
+
+void TSimulatorController::MoveValve(double Position)
+{
+    if (Place(Controls.ValvePercent, Position))
+        ValvePercentPositionChange();
+}
+
+void TSimulatorController::EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits,
+                                       void (TSimulatorController::*Move)(double))
+{
+    const double v = ReadNumber(Box.Text);
+    if (v > Limits.Max) {
+        Box.Text = FloatToFixedText(Limits.Precision, Limits.Max);
+        (this->*Move)(Limits.Max);
+    } else if (v < Limits.Min) {
+        // The minimum is shown; the slider stays.
+        Box.Text = FloatToFixedText(Limits.Precision, Limits.Min);
+    } else {
+        Box.Text = FloatToFixedText(Limits.Precision, v);
+        (this->*Move)(v);
+    }
+}
+
+void TSimulatorController::SETPOINT_EDITBOXExit()
+{
+    EditBoxExit(Controls.SETPOINT_EDITBOX, Controls.SetPoint, &TSimulatorController::MoveSetPoint);
+}
+
+void TSimulatorController::FEEDBACK_EDITBOXExit()
+{
+    EditBoxExit(Controls.FEEDBACK_EDITBOX, Controls.Feedback, &TSimulatorController::MoveFeedback);
+}
+
+void TSimulatorController::MOTORCURRENT_EDITBOXExit()
+{
+    if (Controls.MOTORCURRENT_EDITBOX.ReadOnly)
+        return;
+    EditBoxExit(Controls.MOTORCURRENT_EDITBOX, Controls.Output_CurrentValve, &TSimulatorController::MoveOutputCurrent);
+}
+
+bool TSimulatorController::EDITBOXKeyPress(QChar Key)
+{
+    const char16_t c = Key.unicode();
+    return c == 3 || c == 8 || c == 22 || c == u'-' || (c >= u'0' && c <= u'9') || Key == Decimal_Separator ||
+           Key == Thousand_Separator;
+}
+
+void TSimulatorController::KeypadOnSlider(const TSimSlider& Slider, const QString& Unit, const QString& Title,
+                                          void (TSimulatorController::*Move)(double))
+{
+    TKeypadLogic& keypad = KeypadLogic();
+    const double v =
+        keypad.EnterValue(Slider.Position, Slider.Min, Slider.Max, Slider.Precision, Unit, Title, 0, false, 0);
+    if (keypad.boolKeypadAccept)
+        (this->*Move)(v);
+}
+
+void TSimulatorController::SETPOINT_DISPLAYClick()
+{
+    KeypadOnSlider(Controls.SetPoint, Controls.FB_UNIT, QStringLiteral("System Setpoint"),
+                   &TSimulatorController::MoveSetPoint);
+}
+
+void TSimulatorController::FEEDBACK_DISPLAYClick()
+{
+    KeypadOnSlider(Controls.Feedback, Controls.FB_UNIT, QStringLiteral("System Feedback"),
+                   &TSimulatorController::MoveFeedback);
+}
+
+void TSimulatorController::MotorCurrentDisplayAClick()
+{
+    // Only while the drive runs with the valve fully open.
+    if (Controls.Output_Current_ZeroDummy.Visible || Controls.Output_CurrentValve.Visible)
+        return;
+    KeypadOnSlider(Controls.Output_Current, QStringLiteral("A"), QStringLiteral("Motor Current"),
+                   &TSimulatorController::MoveOutputCurrent);
+}
+
+void TSimulatorController::ValvePercentPositionChange()
+{
+    TSimulatorControls& c = Controls;
+    TTvMaxDrive& d = SimDrive1();
+    d.OutputCurrentMaxValue2 = c.Output_Current.Position;
+    const double valve = c.ValvePercent.Position;
+    if (valve < 100) {
+        c.MOTORCURRENT_EDITBOX.ReadOnly = true;
+        c.ValvePercent.Background = simcolours::kValveYellow;
+        c.Output_Current.Visible = false;
+        c.VALVE1Open = false;
+        if (valve >= 10) {
+            c.Output_CurrentValve.Visible = true;
+            if (Place(c.Output_CurrentValve, valve * d.OutputCurrentMaxValue2 / 100) && spec_.CurrentValveHandler)
+                Output_CurrentValvePositionChange();
+        }
+    } else {
+        c.ValvePercent.Background = simcolours::kSliderBlue;
+        c.VALVE1Open = true;
+        c.Output_CurrentValve.Visible = false;
+        c.Output_Current.Visible = true;
+        c.Output_Current.Max = d.OutputCurrentMaxValue;
+        c.Output_CurrentValve.Max = d.OutputCurrentMaxValue;
+        c.Output_Current.Position = Clamped(c.Output_Current, c.Output_Current.Position);
+        if (Place(c.Output_CurrentValve, c.Output_Current.Position) && spec_.CurrentValveHandler)
+            Output_CurrentValvePositionChange();
+        c.MOTORCURRENT_EDITBOX.ReadOnly = false;
+    }
+}
+
+void TSimulatorController::Output_CurrentPositionChange()
+{
+    TSimulatorControls& c = Controls;
+    TTvMaxDrive& d = SimDrive1();
+    const int32_t decimals = c.Output_Current.Precision;
+    if (is_bit_on(d.inv_sts_case, inv::Running)) {
+        c.AMP_VALUE = FloatToFixedText(decimals, c.Output_Current.Position) + QStringLiteral(" A");
+        const double current =
+            c.ValvePercent.Position < 100 ? c.Output_CurrentValve.Position : c.Output_Current.Position;
+        c.MotorCurrentDisplay1.Value = current;
+        c.MotorCurrentDisplayA.Value = current;
+        d.OutputCurrentValue = current;
+    } else {
+        c.AMP_VALUE = FloatToFixedText(decimals, 0) + QStringLiteral(" A");
+        c.MotorCurrentDisplay1.Value = 0;
+        c.MotorCurrentDisplayA.Value = 0;
+        d.OutputCurrentValue = 0;
+    }
+    MotorCurrentDisplayAChange();
+}
+
+void TSimulatorController::Output_CurrentValvePositionChange()
+{
+    TSimulatorControls& c = Controls;
+    const bool running = is_bit_on(SimDrive1().inv_sts_case, inv::Running);
+    c.AMP_VALUE = FloatToFixedText(c.Output_CurrentValve.Precision, running ? c.Output_CurrentValve.Position : 0) +
+                  QStringLiteral(" A");
+}
+
+void TSimulatorController::SetBladderSize(double realSize)
+{
+    if (RoundHalfAway(realBladderSize) == 100 && RoundHalfAway(realSize) == 100)
+        return;
+    if (!(realSize >= 100))
+        realSize = 100;
+    const double wr = InitWidthOwner > 0 ? static_cast<double>(width_) / InitWidthOwner : 1;
+    const double hr = InitHeightOwner > 0 ? static_cast<double>(height_) / InitHeightOwner : 1;
+    TSimBladder& b = Controls.advBladder;
+    b.Width = RoundHalfAway(realSize * 58 / 100 * wr);
+    b.Height = RoundHalfAway(realSize * 83 / 100 * hr);
+    // Centred on its base box; the integer division truncates toward zero.
+    b.Left = RoundHalfAway(spec_.BladderAnchor.x() * wr) - RoundHalfAway(b.Width - 58 * wr) / 2;
+    b.Top = RoundHalfAway(spec_.BladderAnchor.y() * hr) - RoundHalfAway(b.Height - 83 * hr) / 2;
+    b.GradientStart = RoundHalfAway(realSize) == 100 ? simcolours::kBladderBlue : simcolours::kBladderOrange;
+    b.GradientEnd = simcolours::kBladderBlue;
+    realBladderSize = realSize;
+}
+
+// ---- Buttons ---------------------------------------------------------------------------------
+
+void TSimulatorController::btnAutoClick()
+{
+    if (!DriveFaultActive())
+        Controls.S[1] = true;
+}
+
+void TSimulatorController::btnOffClick()
+{
+    Controls.S[1] = false;
+    SimDrive1().SetSInput(1, false);
+    clear_bit(SimDrive1().inv_sts_case, inv::AutoRestartPending);
+}
+
+void TSimulatorController::btnResetButtonClick()
+{
+    if (!DriveFaultActive())
+        return;
+    TTvMaxDrive& d = SimDrive1();
+    Controls.S[1] = false;
+    d.errsts = 0;
+    clear_bit(d.pump_control, pc::Faulted);
+    clear_bit(d.inv_sts_case, inv::DriveFault);
+    clear_bit(d.inv_sts_case, inv::AutoRestartPending);
+}
+
+// ---- Parameter links -------------------------------------------------------------------------
+
+void TSimulatorController::ParameterLinkClick(const QString& Control)
+{
+    const TParameterLink* link = FindParameterLink(Control);
+    if (!link)
+        return;
+    if (link->LinkKind == TParameterLink::Kind::Editor)
+        EditorLink(link->Parameter);
+    else
+        KeypadLink(link->Parameter);
+}
+
+void TSimulatorController::EditorLink(const QString& Number)
+{
+    const int32_t i = FindParameterByNumber(Active_Drive_Record, Number);
+    if (i < 1)
+        return;
+    if (SimulatorServices().displayParameterGroup)
+        SimulatorServices().displayParameterGroup(i);
+}
+
+void TSimulatorController::KeypadLink(const QString& Number)
+{
+    // The keypad shows and writes the parameter of the drive record the model
+    // reads, so what is entered is what the simulation uses.
+    const int32_t record = SimDrive1().DriveRecordIndex;
+    const int32_t i = FindParameterByNumber(record, Number);
+    if (i < 1)
+        return;
+    const PRM_Rec* p = DriveRecord(record).Parameters[i];
+    if (!p)
+        return;
+    const double m = p->Unit_Multiplier.relValue;
+    TKeypadLogic& keypad = KeypadLogic();
+    const double v = keypad.EnterValue(p->Actual_Value.loiValue * m, p->Min.loiValue * m, p->Max.loiValue * m,
+                                       std::abs(p->Display_Digits.loiValue), p->Unit_Name.strValue, p->NAME,
+                                       p->Change_Flag, boolDriveRunning, p->Display_Type.loiValue);
+    if (!keypad.boolKeypadAccept)
+        return;
+    const ParameterKey k = KeyOf(Number);
+    SimDrive1().set_parameter_actual_value(k.Letter, k.Group, k.Number, v);
+}
+
+// ---- The model's window ----------------------------------------------------------------------
+
+void TSimulatorController::SetSetPointPosition(double Position)
+{
+    Controls.SetPoint.Position = Clamped(Controls.SetPoint, Position);
+}
+
+void TSimulatorController::ShowPIOutput(double Value, const QString& Caption)
+{
+    Controls.PIDOUTPUT = Value;
+    Controls.PI_OUTPUT = Caption;
+}
+
+void TSimulatorController::ApplySliderRanges(const TSliderRanges& R)
+{
+    TSimulatorControls& c = Controls;
+    c.SetPoint.Max = R.SetPointMax;
+    c.SetPoint.Precision = R.SetPointPrecision;
+    c.SetPoint.ArrowStep = R.SetPointArrowStep;
+    c.SetPoint.PageStep = R.SetPointPageStep;
+    c.Feedback.Max = R.FeedbackMax;
+    c.Feedback.Precision = R.FeedbackPrecision;
+    c.Feedback.ArrowStep = R.FeedbackArrowStep;
+    c.Feedback.PageStep = R.FeedbackPageStep;
+    c.Output_Current.ArrowStep = R.CurrentArrowStep;
+    c.Output_Current.PageStep = R.CurrentPageStep;
+    c.FeedbackGaugeMin = R.FeedbackGaugeMin;
+    c.FeedbackGaugeMax = R.FeedbackGaugeMax;
+    for (TSimSlider* s : {&c.SetPoint, &c.Feedback})
+        s->Position = Clamped(*s, s->Position);
+}

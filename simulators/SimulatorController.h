@@ -1,0 +1,243 @@
+#pragma once
+// The logic of a single-drive simulator window, without widgets: the state of
+// every control, the handlers of its sliders, edit boxes, buttons and
+// parameter links, its timers and its show, resize and close sequences. It is
+// the model's window (TSimulatorWindow); the form is a thin view that shows
+// Controls and hands the user's actions to the handlers. Tests drive it
+// without painting, in simulated time.
+
+#include "SimulatorWindowSpec.h"
+#include "pumpmodel/HeadlessSimulatorWindow.h"
+#include "pumpmodel/ModelScheduler.h"
+#include "pumpmodel/ModelTimer.h"
+#include "pumpmodel/SimulatorUnit.h"
+#include "pumpmodel/SimulatorView.h"
+
+#include <QRgb>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace simcolours
+{
+constexpr QRgb kSliderBlue = 0xFFD8E4F8;    // RGB 216, 228, 248
+constexpr QRgb kSliderYellow = 0xFFFFFF00;  // RGB 255, 255, 0
+constexpr QRgb kValveYellow = 0xFFFFFFD2;   // RGB 255, 255, 210
+constexpr QRgb kBladderBlue = 0xFF0066FF;   // RGB 0, 102, 255
+constexpr QRgb kBladderOrange = 0xFFFF8040; // RGB 255, 128, 64
+constexpr QRgb kSwitchGreen = 0xFF00FF00;   // RGB 0, 255, 0
+constexpr QRgb kSwitchYellow = 0xFFFFFF00;  // RGB 255, 255, 0
+} // namespace simcolours
+
+// An instrument slider: range, position, tick-label precision and key steps.
+struct TSimSlider {
+    double Min = 0;
+    double Max = 100;
+    double Position = 0;
+    int32_t Precision = 0;
+    double ArrowStep = 1;
+    double PageStep = 10;
+    bool Enabled = true;
+    bool Visible = true;
+    QRgb Background = simcolours::kSliderBlue;
+    // Tick label font: size in points, then height in pixels (negative: character height).
+    int32_t TickFontSize = 10;
+    int32_t TickFontHeight = -13;
+};
+
+struct TSimEditBox {
+    QString Text;
+    bool ReadOnly = false;
+};
+
+// An analog display: a value shown with a number of decimals.
+struct TSimReadout {
+    double Value = 0;
+    int32_t Precision = 0;
+};
+
+struct TSimBladder {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 58;
+    int32_t Height = 83;
+    QRgb GradientStart = simcolours::kBladderBlue;
+    QRgb GradientEnd = simcolours::kBladderBlue;
+};
+
+enum class TDrivePicture { TvMax, TvLite, TvOMNI };
+
+// Every control of the window that its logic reads or writes.
+struct TSimulatorControls {
+    TSimSlider SetPoint, Feedback, Output_Current, Output_CurrentValve, Output_Current_ZeroDummy, ValvePercent;
+    TSimEditBox SETPOINT_EDITBOX, FEEDBACK_EDITBOX, MOTORCURRENT_EDITBOX;
+    // The hidden displays behind the edit boxes.
+    TSimReadout SETPOINT_DISPLAY, FEEDBACK_DISPLAY, MotorCurrentDisplayA;
+    TSimReadout MotorCurrentDisplay1, FOUT1, MOTORRPM_OUTPUT1;
+    // The drive's lamps and remaining-time displays, bound to the model.
+    THeadlessIndicators Lamps;
+    // Switches S1..S8 (the model's inputs) and the captions beside S2..S8.
+    OneBased<bool, 8> S{};
+    OneBased<QString, 8> InputLabels{};
+    QRgb S1OnColour = simcolours::kSwitchGreen;
+    bool RUNLED = false;
+    bool VALVE1Open = true;
+    bool MotorTurning = false;
+    bool PipesFlowing = false;
+    int32_t PipeFlowInterval = 101;
+    double FeedbackGauge = 0;
+    double FeedbackGaugeMin = 0;
+    double FeedbackGaugeMax = 100;
+    QString FeedbackGaugeCaption = QStringLiteral("PSI");
+    double FoutGauge = 0;
+    double FoutGaugeMax = 60;
+    double RPMGauge = 0;
+    double RPMGaugeMax = 1800;
+    QString FB_UNIT, FB_UNIT_A;
+    QString lblM1M2 = QStringLiteral("M1-M2");
+    QString lblM3M4 = QStringLiteral("M3-M4");
+    QString lblMDMEMF = QStringLiteral("MD-ME-MF");
+    TDrivePicture Picture = TDrivePicture::TvMax;
+    TSimBladder advBladder;
+    QString Caption = QStringLiteral("Pump Simulator");
+    // Hidden texts that follow the set-point, the feedback and the current.
+    QString Setpoint_edit, Feedback_edit, AMP_VALUE;
+    double PIDOUTPUT = 0;
+    QString PI_OUTPUT;
+};
+
+// A status label, lamp or display that opens a parameter.
+struct TParameterLink {
+    enum class Kind { Editor, Keypad };
+    QString Control;
+    QString Hint;
+    QString Parameter; // "P1-15"
+    Kind LinkKind;
+};
+const std::vector<TParameterLink>& SimulatorParameterLinks();
+const TParameterLink* FindParameterLink(const QString& Control);
+
+class TSimulatorController : public TSimulatorWindow
+{
+public:
+    // Creates the unit's drives on project drive record 1 and adds their and
+    // the window's timers to Timers (FormCreate).
+    TSimulatorController(const TSimulatorWindowSpec& Spec, TSimulatorUnit& Unit, TModelScheduler& Timers);
+    ~TSimulatorController() override; // FormDestroy
+    TSimulatorController(const TSimulatorController&) = delete;
+    TSimulatorController& operator=(const TSimulatorController&) = delete;
+
+    const TSimulatorWindowSpec& Spec() const { return spec_; }
+    TSimulatorUnit& Unit() const { return unit_; }
+    TTvMaxDrive& SimDrive1() const { return unit_.SimDrive1(); }
+
+    // ---- Frame ------------------------------------------------------------------------------
+    void FormShow();
+    void InitializeControls();
+    // The window's client size changed.
+    void FormResize(int32_t Width, int32_t Height);
+    // The title bar's close button or Alt+F4, before the window closes.
+    void SimulatorWindowProcClose();
+    void FormClose();
+    bool Showing() const { return showing_; }
+
+    void MotorSimulatorTimerTimer();
+    void CHARTTIMERTimer();
+    void GUITimerTimer();
+    void OperatorLedTimerTimer();
+
+    void SupportedFunctionsClick();
+    bool SupportedFunctionsAvailable() const;
+    void HELPClick();
+
+    // ---- Controls ---------------------------------------------------------------------------
+    void SetPointPositionChange() override;
+    void FeedbackPositionChange() override;
+    void SETPOINT_DISPLAYChange();
+    void FEEDBACK_DISPLAYChange();
+    void MotorCurrentDisplayAChange();
+    void SETPOINT_DISPLAYClick();
+    void FEEDBACK_DISPLAYClick();
+    void MotorCurrentDisplayAClick();
+    void SETPOINT_EDITBOXExit();
+    void FEEDBACK_EDITBOXExit();
+    void MOTORCURRENT_EDITBOXExit();
+    // The key filter of the three edit boxes: whether a typed character passes.
+    static bool EDITBOXKeyPress(QChar Key);
+    void ValvePercentPositionChange();
+    void Output_CurrentPositionChange();
+    void Output_CurrentValvePositionChange();
+    void SetBladderSize(double realSize) override;
+    void btnAutoClick();
+    void btnOffClick() override;
+    void btnResetButtonClick();
+    // A click on a parameter link's control; nothing for a control without one.
+    void ParameterLinkClick(const QString& Control);
+
+    // The user moved a slider: its new position, then its change handler.
+    void MoveSetPoint(double Position);
+    void MoveFeedback(double Position);
+    void MoveOutputCurrent(double Position);
+    void MoveValve(double Position);
+
+    TSimulatorControls Controls;
+    int32_t InitHeightOwner = 0;
+    int32_t InitWidthOwner = 0;
+    double HeightRatio = 1;
+    double WidthRatio = 1;
+    bool boolDriveRunning = false;
+    double realBladderSize = 0;
+
+    TModelTimer MotorSimulatorTimer, StatusUpdateTimer, CHARTTIMER, GUITimer, OperatorLedTimer;
+
+    // Called after each status tick (every 100 ms while shown): the view shows Controls.
+    std::function<void()> Refresh;
+    // The strip chart of the windows that have one: a point (PI output, speed) and clearing.
+    std::function<void(double, double)> AddChartPoint;
+    std::function<void()> ClearChart;
+
+    // ---- TSimulatorWindow -------------------------------------------------------------------
+    bool DriveRunning() const override { return boolDriveRunning; }
+    void SetDriveRunning(bool Running) override { boolDriveRunning = Running; }
+    bool InputSwitch(int32_t N) const override { return Controls.S[N]; }
+    void SetInputSwitchSilently(int32_t N, bool On) override { Controls.S[N] = On; }
+    void SetInputLabel(int32_t N, const QString& Caption) override { Controls.InputLabels[N] = Caption; }
+    bool CurrentZeroDummyVisible() const override { return Controls.Output_Current_ZeroDummy.Visible; }
+    void SetCurrentZeroDummyVisible(bool Visible) override { Controls.Output_Current_ZeroDummy.Visible = Visible; }
+    void SetRunLed(bool Lit) override { Controls.RUNLED = Lit; }
+    double ValvePercent() const override { return Controls.ValvePercent.Position; }
+    float FeedbackGaugeValue() const override { return static_cast<float>(Controls.FeedbackGauge); }
+    void SetFeedbackGaugeValue(float Value) override { Controls.FeedbackGauge = Value; }
+    QString FeedbackGaugeCaption() const override { return Controls.FeedbackGaugeCaption; }
+    void SetFeedbackGaugeCaption(const QString& Caption) override { Controls.FeedbackGaugeCaption = Caption; }
+    bool FeedbackInPercent() const override { return false; }
+    QString FeedbackUnitCaption() const override { return Controls.FB_UNIT; }
+    void SetFeedbackUnitCaptions(const QString& Unit) override { Controls.FB_UNIT = Controls.FB_UNIT_A = Unit; }
+    double SetPointPosition() const override { return Controls.SetPoint.Position; }
+    void SetSetPointPosition(double Position) override;
+    double HandModePotPosition() const override { return 0; }
+    void ShowPIOutput(double Value, const QString& Caption) override;
+    void ApplySliderRanges(const TSliderRanges& Ranges) override;
+
+private:
+    void StartTimer(TModelTimer& Timer) { Timer.SetEnabled(true); }
+    void StopWindowTimers();
+    void CloseDrives();
+    void SwitchesOff();
+    void ShowSetPoint(double Position);
+    void EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits, void (TSimulatorController::*Move)(double));
+    void KeypadOnSlider(const TSimSlider& Slider, const QString& Unit, const QString& Title,
+                        void (TSimulatorController::*Move)(double));
+    void EditorLink(const QString& Number);
+    void KeypadLink(const QString& Number);
+    bool SleepBoostActive() const;
+    bool DriveFaultActive() const;
+
+    const TSimulatorWindowSpec& spec_;
+    TSimulatorUnit& unit_;
+    TModelScheduler& timers_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool showing_ = false;
+};

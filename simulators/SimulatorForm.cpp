@@ -1,0 +1,812 @@
+#include "SimulatorForm.h"
+
+#include "SimulatorPicture.h"
+#include "app/Mainform1.h"
+#include "controls/AnalogDisplay.h"
+#include "controls/DialGauge.h"
+#include "controls/GradientShape.h"
+#include "controls/InstrumentLook.h"
+#include "controls/InstrumentSlider.h"
+#include "controls/Led.h"
+#include "controls/Motor.h"
+#include "controls/Pipe.h"
+#include "controls/Pump.h"
+#include "controls/SwitchLed.h"
+#include "controls/Tank.h"
+#include "controls/Valve.h"
+#include "pumpmodel/LiveDriveScheduler.h"
+#include "pumpmodel/SimulatorUnits.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace controls;
+
+namespace
+{
+
+// The lamps and displays of the status panel by component name.
+struct LampSlot {
+    const char* name;
+    THeadlessLamp THeadlessIndicators::*lamp;
+};
+const LampSlot kLamps[] = {
+    {"SYSTEM_OK_LED", &THeadlessIndicators::SYSTEM_OK_LED},
+    {"DRIVE_FAULT_LED", &THeadlessIndicators::DRIVE_FAULT_LED},
+    {"AUTO_RESTART_LED", &THeadlessIndicators::AUTO_RESTART_LED},
+    {"START_LED", &THeadlessIndicators::START_LED},
+    {"SLEEP_LED", &THeadlessIndicators::SLEEP_LED},
+    {"THRUST_LED", &THeadlessIndicators::THRUST_LED},
+    {"PRECHARGE_LED", &THeadlessIndicators::PRECHARGE_LED},
+    {"SLEEP_BOOST_LED", &THeadlessIndicators::SLEEP_BOOST_LED},
+    {"M1M2LED", &THeadlessIndicators::M1M2LED},
+    {"M3M4LED", &THeadlessIndicators::M3M4LED},
+    {"MDMEMFLED", &THeadlessIndicators::MDMEMFLED},
+    {"LOW_FEEDBACK_ALARM_LED", &THeadlessIndicators::LOW_FEEDBACK_ALARM_LED},
+    {"HIGH_FEEDBACK_ALARM_LED", &THeadlessIndicators::HIGH_FEEDBACK_ALARM_LED},
+    {"OVER_CYCLING_ALARM_LED", &THeadlessIndicators::OVER_CYCLING_ALARM_LED},
+    {"SETPOINT_NOT_MET_ALARM_LED", &THeadlessIndicators::SETPOINT_NOT_MET_ALARM_LED},
+    {"LOSS_OF_PRIME_ALARM_LED", &THeadlessIndicators::LOSS_OF_PRIME_ALARM_LED},
+    {"PUMP_PROTECTION_FAULT_LED", &THeadlessIndicators::PUMP_PROTECTION_FAULT_LED},
+    {"LOW_FEEDBACK_FAULT_LED", &THeadlessIndicators::LOW_FEEDBACK_FAULT_LED},
+    {"HIGH_FEEDBACK_FAULT_LED", &THeadlessIndicators::HIGH_FEEDBACK_FAULT_LED},
+    {"PUMP_OVER_CYCLING_FAULT_LED", &THeadlessIndicators::PUMP_OVER_CYCLING_FAULT_LED},
+    {"THERMOSTAT_FAULT_LED", &THeadlessIndicators::THERMOSTAT_FAULT_LED},
+    {"EXT_PUMP_FAULT_LED", &THeadlessIndicators::EXT_PUMP_FAULT_LED},
+    {"LOSS_OF_PRIME_FAULT_LED", &THeadlessIndicators::LOSS_OF_PRIME_FAULT_LED},
+};
+struct DisplaySlot {
+    const char* name;
+    THeadlessDisplay THeadlessIndicators::*display;
+};
+const DisplaySlot kDisplays[] = {
+    {"dspLowFeedbackTimer1", &THeadlessIndicators::dspLowFeedbackTimer1},
+    {"dspHighFeedbackTimer1", &THeadlessIndicators::dspHighFeedbackTimer1},
+    {"dspSetpointNotMetTimer1", &THeadlessIndicators::dspSetpointNotMetTimer1},
+    {"dspPumpoverCyclingTimer1", &THeadlessIndicators::dspPumpoverCyclingTimer1},
+    {"dspPumpoverCyclingCount1", &THeadlessIndicators::dspPumpoverCyclingCount1},
+    {"dspLossofPrimeTimer1", &THeadlessIndicators::dspLossofPrimeTimer1},
+    {"dspStartTimer1", &THeadlessIndicators::dspStartTimer1},
+    {"dspSleepTimer1", &THeadlessIndicators::dspSleepTimer1},
+    {"dspSleepBoost1", &THeadlessIndicators::dspSleepBoost1},
+    {"dspPrecharge1", &THeadlessIndicators::dspPrecharge1},
+    {"dspAutoRestart1", &THeadlessIndicators::dspAutoRestart1},
+};
+
+QColor ToColor(QRgb rgb)
+{
+    return QColor::fromRgb(rgb);
+}
+
+enum class ButtonPicture { Run, Off, Reset };
+
+// The pictures of the run, off and reset buttons.
+QIcon ButtonIcon(ButtonPicture picture)
+{
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor base;
+    switch (picture) {
+    case ButtonPicture::Run:
+        base = QColor(0x2e, 0xa0, 0x4a);
+        break;
+    case ButtonPicture::Off:
+        base = QColor(0xd3, 0x2f, 0x2f);
+        break;
+    case ButtonPicture::Reset:
+        base = QColor(0xe8, 0x9a, 0x1a);
+        break;
+    }
+    QRadialGradient g(QPointF(40, 34), 56);
+    g.setColorAt(0, base.lighter(140));
+    g.setColorAt(1, base.darker(120));
+    p.setPen(QPen(base.darker(160), 3));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(6, 6, 84, 84));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    switch (picture) {
+    case ButtonPicture::Run: {
+        const QPointF tri[3] = {QPointF(38, 28), QPointF(38, 68), QPointF(70, 48)};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    case ButtonPicture::Off:
+        p.drawRoundedRect(QRectF(32, 32, 32, 32), 3, 3);
+        break;
+    case ButtonPicture::Reset: {
+        p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(28, 28, 40, 40), 100 * 16, 280 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const QPointF head[3] = {QPointF(44, 16), QPointF(58, 28), QPointF(42, 36)};
+        p.drawPolygon(head, 3);
+        break;
+    }
+    }
+    return QIcon(pixmap);
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, const QRect& rect, bool bold = false,
+                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    label->setAlignment(alignment);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+const char* kStyle = R"(
+TSimulatorForm { background: white; }
+QLineEdit[simEditBox="true"] { background: #1b7a2e; color: #eaffea; font-weight: bold; font-size: 15px;
+    border: 1px solid #0f4d1c; border-radius: 4px; padding: 1px 4px; }
+QLineEdit[simEditBox="true"][readOnly="true"] { background: #5f8f69; }
+QFrame#Panel2 { background: #f7f9fa; border: 1px solid #c9d1d8; border-radius: 6px; }
+QFrame#Panel2 QLabel { font-size: 12px; }
+QLabel[sectionTitle="true"] { color: #1f5fb8; font-weight: bold; font-size: 13px; }
+TLinkLabel[link="true"]:hover { color: #1f5fb8; text-decoration: underline; }
+QLabel[driveCaption="true"] { color: #c8d4de; font-size: 11px; }
+QToolButton[simButton="true"] { border: none; background: transparent; font-weight: bold; }
+QToolButton[simButton="true"]:pressed { padding-top: 2px; }
+)";
+
+} // namespace
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulatorLayout& Layout, TSimulatorUnit* Unit,
+                               TModelScheduler* SimulatedTime, QWidget* parent)
+    : QDialog(parent), spec_(Spec)
+{
+    setObjectName(Spec.FormVariable);
+    setWindowTitle(QStringLiteral("Pump Simulator"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Spec.DesignSize);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    setFont(f);
+
+    TSimulatorUnit& unit = Unit ? *Unit : SimulatorUnitOf(Spec.Kind);
+    if (!SimulatedTime)
+        live_ = std::make_unique<TLiveDriveScheduler>(this);
+    TModelScheduler& timers = SimulatedTime ? *SimulatedTime : live_->Timers();
+
+    Picture = new TSimulatorPicture(this);
+    Picture->setGeometry(rect());
+    Picture->SetScene(Layout.Drive, Layout.Well, Layout.Cable, Spec.DesignSize);
+    buildPumpSystem(Layout);
+    PageControl1 = new QTabWidget(this);
+    name(PageControl1, QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(Layout.PageControl);
+    buildControlPanel(Layout);
+    buildDigitalInputs();
+    buildStatusPanel(Layout);
+
+    // The drives are created after the controls, which their inputs are bound to.
+    controller_ = std::make_unique<TSimulatorController>(Spec, unit, timers);
+    controller_->Refresh = [this] { SyncControls(); };
+    SyncControls();
+}
+
+TSimulatorForm::~TSimulatorForm()
+{
+    if (controller_ && controller_->Showing())
+        controller_->FormClose();
+    if (live_)
+        live_->Stop();
+    controller_.reset();
+}
+
+void TSimulatorForm::name(QWidget* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    named_.insert(objectName, widget);
+}
+
+Led* TSimulatorForm::lamp(QWidget* parent, const QString& objectName, const QColor& colour)
+{
+    auto* led = new Led(parent);
+    name(led, objectName);
+    led->setOnColor(colour);
+    bindLink(led);
+    return led;
+}
+
+AnalogDisplay* TSimulatorForm::timerDisplay(QWidget* parent, const QString& objectName, const QString& units,
+                                            int precision)
+{
+    auto* d = new AnalogDisplay(parent);
+    name(d, objectName);
+    d->setUnitsText(units);
+    d->setPrecision(precision);
+    d->setBackgroundColor(ToColor(kIdleDisplayColour));
+    d->setTextColor(Qt::white);
+    bindLink(d);
+    return d;
+}
+
+TLinkLabel* TSimulatorForm::statusLabel(QWidget* parent, const QString& objectName, const QString& caption)
+{
+    auto* label = new TLinkLabel(caption, parent);
+    name(label, objectName);
+    bindLink(label);
+    return label;
+}
+
+void TSimulatorForm::bindLink(QWidget* control)
+{
+    const TParameterLink* link = FindParameterLink(control->objectName());
+    if (!link)
+        return;
+    control->setToolTip(link->Hint);
+    control->setCursor(Qt::PointingHandCursor);
+    control->setProperty("link", true);
+    const QString controlName = control->objectName();
+    auto open = [this, controlName] {
+        controller_->ParameterLinkClick(controlName);
+        SyncControls();
+    };
+    if (auto* label = qobject_cast<TLinkLabel*>(control))
+        connect(label, &TLinkLabel::clicked, this, open);
+    else if (auto* instrument = qobject_cast<Instrument*>(control))
+        connect(instrument, &Instrument::clicked, this, open);
+}
+
+void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(),
+                                 void (TSimulatorController::*keypad)())
+{
+    box->setMaxLength(10);
+    box->setProperty("simEditBox", true);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setToolTip(QStringLiteral("Double click to enter value via keypad"));
+    box->installEventFilter(this);
+    exits_.insert(box, exit);
+    keypads_.insert(box, keypad);
+    connect(box, &QLineEdit::editingFinished, this, [this, box] {
+        TSimulatorControls& c = controller_->Controls;
+        TSimEditBox* state = box == SETPOINT_EDITBOX   ? &c.SETPOINT_EDITBOX
+                             : box == FEEDBACK_EDITBOX ? &c.FEEDBACK_EDITBOX
+                                                       : &c.MOTORCURRENT_EDITBOX;
+        if (state->ReadOnly)
+            return;
+        state->Text = box->text();
+        (controller_.get()->*exits_.value(box))();
+        shownText_.remove(box); // show the corrected text even when it did not change
+        SyncControls();
+    });
+}
+
+void TSimulatorForm::buildControlPanel(const TSimulatorLayout&)
+{
+    auto* page = new QWidget(PageControl1);
+    name(page, QStringLiteral("TabSheet1"));
+    page->setAutoFillBackground(true);
+    PageControl1->addTab(page, QStringLiteral("Control Panel"));
+
+    Caption(page, QStringLiteral("Set-point"), QRect(6, 6, 100, 18), true, Qt::AlignCenter);
+    Caption(page, QStringLiteral("Feedback"), QRect(106, 6, 100, 18), true, Qt::AlignCenter);
+    Caption(page, QStringLiteral("Motor Current"), QRect(206, 6, 104, 18), true, Qt::AlignCenter);
+    FB_UNIT = Caption(page, QString(), QRect(106, 24, 100, 16), false, Qt::AlignCenter);
+    name(FB_UNIT, QStringLiteral("FB_UNIT"));
+    Caption(page, QStringLiteral("(Amps)"), QRect(206, 24, 104, 16), false, Qt::AlignCenter);
+
+    auto slider = [this, page](const QString& objectName, const QRect& r) {
+        auto* s = new InstrumentSlider(Qt::Vertical, page);
+        name(s, objectName);
+        s->setGeometry(r);
+        return s;
+    };
+    SetPoint = slider(QStringLiteral("SetPoint"), QRect(8, 44, 96, 330));
+    Feedback = slider(QStringLiteral("Feedback"), QRect(108, 44, 96, 330));
+    Output_Current = slider(QStringLiteral("Output_Current"), QRect(210, 44, 98, 330));
+    Output_CurrentValve = slider(QStringLiteral("Output_CurrentValve"), QRect(210, 44, 98, 330));
+    Output_Current_ZeroDummy = slider(QStringLiteral("Output_Current_ZeroDummy"), QRect(210, 44, 98, 330));
+    Output_CurrentValve->setEnabled(false);
+    Output_Current_ZeroDummy->setEnabled(false);
+    connect(SetPoint, &InstrumentSlider::valueEdited, this, [this](double v) {
+        controller_->MoveSetPoint(v);
+        SyncControls();
+    });
+    connect(Feedback, &InstrumentSlider::valueEdited, this, [this](double v) {
+        controller_->MoveFeedback(v);
+        SyncControls();
+    });
+    connect(Output_Current, &InstrumentSlider::valueEdited, this, [this](double v) {
+        controller_->MoveOutputCurrent(v);
+        SyncControls();
+    });
+
+    auto edit = [this, page](const QString& objectName, const QRect& r) {
+        auto* e = new QLineEdit(page);
+        name(e, objectName);
+        e->setGeometry(r);
+        return e;
+    };
+    SETPOINT_EDITBOX = edit(QStringLiteral("SETPOINT_EDITBOX"), QRect(12, 382, 88, 28));
+    FEEDBACK_EDITBOX = edit(QStringLiteral("FEEDBACK_EDITBOX"), QRect(112, 382, 88, 28));
+    MOTORCURRENT_EDITBOX = edit(QStringLiteral("MOTORCURRENT_EDITBOX"), QRect(215, 382, 88, 28));
+    bindEditBox(SETPOINT_EDITBOX, &TSimulatorController::SETPOINT_EDITBOXExit,
+                &TSimulatorController::SETPOINT_DISPLAYClick);
+    bindEditBox(FEEDBACK_EDITBOX, &TSimulatorController::FEEDBACK_EDITBOXExit,
+                &TSimulatorController::FEEDBACK_DISPLAYClick);
+    bindEditBox(MOTORCURRENT_EDITBOX, &TSimulatorController::MOTORCURRENT_EDITBOXExit,
+                &TSimulatorController::MotorCurrentDisplayAClick);
+
+    auto button = [this, page](const QString& objectName, const QString& caption, const QString& hint,
+                               ButtonPicture picture, int x) {
+        auto* b = new QToolButton(page);
+        name(b, objectName);
+        b->setProperty("simButton", true);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setIcon(ButtonIcon(picture));
+        b->setIconSize(QSize(58, 58));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setGeometry(x, 424, 90, 84);
+        return b;
+    };
+    btnAuto =
+        button(QStringLiteral("btnAuto"), QStringLiteral("AUTO"), QStringLiteral("Auto Run"), ButtonPicture::Run, 10);
+    btnOff = button(QStringLiteral("btnOff"), QStringLiteral("OFF"), QStringLiteral("Turn system off"),
+                    ButtonPicture::Off, 110);
+    btnReset = button(QStringLiteral("btnReset"), QStringLiteral("RESET"), QStringLiteral("Reset active fault"),
+                      ButtonPicture::Reset, 210);
+    connect(btnAuto, &QToolButton::clicked, this, [this] {
+        controller_->btnAutoClick();
+        SyncControls();
+    });
+    connect(btnOff, &QToolButton::clicked, this, [this] {
+        controller_->btnOffClick();
+        SyncControls();
+    });
+    connect(btnReset, &QToolButton::clicked, this, [this] {
+        controller_->btnResetButtonClick();
+        SyncControls();
+    });
+
+    RUNLED = new Led(page);
+    name(RUNLED, QStringLiteral("RUNLED"));
+    RUNLED->setOnColor(look::kLedGreen);
+    RUNLED->setCaption(QStringLiteral("RUN"));
+    RUNLED->setGeometry(30, 512, 60, 20);
+    S1 = new SwitchLed(page);
+    name(S1, QStringLiteral("S1"));
+    S1->setCaption(QStringLiteral("RUN"));
+    S1->hide();
+
+    const int lampX = 18;
+    lamp(page, QStringLiteral("SYSTEM_OK_LED"), look::kLedGreen)->setGeometry(lampX, 548, 18, 18);
+    Caption(page, QStringLiteral("System OK"), QRect(lampX + 26, 546, 150, 22));
+    lamp(page, QStringLiteral("DRIVE_FAULT_LED"), look::kLedRed)->setGeometry(lampX, 574, 18, 18);
+    Caption(page, QStringLiteral("Drive Fault"), QRect(lampX + 26, 572, 150, 22));
+    lamp(page, QStringLiteral("AUTO_RESTART_LED"), look::kLedYellow)->setGeometry(lampX, 600, 18, 18);
+    statusLabel(page, QStringLiteral("lblAutoRestart"), QStringLiteral("Auto Restart"))
+        ->setGeometry(lampX + 26, 598, 150, 22);
+    timerDisplay(page, QStringLiteral("dspAutoRestart1"), QStringLiteral(" s"), 0)->setGeometry(214, 598, 86, 22);
+}
+
+void TSimulatorForm::buildDigitalInputs()
+{
+    auto* page = new QWidget(PageControl1);
+    name(page, QStringLiteral("TabSheet2"));
+    PageControl1->addTab(page, QStringLiteral("Digital Inputs"));
+    // No command of the window selects it: the inputs S2 to S8 stay off.
+    PageControl1->setTabVisible(1, false);
+    for (int n = 2; n <= 8; ++n) {
+        auto* s = new SwitchLed(page);
+        name(s, QStringLiteral("S%1").arg(n));
+        s->setGeometry(16, 12 + (n - 2) * 40, 28, 28);
+        s->setEnabled(false);
+        auto* label = Caption(page, QString(), QRect(54, 12 + (n - 2) * 40, 240, 28));
+        name(label, QStringLiteral("S%1Label").arg(n));
+    }
+}
+
+void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
+{
+    auto* panel = new QFrame(this);
+    name(panel, QStringLiteral("Panel2"));
+    panel->setGeometry(layout.StatusPanel);
+
+    int y = 8;
+    auto section = [&](const QString& title) {
+        QLabel* l = Caption(panel, title, QRect(10, y, 220, 20));
+        l->setProperty("sectionTitle", true);
+        y += 24;
+    };
+    struct Row {
+        const char* led;
+        const char* label;
+        const char* caption;
+        const char* display;
+        const char* units;
+        int precision;
+    };
+    auto rows = [&](std::initializer_list<Row> list, const QColor& colour) {
+        for (const Row& r : list) {
+            lamp(panel, QString::fromLatin1(r.led), colour)->setGeometry(10, y + 3, 16, 16);
+            statusLabel(panel, QString::fromLatin1(r.label), QString::fromLatin1(r.caption))
+                ->setGeometry(30, y, 150, 22);
+            if (r.display)
+                timerDisplay(panel, QString::fromLatin1(r.display), QString::fromLatin1(r.units), r.precision)
+                    ->setGeometry(182, y + 1, 50, 20);
+            y += 24;
+        }
+        y += 8;
+    };
+    section(QStringLiteral("System Alarms"));
+    rows({{"LOW_FEEDBACK_ALARM_LED", "lblLFSensed", "Low Feedback Sensed", "dspLowFeedbackTimer1", " s", 0},
+          {"HIGH_FEEDBACK_ALARM_LED", "lblHFSensed", "High Feedback Sensed", "dspHighFeedbackTimer1", " s", 0},
+          {"SETPOINT_NOT_MET_ALARM_LED", "lblSNMSensed", "Setpoint Not Met", "dspSetpointNotMetTimer1", " s", 0},
+          {"LOSS_OF_PRIME_ALARM_LED", "lblLOPSensed", "Loss of Prime", "dspLossofPrimeTimer1", " s", 0},
+          {"OVER_CYCLING_ALARM_LED", "lblPOCSensed", "Pump Over Cycling", "dspPumpoverCyclingTimer1", " s", 0}},
+         look::kLedYellow);
+    // The cycle counter sits beside the over-cycling delay.
+    if (QWidget* poc = Control(QStringLiteral("lblPOCSensed")))
+        poc->resize(116, poc->height());
+    timerDisplay(panel, QStringLiteral("dspPumpoverCyclingCount1"), QString(), 0)
+        ->setGeometry(148, y - 8 - 24 + 1, 30, 20);
+
+    section(QStringLiteral("System Faults"));
+    rows({{"LOW_FEEDBACK_FAULT_LED", "lblLFFault", "Low Feedback / Water", nullptr, nullptr, 0},
+          {"HIGH_FEEDBACK_FAULT_LED", "lblHFFault", "High Feedback", nullptr, nullptr, 0},
+          {"PUMP_PROTECTION_FAULT_LED", "lblSNMFault", "Setpoint Not Met", nullptr, nullptr, 0},
+          {"LOSS_OF_PRIME_FAULT_LED", "lblLOPFault", "Loss of Prime", nullptr, nullptr, 0},
+          {"PUMP_OVER_CYCLING_FAULT_LED", "lblPOCFault", "Pump Over Cycling", nullptr, nullptr, 0},
+          {"EXT_PUMP_FAULT_LED", "lblEFFault", "External Pump Fault", nullptr, nullptr, 0},
+          {"THERMOSTAT_FAULT_LED", "lblThermostatFault", "Thermostat", nullptr, nullptr, 0}},
+         look::kLedRed);
+
+    section(QStringLiteral("System Status"));
+    const QByteArray sleep = Spec().SleepCaption.toLatin1();
+    rows({{"SLEEP_LED", "lblSleepTimer", sleep.constData(), "dspSleepTimer1", " s", 0},
+          {"START_LED", "lblStartTimer", "Start Timer", "dspStartTimer1", " s", 0},
+          {"SLEEP_BOOST_LED", "lblSleepBoostTimer", "Sleep Boost", "dspSleepBoost1", " s", 0},
+          {"PRECHARGE_LED", "lblPreCharge", "Pre-Charge", "dspPrecharge1", " m", 1},
+          {"THRUST_LED", "lblThrustBearing", "Thrust Bearing", nullptr, nullptr, 0}},
+         look::kLedGreen);
+    if (!Spec().PrechargeVisible)
+        for (const char* n : {"lblPreCharge", "PRECHARGE_LED", "dspPrecharge1"})
+            Control(QString::fromLatin1(n))->hide();
+
+    section(QStringLiteral("Digital Outputs"));
+    rows({{"M1M2LED", "lblM1M2", "M1-M2", nullptr, nullptr, 0},
+          {"M3M4LED", "lblM3M4", "M3-M4", nullptr, nullptr, 0},
+          {"MDMEMFLED", "lblMDMEMF", "MD-ME-MF", nullptr, nullptr, 0}},
+         look::kLedGreen);
+}
+
+void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
+{
+    // The drive's readouts on its face.
+    const QRect face = TSimulatorPicture::DriveFace(layout.Drive);
+    struct Readout {
+        const char* name;
+        const char* caption;
+        AnalogDisplay** widget;
+    };
+    const Readout readouts[] = {{"FOUT1", "Fout (Hz)", &FOUT1},
+                                {"MOTORRPM_OUTPUT1", "Motor (RPM)", &MOTORRPM_OUTPUT1},
+                                {"MotorCurrentDisplay1", "Motor (A)", &MotorCurrentDisplay1}};
+    int y = face.top() + 2;
+    for (const Readout& r : readouts) {
+        QLabel* caption =
+            Caption(this, QString::fromLatin1(r.caption), QRect(face.left() + 4, y, face.width() - 8, 14));
+        caption->setProperty("driveCaption", true);
+        auto* d = new AnalogDisplay(this);
+        name(d, QString::fromLatin1(r.name));
+        d->setGeometry(face.left() + 4, y + 14, face.width() - 8, 26);
+        d->setBackgroundColor(look::kDisplayBackground);
+        d->setTextColor(QColor(0x7c, 0xff, 0x9a));
+        *r.widget = d;
+        y += 44;
+    }
+
+    auto gauge = [this](const QString& objectName, const QRect& r, const QString& caption) {
+        auto* g = new DialGauge(this);
+        name(g, objectName);
+        g->setGeometry(r);
+        g->setCaption(caption);
+        g->setSmoothNeedle(true);
+        return g;
+    };
+    FoutGauge = gauge(QStringLiteral("FoutGauge"), layout.FoutGauge, QStringLiteral("Hz"));
+    RPMGauge = gauge(QStringLiteral("RPMGauge"), layout.RPMGauge, QStringLiteral("RPM"));
+    for (DialGauge* g : {FoutGauge, RPMGauge}) {
+        g->setValueDecimals(2);
+        g->setValueIntegerDigits(3);
+        g->setMajorTickCount(7);
+    }
+    RPMGauge->setValueDecimals(0);
+    FeedbackGauge = gauge(QStringLiteral("FeedbackGauge"), layout.FeedbackGauge, QStringLiteral("PSI"));
+
+    for (const TPipePlacement& placement : layout.Pipes) {
+        auto* pipe = new Pipe(placement.Shape, this);
+        name(pipe, placement.Name);
+        pipe->setGeometry(placement.Rect);
+        if (placement.Name.startsWith(QStringLiteral("Pump1_Pipe")))
+            mainPipes_.push_back(pipe);
+    }
+
+    BladderTank = new Tank(this);
+    name(BladderTank, QStringLiteral("BladderTank"));
+    BladderTank->setTankStyle(Tank::Style::Pressure);
+    BladderTank->setShowLevelMarks(false);
+    BladderTank->setLevel(45);
+    BladderTank->setGeometry(layout.Tank);
+    advBladder = new GradientShape(this);
+    name(advBladder, QStringLiteral("advBladder"));
+    advBladder->setGeometry(QRect(Spec().BladderAnchor, QSize(58, 83)));
+
+    Pump1 = new Pump(this);
+    name(Pump1, QStringLiteral("Pump1"));
+    Pump1->setGeometry(layout.Pump);
+    Pump1->setMirrored(layout.PumpMirrored);
+    MOTOR1_MODE1A = new Motor(this);
+    name(MOTOR1_MODE1A, QStringLiteral("MOTOR1_MODE1A"));
+    MOTOR1_MODE1A->setGeometry(layout.Motor);
+    MOTOR1_MODE1A->setMirrored(layout.MotorMirrored);
+    auto* pumpLabel = Caption(this, QStringLiteral("Pump Control"), layout.PumpLabel, true, Qt::AlignCenter);
+    name(pumpLabel, QStringLiteral("lblPumpControl"));
+    pumpLabel->setVisible(Spec().PumpControlLabelVisible);
+
+    VALVE1 = new Valve(this);
+    name(VALVE1, QStringLiteral("VALVE1"));
+    VALVE1->setGeometry(layout.Valve);
+    VALVE1->setOpenColor(look::kLedGreen.darker(115));
+    VALVE1->setClosedColor(look::kLedRed);
+    Caption(this, QStringLiteral("Valve (%)"),
+            QRect(layout.ValveSlider.left(), layout.ValveSlider.top() - 18, layout.ValveSlider.width(), 18), true,
+            Qt::AlignCenter);
+    ValvePercent = new InstrumentSlider(Qt::Horizontal, this);
+    name(ValvePercent, QStringLiteral("ValvePercent"));
+    ValvePercent->setGeometry(layout.ValveSlider);
+    ValvePercent->setMajorTickCount(5);
+    connect(ValvePercent, &InstrumentSlider::valueEdited, this, [this](double v) {
+        controller_->MoveValve(v);
+        SyncControls();
+    });
+
+    OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
+    name(OvcURL2, QStringLiteral("OvcURL2"));
+    OvcURL2->setGeometry(layout.Link);
+    OvcURL2->setProperty("link", true);
+    OvcURL2->setCursor(Qt::PointingHandCursor);
+    OvcURL2->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
+    connect(OvcURL2, &TLinkLabel::clicked, this, [this] {
+        controller_->SupportedFunctionsClick();
+        SyncControls();
+    });
+}
+
+// ---- Showing the controller ------------------------------------------------------------------
+
+void TSimulatorForm::syncSlider(InstrumentSlider* widget, const TSimSlider& s)
+{
+    if (widget->minimum() != s.Min || widget->maximum() != s.Max)
+        widget->setRange(s.Min, s.Max);
+    widget->setPrecision(s.Precision);
+    widget->setSmallStep(s.ArrowStep);
+    widget->setPageStep(s.PageStep);
+    widget->setValue(s.Position);
+    widget->setEnabled(s.Enabled);
+    widget->setBackgroundColor(ToColor(s.Background));
+    QFont f = font();
+    f.setPixelSize(std::max(1, std::abs(s.TickFontHeight)));
+    if (widget->font() != f)
+        widget->setFont(f);
+    if (widget->isVisibleTo(this) != s.Visible)
+        widget->setVisible(s.Visible);
+}
+
+void TSimulatorForm::syncEditBox(QLineEdit* widget, const TSimEditBox& box)
+{
+    // Only what the window wrote is shown: text being typed stays.
+    if (!shownText_.contains(widget) || shownText_.value(widget) != box.Text) {
+        shownText_.insert(widget, box.Text);
+        widget->setText(box.Text);
+    }
+    widget->setReadOnly(box.ReadOnly);
+    if (widget->property("shownReadOnly").toBool() != box.ReadOnly) {
+        widget->setProperty("shownReadOnly", box.ReadOnly);
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+}
+
+void TSimulatorForm::SyncControls()
+{
+    if (!controller_)
+        return;
+    const TSimulatorControls& c = controller_->Controls;
+    const TTvMaxDrive& d = controller_->SimDrive1();
+    setWindowTitle(c.Caption);
+    Picture->SetDrivePicture(c.Picture);
+
+    syncSlider(SetPoint, c.SetPoint);
+    syncSlider(Feedback, c.Feedback);
+    syncSlider(Output_Current, c.Output_Current);
+    syncSlider(Output_CurrentValve, c.Output_CurrentValve);
+    syncSlider(Output_Current_ZeroDummy, c.Output_Current_ZeroDummy);
+    syncSlider(ValvePercent, c.ValvePercent);
+    Output_Current_ZeroDummy->raise();
+    syncEditBox(SETPOINT_EDITBOX, c.SETPOINT_EDITBOX);
+    syncEditBox(FEEDBACK_EDITBOX, c.FEEDBACK_EDITBOX);
+    syncEditBox(MOTORCURRENT_EDITBOX, c.MOTORCURRENT_EDITBOX);
+    FB_UNIT->setText(c.FB_UNIT);
+
+    RUNLED->setActive(c.RUNLED);
+    S1->setOn(c.S[1]);
+    S1->setOnColor(ToColor(c.S1OnColour));
+    for (int n = 2; n <= 8; ++n) {
+        if (auto* s = qobject_cast<SwitchLed*>(Control(QStringLiteral("S%1").arg(n))))
+            s->setOn(c.S[n]);
+        if (auto* l = qobject_cast<QLabel*>(Control(QStringLiteral("S%1Label").arg(n))))
+            l->setText(c.InputLabels[n]);
+    }
+    for (const LampSlot& slot : kLamps) {
+        auto* led = qobject_cast<Led*>(Control(QString::fromLatin1(slot.name)));
+        if (!led)
+            continue;
+        const THeadlessLamp& state = c.Lamps.*slot.lamp;
+        led->setActive(state.lit);
+        if (!state.hint.isEmpty() && led->toolTip() != state.hint)
+            led->setToolTip(state.hint);
+    }
+    for (const DisplaySlot& slot : kDisplays) {
+        auto* display = qobject_cast<AnalogDisplay*>(Control(QString::fromLatin1(slot.name)));
+        if (!display)
+            continue;
+        const THeadlessDisplay& state = c.Lamps.*slot.display;
+        display->setValue(state.value);
+        if (state.colour != 0)
+            display->setBackgroundColor(ToColor(state.colour));
+    }
+    for (const auto& [label, text] :
+         {std::pair{"lblM1M2", &c.lblM1M2}, std::pair{"lblM3M4", &c.lblM3M4}, std::pair{"lblMDMEMF", &c.lblMDMEMF}})
+        if (auto* l = qobject_cast<QLabel*>(Control(QString::fromLatin1(label))))
+            l->setText(*text);
+
+    FOUT1->setPrecision(c.FOUT1.Precision);
+    FOUT1->setValue(c.FOUT1.Value);
+    MOTORRPM_OUTPUT1->setPrecision(0);
+    MOTORRPM_OUTPUT1->setValue(c.MOTORRPM_OUTPUT1.Value);
+    MotorCurrentDisplay1->setPrecision(c.MotorCurrentDisplay1.Precision);
+    MotorCurrentDisplay1->setValue(c.MotorCurrentDisplay1.Value);
+    FoutGauge->setRange(0, c.FoutGaugeMax);
+    FoutGauge->setValue(c.FoutGauge);
+    RPMGauge->setRange(0, c.RPMGaugeMax);
+    RPMGauge->setValue(c.RPMGauge);
+    if (c.FeedbackGaugeMax > c.FeedbackGaugeMin)
+        FeedbackGauge->setRange(c.FeedbackGaugeMin, c.FeedbackGaugeMax);
+    FeedbackGauge->setValue(c.FeedbackGauge);
+    FeedbackGauge->setCaption(c.FeedbackGaugeCaption);
+    FeedbackGauge->setValueDecimals(std::max(0, c.FEEDBACK_DISPLAY.Precision));
+
+    MOTOR1_MODE1A->setRunning(c.MotorTurning);
+    MOTOR1_MODE1A->setSpeed(d.output_frequency_perc);
+    Pump1->setRunning(c.MotorTurning);
+    Pump1->setSpeed(d.output_frequency_perc);
+    for (Pipe* pipe : mainPipes_) {
+        pipe->setFlowing(c.PipesFlowing);
+        pipe->setFlowInterval(c.PipeFlowInterval);
+    }
+    VALVE1->setOpen(c.VALVE1Open);
+    VALVE1->setOpening(c.ValvePercent.Position);
+
+    const TSimBladder& b = c.advBladder;
+    advBladder->setGeometry(b.Left, b.Top, b.Width, b.Height);
+    advBladder->setGradient(ToColor(b.GradientStart), ToColor(b.GradientEnd));
+    advBladder->raise();
+
+    OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
+}
+
+// ---- Showing and closing ---------------------------------------------------------------------
+
+void TSimulatorForm::placeOnScreen()
+{
+    QRect area;
+    if (Spec().CentredOnMainWindow && Mainform1 && Mainform1->isVisible())
+        area = Mainform1->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TSimulatorForm::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !controller_->Showing()) {
+        placeOnScreen();
+        controller_->FormShow();
+        SyncControls();
+        if (live_)
+            live_->Start();
+    }
+    QDialog::setVisible(visible);
+}
+
+int TSimulatorForm::ShowModal()
+{
+    return exec();
+}
+
+void TSimulatorForm::finishShowing()
+{
+    if (!controller_->Showing())
+        return;
+    controller_->FormClose();
+    if (live_)
+        live_->Stop();
+    SyncControls();
+}
+
+void TSimulatorForm::done(int result)
+{
+    finishShowing();
+    QDialog::done(result);
+}
+
+void TSimulatorForm::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close button and Alt+F4 stop the drives first.
+    if (event->spontaneous())
+        controller_->SimulatorWindowProcClose();
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+void TSimulatorForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (Picture)
+        Picture->setGeometry(rect());
+    if (controller_) {
+        controller_->FormResize(width(), height());
+        SyncControls();
+    }
+}
+
+bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && keypads_.contains(box)) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            (controller_.get()->*keypads_.value(box))();
+            SyncControls();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text[0].unicode() != 13 && !TSimulatorController::EDITBOXKeyPress(text[0]))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

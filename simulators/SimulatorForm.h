@@ -1,0 +1,125 @@
+#pragma once
+// The frame of every simulator window: a modal dialog that shows its
+// controller's controls (the drive picture, sliders, edit boxes, buttons,
+// lamps, displays and the pump system) and hands the user's actions to it.
+// A window is created once at start-up and shown any number of times.
+
+#include "SimulatorController.h"
+#include "SimulatorLayout.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QLabel>
+#include <memory>
+
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+class QFrame;
+class TLiveDriveScheduler;
+class TSimulatorPicture;
+namespace controls
+{
+class AnalogDisplay;
+class DialGauge;
+class GradientShape;
+class InstrumentSlider;
+class Led;
+class Motor;
+class Pipe;
+class Pump;
+class SwitchLed;
+class Tank;
+class Valve;
+} // namespace controls
+
+// A label that opens a parameter when clicked.
+class TLinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TSimulatorForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Unit defaults to the program's unit of the window's kind. With a
+    // scheduler given the drives run in that (simulated) time; otherwise in
+    // real time while the window is shown.
+    TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulatorLayout& Layout, TSimulatorUnit* Unit = nullptr,
+                   TModelScheduler* SimulatedTime = nullptr, QWidget* parent = nullptr);
+    ~TSimulatorForm() override;
+
+    TSimulatorController& Controller() { return *controller_; }
+    const TSimulatorWindowSpec& Spec() const { return spec_; }
+
+    // Shows the window modally; returns when it is closed.
+    int ShowModal();
+    // Shows the controller's state in the widgets.
+    void SyncControls();
+
+    void setVisible(bool visible) override;
+    void done(int result) override;
+    // Escape does not close a simulator window.
+    void reject() override {}
+
+    // The controls by their component names.
+    QWidget* Control(const QString& Name) const { return named_.value(Name); }
+
+    TSimulatorPicture* Picture = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    controls::InstrumentSlider *SetPoint = nullptr, *Feedback = nullptr, *Output_Current = nullptr,
+                               *Output_CurrentValve = nullptr, *Output_Current_ZeroDummy = nullptr,
+                               *ValvePercent = nullptr;
+    QLineEdit *SETPOINT_EDITBOX = nullptr, *FEEDBACK_EDITBOX = nullptr, *MOTORCURRENT_EDITBOX = nullptr;
+    QLabel* FB_UNIT = nullptr;
+    QToolButton *btnAuto = nullptr, *btnOff = nullptr, *btnReset = nullptr;
+    controls::Led* RUNLED = nullptr;
+    controls::SwitchLed* S1 = nullptr;
+    controls::AnalogDisplay *FOUT1 = nullptr, *MOTORRPM_OUTPUT1 = nullptr, *MotorCurrentDisplay1 = nullptr;
+    controls::DialGauge *FoutGauge = nullptr, *RPMGauge = nullptr, *FeedbackGauge = nullptr;
+    controls::Tank* BladderTank = nullptr;
+    controls::GradientShape* advBladder = nullptr;
+    controls::Motor* MOTOR1_MODE1A = nullptr;
+    controls::Pump* Pump1 = nullptr;
+    controls::Valve* VALVE1 = nullptr;
+    TLinkLabel* OvcURL2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControlPanel(const TSimulatorLayout& layout);
+    void buildDigitalInputs();
+    void buildStatusPanel(const TSimulatorLayout& layout);
+    void buildPumpSystem(const TSimulatorLayout& layout);
+    void name(QWidget* widget, const QString& objectName);
+    controls::Led* lamp(QWidget* parent, const QString& objectName, const QColor& colour);
+    controls::AnalogDisplay* timerDisplay(QWidget* parent, const QString& objectName, const QString& units,
+                                          int precision);
+    TLinkLabel* statusLabel(QWidget* parent, const QString& objectName, const QString& caption);
+    void bindLink(QWidget* control);
+    void bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(), void (TSimulatorController::*keypad)());
+    void syncSlider(controls::InstrumentSlider* widget, const TSimSlider& slider);
+    void syncEditBox(QLineEdit* widget, const TSimEditBox& box);
+    void finishShowing();
+    void placeOnScreen();
+
+    const TSimulatorWindowSpec& spec_;
+    std::unique_ptr<TLiveDriveScheduler> live_;
+    std::unique_ptr<TSimulatorController> controller_;
+    QHash<QString, QWidget*> named_;
+    QHash<QLineEdit*, QString> shownText_;
+    QHash<QLineEdit*, void (TSimulatorController::*)()> exits_;
+    QHash<QLineEdit*, void (TSimulatorController::*)()> keypads_;
+    std::vector<controls::Pipe*> mainPipes_;
+};

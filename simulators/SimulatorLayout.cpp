@@ -1,0 +1,77 @@
+#include "SimulatorLayout.h"
+
+using Shape = controls::Pipe::Shape;
+
+const TSimulatorLayout& SimplexWindowLayout()
+{
+    static const TSimulatorLayout layout = [] {
+        TSimulatorLayout l;
+        l.PageControl = QRect(8, 8, 320, 684);
+        l.StatusPanel = QRect(742, 8, 240, 684);
+        l.Drive = QRect(344, 16, 150, 250);
+        l.FoutGauge = QRect(506, 16, 110, 110);
+        l.RPMGauge = QRect(622, 16, 110, 110);
+        l.ValveSlider = QRect(632, 158, 102, 56);
+        l.Valve = QRect(638, 262, 56, 56);
+        l.Tank = QRect(329, 520, 90, 170);
+        l.Pump = QRect(520, 360, 90, 90);
+        l.Motor = QRect(612, 368, 120, 74);
+        l.MotorMirrored = true;
+        l.FeedbackGauge = QRect(594, 480, 140, 140);
+        l.PumpLabel = QRect(520, 336, 90, 18);
+        l.Link = QRect(560, 660, 170, 22);
+        // Discharge up from the pump to the header; the header feeds the tank
+        // on the left and the valve on the right. Suction comes from below.
+        l.Pipes = {
+            {QStringLiteral("Pump1_Pipe01"), Shape::Vertical, QRect(578, 308, 18, 52)},
+            {QStringLiteral("PipeTee"), Shape::TeeDown, QRect(569, 272, 36, 36)},
+            {QStringLiteral("Pump1_Pipe02"), Shape::Horizontal, QRect(605, 281, 34, 18)},
+            {QStringLiteral("Pump1_Pipe03"), Shape::Horizontal, QRect(693, 281, 42, 18)},
+            {QStringLiteral("PipeHeader"), Shape::Horizontal, QRect(392, 281, 177, 18)},
+            {QStringLiteral("PipeTankElbow"), Shape::ElbowRightBottom, QRect(356, 272, 36, 36)},
+            {QStringLiteral("PipeTank"), Shape::Vertical, QRect(365, 308, 18, 216)},
+            {QStringLiteral("PipeSuction"), Shape::Horizontal, QRect(461, 396, 59, 18)},
+            {QStringLiteral("PipeSuctionElbow"), Shape::ElbowRightBottom, QRect(425, 387, 36, 36)},
+            {QStringLiteral("PipeSupply"), Shape::Vertical, QRect(434, 423, 18, 267)},
+        };
+        l.Cable = {QPoint(494, 140), QPoint(618, 140), QPoint(618, 372)};
+        return l;
+    }();
+    return layout;
+}
+
+const TSimulatorLayout& SubmersibleWindowLayout()
+{
+    static const TSimulatorLayout layout = [] {
+        TSimulatorLayout l;
+        l.PageControl = QRect(8, 8, 320, 684);
+        l.StatusPanel = QRect(752, 8, 240, 684);
+        l.Drive = QRect(344, 16, 150, 250);
+        l.FoutGauge = QRect(510, 16, 110, 110);
+        l.RPMGauge = QRect(630, 16, 110, 110);
+        l.Tank = QRect(505, 186, 90, 170);
+        l.ValveSlider = QRect(608, 196, 134, 56);
+        l.Valve = QRect(674, 352, 56, 56);
+        l.Well = QRect(590, 420, 120, 272);
+        l.Pump = QRect(605, 500, 90, 90);
+        l.PumpMirrored = true;
+        l.Motor = QRect(606, 596, 88, 58);
+        l.FeedbackGauge = QRect(380, 470, 150, 150);
+        l.PumpLabel = QRect(650, 398, 96, 18);
+        l.Link = QRect(360, 660, 170, 22);
+        // The riser from the pump in the well up to the header above ground;
+        // the header feeds the tank's bottom on the left and the valve on the right.
+        l.Pipes = {
+            {QStringLiteral("Pump1_Pipe01"), Shape::Vertical, QRect(619, 398, 18, 102)},
+            {QStringLiteral("PipeTee"), Shape::TeeDown, QRect(610, 362, 36, 36)},
+            {QStringLiteral("Pump1_Pipe02"), Shape::Horizontal, QRect(646, 371, 29, 18)},
+            {QStringLiteral("Pump1_Pipe03"), Shape::Horizontal, QRect(729, 371, 16, 18)},
+            {QStringLiteral("PipeHeader"), Shape::Horizontal, QRect(568, 371, 42, 18)},
+            {QStringLiteral("PipeTankElbow"), Shape::ElbowRightTop, QRect(532, 362, 36, 36)},
+            {QStringLiteral("PipeTank"), Shape::Vertical, QRect(541, 340, 18, 22)},
+        };
+        l.Cable = {QPoint(440, 266), QPoint(440, 410), QPoint(582, 410), QPoint(582, 625), QPoint(606, 625)};
+        return l;
+    }();
+    return layout;
+}

@@ -1,0 +1,149 @@
+#include "SimulatorPicture.h"
+
+#include "controls/InstrumentLook.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace
+{
+
+struct DriveLook {
+    QColor body;
+    QColor bodyDark;
+    QColor band;
+    QColor text;
+    const char* model;
+};
+
+DriveLook LookOf(TDrivePicture picture)
+{
+    switch (picture) {
+    case TDrivePicture::TvLite:
+        return {QColor(0xe4, 0xe8, 0xec), QColor(0xb9, 0xc1, 0xc8), QColor(0x1f, 0x5f, 0xb8), Qt::white, "LITE"};
+    case TDrivePicture::TvOMNI:
+        return {QColor(0xf5, 0xf6, 0xf2), QColor(0xc9, 0xcd, 0xc4), QColor(0x00, 0x7f, 0x7a), Qt::white, "OMNI"};
+    case TDrivePicture::TvMax:
+        break;
+    }
+    return {QColor(0x45, 0x4f, 0x5a), QColor(0x26, 0x2d, 0x34), QColor(0xd8, 0x5a, 0x1c), Qt::white, "MAX"};
+}
+
+} // namespace
+
+TSimulatorPicture::TSimulatorPicture(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ImageTvMax"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TSimulatorPicture::SetDrivePicture(TDrivePicture Picture)
+{
+    if (picture_ == Picture)
+        return;
+    picture_ = Picture;
+    switch (Picture) {
+    case TDrivePicture::TvMax:
+        setObjectName(QStringLiteral("ImageTvMax"));
+        break;
+    case TDrivePicture::TvLite:
+        setObjectName(QStringLiteral("ImageTvLite"));
+        break;
+    case TDrivePicture::TvOMNI:
+        setObjectName(QStringLiteral("ImageTvOMNI"));
+        break;
+    }
+    update();
+}
+
+void TSimulatorPicture::SetScene(const QRect& Drive, const QRect& Well, const std::vector<QPoint>& Cable,
+                                 const QSize& Design)
+{
+    drive_ = Drive;
+    well_ = Well;
+    cable_ = Cable;
+    design_ = Design;
+    update();
+}
+
+QRect TSimulatorPicture::DriveFace(const QRect& Drive)
+{
+    return QRect(Drive.left() + 14, Drive.top() + 50, Drive.width() - 28, 132);
+}
+
+void TSimulatorPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    controls::look::prepare(p);
+    p.fillRect(rect(), Qt::white);
+    if (design_.width() > 0 && design_.height() > 0)
+        p.scale(static_cast<double>(width()) / design_.width(), static_cast<double>(height()) / design_.height());
+
+    // Ground and well.
+    if (!well_.isEmpty()) {
+        const int ground = well_.top();
+        QLinearGradient soil(0, ground, 0, design_.height());
+        soil.setColorAt(0, QColor(0xc8, 0xa9, 0x7e));
+        soil.setColorAt(1, QColor(0x9c, 0x7b, 0x55));
+        const QRectF earth(drive_.left() - 8, ground, well_.right() + 40 - drive_.left(), design_.height() - ground);
+        p.fillRect(earth, soil);
+        p.setPen(QPen(QColor(0x6b, 0x8e, 0x3a), 4));
+        p.drawLine(QPointF(earth.left(), ground), QPointF(earth.right(), ground));
+        QLinearGradient water(0, ground, 0, well_.bottom());
+        water.setColorAt(0, controls::look::kWaterLight);
+        water.setColorAt(1, controls::look::kWater);
+        p.setPen(QPen(controls::look::kSteelDark, 3));
+        p.setBrush(water);
+        p.drawRect(well_);
+    }
+
+    // Motor cable.
+    if (cable_.size() >= 2) {
+        QPainterPath cable(cable_.front());
+        for (std::size_t k = 1; k < cable_.size(); ++k)
+            cable.lineTo(cable_[k]);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x1d, 0x23, 0x29), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(cable);
+        p.setPen(QPen(QColor(0x5b, 0x66, 0x70), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(cable);
+    }
+
+    // The drive: enclosure, name band, face for the readouts, heat sink.
+    if (!drive_.isEmpty()) {
+        const DriveLook look = LookOf(picture_);
+        const QRectF box(drive_);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawRoundedRect(box.translated(3, 4), 10, 10);
+        QLinearGradient body(box.topLeft(), box.topRight());
+        body.setColorAt(0, look.body.lighter(112));
+        body.setColorAt(0.6, look.body);
+        body.setColorAt(1, look.bodyDark);
+        p.setBrush(body);
+        p.setPen(QPen(look.bodyDark.darker(130), 1.5));
+        p.drawRoundedRect(box, 10, 10);
+
+        const QRectF band(box.left() + 8, box.top() + 8, box.width() - 16, 34);
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.band);
+        p.drawRoundedRect(band, 5, 5);
+        p.setPen(look.text);
+        p.setFont(controls::look::sizedFont(font(), 15, true));
+        p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TIVERA"));
+        p.setFont(controls::look::sizedFont(font(), 12, true));
+        p.drawText(band.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(look.model));
+
+        const QRectF face(DriveFace(drive_).adjusted(-4, -4, 4, 4));
+        p.setBrush(QColor(0x17, 0x1f, 0x28));
+        p.setPen(QPen(look.bodyDark.darker(140), 1));
+        p.drawRoundedRect(face, 6, 6);
+
+        // Heat sink fins.
+        p.setPen(QPen(look.bodyDark.darker(115), 2));
+        const double finTop = face.bottom() + 14;
+        for (double y = finTop; y < box.bottom() - 10; y += 7)
+            p.drawLine(QPointF(box.left() + 16, y), QPointF(box.right() - 16, y));
+    }
+}

@@ -1,0 +1,7 @@
+#include "SimulatorServices.h"
+
+TSimulatorServices& SimulatorServices()
+{
+    static TSimulatorServices services;
+    return services;
+}

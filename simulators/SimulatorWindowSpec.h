@@ -1,0 +1,35 @@
+#pragma once
+// The traits in which the simulator windows differ: which unit they show,
+// their application code, information page, design size, bladder anchor and
+// the few controls one of them shows or names differently.
+
+#include "pumpmodel/SimulatorVariant.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+struct TSimulatorWindowSpec {
+    QString FormClass;    // "TSimTV1A"
+    QString FormVariable; // "SimTV1A"
+    TSimulatorKind Kind = TSimulatorKind::SimulatorTV1A;
+    int32_t ApplicationCode = 101;
+    // The information page shown by "Supported Functions".
+    int32_t InformationDocument = 2;
+    // Client size at design; the reference of every scaling.
+    QSize DesignSize{1000, 700};
+    // Centred on the main window instead of the screen.
+    bool CentredOnMainWindow = false;
+    // Design position of the bladder drawing (its base size is 58 x 83).
+    QPoint BladderAnchor{345, 546};
+    bool PrechargeVisible = true;
+    QString SleepCaption = QStringLiteral("Sleep / Wait for Start");
+    // The label "Pump Control" above the pump.
+    bool PumpControlLabelVisible = false;
+    // The valve-limited current slider reports its moves.
+    bool CurrentValveHandler = true;
+};
+
+const TSimulatorWindowSpec& SimplexWindowSpec();
+const TSimulatorWindowSpec& SubmersibleWindowSpec();

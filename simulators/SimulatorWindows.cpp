@@ -1,0 +1,88 @@
+#include "SimulatorWindows.h"
+
+#include "Keypad.h"
+#include "controls/InstrumentLook.h"
+#include "model/ProgramGlobals.h"
+#include "model/SharedHelpers.h"
+
+TSimTV1A* SimTV1A = nullptr;
+TSimTV1B* SimTV1B = nullptr;
+
+TSimTV1A::TSimTV1A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : TSimulatorForm(SimplexWindowSpec(), SimplexWindowLayout(), Unit, SimulatedTime, parent)
+{
+}
+
+TSimTV1B::TSimTV1B(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : TSimulatorForm(SubmersibleWindowSpec(), SubmersibleWindowLayout(), Unit, SimulatedTime, parent)
+{
+}
+
+namespace
+{
+
+// The instruments format numbers with the user's decimal separator.
+void InitializeInstrumentLocale()
+{
+    static bool done = false;
+    if (done)
+        return;
+    controls::look::setDecimalSeparator(Decimal_Separator);
+    done = true;
+}
+
+} // namespace
+
+bool CreateSimulatorStartupForm(const QString& FormClass)
+{
+    if (FormClass == QStringLiteral("TSimTV1A")) {
+        InitializeInstrumentLocale();
+        if (!SimTV1A)
+            SimTV1A = new TSimTV1A;
+        return true;
+    }
+    if (FormClass == QStringLiteral("TSimTV1B")) {
+        InitializeInstrumentLocale();
+        if (!SimTV1B)
+            SimTV1B = new TSimTV1B;
+        return true;
+    }
+    if (FormClass == QStringLiteral("TKeypad")) {
+        if (!Keypad)
+            Keypad = new TKeypad;
+        return true;
+    }
+    return false;
+}
+
+void DestroySimulatorForms()
+{
+    delete SimTV1A;
+    SimTV1A = nullptr;
+    delete SimTV1B;
+    SimTV1B = nullptr;
+    delete Keypad;
+    Keypad = nullptr;
+}
+
+TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
+{
+    switch (ApplicationCode) {
+    case 101:
+        return SimTV1A;
+    case 102:
+        return SimTV1B;
+    default:
+        return nullptr;
+    }
+}
+
+bool ShowSimulatorWindow(int32_t ApplicationCode)
+{
+    TSimulatorForm* form = SimulatorWindowFor(ApplicationCode);
+    if (!form || form->isVisible())
+        return false;
+    form->ShowModal();
+    return true;
+}
+

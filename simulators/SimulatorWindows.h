@@ -1,0 +1,47 @@
+#pragma once
+// The program's simulator windows: the forms the start-up creates, their
+// global form variables, and the way the main window (and the application
+// pickers) show the window of an application code.
+
+#include "SimulatorForm.h"
+
+#include <QString>
+#include <cstdint>
+
+// The constant pressure simplex window (application 101).
+class TSimTV1A : public TSimulatorForm
+{
+    Q_OBJECT
+public:
+    explicit TSimTV1A(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
+                      QWidget* parent = nullptr);
+    static const TSimulatorWindowSpec& WindowSpec() { return SimplexWindowSpec(); }
+};
+
+// The constant pressure submersible window (application 102).
+class TSimTV1B : public TSimulatorForm
+{
+    Q_OBJECT
+public:
+    explicit TSimTV1B(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
+                      QWidget* parent = nullptr);
+    static const TSimulatorWindowSpec& WindowSpec() { return SubmersibleWindowSpec(); }
+};
+
+extern TSimTV1A* SimTV1A;
+extern TSimTV1B* SimTV1B;
+
+// Creates the form of a start-up step when it is one of the simulator
+// windows or the keypad; false for any other class (and for the windows the
+// program does not have yet).
+bool CreateSimulatorStartupForm(const QString& FormClass);
+// Frees the forms the start-up created here.
+void DestroySimulatorForms();
+
+// The window of an application code (101 to 106); nullptr when the program
+// has none for it.
+TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode);
+// Shows that window modally and returns when it is closed; false (and
+// nothing shown) when there is no window for the code.
+bool ShowSimulatorWindow(int32_t ApplicationCode);
+

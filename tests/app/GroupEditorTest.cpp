@@ -1,0 +1,424 @@
+#include "FixtureDrive.h"
+#include "OverviewTestSupport.h"
+#include "TestSupport.h"
+#include "app/GroupEditorRules.h"
+#include "app/Messages.h"
+#include "app/PRMGRP2.h"
+#include "app/Setup.h"
+#include "comm/CommErrorQuestion.h"
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+#include "script/ScriptEngineChanges.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TEST(GroupEditorRules, KeyFiltersTakeTheirCharactersOnly)
+{
+    Decimal_Separator = u'.';
+    Thousand_Separator = u',';
+    using F = TEditorKeyFilter;
+    struct Case {
+        F filter;
+        const char* accepted;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {F::Keylock, "0123456789-.,\x03\x08\x16", "aAfF+xe "},
+        {F::Keylock_Hex, "0123456789abcdefABCDEF\x08", "-.gG+"},
+        {F::Keylock_Plus_Negative, "0123456789+.,\x08", "-aF"},
+    };
+    for (const Case& c : cases) {
+        for (const char* k = c.accepted; *k; ++k)
+            EXPECT_TRUE(EditorKeyAccepted(c.filter, QChar::fromLatin1(*k))) << int(c.filter) << " " << *k;
+        for (const char* k = c.refused; *k; ++k)
+            EXPECT_FALSE(EditorKeyAccepted(c.filter, QChar::fromLatin1(*k))) << int(c.filter) << " " << *k;
+    }
+    EXPECT_FALSE(EditorKeyAccepted(F::Keylock, QChar(0x0661))); // a digit beyond code 255
+    EXPECT_EQ(EditorKeyFilterOf(1005), F::Keylock_Hex);
+    EXPECT_EQ(EditorKeyFilterOf(212), F::Keylock_Plus_Negative);
+    EXPECT_EQ(EditorKeyFilterOf(12), F::None);
+    EXPECT_EQ(EditorKeyFilterOf(1), F::Keylock);
+}
+
+TEST(GroupEditorRules, TimeFieldsComposeTheTimeOfDay)
+{
+    EXPECT_EQ(PadTimeField(QString()), u"00"_qs);
+    EXPECT_EQ(PadTimeField(u"7"_qs), u"07"_qs);
+    EXPECT_EQ(PadTimeField(u"12"_qs), u"12"_qs);
+    struct Case {
+        int32_t type;
+        bool pm;
+        const char* hour;
+        const char* minute;
+        int32_t value;
+        bool reset;
+    };
+    const Case cases[] = {
+        {12, false, "07", "30", 730, false}, {12, false, "24", "15", 2400, true}, {13, true, "12", "00", 1200, false},
+        {13, false, "12", "00", 0, false},   {13, true, "03", "45", 1545, false}, {14, true, "11", "05", 2305, false},
+        {10, false, "09", "00", 900, false},
+    };
+    for (const Case& c : cases) {
+        const TComposedTime t =
+            ComposeTimeOfDay(c.type, true, c.pm, QString::fromLatin1(c.hour), QString::fromLatin1(c.minute), true);
+        EXPECT_EQ(t.Value, c.value) << c.type << " " << c.hour << ":" << c.minute;
+        EXPECT_EQ(t.MinutesReset, c.reset) << c.type;
+    }
+}
+
+class GroupEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        Project_Status = Project_Tabs_Type::Project_Active;
+        Active_Drive_Record = 1;
+        Decimal_Separator = u'.';
+        Thousand_Separator = u',';
+        fixture = std::make_unique<TFixtureDrive>();
+        TGroupEditorServices services;
+        services.restoreDefaults = [this](int32_t) {
+            ++restores;
+            return true;
+        };
+        services.writeParameter = WriteParameterThroughLink;
+        services.writeProjectParameters = Write_Project_Parameters_To_Drive;
+        services.writeOneParameter = [](int32_t d, int32_t i, uint16_t v, bool m, int32_t r) {
+            return Write_One_Parameter_To_Drive(d, i, 0, v, m, r);
+        };
+        editor = std::make_unique<TGroupPRM2>(nullptr, services);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        fixture.reset();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+    }
+
+    // Builds the editor for a parameter, as the overview does before showing it.
+    void open(const QString& number)
+    {
+        DriveRecord(1).Parameter_Index_Selected = fixture->index(number);
+        editor->FillControls(1, &DriveRecord(1), false, false);
+        editor->FormShow();
+    }
+    int32_t value(const QString& number) { return fixture->prm(number).Actual_Value.Value(); }
+    void clearMarks()
+    {
+        for (int32_t i = 1; i <= DriveRecord(1).Number_of_Parameters; ++i)
+            DriveRecord(1).Parameters[i]->Refresh_Prm = DriveRecord(1).Parameters[i]->Refresh_Prm2 = false;
+    }
+
+    std::unique_ptr<TFixtureDrive> fixture;
+    std::unique_ptr<TGroupPRM2> editor;
+    int restores = 0;
+};
+
+TEST_F(GroupEditorTest, ValueParameterGetsAnEditWithItsUnitAndRange)
+{
+    open(u"P1-01"_qs);
+    ASSERT_NE(editor->ValueEdit(), nullptr);
+    EXPECT_EQ(editor->ValueEdit()->text(), u"60.00"_qs);
+    EXPECT_FALSE(editor->ValueEdit()->isHidden());
+    EXPECT_EQ(editor->UnitLabel()->text(), u"Hz (0.00 - 60.00)"_qs);
+    EXPECT_EQ(editor->ParameterTabs->count(), 1);
+    EXPECT_EQ(editor->ParameterTabs->tabText(0), u"Edit"_qs);
+    EXPECT_EQ(editor->windowTitle(), u"Single Parameter Overview"_qs);
+    EXPECT_EQ(editor->Sheet()->findChild<QLabel*>(QStringLiteral("Label_%1").arg(fixture->index(u"P1-01"_qs)))->text(),
+              u"P1-01 Frequency Reference"_qs);
+    EXPECT_EQ(fixture->prm(u"P1-01"_qs).Edit_field, editor->ValueEdit());
+    // Offline: Help, Default, Save and Cancel.
+    EXPECT_FALSE(editor->btnSavePrm->isHidden());
+    EXPECT_TRUE(editor->btnWriteToDrive->isHidden());
+}
+
+TEST_F(GroupEditorTest, SelectionParameterGetsItsList)
+{
+    open(u"P1-03"_qs);
+    QComboBox* list = editor->ValueList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(editor->ValueEdit(), nullptr);
+    EXPECT_EQ(fixture->prm(u"P1-03"_qs).Combo_field, list);
+}
+
+TEST_F(GroupEditorTest, TimeDisplayTypesShowTheirFields)
+{
+    PRM_Rec& time = fixture->prm(u"P2-07"_qs);
+    struct Case {
+        int32_t type;
+        bool ampm;
+        bool unitShown;
+        const char* unitText;
+    };
+    for (const Case& c :
+         {Case{12, false, true, nullptr}, Case{13, true, false, nullptr}, Case{14, true, true, "(JP)"}}) {
+        time.Display_Type.SetValue(c.type);
+        open(u"P2-07"_qs);
+        EXPECT_EQ(editor->HourField()->text(), u"07"_qs) << c.type;
+        EXPECT_EQ(editor->MinuteField()->text(), u"30"_qs) << c.type;
+        EXPECT_FALSE(editor->HourField()->isHidden());
+        EXPECT_FALSE(editor->ColonLabel()->isHidden());
+        EXPECT_TRUE(editor->ValueEdit()->isHidden());
+        EXPECT_EQ(!editor->AmPmList()->isHidden(), c.ampm) << c.type;
+        EXPECT_EQ(!editor->UnitLabel()->isHidden(), c.unitShown) << c.type;
+        if (c.unitText) {
+            EXPECT_EQ(editor->UnitLabel()->text(), QString::fromLatin1(c.unitText));
+        }
+        EXPECT_EQ(Edited_Time_Value, 730) << c.type;
+    }
+}
+
+TEST_F(GroupEditorTest, LeavingTimeFieldsPadsThemAndComposesTheTime)
+{
+    PRM_Rec& time = fixture->prm(u"P2-07"_qs);
+    time.Display_Type.SetValue(12);
+    open(u"P2-07"_qs);
+    editor->HourField()->setText(u"7"_qs);
+    editor->CheckRangeTimeJP(editor->HourField());
+    EXPECT_EQ(editor->HourField()->text(), u"07"_qs);
+    editor->MinuteField()->setText(QString());
+    editor->CheckRangeTimeJP(editor->MinuteField());
+    EXPECT_EQ(editor->MinuteField()->text(), u"00"_qs);
+    EXPECT_EQ(Edited_Time_Value, 700);
+    editor->HourField()->setText(u"24"_qs);
+    editor->MinuteField()->setText(u"45"_qs);
+    editor->CheckRangeTimeJP(editor->MinuteField());
+    EXPECT_EQ(Edited_Time_Value, 2400);
+    EXPECT_EQ(editor->MinuteField()->text(), u"00"_qs);
+    editor->btnSavePrm->click();
+    EXPECT_TRUE(editor->Parameter_Saved);
+    EXPECT_EQ(value(u"P2-07"_qs), 2400);
+}
+
+TEST_F(GroupEditorTest, SavingAnUnchangedTimeKeepsTheValue)
+{
+    // The composed time follows the shown value, not an earlier editing.
+    Edited_Time_Value = 1111;
+    fixture->prm(u"P2-07"_qs).Display_Type.SetValue(13);
+    open(u"P2-07"_qs);
+    editor->btnSavePrm->click();
+    EXPECT_EQ(value(u"P2-07"_qs), 730);
+}
+
+TEST_F(GroupEditorTest, SaveInRangeStoresTheValueAndMarksTheRow)
+{
+    open(u"P1-01"_qs);
+    clearMarks();
+    editor->ValueEdit()->setText(u"55.5"_qs);
+    editor->btnSavePrm->click();
+    EXPECT_TRUE(editor->Parameter_Saved);
+    EXPECT_EQ(value(u"P1-01"_qs), 5550);
+    EXPECT_TRUE(fixture->prm(u"P1-01"_qs).Refresh_Prm);
+    EXPECT_TRUE(fixture->prm(u"P1-01"_qs).Refresh_Prm2);
+    EXPECT_TRUE(DriveRecord(1).Modified);
+}
+
+TEST_F(GroupEditorTest, RefusedValuesLeaveTheParameterAlone)
+{
+    struct Case {
+        const char* number;
+        const char* text;
+    };
+    // Above the maximum, not a number, a hexadecimal text that is none.
+    for (const Case& c : {Case{"P1-01", "70"}, Case{"P1-02", "abc"}, Case{"P2-06", "G1"}}) {
+        const QString number = QString::fromLatin1(c.number);
+        const int32_t before = value(number);
+        open(number);
+        editor->ValueEdit()->setText(QString::fromLatin1(c.text));
+        editor->btnSavePrm->click();
+        EXPECT_FALSE(editor->Parameter_Saved) << c.number;
+        EXPECT_EQ(value(number), before) << c.number;
+    }
+    open(u"P1-01"_qs);
+    editor->ValueEdit()->setText(u"70"_qs);
+    EXPECT_EQ(editor->SaveControls(1), 2);
+}
+
+TEST_F(GroupEditorTest, HexadecimalAndSignedTextsAreConverted)
+{
+    open(u"P2-06"_qs);
+    editor->ValueEdit()->setText(u"2A"_qs);
+    editor->btnSavePrm->click();
+    EXPECT_EQ(value(u"P2-06"_qs), 42);
+
+    PRM_Rec& offset =
+        fixture->addParameter(u"P2-08"_qs, u"Level Offset"_qs, 0, -100, 100, 1.0, 0, {}, TFixtureDrive::PressureGroup);
+    offset.Display_Type.SetValue(212);
+    open(u"P2-08"_qs);
+    editor->ValueEdit()->setText(u"+5"_qs);
+    editor->btnSavePrm->click();
+    EXPECT_EQ(value(u"P2-08"_qs), -5);
+    EXPECT_EQ(editor->ValueEdit()->text(), u"-5"_qs);
+}
+
+TEST_F(GroupEditorTest, DefaultShowsTheDefaultAndCancelChangesNothing)
+{
+    open(u"P2-01"_qs);
+    EXPECT_EQ(editor->ValueEdit()->text(), u"50.0"_qs);
+    editor->btnDefault->click();
+    EXPECT_EQ(editor->ValueEdit()->text(), u"40.0"_qs);
+    editor->btnCancel->click();
+    EXPECT_FALSE(editor->Parameter_Saved);
+    EXPECT_EQ(value(u"P2-01"_qs), 500);
+}
+
+TEST_F(GroupEditorTest, ScriptProposalsAreKeptOrDroppedWithTheEdit)
+{
+    for (const int answer : {kRelatedParametersAccept, kRelatedParametersCancel}) {
+        fixture->prm(u"P2-02"_qs).Actual_Value.SetValue(100);
+        fixture->prm(u"P2-03"_qs).Actual_Value.SetValue(200);
+        open(u"P2-02"_qs);
+        clearMarks();
+        modal::ScriptedAnswers answers;
+        answers.handle(kRelatedParametersQuestion, [answer](modal::Question&) { return answer; });
+        editor->ValueEdit()->setText(u"150"_qs);
+        editor->btnSavePrm->click();
+        EXPECT_EQ(answers.count(kRelatedParametersQuestion), 1);
+        const bool accepted = answer == kRelatedParametersAccept;
+        EXPECT_EQ(editor->Parameter_Saved, accepted);
+        EXPECT_EQ(value(u"P2-02"_qs), accepted ? 150 : 100);
+        EXPECT_EQ(value(u"P2-03"_qs), accepted ? 300 : 200);
+        EXPECT_EQ(fixture->prm(u"P2-03"_qs).Refresh_Prm2, accepted);
+    }
+}
+
+TEST_F(GroupEditorTest, InitializationSelectionAnsweredWithCancelChangesNothing)
+{
+    PRM_Rec& mode = fixture->prm(u"P1-03"_qs);
+    mode.FixedID = 20001;
+    open(u"P1-03"_qs);
+    editor->ValueList()->setCurrentIndex(2);
+    modal::ScriptedAnswers answers;
+    answers.push(mrCancel);
+    editor->btnSavePrm->click();
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, u"Initialization"_qs);
+    EXPECT_EQ(answers.asked()[0].comment, u"This selection requires initialization, continue?"_qs);
+    EXPECT_FALSE(editor->Parameter_Saved);
+    EXPECT_EQ(value(u"P1-03"_qs), 0);
+    EXPECT_EQ(restores, 0);
+
+    // Offline and Yes: the defaults come back, then the selection is set.
+    answers.push(mrYes);
+    open(u"P1-03"_qs);
+    editor->ValueList()->setCurrentIndex(2);
+    editor->btnSavePrm->click();
+    EXPECT_EQ(restores, 1);
+    EXPECT_TRUE(editor->Parameter_Saved);
+    EXPECT_EQ(value(u"P1-03"_qs), 2);
+}
+
+class GroupEditorDriveTest : public GroupEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        GroupEditorTest::SetUp();
+        rig = std::make_unique<TestDriveLink>();
+        ASSERT_TRUE(rig->ok());
+        for (int32_t i = 1; i <= DriveRecord(1).Number_of_Parameters; ++i) {
+            const PRM_Rec& p = *DriveRecord(1).Parameters[i];
+            rig->drive.registers.set(static_cast<uint16_t>(p.ADDRESS), static_cast<uint16_t>(p.Actual_Value.Value()));
+        }
+        rig->drive.registers.set(TFixtureDrive::kVolatileStore, 0);
+        rig->drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
+        fixture->prm(u"P2-02"_qs).Refresh_Prm2 = false;
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        GroupEditorTest::TearDown();
+    }
+    uint16_t driveValue(const QString& number)
+    {
+        return rig->drive.registers.value(static_cast<uint16_t>(fixture->prm(number).ADDRESS));
+    }
+    // Edits P2-02 to 150, accepting the script's proposal for P2-03, and presses Write.
+    void writeScriptedEdit(modal::ScriptedAnswers& answers)
+    {
+        open(u"P2-02"_qs);
+        clearMarks();
+        answers.handle(kRelatedParametersQuestion, [](modal::Question&) { return kRelatedParametersAccept; });
+        answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Abort; });
+        answers.handle(messages::kMessageDialogKind, [](modal::Question&) { return mrOk; });
+        editor->ValueEdit()->setText(u"150"_qs);
+        editor->btnWriteToDrive->click();
+    }
+
+    std::unique_ptr<TestDriveLink> rig;
+};
+
+TEST_F(GroupEditorDriveTest, OnlineTheEditorOffersTheDriveWrite)
+{
+    open(u"P1-01"_qs);
+    EXPECT_FALSE(editor->btnWriteToDrive->isHidden());
+    EXPECT_TRUE(editor->btnSavePrm->isHidden());
+    EXPECT_EQ(editor->btnWriteToDrive->x(), 448);
+    EXPECT_FALSE(editor->btnHelp->isHidden());
+    EXPECT_FALSE(editor->btnDefault->isHidden());
+    EXPECT_FALSE(editor->btnCancel->isHidden());
+}
+
+TEST_F(GroupEditorDriveTest, WriteSendsTheEditAndItsDependentsToTheDrive)
+{
+    modal::ScriptedAnswers answers;
+    writeScriptedEdit(answers);
+    EXPECT_TRUE(editor->Parameter_Transmitted);
+    EXPECT_TRUE(editor->Parameter_Saved);
+    EXPECT_EQ(driveValue(u"P2-02"_qs), 150);
+    EXPECT_EQ(driveValue(u"P2-03"_qs), 300);
+    EXPECT_EQ(value(u"P2-03"_qs), 300);
+    EXPECT_FALSE(fixture->prm(u"P2-03"_qs).Refresh_Prm2); // the marks are cleared after every write
+    // The non-volatile store went last.
+    const QVector<QByteArray> frames = rig->drive.framesSeen();
+    ASSERT_FALSE(frames.isEmpty());
+    const QByteArray last = frames.last();
+    ASSERT_GE(last.size(), 10);
+    EXPECT_EQ((uint8_t(last[8]) << 8) | uint8_t(last[9]), TFixtureDrive::kNonVolatileStore);
+}
+
+TEST_F(GroupEditorDriveTest, RefusedTransferPutsEveryValueBack)
+{
+    rig->drive.registers.readOnly(static_cast<uint16_t>(fixture->prm(u"P2-02"_qs).ADDRESS));
+    rig->drive.registers.readOnly(static_cast<uint16_t>(fixture->prm(u"P2-03"_qs).ADDRESS));
+    modal::ScriptedAnswers answers;
+    writeScriptedEdit(answers);
+    EXPECT_FALSE(editor->Parameter_Transmitted);
+    EXPECT_EQ(value(u"P2-02"_qs), 100);
+    EXPECT_EQ(value(u"P2-03"_qs), 200);
+    EXPECT_TRUE(editor->PartlyWrittenParameters().isEmpty());
+    EXPECT_EQ(driveValue(u"P2-02"_qs), 100);
+    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 0);
+}
+
+TEST_F(GroupEditorDriveTest, WriteFailingPartWayKeepsWhatTheDriveTookAndSaysSo)
+{
+    rig->drive.registers.readOnly(static_cast<uint16_t>(fixture->prm(u"P2-03"_qs).ADDRESS));
+    modal::ScriptedAnswers answers;
+    writeScriptedEdit(answers);
+    EXPECT_FALSE(editor->Parameter_Transmitted);
+    // The drive has the edit but refused its dependent: the project agrees with it.
+    EXPECT_EQ(driveValue(u"P2-02"_qs), 150);
+    EXPECT_EQ(value(u"P2-02"_qs), 150);
+    EXPECT_EQ(driveValue(u"P2-03"_qs), 200);
+    EXPECT_EQ(value(u"P2-03"_qs), 200);
+    EXPECT_EQ(editor->PartlyWrittenParameters(), QStringList{u"P2-02"_qs});
+    bool told = false;
+    for (const modal::Question& q : answers.asked())
+        told = told || (q.kind == messages::kMessageDialogKind && q.text.contains(u"P2-02"_qs));
+    EXPECT_TRUE(told);
+}
+
+} // namespace

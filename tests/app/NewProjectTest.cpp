@@ -1,0 +1,437 @@
+// New projects for a chosen drive and pump application, and the drive
+// selection of an active project, through the real dialogs.
+
+#include "ModalSequence.h"
+#include "ProjectStartFixture.h"
+#include "app/ApplicationCodes.h"
+#include "app/Messages.h"
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+using Action = std::function<void(QWidget*)>;
+
+// Chooses a series in the drive selection dialog, lets adjust change the
+// other lists, then presses a button.
+Action selectDrive(int32_t seriesId, std::function<void(TDrive_Select_Serial_Setup&)> adjust = {},
+                   const char* button = "btnOk")
+{
+    return [=](QWidget* w) {
+        auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+        ASSERT_NE(form, nullptr) << "expected the drive selection, got " << qPrintable(w->objectName());
+        if (seriesId > 0) {
+            for (int32_t s = 1; s <= Product_Series_Count; ++s)
+                if (Product_Series[s]->InverterID == seriesId)
+                    form->DriveSeries_Combo->setCurrentIndex(s - 1);
+        }
+        if (adjust)
+            adjust(*form);
+        form->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    };
+}
+
+Action keepDrive()
+{
+    return selectDrive(0);
+}
+
+// Clicks an application in the picker (setting the lag pumps first), or
+// closes the picker when code is 0.
+Action pickApplication(int32_t code, int32_t lagPumps = 1, std::function<void()> before = {})
+{
+    return [=](QWidget* w) {
+        auto* picker = qobject_cast<TApplicationPicker*>(w);
+        ASSERT_NE(picker, nullptr) << "expected an application picker, got " << qPrintable(w->objectName());
+        if (before)
+            before();
+        if (code == 0) {
+            picker->close();
+            return;
+        }
+        if (picker->LagPumps)
+            picker->LagPumps->setCurrentIndex(lagPumps - 1);
+        QToolButton* link = picker->ApplicationLink(code);
+        ASSERT_NE(link, nullptr) << "application " << code << " is not offered";
+        link->click();
+    };
+}
+
+class NewProject : public ProjectStartTest
+{
+protected:
+    // Starts a project for the series and application; false when it did not become active.
+    bool startProject(int32_t seriesId, int32_t code, int32_t lagPumps = 1, std::function<void()> beforePick = {})
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(seriesId)).then(pickApplication(code, lagPumps, std::move(beforePick)));
+        window->NewProjectClick();
+        return Project_Status == Project_Tabs_Type::Project_Active;
+    }
+
+    int32_t value(const QString& number) const { return parameterValue(Active_Drive_Record, number); }
+
+    // The presets of an application, read from the active drive.
+    void expectPresets(int32_t code, int32_t lagPumps)
+    {
+        const TApplicationSpec* spec = ApplicationSpecOf(code);
+        ASSERT_NE(spec, nullptr);
+        const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
+        ASSERT_GT(d.init_address_app_index, 0);
+        EXPECT_EQ(d.Parameters[d.init_address_app_index]->Actual_Value.Value(), spec->PresetValue);
+        EXPECT_EQ(value(QStringLiteral("A1-99")), code);
+        EXPECT_EQ(value(QStringLiteral("P1-04")), -5);
+        const PRM_Rec* p101 = parameter(Active_Drive_Record, QStringLiteral("P1-01"));
+        const PRM_Rec* p923 = parameter(Active_Drive_Record, QStringLiteral("P9-23"));
+        const PRM_Rec* p300 = parameter(Active_Drive_Record, QStringLiteral("P3-00"));
+        ASSERT_TRUE(p101 && p923 && p300);
+        EXPECT_EQ(p101->Actual_Value.Value(), code == 104 ? 1 : code >= 105 ? 3 : p101->default_value.Value());
+        EXPECT_EQ(p923->Actual_Value.Value(), code == 105 ? 2 : code == 106 ? 3 : p923->default_value.Value());
+        EXPECT_EQ(p300->Actual_Value.Value(), code == 104 ? lagPumps : p300->default_value.Value());
+        ASSERT_FALSE(simulatorsShown.empty());
+        EXPECT_EQ(simulatorsShown.back(), code);
+    }
+
+    // A project for every application that every series of the open database offers.
+    int32_t startEveryApplication()
+    {
+        int32_t started = 0;
+        for (int32_t s = 1; s <= Product_Series_Count; ++s) {
+            const int32_t id = Product_Series[s]->InverterID;
+            for (int32_t code : OfferedApplications(id)) {
+                SCOPED_TRACE(QStringLiteral("series %1, application %2").arg(id).arg(code).toStdString());
+                const int32_t lagPumps = 1 + started % 3;
+                ClearProjectModified(); // the previous project closes without the save question
+                // A value the user changed before: the preset starts from the defaults.
+                PRM_Rec* changed = nullptr;
+                EXPECT_TRUE(startProject(id, code, lagPumps, [&] {
+                    changed = parameter(Active_Drive_Record, QStringLiteral("P5-01"));
+                    if (changed)
+                        changed->Actual_Value.SetValue(changed->default_value.Value() + 7);
+                }));
+                expectPresets(code, lagPumps);
+                if (changed) {
+                    EXPECT_EQ(changed->Actual_Value.Value(), changed->default_value.Value());
+                }
+                EXPECT_EQ(DriveRecord(Active_Drive_Record).Active_Drive_Series_Index, s);
+                ++started;
+            }
+        }
+        return started;
+    }
+
+    modal::ScriptedAnswers answers;
+};
+
+TEST_F(NewProject, EachApplicationOfTheFixtureDatabaseStartsWithItsPresetsAndItsSimulator)
+{
+    openDatabase(FixtureDatabaseSql());
+    EXPECT_EQ(startEveryApplication(), 6 + 5 + 4);
+    EXPECT_EQ(answers.asked().size(), 0u);
+}
+
+TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
+{
+    openShippedDatabase();
+    if (startEveryApplication() == 0)
+        GTEST_SKIP() << "the shipped database has no drive with pump applications yet";
+}
+
+TEST_F(NewProject, ThePresetsGoToTheDriveRecordTheProjectStartedOn)
+{
+    openDatabase(FixtureDatabaseSql());
+    Active_Drive_Record = 2;
+    ASSERT_TRUE(startProject(352, 105));
+    expectPresets(105, 1);
+    EXPECT_EQ(DriveRecord(1).Number_of_Parameters, 0);
+}
+
+TEST_F(NewProject, ADriveOfAnotherSeriesStartsWithoutAPicker)
+{
+    openDatabase(FixtureDatabaseSql());
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(300));
+        window->NewProjectClick();
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(DriveRecord(1).Inverter_Series_ID, 300);
+    EXPECT_TRUE(simulatorsShown.empty());
+    EXPECT_EQ(value(QStringLiteral("A1-99")), 0);
+}
+
+TEST_F(NewProject, APickerClosedWithoutAChoiceLeavesTheProjectActiveWithoutSimulator)
+{
+    openDatabase(FixtureDatabaseSql());
+    EXPECT_TRUE(startProject(357, 0));
+    EXPECT_TRUE(simulatorsShown.empty());
+    EXPECT_EQ(value(QStringLiteral("A1-99")), 0);
+    EXPECT_EQ(pickerOmni->Selection, 0);
+}
+
+TEST_F(NewProject, WithoutTheStartupWindowOptionNoPickerIsShown)
+{
+    openDatabase(FixtureDatabaseSql());
+    PSetup->SHOW_STARTUP_WINDOW = false;
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(352));
+        window->NewProjectClick();
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_TRUE(simulatorsShown.empty());
+}
+
+TEST_F(NewProject, ACancelledDriveSelectionLeavesTheProjectClosedAndTheCommandsOn)
+{
+    openDatabase(FixtureDatabaseSql());
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(352, {}, "btnCancel"));
+        window->NewProjectClick();
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    EXPECT_EQ(link->Communication_Window_Result, 2);
+    EXPECT_TRUE(window->controlEnabledByRules(QStringLiteral("ButtonNewProject")));
+    EXPECT_FALSE(Comm_Setup_Open);
+}
+
+TEST_F(NewProject, TheLagPumpsOfTheTvOmniPickerGoIntoTheVtcApplication)
+{
+    openDatabase(FixtureDatabaseSql());
+    ASSERT_TRUE(startProject(357, 104, 3));
+    expectPresets(104, 3);
+    EXPECT_EQ(pickerOmni->intNumberofLagPumps, 3);
+}
+
+TEST_F(NewProject, TheActiveApplicationCommandReopensTheProjectsSimulatorOrThePicker)
+{
+    openDatabase(FixtureDatabaseSql());
+    ASSERT_TRUE(startProject(352, 102));
+    window->ApplicationDemoClick();
+    EXPECT_EQ(simulatorsShown, (std::vector<int32_t>{102, 102}));
+
+    parameter(1, QStringLiteral("A1-99"))->Actual_Value.SetValue(0);
+    {
+        ModalSequence dialogs;
+        dialogs.then(pickApplication(103));
+        window->ApplicationDemoClick();
+    }
+    EXPECT_EQ(simulatorsShown.back(), 103);
+    expectPresets(103, 1);
+
+    parameter(1, QStringLiteral("A1-99"))->Actual_Value.SetValue(3); // no application
+    window->ApplicationDemoClick();
+    EXPECT_EQ(simulatorsShown.size(), 3u);
+}
+
+TEST_F(NewProject, WithoutAProjectTheApplicationCommandsOfferANewProject)
+{
+    openDatabase(FixtureDatabaseSql());
+    answers.push(mrCancel);
+    window->ApplicationDemoClick();
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("There is currently no project active")));
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+
+    answers.push(mrYes);
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(355)).then(pickApplication(106));
+        window->SimulatorClick();
+    }
+    expectPresets(106, 1);
+}
+
+TEST_F(NewProject, WithACopyUnitTheUserChoosesBetweenADriveAndACopyUnitProject)
+{
+    openDatabase(FixtureDatabaseSql());
+    zendraConnected = true;
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) {
+            ASSERT_EQ(w->objectName(), QStringLiteral("NewProjectSelect"));
+            w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        });
+        window->NewProjectClick();
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnStart"))->click(); })
+            .then(selectDrive(352))
+            .then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    expectPresets(101, 1);
+}
+
+TEST_F(NewProject, ACopyUnitProjectTakesTheDriveOfTheImageAndStoresTheImage)
+{
+    openDatabase(FixtureDatabaseSql());
+    zendraConnected = true;
+    const int32_t lite = seriesIndexOf(355);
+    link->LinkCalls.ScanAndReadZendraSetup = [&](QByteArray& data, bool) {
+        data = QByteArrayLiteral("image");
+        link->Lists.SelectDrive(lite, 1, 2, 1, 2);
+        return true;
+    };
+    QByteArray stored;
+    window->ProjectStart.readProjectFromZendra = [&](int32_t drive, int32_t, const QByteArray& data) {
+        EXPECT_EQ(drive, 1);
+        stored = data;
+        return true;
+    };
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnStartZendra"))->click(); });
+        window->NewProjectClick();
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(stored, QByteArrayLiteral("image"));
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(d.Active_Drive_Series_Index, lite);
+    EXPECT_EQ(d.Active_Model_Series_Index, 2);
+    EXPECT_EQ(d.Active_Init_Mode_Index, 2);
+    EXPECT_TRUE(simulatorsShown.empty());
+}
+
+// ---- The drive selection of an active project
+
+class DriveSelection : public NewProject
+{
+protected:
+    void SetUp() override
+    {
+        NewProject::SetUp();
+        openDatabase(FixtureDatabaseSql());
+        ASSERT_TRUE(startProject(352, 101));
+        ClearProjectModified();
+    }
+    int32_t changeDrive(Action action)
+    {
+        ModalSequence dialogs;
+        dialogs.then(std::move(action));
+        return window->DriveSelection();
+    }
+};
+
+TEST_F(DriveSelection, SelectingTheSameDriveAgainChangesNothing)
+{
+    const int32_t control = DriveRecord(1).Active_Control_Method_Index;
+    EXPECT_EQ(changeDrive(keepDrive()), 2);
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_EQ(DriveRecord(1).Active_Control_Method_Index, control);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+TEST_F(DriveSelection, ANewControlMethodInPlaceRunsItsDependencies)
+{
+    answers.push(mrYes);
+    const int32_t r = changeDrive(selectDrive(0, [](TDrive_Select_Serial_Setup& f) {
+        f.ControlMethod_Combo->setCurrentIndex(2); // "Method 5"
+    }));
+    EXPECT_EQ(r, 2);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("The active project setup has changed")));
+    EXPECT_EQ(DriveRecord(1).Active_Control_Method_Index, 3);
+    EXPECT_EQ(value(QStringLiteral("E1-01")), 5);
+    EXPECT_EQ(value(QStringLiteral("P5-01")), 51);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+TEST_F(DriveSelection, ANewInitializationModeAndModelInPlaceRunTheirDependencies)
+{
+    ASSERT_NE(DriveRecord(1).Active_Init_Mode_Index, 3);
+    answers.push(mrYes);
+    const int32_t r = changeDrive(selectDrive(0, [](TDrive_Select_Serial_Setup& f) {
+        f.Initialization_Combo->setCurrentIndex(2); // "Mode 2"
+        f.ModelRating_Combo->setCurrentIndex(2);
+    }));
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(DriveRecord(1).Active_Init_Mode_Index, 3);
+    EXPECT_EQ(value(QStringLiteral("A1-02")), 2);
+    EXPECT_EQ(value(QStringLiteral("P5-02")), 102);
+    EXPECT_EQ(DriveRecord(1).Active_Model_Series_Index, 3);
+    EXPECT_EQ(value(QStringLiteral("o2-04")), 0x43);
+}
+
+TEST_F(DriveSelection, RefusingTheChangeOfAnOnlineDriveKeepsItsSetupAndTakesItOffline)
+{
+    DriveRecord(1).Comm_setup.Online_Active = true;
+    const int32_t control = DriveRecord(1).Active_Control_Method_Index;
+    answers.push(mrCancel);
+    const int32_t r =
+        changeDrive(selectDrive(0, [](TDrive_Select_Serial_Setup& f) { f.ControlMethod_Combo->setCurrentIndex(0); }));
+    EXPECT_EQ(r, -1);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("The program drive setup currently does not match")));
+    EXPECT_EQ(DriveRecord(1).Active_Control_Method_Index, control);
+    EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
+    EXPECT_FALSE(link->Online_checkbox->isChecked());
+}
+
+TEST_F(DriveSelection, AnotherSeriesClosesTheProjectAndStartsANewOne)
+{
+    answers.push(mrYes); // "Project setup has changed ... proceed?"
+    ModalSequence dialogs;
+    dialogs.then(selectDrive(355)).then(pickApplication(105));
+    EXPECT_EQ(window->DriveSelection(), 1);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("Project setup has changed")));
+    EXPECT_EQ(DriveRecord(1).Inverter_Series_ID, 355);
+    EXPECT_TRUE(Project_Network.Saved_File_Name.isEmpty());
+    expectPresets(105, 1);
+}
+
+TEST_F(DriveSelection, DecliningANewSeriesKeepsTheProject)
+{
+    answers.push(mrCancel);
+    EXPECT_EQ(changeDrive(selectDrive(355)), -1);
+    EXPECT_EQ(DriveRecord(1).Inverter_Series_ID, 352);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+TEST_F(DriveSelection, AnInvalidDriveRecordIsRefused)
+{
+    answers.push(mrOk);
+    EXPECT_EQ(link->Change_drive_setup(4, false), -1);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text,
+              QStringLiteral("Invalid drive selection record, serial setup currently unavailable!"));
+}
+
+TEST_F(DriveSelection, TheDialogShowsTheDrivesSetupAndItsPicture)
+{
+    ModalSequence dialogs;
+    dialogs.then([this](QWidget* w) {
+        auto* f = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(Comm_Setup_Open);
+        const Drive_Prm_Array& d = DriveRecord(1);
+        EXPECT_EQ(f->DriveSeries_Combo->currentIndex() + 1, d.Active_Drive_Series_Index);
+        EXPECT_EQ(f->SoftwareVersion_Combo->currentIndex() + 1, d.Active_Flash_Series_Index);
+        EXPECT_EQ(f->ModelRating_Combo->currentIndex() + 1, d.Active_Model_Series_Index);
+        EXPECT_EQ(f->ControlMethod_Combo->currentIndex() + 1, d.Active_Control_Method_Index);
+        EXPECT_EQ(f->Initialization_Combo->currentIndex() + 1, d.Active_Init_Mode_Index);
+        // The fixture series have no picture: the placeholder shows.
+        EXPECT_TRUE(f->NoImage->isVisibleTo(f));
+        EXPECT_FALSE(f->DriveImage->isVisibleTo(f));
+        f->btnCancel->click();
+    });
+    EXPECT_EQ(window->DriveSelection(), -1);
+    EXPECT_FALSE(Comm_Setup_Open);
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+#include "FixtureDrive.h"
+#include "ModalRunner.h"
+#include "OverviewTestSupport.h"
+#include "TestSupport.h"
+#include "app/Mainform1.h"
+#include "app/Messages.h"
+#include "app/PRMGRP2.h"
+#include "app/ParameterGroupTree.h"
+#include "app/StartupSeams.h"
+#include "model/SetValue.h"
+#include "platform/ModalSeam.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
+#include "script/ScriptTables.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+class OverviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        Project_Status = Project_Tabs_Type::Project_Active;
+        Active_Drive_Record = 1;
+        fixture = std::make_unique<TFixtureDrive>();
+        window = std::make_unique<TMainform1>(QuietMainWindowServices());
+        Mainform1 = window.get();
+        // As a project start does.
+        window->Clear_Parameter_Overview();
+        window->Clear_Monitor_Overview();
+        window->Initialize_parameter_tree(1);
+        window->ParameterOverviewClick();
+    }
+    void TearDown() override
+    {
+        delete GroupPRM2;
+        GroupPRM2 = nullptr;
+        window.reset();
+        fixture.reset();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+    }
+
+    TParameterOverview& rows() { return window->ParameterOverview(); }
+    TMonitorOverview& monitors() { return window->MonitorOverview(); }
+
+    // The numbers of the rows the grid shows, in order.
+    QStringList shown()
+    {
+        QStringList numbers;
+        TOverviewFilterProxy& p = rows().Shown();
+        for (int r = 0; r < p.rowCount(); ++r)
+            numbers << rows().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
+        return numbers;
+    }
+    QStringList shownMonitors()
+    {
+        QStringList numbers;
+        TOverviewFilterProxy& p = monitors().Shown();
+        for (int r = 0; r < p.rowCount(); ++r)
+            numbers << monitors().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
+        return numbers;
+    }
+    int rowOf(const QString& number) { return rows().RowOfParameter(fixture->index(number)); }
+    QString cell(const QString& number, int column) { return rows().Rows().Cell(rowOf(number), column); }
+    QStringList childTexts(const QModelIndex& parent)
+    {
+        QStringList texts;
+        QStandardItemModel* m = window->ParameterGroupTreeModel();
+        for (int r = 0; r < m->rowCount(parent); ++r)
+            texts << m->index(r, 0, parent).data().toString();
+        return texts;
+    }
+
+    std::unique_ptr<TFixtureDrive> fixture;
+    std::unique_ptr<TMainform1> window;
+};
+
+TEST_F(OverviewTest, TreeHoldsTheGroupsUnderTheirParentsAndTheMonitorNodeLast)
+{
+    QStandardItemModel* m = window->ParameterGroupTreeModel();
+    EXPECT_EQ(childTexts({}), (QStringList{u"Modified Parameters"_qs, u"Application"_qs, u"Pump Quick Setup"_qs,
+                                           u"Tuning"_qs, u"Monitors Tivera Pump"_qs}));
+    // Parent texts match without regard to case; an unknown parent leaves the item out.
+    const QModelIndex application = m->index(1, 0);
+    EXPECT_EQ(childTexts(application), (QStringList{u"P1 Basic Setup"_qs, u"P2 Pressure Control"_qs}));
+    EXPECT_EQ(childTexts(m->index(1, 0, application)), QStringList{u"P2-0 Setpoints"_qs});
+    EXPECT_TRUE(m->match(m->index(0, 0), Qt::DisplayRole, u"Orphan"_qs, 1, Qt::MatchRecursive).isEmpty());
+    EXPECT_EQ(TreeStateIndex(m->item(4)), kMonitorNodeStateIndex);
+    EXPECT_EQ(TreeStateIndex(m->itemFromIndex(m->index(1, 0, application))), TFixtureDrive::PressureGroup);
+}
+
+TEST_F(OverviewTest, RowsListEveryEditableShownParameterInNumberOrder)
+{
+    // The first node (modified parameters) built the rows and filters on modified-from-default.
+    const QStringList all{u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs, u"P2-01"_qs,
+                          u"P2-02"_qs, u"P2-03"_qs, u"P2-04"_qs, u"P2-06"_qs, u"P2-07"_qs};
+    ASSERT_EQ(rows().Rows().RowCount(), all.size());
+    for (int r = 0; r < all.size(); ++r)
+        EXPECT_EQ(rows().Rows().Cell(r, PrmCol::ParameterNumber), all[r]);
+    EXPECT_EQ(shown(), QStringList{u"P2-01"_qs});
+    EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::Modified_Parameter_Overview);
+    EXPECT_FALSE(window->Refresh_Overview);
+
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::WORKVALUE), u"60.00 Hz"_qs);
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::Title), u"Frequency Reference"_qs);
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::DEFAULTSETTING), u"60.00 Hz"_qs);
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::PRMNUM), QString::number(fixture->index(u"P1-01"_qs)));
+    EXPECT_TRUE(cell(u"P1-01"_qs, PrmCol::PRMSEARCH).startsWith(u"P1-01 Frequency Reference 60.00 Hz"_qs));
+    EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
+    EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_APP), u"1"_qs);
+    // Display only: no default and no modified marks.
+    EXPECT_EQ(cell(u"P2-04"_qs, PrmCol::DEFAULTSETTING), u"--"_qs);
+    for (int c : {PrmCol::MODIFIED_FLAG_PRM_DEF, PrmCol::MODIFIED_FLAG_DRV_DEF, PrmCol::MODIFIED_FLAG_PRM_DRV,
+                  PrmCol::MODIFIED_FLAG_PRM_APP, PrmCol::QUICKSETUP_FLAG_PRM})
+        EXPECT_EQ(cell(u"P2-04"_qs, c), u"0"_qs) << c;
+}
+
+TEST_F(OverviewTest, TreeNodesRefilterWithoutRebuildingTheRows)
+{
+    int resets = 0;
+    QObject::connect(&rows().Rows(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    struct Case {
+        int32_t node;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {TFixtureDrive::BasicGroup, {u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs}},
+        {TFixtureDrive::SetpointSubGroup, {u"P2-01"_qs}},
+        {TFixtureDrive::PressureGroup, {u"P2-01"_qs, u"P2-02"_qs, u"P2-03"_qs, u"P2-04"_qs, u"P2-06"_qs, u"P2-07"_qs}},
+        {TFixtureDrive::ApplicationCategory,
+         {u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs, u"P2-01"_qs, u"P2-02"_qs, u"P2-03"_qs, u"P2-04"_qs,
+          u"P2-06"_qs, u"P2-07"_qs}},
+        {TFixtureDrive::ModifiedNode, {u"P2-01"_qs}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(window->SelectTreeNode(c.node));
+        EXPECT_EQ(shown(), c.numbers) << c.node;
+        EXPECT_FALSE(window->MonitorLevelsShown());
+    }
+    EXPECT_EQ(resets, 0);
+    // The master row keeps the group under which the rows were built.
+    EXPECT_EQ(rows().MasterText(), u"Modified Parameters"_qs);
+    EXPECT_EQ(DriveRecord(1).Active_Tree_Index, TFixtureDrive::ModifiedNode);
+    EXPECT_TRUE(window->EmailSubject().endsWith(u" - Modified Parameter Overview"_qs));
+}
+
+TEST_F(OverviewTest, QuickSetupAndApplicationNodesFilterOnTheirLists)
+{
+    window->Services.quickSetupParameterList = [this](int32_t) {
+        return LPSCRIPTGETDBINFO{{0, fixture->prm(u"P1-02"_qs).ADDRESS, 0, 0, 0, 0, 0}};
+    };
+    // The application preset of P2-01 equals its value: not modified against the application.
+    // The presets come from the drive's script table 13 for the application chosen in its
+    // application parameter.
+    struct ApplicationTable : TScriptTableSource {
+        SCRIPTGETDBINFO row;
+        uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t, int32_t id, int32_t, int32_t group,
+                                                         uint16_t& count) override
+        {
+            count = (id == 13 && group == 0) ? 1 : 0;
+            return 0;
+        }
+        uint32_t Set_KZDRVDBAScriptGetTableDataList_Base1_Base0(int32_t, int32_t, int32_t, int32_t, uint16_t,
+                                                                LPSCRIPTGETDBINFO& rows) override
+        {
+            rows[0] = row;
+            return 0;
+        }
+    } table;
+    table.row = {fixture->prm(u"P2-01"_qs).ID, 500, 1, 0, 0, 0, 0};
+    SetScriptTableSource(&table);
+    DriveRecord(1).init_address_app_prm_index = fixture->index(u"P1-01"_qs);
+    window->Clear_Parameter_Overview();
+    ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::QuickSetupNode));
+    EXPECT_EQ(shown(), QStringList{u"P1-02"_qs});
+    EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::QuickSetup_Parameter_Overview);
+    EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_APP), u"0"_qs);
+    EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
+    SetScriptTableSource(nullptr);
+}
+
+TEST_F(OverviewTest, AnEditRedrawsOnlyTheMarkedRows)
+{
+    ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
+    std::vector<std::pair<int, int>> changed;
+    QObject::connect(&rows().Rows(), &QAbstractItemModel::dataChanged,
+                     [&changed](const QModelIndex& top, const QModelIndex& bottom) {
+                         changed.emplace_back(top.row(), bottom.row());
+                     });
+    // A value changed behind the overview's back, without a mark, is not redrawn.
+    fixture->prm(u"P1-01"_qs).Actual_Value.loiValue = 1234;
+    ASSERT_EQ(SetParameterValue(1, DriveRecord(1), fixture->index(u"P1-02"_qs), 250, false, false, true, false), 0);
+    window->Update_Parameter_Table(TFixtureDrive::BasicGroup, 1, window->Last_Overview_Mode, false);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].first, rowOf(u"P1-02"_qs));
+    EXPECT_EQ(changed[0].second, rowOf(u"P1-02"_qs));
+    EXPECT_EQ(cell(u"P1-02"_qs, PrmCol::WORKVALUE), u"25.0 s"_qs);
+    EXPECT_EQ(cell(u"P1-02"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::WORKVALUE), u"60.00 Hz"_qs);
+    EXPECT_FALSE(fixture->prm(u"P1-02"_qs).Refresh_Prm);
+    EXPECT_EQ(shown().size(), 4);
+}
+
+TEST_F(OverviewTest, ColoursMarkModifiedValuesDriveDifferencesAndDisplayOnlyRows)
+{
+    const TOverviewTableModel& m = rows().Rows();
+    auto style = [&](const QString& number, int column) {
+        return TParameterOverview::CellStyle(m, rowOf(number), column);
+    };
+    EXPECT_EQ(*style(u"P2-01"_qs, PrmCol::WORKVALUE).Background, QColor(255, 0, 0));
+    EXPECT_EQ(*style(u"P2-01"_qs, PrmCol::WORKVALUE).Text, QColor(Qt::white));
+    EXPECT_EQ(*style(u"P1-01"_qs, PrmCol::WORKVALUE).Background, QColor(221, 232, 249));
+    EXPECT_EQ(*style(u"P1-01"_qs, PrmCol::Title).Background, QColor(Qt::white));
+    EXPECT_EQ(*style(u"P1-01"_qs, PrmCol::DriveSetting).Background, QColor(217, 234, 247));
+    EXPECT_EQ(*style(u"P2-04"_qs, PrmCol::ParameterNumber).Text, QColor(128, 128, 128));
+    EXPECT_EQ(*style(u"P2-04"_qs, PrmCol::WORKVALUE).Text, QColor(128, 128, 128));
+    EXPECT_EQ(*style(u"P2-04"_qs, PrmCol::DEFAULTSETTING).Text, QColor(Qt::black));
+    // The drive's value differs: yellow in the drive column (compare view).
+    fixture->prm(u"P1-01"_qs).Drive_Value = 5000;
+    fixture->prm(u"P1-01"_qs).Refresh_Prm = true;
+    window->Update_Parameter_Table(TFixtureDrive::ModifiedNode, 1, window->Last_Overview_Mode, false);
+    EXPECT_EQ(*style(u"P1-01"_qs, PrmCol::DriveSetting).Background, QColor(255, 255, 0));
+    // The model hands the colours to the view.
+    const QModelIndex i = m.index(rowOf(u"P2-01"_qs), PrmCol::WORKVALUE);
+    EXPECT_EQ(m.data(i, Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+}
+
+TEST_F(OverviewTest, DisplayLevelXShowsOnlyCharacterFourInOrdinaryGroups)
+{
+    fixture->prm(u"A1-01"_qs).Actual_Value.SetValue(0); // access level 0: display level "X"
+    fixture->prm(u"P1-01"_qs).Control_Display = u"4444444444"_qs;
+    fixture->prm(u"P1-01"_qs).Refresh_Prm = true;
+    ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
+    // The access-level parameter (fixed id 2) counts as "4" in every column.
+    EXPECT_EQ(shown(), (QStringList{u"A1-01"_qs, u"P1-01"_qs}));
+}
+
+TEST_F(OverviewTest, MonitorNodeShowsTheVisibleMonitorsAndRefreshesOneEntry)
+{
+    ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
+    EXPECT_TRUE(window->MonitorLevelsShown());
+    EXPECT_EQ(monitors().MasterText(), u"Monitors Tivera Pump"_qs);
+    EXPECT_EQ(shownMonitors(), (QStringList{u"U1-01"_qs, u"U1-02"_qs, u"U1-04"_qs, u"U1-05"_qs}));
+    EXPECT_EQ(window->MonitorMemo().value(2), u"U1-04 Output Current: 12.5 A"_qs);
+    EXPECT_EQ(window->HeartbeatTimer()->interval(), 1000); // the main window is not active
+
+    MON_Rec& current = fixture->mon(u"U1-04"_qs);
+    current.Actual_Value = 250;
+    // Without its mark nothing is redrawn.
+    window->Update_Monitor_Table_Entry(1, fixture->monIndex(u"U1-04"_qs));
+    EXPECT_EQ(monitors().Rows().Cell(2, MonCol::MonitorValue), u"12.5 A"_qs);
+    current.Refresh_Mon = true;
+    window->Update_Monitor_Table_Entry(1, fixture->monIndex(u"U1-04"_qs));
+    EXPECT_EQ(monitors().Rows().Cell(2, MonCol::MonitorValue), u"25.0 A"_qs);
+    EXPECT_EQ(window->MonitorMemo().value(2), u"U1-04 Output Current: 25.0 A"_qs);
+    EXPECT_FALSE(current.Refresh_Mon);
+
+    // While a parameter group is selected the entry refresh does nothing.
+    ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
+    current.Actual_Value = 300;
+    current.Refresh_Mon = true;
+    window->Update_Monitor_Table_Entry(1, fixture->monIndex(u"U1-04"_qs));
+    EXPECT_EQ(monitors().Rows().Cell(2, MonCol::MonitorValue), u"25.0 A"_qs);
+}
+
+TEST_F(OverviewTest, MonitorSearchMatchesAnywhereWithoutRegardToCase)
+{
+    ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
+    window->findChild<QLineEdit*>(u"SearchEdit"_qs)->setText(u"oUTPUT"_qs);
+    window->Update_Monitor_Table(kMonitorNodeStateIndex, 1, TMainform1::Overview_Type::Search_Parameter_Overview, false,
+                                 true);
+    EXPECT_EQ(shownMonitors(), (QStringList{u"U1-02"_qs, u"U1-04"_qs}));
+}
+
+TEST_F(OverviewTest, OfflineHeartbeatRefreshesTheMonitorRowsFromTheStoredValues)
+{
+    ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
+    fixture->mon(u"U1-01"_qs).Actual_Value = 4500;
+    fixture->mon(u"U1-02"_qs).Actual_Value = 4400;
+    DriveRecord(1).Active_Monitor_Update_Index = 0;
+    UpdateMonitorPanel(1, 32, QString(), false);
+    EXPECT_EQ(monitors().Rows().Cell(0, MonCol::MonitorValue), u"45.00 Hz"_qs);
+    EXPECT_EQ(monitors().Rows().Cell(1, MonCol::MonitorValue), u"58.50 Hz"_qs); // its turn is next
+    UpdateMonitorPanel(1, 32, QString(), false);
+    EXPECT_EQ(monitors().Rows().Cell(1, MonCol::MonitorValue), u"44.00 Hz"_qs);
+    // A search that matches nothing reads nothing and starts again at the first monitor.
+    UpdateMonitorPanel(1, 32, u"no such monitor"_qs, true);
+    EXPECT_EQ(DriveRecord(1).Active_Monitor_Update_Index, 1);
+}
+
+TEST_F(OverviewTest, OnlineHeartbeatShowsTheValuesTheDriveReports)
+{
+    TestDriveLink rig;
+    ASSERT_TRUE(rig.ok());
+    const MON_Rec& output = fixture->mon(u"U1-02"_qs);
+    rig.drive.registers.set(static_cast<uint16_t>(output.ADDRESS), 3275);
+    ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
+    DriveRecord(1).Active_Monitor_Update_Index = 1;
+    UpdateMonitorPanel(1, 32, QString(), false);
+    EXPECT_EQ(output.Actual_Value, 3275);
+    EXPECT_EQ(monitors().Rows().Cell(1, MonCol::MonitorValue), u"32.75 Hz"_qs);
+    EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
+}
+
+TEST_F(OverviewTest, OpeningTheEditorChecksReadOnlyAndAccess)
+{
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+    window->display_parameter_group(fixture->index(u"P2-04"_qs));
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, u"The selected parameter is read-only and cannot be modified."_qs);
+    fixture->prm(u"P1-02"_qs).Control_Display = u"FFFFFFFFFF"_qs; // above the drive's level
+    window->display_parameter_group(fixture->index(u"P1-02"_qs));
+    ASSERT_EQ(answers.asked().size(), 2u);
+    EXPECT_EQ(answers.asked()[1].text, u"To modify this parameter requires factory level access."_qs);
+    Overview_Selected_Parameter = -1;
+    window->Edit_ParameterClick();
+    EXPECT_EQ(answers.asked()[2].text, u"Select parameter first!"_qs);
+    // Enter with no valid row does nothing.
+    window->ParameterKeyPress(13);
+    EXPECT_EQ(answers.asked().size(), 3u);
+}
+
+TEST_F(OverviewTest, DoubleClickEditsTheRowAndTheGridShowsTheSavedValue)
+{
+    ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
+    QTableView* grid = window->ParameterGrid();
+    const int shownRow = static_cast<int>(shown().indexOf(u"P1-01"_qs));
+    const QModelIndex index = grid->model()->index(shownRow, PrmCol::ParameterNumber);
+    window->ParameterCellClick(index);
+    EXPECT_EQ(Overview_Selected_Parameter, fixture->index(u"P1-01"_qs));
+    WhenModalShows act([](QWidget* w) {
+        auto* editor = qobject_cast<TGroupPRM2*>(w);
+        ASSERT_NE(editor, nullptr);
+        editor->ValueEdit()->setText(u"55.5"_qs);
+        editor->btnSavePrm->click();
+    });
+    window->ParameterCellDblClick(index);
+    EXPECT_EQ(fixture->prm(u"P1-01"_qs).Actual_Value.Value(), 5550);
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::WORKVALUE), u"55.50 Hz"_qs);
+    EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
+    EXPECT_EQ(rows()
+                  .Rows()
+                  .data(rows().Rows().index(rowOf(u"P1-01"_qs), PrmCol::WORKVALUE), Qt::BackgroundRole)
+                  .value<QBrush>()
+                  .color(),
+              QColor(255, 0, 0));
+}
+
+TEST_F(OverviewTest, ClearingEmptiesTreeAndGrid)
+{
+    window->BoolTreeNotActive = true;
+    window->Clear_Parameter_Overview();
+    window->BoolTreeNotActive = true;
+    window->Clear_Monitor_Overview();
+    EXPECT_EQ(window->ParameterGroupTreeModel()->rowCount(), 0);
+    EXPECT_EQ(rows().Rows().RowCount(), 0);
+    EXPECT_EQ(monitors().Rows().RowCount(), 0);
+    EXPECT_EQ(Overview_Selected_Parameter, 0);
+    EXPECT_TRUE(window->Refresh_Overview);
+    EXPECT_FALSE(window->BoolTreeNotActive);
+    EXPECT_EQ(window->Last_Overview_Mode, Parameter_Overview_Filter_Type::None);
+}
+
+} // namespace

@@ -1,0 +1,526 @@
+// Opening, saving and closing projects through the main window, with the
+// project file unit over the fixture drive and catalogue, and every question
+// and file dialog answered through the modal seam.
+
+#include "app/ProjectCommands.h"
+#include "ScriptedFileDialogs.h"
+#include "TestSupport.h"
+#include "app/Mainform1.h"
+#include "app/Messages.h"
+#include "app/ProjectFileDialogs.h"
+#include "app/Projectinfo.h"
+#include "files/ProjectFileFixture.h"
+#include "files/ProjectFileTestSupport.h"
+#include "model/UnitInitialization.h"
+#include "platform/ModalSeam.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <signal.h>
+#include <sys/resource.h>
+
+using namespace project_fixture;
+using namespace project_test;
+
+namespace
+{
+
+// The program's services, without pauses and with an open drive database.
+MainWindowServices quietServices(bool* dataBaseOpen)
+{
+    MainWindowServices s = MainWindowServices::Program();
+    s.pause = [](int) {};
+    s.processMessages = [] {};
+    s.loadRecentDocuments = [] {};
+    s.saveRecentDocuments = [] {};
+    s.refreshRecentLinks = [] {};
+    s.dataBaseOpen = [dataBaseOpen] { return *dataBaseOpen; };
+    return s;
+}
+
+// Whether the saved project holds the parameter line that starts so.
+bool holdsValue(const QString& path, const QString& start)
+{
+    for (const QString& line : fileLines(path))
+        if (line.startsWith(start))
+            return true;
+    return false;
+}
+
+class ProjectCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        InitializeProgramUnits();
+        fixture = std::make_unique<ProjectFileFixture>();
+        folder = freshFolder();
+        window = std::make_unique<TMainform1>(quietServices(&dataBaseOpen));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fixture.reset();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+        InitializeProgramUnits();
+    }
+
+    QString save(const QStringList& lines, const QString& name = "plant.KTVSIMProj")
+    {
+        const QString path = folder + "/" + name;
+        writeLines(path, lines);
+        return path;
+    }
+    // A project opened from a file, then changed by the user.
+    QString openModifiedProject()
+    {
+        const QString path = save(validProject());
+        {
+            modal::ScriptedAnswers none;
+            window->OpenFile(path);
+            EXPECT_EQ(texts(none), QStringList());
+        }
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        DriveRecord(1).Modified = true;
+        return path;
+    }
+    PRM_Rec& parameter(const char* number)
+    {
+        const Drive_Prm_Array& d = DriveRecord(1);
+        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
+            if (d.Parameters[i]->Parameter_Number == QLatin1String(number))
+                return *d.Parameters[i];
+        ADD_FAILURE() << number;
+        return *d.Parameters[1];
+    }
+    void trigger(const char* command)
+    {
+        QAction* a = window->command(QString::fromLatin1(command));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << command;
+        a->trigger();
+    }
+
+    bool dataBaseOpen = true;
+    std::unique_ptr<ProjectFileFixture> fixture;
+    QString folder;
+    std::unique_ptr<TMainform1> window;
+};
+
+TEST_F(ProjectCommands, TheOpenCommandReadsTheChosenFileAndActivatesTheProject)
+{
+    const QString path = save(validProject());
+    Active_Drive_Record = 2;
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kOpenFileKind, path);
+    trigger("dxBarButtonOpen");
+
+    ASSERT_EQ(answers.count(file_dialogs::kOpenFileKind), 1);
+    EXPECT_EQ(texts(answers), QStringList());
+    const modal::Question& dialog = answers.asked()[0];
+    EXPECT_EQ(dialog.kind, file_dialogs::kOpenFileKind);
+    EXPECT_EQ(dialog.title, "Open Project File");
+    EXPECT_EQ(dialog.details.value(file_dialogs::kFilterIndex).toInt(), 0);
+    EXPECT_EQ(
+        DialogNameFilters(dialog.details.value(file_dialogs::kFilter).toString()),
+        (QStringList{"Tivera Simulator Project (*.KTVSIMProj *.KTVSIMSProj)", "Tivera Simulator Project (*.KTVSIMProj)",
+                     "Tivera Simulator Project Template (*.KTVSIMSProj)"}));
+
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, path);
+    EXPECT_EQ(Project_Network.Project_Name, "Booster");
+    EXPECT_EQ(Active_Drive_Record, 1);
+    EXPECT_EQ(parameter("A1-01").Actual_Value.loiValue, 3);
+    EXPECT_FALSE(Project_Network.Project_Modified || AnyDriveModified());
+    for (const QString& name : MenuFunctionControlNames())
+        EXPECT_TRUE(window->controlEnabledByRules(name)) << name.toStdString();
+}
+
+TEST_F(ProjectCommands, AnOpenedProjectShowsItsInformationThenTheOverviewAndTheSimulator)
+{
+    QStringList steps;
+    ProjectCommandCalls& calls = window->ProjectCommands().Calls();
+    calls.showParameterOverview = [&] { steps << "overview"; };
+    calls.startApplicationDemo = [&] { steps << "simulator"; };
+    calls.initializeParameterTree = [&](int32_t drive) { steps << QString("tree %1").arg(drive); };
+    const QString path = save(validProject());
+    for (const int answer : {int(mrCancel), int(mrOk)}) {
+        steps.clear();
+        modal::ScriptedAnswers answers;
+        answers.handle(kProjectInformationKind, [&](modal::Question& q) {
+            auto* dialog = std::any_cast<TProject_Information*>(q.payload);
+            EXPECT_EQ(dialog->ProjectName_Edit->text(), "Booster");
+            EXPECT_EQ(dialog->UserName_Edit->text(), "Anna");
+            EXPECT_EQ(dialog->info_rtf->toPlainText(), "Info");
+            dialog->UserName_Edit->setText("Ben");
+            return answer;
+        });
+        window->OpenFile(path);
+        EXPECT_EQ(answers.count(kProjectInformationKind), 1);
+        if (answer == mrOk) {
+            EXPECT_EQ(steps, (QStringList{"tree 1", "overview", "simulator"}));
+            EXPECT_EQ(Project_Network.User_Name, "Ben");
+            EXPECT_TRUE(Project_Network.Project_Modified);
+        } else {
+            EXPECT_EQ(steps, (QStringList{"tree 1", "simulator"}));
+            EXPECT_EQ(Project_Network.User_Name, "Anna");
+            EXPECT_FALSE(Project_Network.Project_Modified);
+        }
+        Project_Network.Project_Modified = false;
+        Project_Status = Project_Tabs_Type::Project_Closed;
+    }
+}
+
+TEST_F(ProjectCommands, OpeningAsksNothingAndChangesNothingWhenItCannotStart)
+{
+    const QString open = openModifiedProject();
+    const QString other = save(validProject({"A1-01=1;"}), "other.KTVSIMProj");
+
+    { // No drive database: nothing at all, not even a message.
+        dataBaseOpen = false;
+        modal::ScriptedAnswers answers;
+        window->OpenFile(other);
+        EXPECT_EQ(answers.asked().size(), 0u);
+        dataBaseOpen = true;
+    }
+    { // A file that is gone: told so, and no save question.
+        modal::ScriptedAnswers answers;
+        window->OpenFile(folder + "/gone.KTVSIMProj");
+        EXPECT_EQ(texts(answers), QStringList{"File does not exist!"});
+        EXPECT_EQ(answers.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtInformation));
+    }
+    { // Cancel at the save question: the file is not read.
+        modal::ScriptedAnswers answers;
+        answers.push(mrCancel);
+        window->OpenFile(other);
+        EXPECT_EQ(texts(answers), QStringList{"Save active project?"});
+    }
+    { // A cancelled dialog.
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, {});
+        trigger("dxBarButtonOpen");
+        EXPECT_EQ(answers.asked().size(), 1u);
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, open);
+    EXPECT_EQ(parameter("A1-01").Actual_Value.loiValue, 3);
+    EXPECT_TRUE(AnyDriveModified());
+}
+
+TEST_F(ProjectCommands, AFileThatCannotBeReadLeavesTheOpenProjectAsItWas)
+{
+    const QString open = openModifiedProject();
+    parameter("P2-12").Actual_Value.SetValue(4321);
+    const PRM_Rec* record = &parameter("P2-12");
+
+    QStringList cutShort = validProject();
+    cutShort = cutShort.mid(0, lineOf(cutShort, "[PARAMETERS]") + 1);
+    const QStringList badLine = validProject({"A1-01=1;", "b1-01=1.5;"});
+    const struct {
+        const char* name;
+        QStringList lines;
+        QString message;
+    } cases[] = {
+        {"not a project file", {"Pump curve", "flow=12"}, "Device Record line : 2 error, file transfer aborted!"},
+        {"cut short", cutShort, QString("Device Record line : %1 error, file transfer aborted!").arg(cutShort.size())},
+        {"a bad parameter line", badLine,
+         QString("Parameter Line : %1 error, file transfer aborted!").arg(lineOf(badLine, "b1-01=1.5;"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal::ScriptedAnswers answers;
+        answers.push(mrNo); // do not save the open project first
+        window->OpenFile(save(c.lines, "bad.KTVSIMProj"));
+        EXPECT_EQ(texts(answers), (QStringList{"Save active project?", c.message}));
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        EXPECT_EQ(Project_Network.Saved_File_Name, open);
+        EXPECT_EQ(Project_Network.Project_Name, "Booster");
+        EXPECT_EQ(&parameter("P2-12"), record);
+        EXPECT_EQ(parameter("P2-12").Actual_Value.loiValue, 4321);
+        EXPECT_TRUE(AnyDriveModified());
+        for (const QString& name : MenuFunctionControlNames())
+            EXPECT_TRUE(window->controlEnabledByRules(name)) << name.toStdString();
+    }
+}
+
+TEST_F(ProjectCommands, OpeningAnotherFileAfterSavingTheOpenProject)
+{
+    const QString open = openModifiedProject();
+    parameter("P2-12").Actual_Value.SetValue(4321);
+    const QString other = save(validProject({"A1-01=1;"}), "other.KTVSIMProj");
+    modal::ScriptedAnswers answers;
+    answers.push(mrYes); // save the open project
+    answers.push(mrYes); // overwrite its file
+    window->OpenFile(other);
+    EXPECT_EQ(texts(answers), (QStringList{"Save active project?", "Overwrite project file?"}));
+    EXPECT_TRUE(holdsValue(open, "P2-12=4321;"));
+    EXPECT_EQ(Project_Network.Saved_File_Name, other);
+    EXPECT_EQ(parameter("A1-01").Actual_Value.loiValue, 1);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+TEST_F(ProjectCommands, SavingAnOpenedProjectAsksToOverwriteEveryTime)
+{
+    const QString path = openModifiedProject();
+    parameter("P2-12").Actual_Value.SetValue(4321);
+    const QByteArray before = fileBytes(path);
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrCancel);
+        trigger("SaveButton");
+        EXPECT_EQ(texts(answers), QStringList{"Overwrite project file?"});
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_TRUE(AnyDriveModified());
+    }
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrYes);
+        trigger("SaveButtonSmall");
+        EXPECT_EQ(texts(answers), QStringList{"Overwrite project file?"});
+        EXPECT_TRUE(holdsValue(path, "P2-12=4321;"));
+        EXPECT_FALSE(Project_Network.Project_Modified || AnyDriveModified());
+    }
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrYes);
+        window->findChild<QToolButton*>("stModified")->click();
+        EXPECT_EQ(texts(answers), QStringList{"Overwrite project file?"});
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"});
+}
+
+TEST_F(ProjectCommands, AProjectFromATemplateIsSavedAsAProjectFileBesideIt)
+{
+    const QString templ = save(validProject(), "Booster set.KTVSIMSProj");
+    {
+        modal::ScriptedAnswers none;
+        window->OpenFile(templ);
+        EXPECT_EQ(texts(none), QStringList());
+    }
+    EXPECT_EQ(Project_Network.Saved_File_Name, templ);
+    const QString project = folder + "/Booster set.KTVSIMProj";
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists);
+        Project_Network.Saved_File_Name = templ;
+        modal::ScriptedAnswers answers;
+        answers.setDefaultAnswer(mrOk);
+        answers.push(mrOk);
+        answers.push(mrYes);
+        EXPECT_TRUE(window->SaveProject());
+        QStringList expected = {"The current project filename extention (.KTVSIMSProj) does not match the default "
+                                "filename extention (.KTVSIMProj) the program will automatically update the active "
+                                "project filename extention to the default extention."};
+        if (exists)
+            expected << "Overwrite project file?";
+        EXPECT_EQ(texts(answers), expected);
+        EXPECT_EQ(Project_Network.Saved_File_Name, project);
+        EXPECT_TRUE(QFileInfo::exists(project));
+    }
+    // Cancel at the extension question keeps the template's name and writes nothing.
+    QFile::remove(project);
+    Project_Network.Saved_File_Name = templ;
+    modal::ScriptedAnswers answers;
+    answers.push(mrCancel);
+    EXPECT_FALSE(window->SaveProject());
+    EXPECT_EQ(Project_Network.Saved_File_Name, templ);
+    EXPECT_FALSE(QFileInfo::exists(project));
+}
+
+TEST_F(ProjectCommands, SaveAsGivesTheNameTheProjectExtension)
+{
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    Project_Network.Project_Name = "Pump 1/2";
+    Project_Network.Project_Modified = true;
+    for (const char* typed : {"plant.txt", "plant", "plant.KTVSIMProj"}) {
+        SCOPED_TRACE(typed);
+        QFile::remove(folder + "/plant.KTVSIMProj");
+        Project_Network.Project_Modified = true;
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, folder + "/" + typed);
+        trigger("SaveAsButtonProject");
+        ASSERT_EQ(answers.asked().size(), 1u);
+        const modal::Question& dialog = answers.asked()[0];
+        EXPECT_EQ(dialog.title, "Save Tivera Simulator Project File");
+        EXPECT_EQ(DialogNameFilters(dialog.details.value(file_dialogs::kFilter).toString()),
+                  QStringList{"Ctrlmate Tivera Application Project (*.KTVSIMProj)"});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"});
+        EXPECT_EQ(Project_Network.Saved_File_Name, folder + "/plant.KTVSIMProj");
+        EXPECT_FALSE(Project_Network.Project_Modified);
+    }
+    // The proposed name is the saved file's name without folder and extension.
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kSaveFileKind, {});
+    EXPECT_FALSE(window->SaveProjectAs());
+    EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kFileName).toString(), "plant");
+}
+
+TEST_F(ProjectCommands, SaveAsDoesNotReplaceAFileWithoutAYes)
+{
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    Project_Network.Project_Modified = true;
+    const QString existing = save({"someone else's project"});
+    const QByteArray before = fileBytes(existing);
+    for (const int answer : {int(mrNo), int(mrCancel)}) {
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, existing);
+        answers.push(answer);
+        EXPECT_FALSE(window->SaveProjectAs());
+        ASSERT_EQ(texts(answers).size(), 1);
+        EXPECT_EQ(texts(answers)[0], existing + " already exists!\rDo you want to replace it?");
+        EXPECT_EQ(fileBytes(existing), before);
+        EXPECT_TRUE(Project_Network.Project_Modified);
+        EXPECT_TRUE(Project_Network.Saved_File_Name.isEmpty());
+    }
+}
+
+TEST_F(ProjectCommands, AFailedSaveKeepsThePreviousFileTheNameAndTheModifiedFlags)
+{
+    const QString path = openModifiedProject();
+    const QByteArray before = fileBytes(path);
+    // The disk runs full in the middle of the file.
+    Project_Network.Project_Info = QString(20000, 'x');
+    struct rlimit saved {
+    };
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    modal::ScriptedAnswers answers;
+    answers.push(mrYes); // save before closing
+    answers.push(mrYes); // overwrite
+    const bool closed = window->Check_Project_Active_Save();
+    answers.push(mrYes);
+    trigger("SaveButton");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(texts(answers), (QStringList{"Save active project?", "Overwrite project file?", "FILE ERROR!",
+                                           "Overwrite project file?", "FILE ERROR!"}));
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"});
+    EXPECT_EQ(Project_Network.Saved_File_Name, path);
+    EXPECT_TRUE(AnyDriveModified());
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+TEST_F(ProjectCommands, SavingWithoutAProjectTellsTheUser)
+{
+    for (const char* command : {"SaveButton", "SaveAsButtonSmall"}) {
+        modal::ScriptedAnswers answers;
+        trigger(command);
+        EXPECT_EQ(texts(answers), QStringList{"There is currently no project active!"});
+    }
+}
+
+TEST_F(ProjectCommands, CloseProjectAsksTheSaveQuestionAndShowsTheStartPage)
+{
+    {
+        modal::ScriptedAnswers answers;
+        trigger("CloseProjectButton");
+        EXPECT_EQ(texts(answers), QStringList{"There is currently no project active!"});
+    }
+    openModifiedProject();
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrCancel);
+        trigger("dxbtnCloseProject");
+        EXPECT_EQ(texts(answers), QStringList{"Save active project?"});
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    }
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrNo);
+        window->findChild<QToolButton*>("stProjectActive")->click();
+        EXPECT_EQ(texts(answers), QStringList{"Save active project?"});
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+        EXPECT_TRUE(Project_Network.Saved_File_Name.isEmpty());
+        EXPECT_FALSE(AnyDriveModified());
+    }
+    // The status-bar item of a closed project starts a new one.
+    int newProjects = 0;
+    window->bindCommand("ButtonNewProject", [&] { ++newProjects; });
+    window->findChild<QToolButton*>("stProjectClosed")->click();
+    EXPECT_EQ(newProjects, 1);
+}
+
+TEST_F(ProjectCommands, AHandedOverFileIsOpened)
+{
+    const QString path = save(validProject());
+    modal::ScriptedAnswers answers;
+    window->WMCopyData(path);
+    EXPECT_EQ(texts(answers), QStringList());
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, path);
+}
+
+TEST_F(ProjectCommands, BrowsingToASupportFileImportsItIntoTheProgramFolder)
+{
+    const QString programFolder = Program_Folder;
+    Program_Folder = freshFolder();
+    const QString support = save({"[HEADER]", "one"}, "Booster.kcmTVPfls");
+    const QString target = Program_Folder + "/Booster.kcmTVPfls";
+    int restarts = 0;
+    window->ProjectCommands().Calls().restartProgram = [&] { ++restarts; };
+
+    { // No at the import question.
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, support);
+        answers.push(mrCancel);
+        EXPECT_TRUE(window->OpenProject());
+        EXPECT_EQ(texts(answers, messages::kMessageKind), QStringList{"Import support file"});
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    { // Imported, restart declined.
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, support);
+        answers.push(mrYes);
+        answers.push(mrCancel);
+        EXPECT_TRUE(window->OpenProject());
+        EXPECT_EQ(texts(answers, messages::kMessageKind),
+                  (QStringList{"Import support file", "Support file successfully imported!"}));
+        EXPECT_EQ(fileBytes(target), fileBytes(support));
+        EXPECT_EQ(restarts, 0);
+    }
+    { // Present already: the overwrite question, then the restart after the save question.
+        writeLines(support, {"[HEADER]", "two"});
+        openModifiedProject();
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, support);
+        answers.push(mrYes);
+        answers.push(mrYes);
+        answers.push(mrYes);
+        answers.push(mrNo); // do not save the project
+        EXPECT_TRUE(window->OpenProject());
+        ASSERT_EQ(answers.count(messages::kMessageKind), 3);
+        EXPECT_EQ(answers.asked()[2].comment, "Support file already exists, overwrite?");
+        EXPECT_EQ(answers.asked()[3].comment, "To use the support file the program needs to be restarted.\r\r"
+                                              "Would you like to restart the program now?");
+        EXPECT_EQ(texts(answers), QStringList{"Save active project?"});
+        EXPECT_EQ(fileBytes(target), fileBytes(support));
+        EXPECT_EQ(restarts, 1);
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+    Program_Folder = programFolder;
+}
+
+TEST(ProjectFileNames, ExtensionsAreThoseOfTheFileNameOnly)
+{
+    EXPECT_EQ(FileNameExtension("/p/a.b.KTVSIMProj"), ".KTVSIMProj");
+    EXPECT_EQ(FileNameExtension("/p.d/plant"), "");
+    EXPECT_EQ(ChangeFileNameExtension("/p.d/plant", ".KTVSIMProj"), "/p.d/plant.KTVSIMProj");
+    EXPECT_EQ(ChangeFileNameExtension("/p/plant.txt", ".KTVSIMProj"), "/p/plant.KTVSIMProj");
+    EXPECT_EQ(ChangeFileNameExtension("/p/plant.", ".KTVSIMProj"), "/p/plant.KTVSIMProj");
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// A program folder with a drive database made by the program's builder: the
+// three drive models that have application pickers and one other series,
+// each with versions, models, control methods, initialization modes and the
+// parameters the project starts use. Until the drive loader is part of the
+// program, a stand-in fills a drive from the same parameter list.
+
+#include "app/ApplicationPickers.h"
+#include "app/DriveSelectSerialSetup.h"
+#include "app/Mainform1.h"
+#include "app/NewProjectSelect.h"
+#include "app/Setup.h"
+#include "model/DrvDatabase.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace project_test
+{
+
+// One parameter of the fixture drives.
+struct FixtureParameter {
+    const char* number;
+    int32_t id;
+    int32_t fixedId;
+    int32_t defaultValue;
+    int32_t min;
+    int32_t max;
+    const char* script;
+};
+const std::vector<FixtureParameter>& FixtureParameters();
+
+// The SQL of the fixture database.
+QString FixtureDatabaseSql();
+
+// Main window services that do nothing and record nothing.
+MainWindowServices QuietServices();
+
+class ProjectStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the database into the program folder and opens it.
+    void openDatabase(const QString& sql);
+    // Opens the shipped database of the build's program folder.
+    void openShippedDatabase();
+    // The catalogue position (1-based) of a series by its series id; 0 when absent.
+    static int32_t seriesIndexOf(int32_t seriesId);
+    static int32_t parameterValue(int32_t driveRecord, const QString& number);
+    static PRM_Rec* parameter(int32_t driveRecord, const QString& number);
+
+    QString folder;
+    std::unique_ptr<TDDB> database;
+    std::unique_ptr<TMainform1> window;
+    std::unique_ptr<TDrive_Select_Serial_Setup> link;
+    std::unique_ptr<TProjectView> pickerMax;
+    std::unique_ptr<TProjectView2> pickerLite;
+    std::unique_ptr<TProjectView3> pickerOmni;
+    std::unique_ptr<TNewProjectSelect> newProjectSelect;
+    std::vector<int32_t> simulatorsShown;
+    bool zendraConnected = false;
+
+private:
+    void makeForms();
+    QString savedProgramFolder_;
+};
+
+} // namespace project_test

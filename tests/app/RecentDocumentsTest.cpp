@@ -1,0 +1,310 @@
+// The recent projects and folders: their order, bound and pins, the INI file
+// they are kept in between runs, and the backstage view's handlers.
+
+#include "app/RecentDocuments.h"
+#include "ScriptedFileDialogs.h"
+#include "TestSupport.h"
+#include "app/Mainform1.h"
+#include "app/Messages.h"
+#include "app/ProjectCommands.h"
+#include "app/ProjectFileDialogs.h"
+#include "app/RecentDocumentsPane.h"
+#include "controls/Backstage.h"
+#include "files/ProjectFileFixture.h"
+#include "files/ProjectFileTestSupport.h"
+#include "model/UnitInitialization.h"
+#include "platform/ModalSeam.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+QStringList hints(const TRecentDocumentGroup& group)
+{
+    QStringList list;
+    for (const TRecentDocumentItem& item : group.Items())
+        list << item.Hint;
+    return list;
+}
+
+QString touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    return path;
+}
+
+TEST(RecentDocuments, TheNewestEntryIsOnTopAndACaseVariantIsTheSameEntry)
+{
+    TRecentDocumentsController c;
+    c.Add("/plant/North.KTVSIMProj");
+    c.Add("/plant/South.KTVSIMProj");
+    c.Add("/other/East.KTVSIMProj");
+    c.FRecentDocuments.SetPinned(1, true);
+    c.Add("/PLANT/south.ktvsimproj");
+    EXPECT_EQ(hints(c.FRecentDocuments),
+              (QStringList{"/plant/South.KTVSIMProj", "/other/East.KTVSIMProj", "/plant/North.KTVSIMProj"}));
+    const TRecentDocumentItem& top = c.FRecentDocuments.Item(0);
+    EXPECT_EQ(top.Caption, "South.KTVSIMProj");
+    EXPECT_EQ(top.Description, "plant \u00BB South.KTVSIMProj");
+    EXPECT_EQ(top.ImageIndex, 0);
+    EXPECT_TRUE(top.Pinned);
+    // The folder of a project already listed moves up instead of being added again.
+    EXPECT_EQ(hints(c.FRecentPaths), (QStringList{"/plant", "/other"}));
+    EXPECT_EQ(c.FRecentPaths.Item(0).ImageIndex, 1);
+    c.Add("/Pump.KTVSIMProj");
+    EXPECT_EQ(c.FRecentPaths.Item(0).Hint, "/");
+}
+
+TEST(RecentDocuments, AFullListDropsItsOldestUnpinnedEntry)
+{
+    TRecentDocumentsController c;
+    for (int i = 0; i < 30; ++i)
+        c.AddItem(c.FRecentDocuments, QString("/p/%1.KTVSIMProj").arg(i));
+    c.FRecentDocuments.SetPinned(29, true); // the oldest, "/p/0"
+    c.AddItem(c.FRecentDocuments, "/p/30.KTVSIMProj");
+    ASSERT_EQ(c.FRecentDocuments.Count(), 30);
+    EXPECT_EQ(c.FRecentDocuments.Item(0).Hint, "/p/30.KTVSIMProj");
+    EXPECT_EQ(c.FRecentDocuments.Item(29).Hint, "/p/0.KTVSIMProj");
+    EXPECT_EQ(c.FindItem(c.FRecentDocuments, "/p/1.KTVSIMProj"), -1);
+    // All pinned: the last entry goes, never the new one.
+    for (int i = 0; i < 30; ++i)
+        c.FRecentDocuments.SetPinned(i, true);
+    c.AddItem(c.FRecentDocuments, "/p/31.KTVSIMProj");
+    EXPECT_EQ(c.FRecentDocuments.Count(), 30);
+    EXPECT_EQ(c.FRecentDocuments.Item(0).Hint, "/p/31.KTVSIMProj");
+    EXPECT_EQ(c.FindItem(c.FRecentDocuments, "/p/0.KTVSIMProj"), -1);
+}
+
+TEST(RecentDocuments, TheListsAreWrittenToTheIniFileAndReadBackWithoutEntriesThatHaveGone)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString gone = touch(folder + "/plant/Gone.KTVSIMProj");
+    const QString south = touch(folder + "/other/South.KTVSIMProj");
+    const QString ini = folder + "/KCMTVPAPP_RecentDocuments.ini";
+    {
+        TRecentDocumentsController c;
+        c.Add(south);
+        c.Add(gone);
+        c.Add(north);
+        c.FRecentDocuments.SetPinned(0, true);
+        c.FRecentDocuments.SetPinned(1, true);
+        ASSERT_TRUE(c.SaveToIniFile(ini));
+    }
+    EXPECT_EQ(QString::fromUtf8(fileBytes(ini)), "[RecentDocuments]\r\nCount=3\r\n0=" + north +
+                                                     "\r\n0Pinned=1\r\n1=" + gone + "\r\n1Pinned=1\r\n2=" + south +
+                                                     "\r\n2Pinned=0\r\n[RecentPaths]\r\nCount=2\r\n0=" + folder +
+                                                     "/plant\r\n0Pinned=0\r\n1=" + folder + "/other\r\n1Pinned=0\r\n");
+
+    QFile::remove(gone);
+    QDir(folder + "/other").removeRecursively();
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    EXPECT_EQ(hints(c.FRecentDocuments), QStringList{north});
+    EXPECT_TRUE(c.FRecentDocuments.Item(0).Pinned);
+    EXPECT_EQ(hints(c.FRecentPaths), QStringList{folder + "/plant"});
+    c.LoadFromIniFile(folder + "/missing.ini");
+    EXPECT_EQ(c.FRecentDocuments.Count(), 0);
+}
+
+TEST(RecentDocuments, AStoredListLoadsInItsOrderWithItsPins)
+{
+    const QString folder = freshFolder();
+    const QString a = touch(folder + "/a.KTVSIMProj");
+    const QString c2 = touch(folder + "/c.KTVSIMProj");
+    const QString ini = folder + "/recent.ini";
+    writeLines(ini, {"[RecentDocuments]", "Count=3", "0=" + a, "0Pinned=0", "1=" + folder + "/b.KTVSIMProj",
+                     "1Pinned=1", "2=" + c2, "2Pinned=1"});
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{a, c2}));
+    EXPECT_FALSE(c.FRecentDocuments.Item(0).Pinned);
+    EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
+}
+
+TEST(RecentDocuments, TheFileLivesBesideTheSettings)
+{
+    EXPECT_EQ(RecentDocumentsFileName(), QFileInfo(QString::fromLocal8Bit(qgetenv("TVSIM_SETTINGS"))).absolutePath() +
+                                             "/KCMTVPAPP_RecentDocuments.ini");
+}
+
+// The window's lists, opened and saved through the backstage view.
+class RecentDocumentsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        InitializeProgramUnits();
+        QFile::remove(RecentDocumentsFileName());
+        fixture = std::make_unique<project_fixture::ProjectFileFixture>();
+        folder = freshFolder();
+        MainWindowServices s = MainWindowServices::Program();
+        s.pause = [](int) {};
+        s.processMessages = [] {};
+        s.dataBaseOpen = [] { return true; };
+        window = std::make_unique<TMainform1>(s);
+        pane = window->findChild<TRecentDocumentsPane*>();
+        ASSERT_NE(pane, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fixture.reset();
+        QFile::remove(RecentDocumentsFileName());
+        Project_Status = Project_Tabs_Type::Project_Closed;
+        InitializeProgramUnits();
+    }
+    QString project(const QString& name)
+    {
+        const QString path = folder + "/" + name;
+        writeLines(path, validProject());
+        return path;
+    }
+
+    std::unique_ptr<project_fixture::ProjectFileFixture> fixture;
+    QString folder;
+    std::unique_ptr<TMainform1> window;
+    TRecentDocumentsPane* pane = nullptr;
+};
+
+TEST_F(RecentDocumentsWindow, OpenedAndSavedProjectsAreListedAndKeptForTheNextRun)
+{
+    const QString north = project("North.KTVSIMProj");
+    {
+        modal::ScriptedAnswers answers;
+        window->OpenFile(north);
+        chooseFile(answers, file_dialogs::kSaveFileKind, folder + "/South");
+        EXPECT_TRUE(window->SaveProjectAs());
+    }
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{folder + "/South.KTVSIMProj", north}));
+    EXPECT_EQ(pane->RecentDocumentsGallery()->topLevelItemCount(), 2);
+    window.reset(); // the lists are saved when the window goes
+
+    MainWindowServices s = MainWindowServices::Program();
+    s.pause = [](int) {};
+    s.processMessages = [] {};
+    window = std::make_unique<TMainform1>(s);
+    EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentDocuments),
+              (QStringList{folder + "/South.KTVSIMProj", north}));
+    EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentPaths), QStringList{folder});
+}
+
+TEST_F(RecentDocumentsWindow, ARecentProjectOpensAndAFileThatHasGoneStaysListed)
+{
+    const QString north = project("North.KTVSIMProj");
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    c.AddItem(c.FRecentDocuments, folder + "/Gone.KTVSIMProj");
+    c.Add(north);
+    window->ShowBackstage(true);
+    {
+        modal::ScriptedAnswers answers;
+        pane->bvgcRecentDocumentsItemClick(1);
+        EXPECT_EQ(texts(answers), QStringList{"File does not exist!"});
+        EXPECT_EQ(c.FRecentDocuments.Count(), 2);
+    }
+    window->ShowBackstage(true);
+    modal::ScriptedAnswers answers;
+    pane->bvgcRecentDocumentsItemClick(0);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, north);
+    EXPECT_FALSE(window->BackstageView()->isVisibleTo(window.get()));
+}
+
+TEST_F(RecentDocumentsWindow, RemoveTakesTheEntryOfTheLastRightClickOnAnEntry)
+{
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    for (const char* name : {"/p/c.KTVSIMProj", "/p/b.KTVSIMProj", "/p/a.KTVSIMProj"})
+        c.AddItem(c.FRecentDocuments, name);
+    pane->btnDocumentDeleteFromListClick(); // nothing remembered
+    EXPECT_EQ(c.FRecentDocuments.Count(), 3);
+    pane->bvgcRecentDocumentsContextPopup(1);
+    pane->bvgcRecentDocumentsContextPopup(-1); // empty space
+    EXPECT_EQ(window->RecentFileIndexSelected, 1);
+    pane->btnDocumentDeleteFromListClick();
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{"/p/a.KTVSIMProj", "/p/c.KTVSIMProj"}));
+    EXPECT_EQ(window->RecentFileIndexSelected, -1);
+    EXPECT_EQ(pane->RecentDocumentsGallery()->topLevelItemCount(), 2);
+    // The pin column of the gallery is the entry's pin.
+    pane->RecentDocumentsGallery()->topLevelItem(1)->setCheckState(1, Qt::Checked);
+    EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
+}
+
+TEST_F(RecentDocumentsWindow, ARecentFolderStartsTheDialogOfThePageThere)
+{
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    c.AddItem(c.FRecentPaths, folder);
+    TProjectCommands& commands = window->ProjectCommands();
+
+    window->BackstageView()->setActiveTab(kBackstageSaveAsTab);
+    {
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, folder + "/Line");
+        pane->bvgcRecentPathsItemClick(0);
+        ASSERT_EQ(answers.count(file_dialogs::kSaveFileKind), 1);
+        EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), folder);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/Line.KTVSIMProj"));
+        EXPECT_TRUE(commands.SaveDriveFile.InitialDir.isEmpty());
+    }
+    window->BackstageView()->setActiveTab(kBackstageOpenTab);
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kOpenFileKind, {});
+    pane->bvgcRecentPathsItemClick(0);
+    ASSERT_EQ(answers.count(file_dialogs::kOpenFileKind), 1);
+    EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), folder);
+    EXPECT_TRUE(commands.LoadDriveFile.InitialDir.isEmpty());
+}
+
+TEST_F(RecentDocumentsWindow, TheLocationAreaFollowsTheOpenAndSaveAsPages)
+{
+    controls::Backstage& backstage = *window->BackstageView();
+    backstage.setActiveTab(kBackstageSaveAsTab);
+    EXPECT_EQ(pane->parentWidget(), backstage.tabPage(kBackstageSaveAsTab));
+    EXPECT_FALSE(pane->RecentProjectsLocation()->isVisibleTo(pane));
+    EXPECT_TRUE(pane->ComputerLocation()->isChecked());
+    backstage.setActiveTab(kBackstageOpenTab);
+    EXPECT_EQ(pane->parentWidget(), backstage.tabPage(kBackstageOpenTab));
+    EXPECT_TRUE(pane->RecentProjectsLocation()->isVisibleTo(pane));
+    EXPECT_TRUE(pane->ComputerLocation()->isChecked()); // "This Computer" stays chosen
+    pane->RecentProjectsLocation()->click();
+    EXPECT_TRUE(pane->RecentDocumentsGallery()->isVisibleTo(pane));
+    EXPECT_FALSE(pane->RecentPathsGallery()->isVisibleTo(pane));
+}
+
+TEST_F(RecentDocumentsWindow, TheSavePageSavesAProjectWithANameAndOffersSaveAsOtherwise)
+{
+    controls::Backstage& backstage = *window->BackstageView();
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    window->ShowBackstage(true);
+    {
+        modal::ScriptedAnswers answers;
+        backstage.setActiveTab(kBackstageSaveTab);
+        EXPECT_EQ(answers.asked().size(), 0u);
+        EXPECT_EQ(backstage.activeTab(), kBackstageSaveAsTab);
+    }
+    Project_Network.Saved_File_Name = folder + "/Line.KTVSIMProj";
+    Project_Network.Project_Modified = true;
+    modal::ScriptedAnswers answers;
+    backstage.setActiveTab(kBackstageSaveTab);
+    EXPECT_EQ(texts(answers), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Line.KTVSIMProj"));
+    EXPECT_FALSE(Project_Network.Project_Modified);
+    EXPECT_EQ(backstage.activeTab(), kBackstageHelpTab);
+    EXPECT_FALSE(backstage.isVisibleTo(window.get()));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// The start-up's calls into the drive database object: the loading screen
+// opens the shipped database and builds the catalogue, the shutdown closes it.
+
+#include "TestSupport.h"
+#include "app/Loadscr.h"
+#include "app/StartupSeams.h"
+#include "model/Catalogue.h"
+#include "model/DrvDatabase.h"
+
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesIt)
+{
+    testing_support::useFreshSettings();
+    RunDriveDatabaseUnitStartup();
+    ASSERT_GE(Database_Series_Count, 1);
+    CreateDriveDatabaseObjects();
+    ASSERT_NE(DDB, nullptr);
+    {
+        TLOADING screen;
+        LOADING = &screen;
+        screen.FormActivate();
+        EXPECT_TRUE(DriveDatabaseOpen());
+        EXPECT_EQ(ActiveDriveDatabaseName().toUpper(), QStringLiteral("STD.TVPSIMDATA"));
+        EXPECT_GE(Product_Series_Count, 1);
+        // The catalogue moved the bars: both on the catalogue's scale.
+        EXPECT_EQ(screen.cxLoadBar->maximum(), 57);
+        EXPECT_EQ(screen.cxLoadBar2->maximum(), 57);
+        EXPECT_GT(screen.cxLoadBar->value(), 0);
+        LOADING = nullptr;
+    }
+    EXPECT_FALSE(DDB->LoadingBar.UpdateBar); // the database object no longer reaches the freed screen
+    HideDriveDatabaseStatusWindow();
+    EXPECT_FALSE(DDB->StatusVisible());
+    CloseDriveDatabases();
+    EXPECT_FALSE(DriveDatabaseOpen());
+    delete DDB;
+    DDB = nullptr;
+}
+
+TEST(StartupWiring, ADriveWithoutAnAccessLevelParameterHasNoDisplayLevel)
+{
+    EXPECT_TRUE(ParameterDisplayLevel(1).isEmpty());
+    EXPECT_TRUE(ParameterDisplayLevel(0).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The numeric keypad: the entry, its keys, the range check on ENTER, the
+// signed display and the key filter, driven through the modal seam.
+
+#include "simulators/Keypad.h"
+#include "app/Messages.h"
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+#include "simulators/KeypadLogic.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Entry {
+    double value = 0;
+    double min = 0;
+    double max = 100;
+    int32_t decimals = 1;
+    int32_t displayType = 0;
+    int32_t changeDuringRun = 1;
+    bool running = false;
+};
+
+// Opens the keypad on an entry; Act plays the user while it is shown.
+struct KeypadSession {
+    modal::ScriptedAnswers answers;
+    int shown = 0;
+    TKeypadLogic& keypad = KeypadLogic();
+    double result = 0;
+    std::function<void(TKeypadLogic&)> act;
+
+    KeypadSession()
+    {
+        answers.handle(keypad::kQuestionKind, [this](modal::Question& q) {
+            ++shown;
+            TKeypadLogic* logic = std::any_cast<TKeypadLogic*>(q.payload);
+            act(*logic);
+            return logic->boolKeypadAccept ? 1 : 0;
+        });
+    }
+
+    double Open(const Entry& e, std::function<void(TKeypadLogic&)> Act)
+    {
+        act = std::move(Act);
+        result = keypad.EnterValue(e.value, e.min, e.max, e.decimals, QStringLiteral("PSI"), QStringLiteral("Title"),
+                                   e.changeDuringRun, e.running, e.displayType);
+        return result;
+    }
+};
+
+void Type(TKeypadLogic& k, const QString& keys)
+{
+    for (QChar c : keys)
+        k.KEYClick(QString(c));
+}
+
+} // namespace
+
+TEST(Keypad, TheFirstDigitReplacesTheShownValue)
+{
+    KeypadSession s;
+    s.Open({12.5}, [](TKeypadLogic& k) {
+        EXPECT_EQ(k.Entry, QStringLiteral("12.5"));
+        k.KEYClick(QStringLiteral("7"));
+        EXPECT_EQ(k.Entry, QStringLiteral("7"));
+        k.KEYClick(QStringLiteral("7"));
+        EXPECT_EQ(k.Entry, QStringLiteral("77"));
+        k.btnDeleteClick();
+        k.btnDeleteClick();
+        k.btnDeleteClick(); // an empty entry stays empty
+        EXPECT_EQ(k.Entry, QString());
+        Type(k, QStringLiteral("123456789012"));
+        EXPECT_EQ(k.Entry, QStringLiteral("1234567890"));
+        k.btnClearClick();
+        k.KEYClick(QStringLiteral("4"));
+        EXPECT_EQ(k.Entry, QStringLiteral("4"));
+    });
+    EXPECT_EQ(s.shown, 1);
+}
+
+TEST(Keypad, EnterClampsAboveTheMaximumAndRefusesBelowTheMinimum)
+{
+    struct Case {
+        const char* typed;
+        bool accepted;
+        double value;
+        const char* entryAfterFirstEnter;
+    };
+    const Case cases[] = {
+        {"150", true, 100, "100.0"},
+        {"42.25", true, 42.3, "42.25"}, // rounded to the decimals shown
+        {"100", true, 100, "100"},
+        {"0", true, 0, "0"},
+    };
+    for (const Case& c : cases) {
+        KeypadSession s;
+        QString after;
+        const double v = s.Open({12.5}, [&](TKeypadLogic& k) {
+            Type(k, QString::fromLatin1(c.typed));
+            k.EnterbuttonClick();
+            after = k.Entry;
+        });
+        EXPECT_EQ(s.keypad.boolKeypadAccept, c.accepted) << c.typed;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.typed;
+        EXPECT_EQ(after, QString::fromLatin1(c.entryAfterFirstEnter)) << c.typed;
+    }
+
+    // Below the minimum the minimum is shown and the keypad stays open; a
+    // second ENTER takes it.
+    KeypadSession s;
+    const double v = s.Open({12.5}, [](TKeypadLogic& k) {
+        Type(k, QStringLiteral("5"));
+        k.btnPlusMinClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("-5.0"));
+        k.EnterbuttonClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("0.0"));
+        EXPECT_FALSE(k.boolKeypadAccept);
+        EXPECT_FALSE(k.CloseRequested);
+        k.EnterbuttonClick();
+        EXPECT_TRUE(k.CloseRequested);
+    });
+    EXPECT_TRUE(s.keypad.boolKeypadAccept);
+    EXPECT_DOUBLE_EQ(v, 0);
+}
+
+TEST(Keypad, CloseAfterTypingAcceptsNothing)
+{
+    KeypadSession s;
+    s.Open({12.5}, [](TKeypadLogic& k) {
+        Type(k, QStringLiteral("99"));
+        k.cancel_buttonClick();
+    });
+    EXPECT_FALSE(s.keypad.boolKeypadAccept);
+
+    // Without anybody to answer (no dialog), nothing is accepted either.
+    modal::ScriptedAnswers none;
+    KeypadLogic().EnterValue(1, 0, 10, 0, {}, {}, 1, false, 0);
+    EXPECT_FALSE(KeypadLogic().boolKeypadAccept);
+}
+
+TEST(Keypad, SignedDisplayShowsPlusForNegativeValues)
+{
+    KeypadSession s;
+    const double v = s.Open({-5, -600, 600, 1, 212}, [](TKeypadLogic& k) {
+        EXPECT_EQ(k.Entry, QStringLiteral("+5.0"));
+        EXPECT_EQ(k.SignCaption, QStringLiteral("+"));
+        EXPECT_EQ(k.RangeText, QStringLiteral("0 - +600.0 PSI"));
+        EXPECT_TRUE(k.SignKeyEnabled);
+        // The sign key toggles the leading "+".
+        k.btnPlusMinClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("5.0"));
+        k.btnPlusMinClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("+5.0"));
+        k.btnClearClick();
+        k.btnPlusMinClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("+0.0"));
+        k.btnClearClick();
+        k.SetEntry(QStringLiteral("+3"));
+        k.EnterbuttonClick();
+    });
+    EXPECT_TRUE(s.keypad.boolKeypadAccept);
+    EXPECT_DOUBLE_EQ(v, -3);
+
+    // Below the minimum in signed mode the minimum is shown with its "+".
+    KeypadSession low;
+    low.Open({-5, -600, 600, 1, 1212}, [](TKeypadLogic& k) {
+        k.SetEntry(QStringLiteral("+700"));
+        k.EnterbuttonClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("+600.0"));
+        EXPECT_FALSE(k.CloseRequested);
+        k.EnterbuttonClick();
+    });
+    EXPECT_DOUBLE_EQ(low.result, -600);
+}
+
+TEST(Keypad, RangeTextAndKeysFollowTheLimits)
+{
+    KeypadSession s;
+    s.Open({3, 0, 2500, 0}, [](TKeypadLogic& k) {
+        EXPECT_EQ(k.RangeText, QStringLiteral("0 - 2500 PSI"));
+        EXPECT_EQ(k.SignCaption, QStringLiteral("-/+"));
+        EXPECT_FALSE(k.DecimalKeyEnabled);
+        EXPECT_FALSE(k.SignKeyEnabled);
+        EXPECT_EQ(k.DecimalCaption, QString(Decimal_Separator));
+        k.cancel_buttonClick();
+    });
+    s.Open({3, -10, 10, 2}, [](TKeypadLogic& k) {
+        EXPECT_EQ(k.Entry, QStringLiteral("3.00"));
+        EXPECT_TRUE(k.DecimalKeyEnabled);
+        EXPECT_TRUE(k.SignKeyEnabled);
+        k.btnPlusMinClick();
+        EXPECT_EQ(k.Entry, QStringLiteral("-3.00"));
+        k.cancel_buttonClick();
+    });
+}
+
+TEST(Keypad, KeyFilterOfTheEntry)
+{
+    using A = TKeypadLogic::TKeyAction;
+    struct Case {
+        double min, max;
+        int32_t decimals;
+        int32_t displayType;
+        QChar key;
+        A action;
+    };
+    const Case cases[] = {
+        {0, 100, 1, 0, u'7', A::Pass},
+        {0, 100, 1, 0, QChar(13), A::Enter},
+        {0, 100, 1, 0, QChar(8), A::Pass},
+        {0, 100, 1, 0, QChar(3), A::Pass},
+        {0, 100, 1, 0, QChar(22), A::Pass},
+        {0, 100, 1, 0, u'a', A::Drop},
+        {0, 100, 1, 0, u'-', A::Drop}, // minimum of 0: no sign
+        {-5, 100, 1, 0, u'-', A::Pass},
+        {-5, 100, 1, 0, u'+', A::Drop},
+        {-5, 100, 1, 212, u'+', A::Pass}, // signed mode types "+"
+        {-5, 100, 1, 212, u'-', A::Drop},
+        {0, 100, 0, 0, Decimal_Separator, A::Drop}, // no decimals
+        {0, 100, 1, 0, Decimal_Separator, A::Pass},
+        {0, 1000, 1, 0, Thousand_Separator, A::Drop},
+        {0, 1000.5, 1, 0, Thousand_Separator, A::Pass},
+    };
+    for (const Case& c : cases) {
+        KeypadSession s;
+        A action = A::Drop;
+        s.Open({0, c.min, c.max, c.decimals, c.displayType}, [&](TKeypadLogic& k) {
+            action = k.VALUE_ENTRYKeyPress(c.key);
+            k.cancel_buttonClick();
+        });
+        EXPECT_EQ(action, c.action) << int(c.key.unicode()) << " min " << c.min << " max " << c.max;
+    }
+}
+
+TEST(Keypad, RefusesAParameterThatMayNotChangeWhileRunning)
+{
+    KeypadSession s;
+    s.answers.setDefaultAnswer(mrOk);
+    Entry e{10};
+    e.changeDuringRun = 0;
+    e.running = true;
+    const double v = s.Open(e, [](TKeypadLogic& k) { k.EnterbuttonClick(); });
+    EXPECT_EQ(s.shown, 0);
+    EXPECT_FALSE(s.keypad.boolKeypadAccept);
+    EXPECT_DOUBLE_EQ(v, 0);
+    ASSERT_EQ(s.answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(s.answers.asked().front().text, keypad::kRefusalText);
+
+    // Stopped, or allowed while running: the keypad opens.
+    for (const auto& [flag, running] : {std::pair{0, false}, std::pair{1, true}}) {
+        KeypadSession open;
+        Entry ok{10};
+        ok.changeDuringRun = flag;
+        ok.running = running;
+        open.Open(ok, [](TKeypadLogic& k) { k.EnterbuttonClick(); });
+        EXPECT_EQ(open.shown, 1);
+        EXPECT_TRUE(open.keypad.boolKeypadAccept);
+    }
+}
+
+// The dialog: keys, the entry's key filter and closing, from inside its modal loop.
+TEST(KeypadDialog, KeysTypeAndEnterCloses)
+{
+    TKeypad dialog;
+    bool checked = false;
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&] {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.VALUE_ENTRY->text(), QStringLiteral("12.5"));
+            EXPECT_EQ(dialog.Range_Label->text(), QStringLiteral("0.0 - 100.0 PSI"));
+            EXPECT_FALSE(dialog.btnPlusMin->isEnabled());
+            dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();  // "8"
+            dialog.findChild<QToolButton*>(QStringLiteral("Quantity_pre1"))->click(); // "1"
+            EXPECT_EQ(dialog.VALUE_ENTRY->text(), QStringLiteral("81"));
+            dialog.Enterbutton->click();
+            checked = true;
+        },
+        Qt::QueuedConnection);
+    TKeypadLogic& k = KeypadLogic();
+    const double v = k.EnterValue(12.5, 0, 100, 1, QStringLiteral("PSI"), QStringLiteral("P1-11 title"), 1, false, 0);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(k.boolKeypadAccept);
+    EXPECT_DOUBLE_EQ(v, 81);
+    EXPECT_EQ(dialog.Title->text(), QStringLiteral("P1-11 title"));
+}

@@ -1,0 +1,254 @@
+// The simplex and submersible windows as widgets: opened on the fixture
+// drive, run to the set point in simulated time, their lamps and displays
+// read from the widgets; and shown modally from the main window's command.
+
+#include "SimulatorScenario.h"
+
+#include "TestSupport.h"
+#include "app/Mainform1.h"
+#include "app/Messages.h"
+#include "app/ModalRunner.h"
+#include "controls/AnalogDisplay.h"
+#include "controls/DialGauge.h"
+#include "controls/GradientShape.h"
+#include "controls/InstrumentSlider.h"
+#include "controls/Led.h"
+#include "controls/Motor.h"
+#include "controls/Pipe.h"
+#include "controls/SwitchLed.h"
+#include "model/UnitInitialization.h"
+#include "simulators/SimulatorWindows.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+
+template <typename Form> struct WindowOnFixture {
+    pump_fixture::FixtureDrive parameters;
+    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TModelScheduler timers;
+    Form form{&unit, &timers};
+
+    void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
+    template <typename W> W* control(const char* name) { return qobject_cast<W*>(form.Control(QLatin1String(name))); }
+    void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->setText(text);
+        emit box->editingFinished();
+    }
+    // A click on a slider's track at a value, as the user does it.
+    void clickSlider(controls::InstrumentSlider* slider, double value)
+    {
+        const QPointF at = slider->pointForValue(value);
+        QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &press);
+        QCoreApplication::sendEvent(slider, &release);
+    }
+
+    // Valve at 20 %, feedback 20 and set point 50: the pump has to work.
+    void regulate()
+    {
+        clickSlider(form.ValvePercent, 20);
+        type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
+        type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
+        form.btnAuto->click();
+    }
+};
+
+template <typename Form> void RunsToItsSetPoint()
+{
+    WindowOnFixture<Form> w;
+    w.form.show();
+    EXPECT_EQ(w.form.windowTitle(), QStringLiteral("Simulator"));
+    EXPECT_EQ(w.form.PageControl1->tabText(w.form.PageControl1->currentIndex()), QStringLiteral("Control Panel"));
+    EXPECT_FALSE(w.form.PageControl1->isTabVisible(1));
+    EXPECT_DOUBLE_EQ(w.form.SetPoint->value(), 50); // Q1-01
+    EXPECT_EQ(w.form.SETPOINT_EDITBOX->text(), QStringLiteral("50.0"));
+
+    w.regulate();
+    EXPECT_DOUBLE_EQ(w.form.ValvePercent->value(), 20);
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), 20);
+    EXPECT_TRUE(w.form.S1->isOn());
+    w.RunSeconds(60);
+
+    EXPECT_NEAR(w.form.FeedbackGauge->value(), 50, 0.2);
+    EXPECT_EQ(w.form.FeedbackGauge->caption(), QStringLiteral("PSI"));
+    EXPECT_TRUE(w.form.RUNLED->isActive());
+    EXPECT_TRUE(w.template control<controls::Led>("SYSTEM_OK_LED")->isActive());
+    EXPECT_FALSE(w.template control<controls::Led>("DRIVE_FAULT_LED")->isActive());
+    EXPECT_FALSE(w.template control<controls::Led>("LOW_FEEDBACK_ALARM_LED")->isActive());
+    // 30 PSI from the pump through a valve at 20 %: 62.5 % of 60 Hz.
+    EXPECT_NEAR(w.form.FOUT1->value(), 37.5, 0.5);
+    EXPECT_EQ(w.form.FOUT1->precision(), 1);
+    EXPECT_NEAR(w.form.FoutGauge->value(), 37.5, 0.5);
+    EXPECT_NEAR(w.form.MOTORRPM_OUTPUT1->value(), 1125, 20);
+    EXPECT_DOUBLE_EQ(w.form.MotorCurrentDisplay1->value(), 1); // 20 % of the 5 A at full valve
+    EXPECT_EQ(w.form.MOTORCURRENT_EDITBOX->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(w.form.FB_UNIT->text(), QStringLiteral("PSI"));
+    EXPECT_FALSE(w.form.Output_Current_ZeroDummy->isVisible());
+    EXPECT_TRUE(w.form.Output_CurrentValve->isVisible());
+    EXPECT_TRUE(w.form.MOTORCURRENT_EDITBOX->isReadOnly());
+    auto* idle = w.template control<controls::AnalogDisplay>("dspLowFeedbackTimer1");
+    EXPECT_EQ(idle->text(), QStringLiteral("10 s")); // P1-09, not counting
+    EXPECT_EQ(idle->backgroundColor(), QColor::fromRgb(kIdleDisplayColour));
+
+    // Water flows in the main pipes; a shut valve stops it while the motor turns.
+    EXPECT_TRUE(w.template control<controls::Pipe>("Pump1_Pipe02")->isFlowing());
+    EXPECT_FALSE(w.template control<controls::Pipe>("PipeHeader")->isFlowing());
+    w.clickSlider(w.form.ValvePercent, 0);
+    w.RunSeconds(0.2);
+    EXPECT_FALSE(w.template control<controls::Pipe>("Pump1_Pipe02")->isFlowing());
+    EXPECT_TRUE(w.form.MOTOR1_MODE1A->isRunning());
+
+    w.form.close();
+    EXPECT_FALSE(w.form.isVisible());
+    EXPECT_FALSE(w.form.Controller().Showing());
+    EXPECT_FALSE(w.form.S1->isOn());
+    EXPECT_FALSE(w.unit.SimDrive1().CaseTimer.Enabled());
+}
+
+} // namespace
+
+TEST(SimulatorForm, SimplexWindowRunsToItsSetPoint)
+{
+    RunsToItsSetPoint<TSimTV1A>();
+}
+
+TEST(SimulatorForm, SubmersibleWindowRunsToItsSetPoint)
+{
+    RunsToItsSetPoint<TSimTV1B>();
+}
+
+TEST(SimulatorForm, SubmersibleDiffersWhereItShould)
+{
+    WindowOnFixture<TSimTV1B> sub;
+    WindowOnFixture<TSimTV1A> simplex;
+    sub.form.show();
+    simplex.form.show();
+    EXPECT_EQ(sub.form.width(), 1000);
+    EXPECT_EQ(simplex.form.width(), 990);
+    for (const char* hidden : {"lblPreCharge", "PRECHARGE_LED", "dspPrecharge1"}) {
+        EXPECT_FALSE(sub.form.Control(QLatin1String(hidden))->isVisible()) << hidden;
+        EXPECT_TRUE(simplex.form.Control(QLatin1String(hidden))->isVisible()) << hidden;
+    }
+    EXPECT_EQ(qobject_cast<QLabel*>(sub.form.Control(QStringLiteral("lblSleepTimer")))->text(),
+              QStringLiteral("Sleep / Wait"));
+    EXPECT_EQ(qobject_cast<QLabel*>(simplex.form.Control(QStringLiteral("lblSleepTimer")))->text(),
+              QStringLiteral("Sleep / Wait for Start"));
+    EXPECT_TRUE(sub.form.Control(QStringLiteral("lblPumpControl"))->isVisible());
+    EXPECT_FALSE(simplex.form.Control(QStringLiteral("lblPumpControl"))->isVisible());
+    EXPECT_EQ(sub.form.advBladder->geometry(), QRect(521, 212, 58, 83));
+    EXPECT_EQ(simplex.form.advBladder->geometry(), QRect(345, 546, 58, 83));
+    // No information dialog in this build: no link to it.
+    EXPECT_FALSE(simplex.form.OvcURL2->isVisible());
+}
+
+TEST(SimulatorForm, LinksCarryTheirHintsAndOpenTheKeypad)
+{
+    WindowOnFixture<TSimTV1A> w;
+    w.form.show();
+    auto* count = w.template control<controls::AnalogDisplay>("dspPumpoverCyclingCount1");
+    EXPECT_EQ(count->toolTip(), QStringLiteral("Click to set over cycling protection (number of cycles)"));
+    EXPECT_EQ(w.form.Control(QStringLiteral("lblSNMFault"))->toolTip(),
+              QStringLiteral("Click to set not maintaining setpoint selection"));
+    EXPECT_EQ(w.form.btnOff->toolTip(), QStringLiteral("Turn system off"));
+    EXPECT_EQ(w.form.SETPOINT_EDITBOX->toolTip(), QStringLiteral("Double click to enter value via keypad"));
+
+    ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("3")));
+    emit count->clicked();
+    EXPECT_EQ(keypad.title, QStringLiteral("P2-10 title"));
+    EXPECT_DOUBLE_EQ(w.parameters.Get("P2-10"), 3);
+
+    // A double click on an edit box opens the keypad for its slider.
+    keypad.act = TypeAndEnter(QStringLiteral("75"));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), w.form.SETPOINT_EDITBOX->mapToGlobal(QPointF(5, 5)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.form.SETPOINT_EDITBOX, &dbl);
+    EXPECT_EQ(keypad.title, QStringLiteral("System Setpoint"));
+    EXPECT_DOUBLE_EQ(w.form.SetPoint->value(), 75);
+    EXPECT_EQ(w.form.SETPOINT_EDITBOX->text(), QStringLiteral("75.0"));
+
+    // The edit boxes drop keys that are no part of a number.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(w.form.SETPOINT_EDITBOX, &letter);
+    EXPECT_EQ(w.form.SETPOINT_EDITBOX->text(), QStringLiteral("75.0"));
+    w.form.close();
+}
+
+// The main window's command opens the window of the project's application modally.
+class ActiveApplication : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV1A"));
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV1B"));
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV2")); // not in this build
+        window = std::make_unique<TMainform1>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DestroySimulatorForms();
+        parameters.reset(); // before the units are reset, which forget the records
+        Project_Status = Project_Tabs_Type::Project_Closed;
+        InitializeProgramUnits();
+    }
+    void trigger()
+    {
+        QAction* a = window->command(QStringLiteral("ApplicationDemoButton"));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+    }
+
+    std::optional<pump_fixture::FixtureDrive> parameters{std::in_place};
+    std::unique_ptr<TMainform1> window;
+};
+
+TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
+{
+    Project_Status = Project_Tabs_Type::Project_Active;
+    for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A}, {102, SimTV1B}}) {
+        parameters->Set("A1-99", code);
+        QWidget* shown = nullptr;
+        bool wasShowing = false;
+        WhenModalShows closer([&](QWidget* w) {
+            shown = w;
+            wasShowing = form->Controller().Showing();
+            w->close();
+        });
+        trigger();
+        EXPECT_EQ(shown, form) << code;
+        EXPECT_TRUE(wasShowing);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(form->Controller().Showing());
+        EXPECT_TRUE(window->BoolMainFormActive);
+    }
+    EXPECT_EQ(SimulatorWindowFor(103), nullptr);
+    EXPECT_FALSE(ShowSimulatorWindow(106));
+}
+
+TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)
+{
+    modal::ScriptedAnswers answers;
+    answers.push(mrCancel);
+    trigger();
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked().front().text,
+              QStringLiteral("There is currently no project active, would you like to start a new project?"));
+    EXPECT_FALSE(SimTV1A->isVisible());
+}
