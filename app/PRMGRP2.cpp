@@ -576,46 +576,39 @@ void TGroupPRM2::runTimeComposition()
 
 void TGroupPRM2::CheckRange(QWidget* Sender)
 {
-    auto* edit = qobject_cast<QLineEdit*>(Sender);
-    if (!edit)
-        return;
-    try {
-        const int32_t tag = tagOf(edit);
-        PRM_Rec* p = parameter(tag);
-        if (!p) {
-            edit->setText(siLang1[QStringLiteral("IDS_4")]);
-            edit->setStyleSheet(QStringLiteral("background-color: red;"));
-            return;
-        }
-        QString text = edit->text();
-        ParseParameterText(Private_Drive_Record, *p, text, p->Previous_Value, false);
-        edit->setText(text);
-    } catch (...) {
-        // A field check never fails the editor.
-    }
+    checkFieldText(Sender, false);
 }
 
 void TGroupPRM2::CheckRange_ComboEdit(QWidget* Sender)
+{
+    checkFieldText(Sender, true);
+}
+
+void TGroupPRM2::checkFieldText(QWidget* Sender, bool OnlyNumbers)
 {
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (!edit)
         return;
     try {
-        const int32_t tag = tagOf(edit);
-        PRM_Rec* p = parameter(tag);
+        PRM_Rec* p = parameter(tagOf(edit));
         if (!p) {
             edit->setText(siLang1[QStringLiteral("IDS_4")]);
             edit->setStyleSheet(QStringLiteral("background-color: red;"));
             return;
         }
         QString text = edit->text();
-        double number = 0.0;
-        int32_t code = 0;
-        StrToFloatAnySeparator(text, number, code);
-        if (code == 0)
+        bool parse = true;
+        if (OnlyNumbers) {
+            double number = 0.0;
+            int32_t code = 0;
+            StrToFloatAnySeparator(text, number, code);
+            parse = code == 0;
+        }
+        if (parse)
             ParseParameterText(Private_Drive_Record, *p, text, p->Previous_Value, false);
         edit->setText(text);
     } catch (...) {
+        // A field check never fails the editor.
     }
 }
 

@@ -114,6 +114,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The range check of a text field; OnlyNumbers leaves text that is not a number as typed.
+    void checkFieldText(QWidget* Sender, bool OnlyNumbers);
     void buildValueEdit(int32_t Index, const PRM_Rec& P, const parameter_info& Info);
     void buildList(int32_t Index, const PRM_Rec& P, const parameter_info& Info, bool Enabled);
     int32_t tagOf(QObject* Control) const;

@@ -2,10 +2,8 @@
 
 #include "InstrumentLook.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -26,62 +24,14 @@ InstrumentSlider::InstrumentSlider(QWidget* parent) : InstrumentSlider(Qt::Verti
 }
 
 InstrumentSlider::InstrumentSlider(Qt::Orientation orientation, QWidget* parent)
-    : Instrument(parent), m_orientation(orientation), m_fillColor(look::kAccentBlue)
+    : ValueInstrument(parent), m_orientation(orientation), m_fillColor(look::kAccentBlue)
 {
-    setFocusPolicy(Qt::StrongFocus);
 }
 
-void InstrumentSlider::setValue(double value)
+void InstrumentSlider::scaleChanged()
 {
-    if (!m_range.setValue(value))
-        return;
-    update();
-    emit valueChanged(m_range.value());
-}
-
-void InstrumentSlider::setValueByUser(double value, bool snapToPrecision)
-{
-    if (!std::isfinite(value))
-        return;
-    // Keys step exactly; only the float noise of the sum is dropped.
-    if (!m_range.setValue(ValueRange::roundTo(value, snapToPrecision ? m_precision : 9)))
-        return;
-    update();
-    emit valueChanged(m_range.value());
-    emit valueEdited(m_range.value());
-}
-
-void InstrumentSlider::setMinimum(double minimum)
-{
-    rangeChanged(m_range.setMinimum(minimum));
-}
-
-void InstrumentSlider::setMaximum(double maximum)
-{
-    rangeChanged(m_range.setMaximum(maximum));
-}
-
-void InstrumentSlider::setRange(double minimum, double maximum)
-{
-    rangeChanged(m_range.setRange(minimum, maximum));
-}
-
-void InstrumentSlider::rangeChanged(ValueRange::Change change)
-{
-    if (!change.range)
-        return;
     updateGeometry();
     update();
-    if (change.value)
-        emit valueChanged(m_range.value());
-}
-
-void InstrumentSlider::setPrecision(int decimals)
-{
-    if (assign(m_precision, std::clamp(decimals, 0, 6))) {
-        updateGeometry();
-        update();
-    }
 }
 
 void InstrumentSlider::setOrientation(Qt::Orientation orientation)
@@ -112,18 +62,6 @@ void InstrumentSlider::setShowTickLabels(bool show)
     }
 }
 
-void InstrumentSlider::setSmallStep(double step)
-{
-    if (std::isfinite(step) && step > 0.0)
-        m_smallStep = step;
-}
-
-void InstrumentSlider::setPageStep(double step)
-{
-    if (std::isfinite(step) && step > 0.0)
-        m_pageStep = step;
-}
-
 void InstrumentSlider::setBackgroundColor(const QColor& color)
 {
     if (assign(m_backgroundColor, color))
@@ -138,7 +76,7 @@ void InstrumentSlider::setFillColor(const QColor& color)
 
 QString InstrumentSlider::labelFor(int major) const
 {
-    return look::formatFixed(m_range.valueAt(static_cast<double>(major) / (m_majorTickCount - 1)), m_precision);
+    return look::formatFixed(range().valueAt(static_cast<double>(major) / (m_majorTickCount - 1)), precision());
 }
 
 double InstrumentSlider::labelExtent() const
@@ -191,7 +129,7 @@ InstrumentSlider::Layout InstrumentSlider::layout() const
 QPointF InstrumentSlider::pointForValue(double value) const
 {
     const Layout l = layout();
-    const double at = l.axisStart + m_range.fraction(value) * (l.axisEnd - l.axisStart);
+    const double at = l.axisStart + range().fraction(value) * (l.axisEnd - l.axisStart);
     return m_orientation == Qt::Vertical ? QPointF(l.trackCentre, at) : QPointF(at, l.trackCentre);
 }
 
@@ -200,7 +138,7 @@ double InstrumentSlider::valueAtPoint(const QPointF& point) const
     const Layout l = layout();
     const double at = m_orientation == Qt::Vertical ? point.y() : point.x();
     const double length = l.axisEnd - l.axisStart;
-    return m_range.valueAt(length != 0.0 ? (at - l.axisStart) / length : 0.0);
+    return range().valueAt(length != 0.0 ? (at - l.axisStart) / length : 0.0);
 }
 
 QRectF InstrumentSlider::thumbRect(const Layout& l) const
@@ -384,23 +322,6 @@ void InstrumentSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
-    event->accept();
-}
-
-void InstrumentSlider::wheelEvent(QWheelEvent* event)
-{
-    const int notches = event->angleDelta().y() / 120;
-    if (notches != 0)
-        setValueByUser(value() + notches * m_smallStep, false);
-    event->accept();
-}
-
-void InstrumentSlider::keyPressEvent(QKeyEvent* event)
-{
-    const std::optional<double> target = m_range.valueForKey(event->key(), m_smallStep, m_pageStep);
-    if (!target)
-        return Instrument::keyPressEvent(event);
-    setValueByUser(*target, false);
     event->accept();
 }
 

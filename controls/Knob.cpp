@@ -2,10 +2,8 @@
 
 #include "InstrumentLook.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -20,75 +18,13 @@ constexpr double kSweep = 270.0;
 constexpr double kDragPixelsForFullRange = 200.0;
 } // namespace
 
-Knob::Knob(QWidget* parent) : Instrument(parent)
+Knob::Knob(QWidget* parent) : ValueInstrument(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 double Knob::angleForValue(double value) const
 {
-    return kStartAngle - m_range.fraction(value) * kSweep;
-}
-
-void Knob::setValue(double value)
-{
-    if (!m_range.setValue(value))
-        return;
-    update();
-    emit valueChanged(m_range.value());
-}
-
-void Knob::setValueByUser(double value, bool snapToPrecision)
-{
-    if (!std::isfinite(value))
-        return;
-    if (!m_range.setValue(ValueRange::roundTo(value, snapToPrecision ? m_precision : 9)))
-        return;
-    update();
-    emit valueChanged(m_range.value());
-    emit valueEdited(m_range.value());
-}
-
-void Knob::setMinimum(double minimum)
-{
-    rangeChanged(m_range.setMinimum(minimum));
-}
-
-void Knob::setMaximum(double maximum)
-{
-    rangeChanged(m_range.setMaximum(maximum));
-}
-
-void Knob::setRange(double minimum, double maximum)
-{
-    rangeChanged(m_range.setRange(minimum, maximum));
-}
-
-void Knob::rangeChanged(ValueRange::Change change)
-{
-    if (!change.range)
-        return;
-    update();
-    if (change.value)
-        emit valueChanged(m_range.value());
-}
-
-void Knob::setPrecision(int decimals)
-{
-    if (assign(m_precision, std::clamp(decimals, 0, 6)))
-        update();
-}
-
-void Knob::setSmallStep(double step)
-{
-    if (std::isfinite(step) && step > 0.0)
-        m_smallStep = step;
-}
-
-void Knob::setPageStep(double step)
-{
-    if (std::isfinite(step) && step > 0.0)
-        m_pageStep = step;
+    return kStartAngle - range().fraction(value) * kSweep;
 }
 
 void Knob::paintEvent(QPaintEvent*)
@@ -118,9 +54,9 @@ void Knob::paintEvent(QPaintEvent*)
     p.setPen(ink);
     const QPointF lo = pointAt(kStartAngle, 84), hi = pointAt(kStartAngle - kSweep, 84);
     p.drawText(QRectF(lo.x() - 40, lo.y() + 2, 60, 24), Qt::AlignLeft | Qt::AlignTop,
-               look::formatFixed(minimum(), m_precision));
+               look::formatFixed(minimum(), precision()));
     p.drawText(QRectF(hi.x() - 20, hi.y() + 2, 60, 24), Qt::AlignRight | Qt::AlignTop,
-               look::formatFixed(maximum(), m_precision));
+               look::formatFixed(maximum(), precision()));
 
     // Knurled skirt, then the cap.
     p.setPen(Qt::NoPen);
@@ -173,23 +109,6 @@ void Knob::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
-    event->accept();
-}
-
-void Knob::wheelEvent(QWheelEvent* event)
-{
-    const int notches = event->angleDelta().y() / 120;
-    if (notches != 0)
-        setValueByUser(value() + notches * m_smallStep, false);
-    event->accept();
-}
-
-void Knob::keyPressEvent(QKeyEvent* event)
-{
-    const std::optional<double> target = m_range.valueForKey(event->key(), m_smallStep, m_pageStep);
-    if (!target)
-        return Instrument::keyPressEvent(event);
-    setValueByUser(*target, false);
     event->accept();
 }
 

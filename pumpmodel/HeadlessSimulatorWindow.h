@@ -4,48 +4,10 @@
 // window's handlers do to the model. Tests and benchmarks run the model with
 // it in simulated time.
 
+#include "DriveIndicators.h"
 #include "SimulatorUnit.h"
 #include "SimulatorView.h"
 #include "platform/OneBased.h"
-
-class THeadlessLamp : public TSimLamp
-{
-public:
-    void SetActive(bool Lit) override { lit = Lit; }
-    bool Active() const override { return lit; }
-    void SetHint(const QString& Hint) override { hint = Hint; }
-    void SetShowHint(bool Show) override { showHint = Show; }
-
-    bool lit = false;
-    QString hint;
-    bool showHint = false;
-};
-
-class THeadlessDisplay : public TSimDisplay
-{
-public:
-    void SetValue(double Value) override { value = Value; }
-    void SetBackgroundColor(QRgb Colour) override { colour = Colour; }
-
-    double value = 0;
-    QRgb colour = 0;
-};
-
-// The lamps and displays of one drive, as the window binds them.
-struct THeadlessIndicators {
-    THeadlessLamp SYSTEM_OK_LED, DRIVE_RUN_LED, DRIVE_FAULT_LED, START_LED, SLEEP_LED, THRUST_LED, PRECHARGE_LED,
-        AUTO_RESTART_LED, SLEEP_BOOST_LED, SETPOINT_BOOST_LED;
-    THeadlessLamp M1M2LED, M3M4LED, MDMEMFLED;
-    THeadlessLamp LOW_FEEDBACK_ALARM_LED, HIGH_FEEDBACK_ALARM_LED, OVER_CYCLING_ALARM_LED, SETPOINT_NOT_MET_ALARM_LED,
-        LOSS_OF_PRIME_ALARM_LED;
-    THeadlessLamp PUMP_PROTECTION_FAULT_LED, LOW_FEEDBACK_FAULT_LED, HIGH_FEEDBACK_FAULT_LED,
-        PUMP_OVER_CYCLING_FAULT_LED, THERMOSTAT_FAULT_LED, EXT_PUMP_FAULT_LED, LOSS_OF_PRIME_FAULT_LED;
-    THeadlessDisplay dspLowFeedbackTimer1, dspHighFeedbackTimer1, dspSetpointNotMetTimer1, dspPumpoverCyclingTimer1,
-        dspPumpoverCyclingCount1, dspLossofPrimeTimer1, dspStartTimer1, dspSleepTimer1, dspSleepBoost1, dspPrecharge1,
-        dspAutoRestart1, dspStagingTimer1, dspDestagingTimer1, dspLagFixedTimer1, dspSetpointBoost1;
-
-    void ConnectTo(TTvMaxDrive& Drive);
-};
 
 class THeadlessSimulatorWindow : public TSimulatorWindow
 {
@@ -131,7 +93,7 @@ public:
     OneBased<bool, 3> ContactorOff{};
     double TankLevel = 0;
     // Indicators of each drive (1..3).
-    OneBased<THeadlessIndicators, 3> Indicators;
+    OneBased<TDriveIndicators, 3> Indicators;
 
 private:
     TSimulatorUnit& unit_;

@@ -1,26 +1,12 @@
 #include "SimulatorUnits.h"
 
+#include <array>
+
 TSimulatorUnit& SimulatorUnitOf(TSimulatorKind Kind)
 {
-    static TSimulatorUnit tv1a(TSimulatorKind::SimulatorTV1A);
-    static TSimulatorUnit tv1b(TSimulatorKind::SimulatorTV1B);
-    static TSimulatorUnit tv1c(TSimulatorKind::SimulatorTV1C);
-    static TSimulatorUnit tv2a(TSimulatorKind::SimulatorTV2A);
-    static TSimulatorUnit tv2(TSimulatorKind::SimulatorTV2);
-    static TSimulatorUnit tv3(TSimulatorKind::SimulatorTV3);
-    switch (Kind) {
-    case TSimulatorKind::SimulatorTV1A:
-        return tv1a;
-    case TSimulatorKind::SimulatorTV1B:
-        return tv1b;
-    case TSimulatorKind::SimulatorTV1C:
-        return tv1c;
-    case TSimulatorKind::SimulatorTV2A:
-        return tv2a;
-    case TSimulatorKind::SimulatorTV2:
-        return tv2;
-    case TSimulatorKind::SimulatorTV3:
-        return tv3;
-    }
-    return tv1a;
+    static std::array<TSimulatorUnit, 6> units{
+        TSimulatorUnit(TSimulatorKind::SimulatorTV1A), TSimulatorUnit(TSimulatorKind::SimulatorTV1B),
+        TSimulatorUnit(TSimulatorKind::SimulatorTV1C), TSimulatorUnit(TSimulatorKind::SimulatorTV2A),
+        TSimulatorUnit(TSimulatorKind::SimulatorTV2),  TSimulatorUnit(TSimulatorKind::SimulatorTV3)};
+    return units.at(static_cast<std::size_t>(Kind));
 }

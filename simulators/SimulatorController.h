@@ -7,7 +7,7 @@
 // without painting, in simulated time.
 
 #include "SimulatorWindowSpec.h"
-#include "pumpmodel/HeadlessSimulatorWindow.h"
+#include "pumpmodel/DriveIndicators.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "pumpmodel/ModelTimer.h"
 #include "pumpmodel/SimulatorUnit.h"
@@ -76,7 +76,7 @@ struct TSimulatorControls {
     TSimReadout SETPOINT_DISPLAY, FEEDBACK_DISPLAY, MotorCurrentDisplayA;
     TSimReadout MotorCurrentDisplay1, FOUT1, MOTORRPM_OUTPUT1;
     // The drive's lamps and remaining-time displays, bound to the model.
-    THeadlessIndicators Lamps;
+    TDriveIndicators Lamps;
     // Switches S1..S8 (the model's inputs) and the captions beside S2..S8.
     OneBased<bool, 8> S{};
     OneBased<QString, 8> InputLabels{};

@@ -37,49 +37,49 @@ namespace
 // The lamps and displays of the status panel by component name.
 struct LampSlot {
     const char* name;
-    THeadlessLamp THeadlessIndicators::*lamp;
+    TIndicatorLamp TDriveIndicators::*lamp;
 };
 const LampSlot kLamps[] = {
-    {"SYSTEM_OK_LED", &THeadlessIndicators::SYSTEM_OK_LED},
-    {"DRIVE_FAULT_LED", &THeadlessIndicators::DRIVE_FAULT_LED},
-    {"AUTO_RESTART_LED", &THeadlessIndicators::AUTO_RESTART_LED},
-    {"START_LED", &THeadlessIndicators::START_LED},
-    {"SLEEP_LED", &THeadlessIndicators::SLEEP_LED},
-    {"THRUST_LED", &THeadlessIndicators::THRUST_LED},
-    {"PRECHARGE_LED", &THeadlessIndicators::PRECHARGE_LED},
-    {"SLEEP_BOOST_LED", &THeadlessIndicators::SLEEP_BOOST_LED},
-    {"M1M2LED", &THeadlessIndicators::M1M2LED},
-    {"M3M4LED", &THeadlessIndicators::M3M4LED},
-    {"MDMEMFLED", &THeadlessIndicators::MDMEMFLED},
-    {"LOW_FEEDBACK_ALARM_LED", &THeadlessIndicators::LOW_FEEDBACK_ALARM_LED},
-    {"HIGH_FEEDBACK_ALARM_LED", &THeadlessIndicators::HIGH_FEEDBACK_ALARM_LED},
-    {"OVER_CYCLING_ALARM_LED", &THeadlessIndicators::OVER_CYCLING_ALARM_LED},
-    {"SETPOINT_NOT_MET_ALARM_LED", &THeadlessIndicators::SETPOINT_NOT_MET_ALARM_LED},
-    {"LOSS_OF_PRIME_ALARM_LED", &THeadlessIndicators::LOSS_OF_PRIME_ALARM_LED},
-    {"PUMP_PROTECTION_FAULT_LED", &THeadlessIndicators::PUMP_PROTECTION_FAULT_LED},
-    {"LOW_FEEDBACK_FAULT_LED", &THeadlessIndicators::LOW_FEEDBACK_FAULT_LED},
-    {"HIGH_FEEDBACK_FAULT_LED", &THeadlessIndicators::HIGH_FEEDBACK_FAULT_LED},
-    {"PUMP_OVER_CYCLING_FAULT_LED", &THeadlessIndicators::PUMP_OVER_CYCLING_FAULT_LED},
-    {"THERMOSTAT_FAULT_LED", &THeadlessIndicators::THERMOSTAT_FAULT_LED},
-    {"EXT_PUMP_FAULT_LED", &THeadlessIndicators::EXT_PUMP_FAULT_LED},
-    {"LOSS_OF_PRIME_FAULT_LED", &THeadlessIndicators::LOSS_OF_PRIME_FAULT_LED},
+    {"SYSTEM_OK_LED", &TDriveIndicators::SYSTEM_OK_LED},
+    {"DRIVE_FAULT_LED", &TDriveIndicators::DRIVE_FAULT_LED},
+    {"AUTO_RESTART_LED", &TDriveIndicators::AUTO_RESTART_LED},
+    {"START_LED", &TDriveIndicators::START_LED},
+    {"SLEEP_LED", &TDriveIndicators::SLEEP_LED},
+    {"THRUST_LED", &TDriveIndicators::THRUST_LED},
+    {"PRECHARGE_LED", &TDriveIndicators::PRECHARGE_LED},
+    {"SLEEP_BOOST_LED", &TDriveIndicators::SLEEP_BOOST_LED},
+    {"M1M2LED", &TDriveIndicators::M1M2LED},
+    {"M3M4LED", &TDriveIndicators::M3M4LED},
+    {"MDMEMFLED", &TDriveIndicators::MDMEMFLED},
+    {"LOW_FEEDBACK_ALARM_LED", &TDriveIndicators::LOW_FEEDBACK_ALARM_LED},
+    {"HIGH_FEEDBACK_ALARM_LED", &TDriveIndicators::HIGH_FEEDBACK_ALARM_LED},
+    {"OVER_CYCLING_ALARM_LED", &TDriveIndicators::OVER_CYCLING_ALARM_LED},
+    {"SETPOINT_NOT_MET_ALARM_LED", &TDriveIndicators::SETPOINT_NOT_MET_ALARM_LED},
+    {"LOSS_OF_PRIME_ALARM_LED", &TDriveIndicators::LOSS_OF_PRIME_ALARM_LED},
+    {"PUMP_PROTECTION_FAULT_LED", &TDriveIndicators::PUMP_PROTECTION_FAULT_LED},
+    {"LOW_FEEDBACK_FAULT_LED", &TDriveIndicators::LOW_FEEDBACK_FAULT_LED},
+    {"HIGH_FEEDBACK_FAULT_LED", &TDriveIndicators::HIGH_FEEDBACK_FAULT_LED},
+    {"PUMP_OVER_CYCLING_FAULT_LED", &TDriveIndicators::PUMP_OVER_CYCLING_FAULT_LED},
+    {"THERMOSTAT_FAULT_LED", &TDriveIndicators::THERMOSTAT_FAULT_LED},
+    {"EXT_PUMP_FAULT_LED", &TDriveIndicators::EXT_PUMP_FAULT_LED},
+    {"LOSS_OF_PRIME_FAULT_LED", &TDriveIndicators::LOSS_OF_PRIME_FAULT_LED},
 };
 struct DisplaySlot {
     const char* name;
-    THeadlessDisplay THeadlessIndicators::*display;
+    TIndicatorDisplay TDriveIndicators::*display;
 };
 const DisplaySlot kDisplays[] = {
-    {"dspLowFeedbackTimer1", &THeadlessIndicators::dspLowFeedbackTimer1},
-    {"dspHighFeedbackTimer1", &THeadlessIndicators::dspHighFeedbackTimer1},
-    {"dspSetpointNotMetTimer1", &THeadlessIndicators::dspSetpointNotMetTimer1},
-    {"dspPumpoverCyclingTimer1", &THeadlessIndicators::dspPumpoverCyclingTimer1},
-    {"dspPumpoverCyclingCount1", &THeadlessIndicators::dspPumpoverCyclingCount1},
-    {"dspLossofPrimeTimer1", &THeadlessIndicators::dspLossofPrimeTimer1},
-    {"dspStartTimer1", &THeadlessIndicators::dspStartTimer1},
-    {"dspSleepTimer1", &THeadlessIndicators::dspSleepTimer1},
-    {"dspSleepBoost1", &THeadlessIndicators::dspSleepBoost1},
-    {"dspPrecharge1", &THeadlessIndicators::dspPrecharge1},
-    {"dspAutoRestart1", &THeadlessIndicators::dspAutoRestart1},
+    {"dspLowFeedbackTimer1", &TDriveIndicators::dspLowFeedbackTimer1},
+    {"dspHighFeedbackTimer1", &TDriveIndicators::dspHighFeedbackTimer1},
+    {"dspSetpointNotMetTimer1", &TDriveIndicators::dspSetpointNotMetTimer1},
+    {"dspPumpoverCyclingTimer1", &TDriveIndicators::dspPumpoverCyclingTimer1},
+    {"dspPumpoverCyclingCount1", &TDriveIndicators::dspPumpoverCyclingCount1},
+    {"dspLossofPrimeTimer1", &TDriveIndicators::dspLossofPrimeTimer1},
+    {"dspStartTimer1", &TDriveIndicators::dspStartTimer1},
+    {"dspSleepTimer1", &TDriveIndicators::dspSleepTimer1},
+    {"dspSleepBoost1", &TDriveIndicators::dspSleepBoost1},
+    {"dspPrecharge1", &TDriveIndicators::dspPrecharge1},
+    {"dspAutoRestart1", &TDriveIndicators::dspAutoRestart1},
 };
 
 QColor ToColor(QRgb rgb)
@@ -673,7 +673,7 @@ void TSimulatorForm::SyncControls()
         auto* led = qobject_cast<Led*>(Control(QString::fromLatin1(slot.name)));
         if (!led)
             continue;
-        const THeadlessLamp& state = c.Lamps.*slot.lamp;
+        const TIndicatorLamp& state = c.Lamps.*slot.lamp;
         led->setActive(state.lit);
         if (!state.hint.isEmpty() && led->toolTip() != state.hint)
             led->setToolTip(state.hint);
@@ -682,7 +682,7 @@ void TSimulatorForm::SyncControls()
         auto* display = qobject_cast<AnalogDisplay*>(Control(QString::fromLatin1(slot.name)));
         if (!display)
             continue;
-        const THeadlessDisplay& state = c.Lamps.*slot.display;
+        const TIndicatorDisplay& state = c.Lamps.*slot.display;
         display->setValue(state.value);
         if (state.colour != 0)
             display->setBackgroundColor(ToColor(state.colour));

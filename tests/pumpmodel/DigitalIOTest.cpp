@@ -246,25 +246,25 @@ TEST(StatusLamps, ShowThePreviousScansAlarmsAndFaults)
     struct Lamp {
         uint16_t TTvMaxDrive::*word;
         uint16_t mask;
-        THeadlessLamp THeadlessIndicators::*lamp;
+        TIndicatorLamp TDriveIndicators::*lamp;
     } lamps[] = {
-        {&TTvMaxDrive::almsts, alm::StartTimer, &THeadlessIndicators::START_LED},
-        {&TTvMaxDrive::almsts, alm::Sleep, &THeadlessIndicators::SLEEP_LED},
-        {&TTvMaxDrive::pump_control2, pc2::SleepBoost, &THeadlessIndicators::SLEEP_BOOST_LED},
-        {&TTvMaxDrive::almsts, alm::Precharge, &THeadlessIndicators::PRECHARGE_LED},
-        {&TTvMaxDrive::almsts, alm::Thrust, &THeadlessIndicators::THRUST_LED},
-        {&TTvMaxDrive::almsts, alm::LowFeedback, &THeadlessIndicators::LOW_FEEDBACK_ALARM_LED},
-        {&TTvMaxDrive::almsts, alm::HighFeedback, &THeadlessIndicators::HIGH_FEEDBACK_ALARM_LED},
-        {&TTvMaxDrive::almsts, alm::OverCycling, &THeadlessIndicators::OVER_CYCLING_ALARM_LED},
-        {&TTvMaxDrive::almsts, alm::SetpointNotMet, &THeadlessIndicators::SETPOINT_NOT_MET_ALARM_LED},
-        {&TTvMaxDrive::almsts, alm::LossOfPrime, &THeadlessIndicators::LOSS_OF_PRIME_ALARM_LED},
-        {&TTvMaxDrive::errsts, err::LowFeedback, &THeadlessIndicators::LOW_FEEDBACK_FAULT_LED},
-        {&TTvMaxDrive::errsts, err::HighFeedback, &THeadlessIndicators::HIGH_FEEDBACK_FAULT_LED},
-        {&TTvMaxDrive::errsts, err::OverCycling, &THeadlessIndicators::PUMP_OVER_CYCLING_FAULT_LED},
-        {&TTvMaxDrive::errsts, err::Thermostat, &THeadlessIndicators::THERMOSTAT_FAULT_LED},
-        {&TTvMaxDrive::errsts, err::LossOfPrime, &THeadlessIndicators::LOSS_OF_PRIME_FAULT_LED},
-        {&TTvMaxDrive::errsts, err::ExternalFault, &THeadlessIndicators::EXT_PUMP_FAULT_LED},
-        {&TTvMaxDrive::inv_sts_case, inv::AutoRestartPending, &THeadlessIndicators::AUTO_RESTART_LED},
+        {&TTvMaxDrive::almsts, alm::StartTimer, &TDriveIndicators::START_LED},
+        {&TTvMaxDrive::almsts, alm::Sleep, &TDriveIndicators::SLEEP_LED},
+        {&TTvMaxDrive::pump_control2, pc2::SleepBoost, &TDriveIndicators::SLEEP_BOOST_LED},
+        {&TTvMaxDrive::almsts, alm::Precharge, &TDriveIndicators::PRECHARGE_LED},
+        {&TTvMaxDrive::almsts, alm::Thrust, &TDriveIndicators::THRUST_LED},
+        {&TTvMaxDrive::almsts, alm::LowFeedback, &TDriveIndicators::LOW_FEEDBACK_ALARM_LED},
+        {&TTvMaxDrive::almsts, alm::HighFeedback, &TDriveIndicators::HIGH_FEEDBACK_ALARM_LED},
+        {&TTvMaxDrive::almsts, alm::OverCycling, &TDriveIndicators::OVER_CYCLING_ALARM_LED},
+        {&TTvMaxDrive::almsts, alm::SetpointNotMet, &TDriveIndicators::SETPOINT_NOT_MET_ALARM_LED},
+        {&TTvMaxDrive::almsts, alm::LossOfPrime, &TDriveIndicators::LOSS_OF_PRIME_ALARM_LED},
+        {&TTvMaxDrive::errsts, err::LowFeedback, &TDriveIndicators::LOW_FEEDBACK_FAULT_LED},
+        {&TTvMaxDrive::errsts, err::HighFeedback, &TDriveIndicators::HIGH_FEEDBACK_FAULT_LED},
+        {&TTvMaxDrive::errsts, err::OverCycling, &TDriveIndicators::PUMP_OVER_CYCLING_FAULT_LED},
+        {&TTvMaxDrive::errsts, err::Thermostat, &TDriveIndicators::THERMOSTAT_FAULT_LED},
+        {&TTvMaxDrive::errsts, err::LossOfPrime, &TDriveIndicators::LOSS_OF_PRIME_FAULT_LED},
+        {&TTvMaxDrive::errsts, err::ExternalFault, &TDriveIndicators::EXT_PUMP_FAULT_LED},
+        {&TTvMaxDrive::inv_sts_case, inv::AutoRestartPending, &TDriveIndicators::AUTO_RESTART_LED},
     };
     for (const Lamp& l : lamps) {
         d.almsts = 0;

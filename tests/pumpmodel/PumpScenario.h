@@ -18,7 +18,7 @@ struct PumpScenario {
     }
 
     TTvMaxDrive& drive(int32_t n = 1) { return unit.SimDrive(n); }
-    THeadlessIndicators& lamps(int32_t n = 1) { return window.Indicators[n]; }
+    TDriveIndicators& lamps(int32_t n = 1) { return window.Indicators[n]; }
 
     void Show() { window.Show(); }
     void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
