@@ -2,6 +2,7 @@
 
 #include "DriveLoadFixture.h"
 
+#include "platform/ModalSeam.h"
 #include "script/ScriptTables.h"
 
 using namespace load_test;
@@ -69,6 +70,43 @@ TEST_F(ScriptTables, AMissingTableGivesNoRowsAndADiagnosticLine)
     // A name that is no plain identifier never reaches the SQL text.
     drive().ChgPrmValTableName = QStringLiteral("x; DROP TABLE REV");
     EXPECT_EQ(count(13, 105, 0), 0);
+}
+
+// The initialize-all parameter's dependencies read a script table of the
+// drive database while the drive loads.
+class ScriptTablesInALoad : public DriveLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        DriveLoadTest::SetUp();
+        openWith(parameterSql("A", {.id = 104, .number = "A1-04", .maximum = 10, .fixedId = 16,
+                                    .script = "N|REF TBL(13 0 A1-04)"}) +
+                 parameterSql("A", {.id = 201, .number = "b1-01", .category = 2, .maximum = 100}) +
+                 "INSERT INTO A_ChangeParamVal (ID, GrpVal, SetVal, ParameterID, MinVal, MaxVal, DefVal) VALUES\n"
+                 "  (13, 0, 0, 201, NULL, 500, 42);\n");
+    }
+};
+
+TEST_F(ScriptTablesInALoad, TheRowsReachTheDrive)
+{
+    ASSERT_TRUE(load()) << diagnostics().toStdString();
+    const PRM_Rec& p = parameter(QStringLiteral("b1-01"));
+    EXPECT_EQ(p.Actual_Value.Value(), 42);
+    EXPECT_EQ(p.default_value.Value(), 42);
+    EXPECT_EQ(p.Max.Value(), 500);
+}
+
+TEST_F(ScriptTablesInALoad, ATableThatCannotBeReadIsAFailedLoad)
+{
+    drive().ChgPrmValTableName = QStringLiteral("A_1000_Missing");
+    modal::ScriptedAnswers answers;
+    EXPECT_FALSE(load());
+    ASSERT_EQ(answers.count("message"), 1);
+    EXPECT_TRUE(answers.asked().front().comment.startsWith("A script table of the drive could not be read."))
+        << answers.asked().front().comment.toStdString();
+    EXPECT_TRUE(diagnostics().contains(">> script table 13/0/0: no change table in A_1000_Missing"))
+        << diagnostics().toStdString();
 }
 
 } // namespace
