@@ -95,10 +95,10 @@ public:
     const Drive_Series_Rec& series() { return *Product_Series[drive().Active_Drive_Series_Index]; }
     // Loads with failure switches of the library in force from its loading on
     // (a library that stays mapped keeps the switches set last), then clears them.
-    bool loadFailing(const char* spec)
+    bool loadFailing(const char* switches)
     {
-        qputenv("TVSIM_DRIVELIB_FAIL", spec);
-        testing_support::setSampleLibraryFailures(spec);
+        qputenv("TVSIM_DRIVELIB_FAIL", switches);
+        testing_support::setSampleLibraryFailures(switches);
         const bool result = load();
         qunsetenv("TVSIM_DRIVELIB_FAIL");
         testing_support::setSampleLibraryFailures("");
