@@ -143,8 +143,6 @@ TEST_F(NewProject, EachApplicationOfTheFixtureDatabaseStartsWithItsPresetsAndIts
 TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
 {
     openShippedDatabase();
-    if (!realLoader())
-        GTEST_SKIP() << "the drives of the shipped database load only through the program's drive loader";
     if (startEveryApplication() == 0)
         GTEST_SKIP() << "the shipped database has no drive with pump applications yet";
 }
