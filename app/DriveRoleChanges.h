@@ -1,16 +1,10 @@
 #pragma once
-// Switching a drive of the network to another initialization mode, control
-// method or model (capacity): the role parameter takes the choice's value and
-// the dependency scripts follow (a library-served version goes through the
-// set-value path instead). The drive database object owns these services;
-// they live here until it has them.
+// What the drive setup needs of the drive data library around a change of
+// initialization mode, control method or model (the changes themselves are
+// the drive database object's).
 
 #include <QByteArray>
 #include <cstdint>
-
-bool change_initialization_mode_active_drive(int32_t Drive_Record, int32_t Initmode_index);
-bool change_control_mode_active_drive(int32_t Drive_Record, int32_t Control_method_index);
-bool change_drive_KVA_active_drive(int32_t Drive_Record, int32_t Model_Series_index);
 
 // The drive data library's parameter table, saved around a setup change.
 class TDriveLibraryState

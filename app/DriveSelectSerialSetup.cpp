@@ -2,11 +2,15 @@
 
 #include "Mainform1.h"
 #include "Messages.h"
+#include "ProgramDriveLink.h"
+#include "comm/CommSetupPage.h"
+#include "model/DriveLinkSeam.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 TDrive_Select_Serial_Setup* Drive_Select_Serial_Setup = nullptr;
@@ -38,11 +42,59 @@ void showList(QComboBox* combo, const TSelectionList& list)
     combo->setEnabled(list.Enabled);
 }
 
+// Runs a call when the watched widget is clicked.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QWidget* watched, std::function<void()> call) : QObject(watched), call_(std::move(call))
+    {
+        watched->installEventFilter(this);
+        watched->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            call_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+template <typename Lists> auto& listOf(Lists& lists, DriveSelectionList list)
+{
+    switch (list) {
+    case DriveSelectionList::Series:
+        return lists.DriveSeries_Combo;
+    case DriveSelectionList::SoftwareVersion:
+        return lists.SoftwareVersion_Combo;
+    case DriveSelectionList::Model:
+        return lists.ModelRating_Combo;
+    case DriveSelectionList::ControlMethod:
+        return lists.ControlMethod_Combo;
+    case DriveSelectionList::InitMode:
+        break;
+    }
+    return lists.Initialization_Combo;
+}
+
 } // namespace
 
 TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(QWidget* parent)
-    : QDialog(parent), Updating_Drive_Series(Lists.Updating_Drive_Series),
-      Updating_Software_Version(Lists.Updating_Software_Version)
+    : TDrive_Select_Serial_Setup(DriveLinkDevices{}, parent)
+{
+}
+
+TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(DriveLinkDevices devices, QWidget* parent)
+    : QDialog(parent), Link(std::move(devices)), Setup(Link), Scan(Link), Heartbeat(Link), Transfer(Link, Scan),
+      Communication_Setup(Link.Communication_Setup), Private_Drive_Record(Setup.Private_Drive_Record),
+      Communication_Window_Result(Setup.Communication_Window_Result),
+      Updating_Drive_Series(Lists.Updating_Drive_Series), Updating_Software_Version(Lists.Updating_Software_Version),
+      USB_DEVICE_CONNECTED(Link.USB_DEVICE_CONNECTED), ZENDRA_CONNECTED(Link.ZENDRA_CONNECTED),
+      AbortAutoDriveScan(Link.AbortAutoDriveScan)
 {
     setObjectName(QStringLiteral("Drive_Select_Serial_Setup"));
     siLang1.ActiveLanguage = ActiveLanguageIndex();
@@ -65,10 +117,18 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(QWidget* parent)
     siLang1.add(QStringLiteral("IDS_44"), QStringLiteral("Previous project setup will be restored."));
     CheckProjectActiveSave = [] { return Mainform1 ? Mainform1->Check_Project_Active_Save() : true; };
     buildWindow();
+    wireLogic();
+    Setup.FormCreate();
+    SetProgramDriveLink(&Link);
+    showState();
 }
 
 TDrive_Select_Serial_Setup::~TDrive_Select_Serial_Setup()
 {
+    Setup.FormDestroy();
+    SetDriveLinkHardTerminateHandler({});
+    if (ProgramDriveLink() == &Link)
+        SetProgramDriveLink(nullptr);
     if (Drive_Select_Serial_Setup == this)
         Drive_Select_Serial_Setup = nullptr;
 }
@@ -78,13 +138,67 @@ void TDrive_Select_Serial_Setup::buildWindow()
     setWindowTitle(QStringLiteral("Drive Selection"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl, 1);
+    MainPage = new QStackedWidget(this);
+    MainPage->setObjectName(QStringLiteral("MainPage"));
+    MainPage->addWidget(buildDriveSelectionPage());
+    CommunicationSetupPage = new TCommSetupPage(Setup, MainPage);
+    CommunicationSetupPage->setObjectName(QStringLiteral("CommunicationSetupPage"));
+    MainPage->addWidget(CommunicationSetupPage);
+    layout->addWidget(MainPage, 1);
 
-    DriveSelectionPage = new QWidget(PageControl);
+    auto* buttons = new QHBoxLayout;
+    Online_checkbox = new QCheckBox(QStringLiteral("Online"), this);
+    Online_checkbox->setObjectName(QStringLiteral("Online_checkbox"));
+    Online_checkbox->setEnabled(false); // shows the state; the buttons set it
+    buttons->addWidget(Online_checkbox);
+    buttons->addStretch(1);
+    const auto button = [&](const char* name, const char* caption, const char* hint) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    btnScan = button("btnScan", "&Scan Dri&ve", "Scan for a connected drive");
+    BtnAbortScan = button("BtnAbortScan", "S&top Scan", "Stop the scan");
+    BtnAbortScan->hide();
+    btnConnect = button("btnConnect", "&Connect to &Drive / Go Online", "Scan for the drive and go online");
+    btnOk = button("btnOk", "&Select Drive", "Accept selection");
+    btnOk->setDefault(true);
+    btnCancel = button("btnCancel", "&Cancel", "Close without changes");
+    btnHelp = button("btnHelp", "&Help", "Help on establishing communication");
+    layout->addLayout(buttons);
+
+    connect(DriveSeries_Combo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Lists.DriveSeries_Combo.ItemIndex = i;
+        DriveSeries_ComboPropertiesChange();
+    });
+    connect(SoftwareVersion_Combo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Lists.SoftwareVersion_Combo.ItemIndex = i;
+        SoftwareVersion_ComboPropertiesChange();
+    });
+    connect(ModelRating_Combo, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Lists.ModelRating_Combo.ItemIndex = i; });
+    connect(ControlMethod_Combo, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Lists.ControlMethod_Combo.ItemIndex = i; });
+    connect(Initialization_Combo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Lists.Initialization_Combo.ItemIndex = i;
+        Initialization_ComboPropertiesChange();
+    });
+    connect(btnScan, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnScanClick);
+    connect(BtnAbortScan, &QPushButton::clicked, this, [this] { Link.BtnAbortScanClick(); });
+    connect(btnConnect, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnConnectClick);
+    connect(btnOk, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { Setup.btnHelpClick(); });
+    connect(Online_checkbox, &QCheckBox::toggled, this, [this](bool on) { Setup.Fields.online = on; });
+}
+
+QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
+{
+    DriveSelectionPage = new QWidget(MainPage);
     DriveSelectionPage->setObjectName(QStringLiteral("DriveSelectionPage"));
-    PageControl->addTab(DriveSelectionPage, QStringLiteral("Drive Selection"));
     auto* page = new QVBoxLayout(DriveSelectionPage);
 
     auto* top = new QHBoxLayout;
@@ -121,11 +235,13 @@ void TDrive_Select_Serial_Setup::buildWindow()
     top->addWidget(imageBox);
     page->addLayout(top);
 
+    // One line per medium: its choice, the "Modify" link to its setup page and its summary.
     auto* mediumBox = new QGroupBox(QStringLiteral("Communication"), DriveSelectionPage);
     auto* medium = new QVBoxLayout(mediumBox);
     const auto mediumRow = [&](QRadioButton*& choice, const char* choiceName, const char* caption, QLabel*& link,
                                const char* linkName, QLabel*& info, const char* infoName, QLabel*& summary,
-                               const char* summaryName) {
+                               const char* summaryName, void (TCommSetupDialog::*choose)(),
+                               void (TCommSetupDialog::*modify)(), void (TCommSetupDialog::*summaryClick)()) {
         auto* row = new QHBoxLayout;
         choice = new QRadioButton(QString::fromLatin1(caption), mediumBox);
         choice->setObjectName(QString::fromLatin1(choiceName));
@@ -140,60 +256,31 @@ void TDrive_Select_Serial_Setup::buildWindow()
         row->addWidget(info);
         row->addWidget(summary, 1);
         medium->addLayout(row);
+        connect(choice, &QRadioButton::clicked, this, [this, choose] {
+            CommunicationSetupPage->takeFields();
+            (Setup.*choose)();
+        });
+        connect(link, &QLabel::linkActivated, this, [this, modify] {
+            CommunicationSetupPage->takeFields();
+            (Setup.*modify)();
+        });
+        new ClickFilter(summary, [this, summaryClick] {
+            CommunicationSetupPage->takeFields();
+            (Setup.*summaryClick)();
+        });
     };
     mediumRow(SER1, "SER1", "Serial / USB", LinkSerialSetup, "LinkSerialSetup", lblInfoSm01, "lblInfoSm01", lblComsetup,
-              "lblComsetup");
+              "lblComsetup", &TCommSetupDialog::SER1Click, &TCommSetupDialog::LinkSerialSetupClick,
+              &TCommSetupDialog::BtnConfigureConnectionClick);
+    mediumRow(SER2, "SER2", "Ethernet", LinkEthernetSetup, "LinkEthernetSetup", lblInfoSm02, "lblInfoSm02", lblIPAddr,
+              "lblIPAddr", &TCommSetupDialog::SER2Click, &TCommSetupDialog::LinkEthernetSetupClick,
+              &TCommSetupDialog::LinkEthernetSetupClick);
     mediumRow(SER3, "SER3", "USB", LinkUSBSetup, "LinkUSBSetup", lblInfoSm03, "lblInfoSm03", lblUSBComsetup,
-              "lblUSBComsetup");
-    SER1->setChecked(true);
+              "lblUSBComsetup", &TCommSetupDialog::SER3Click, &TCommSetupDialog::LinkUSBSetupClick,
+              &TCommSetupDialog::LinkUSBSetupClick);
     page->addWidget(mediumBox);
     page->addStretch(1);
-
-    auto* buttons = new QHBoxLayout;
-    Online_checkbox = new QCheckBox(QStringLiteral("Online"), this);
-    Online_checkbox->setObjectName(QStringLiteral("Online_checkbox"));
-    Online_checkbox->setEnabled(false); // shows the state; the buttons set it
-    buttons->addWidget(Online_checkbox);
-    buttons->addStretch(1);
-    const auto button = [&](const char* name, const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnScan = button("btnScan", "&Scan Dri&ve", "Scan for a connected drive");
-    BtnAbortScan = button("BtnAbortScan", "S&top Scan", "Stop the scan");
-    BtnAbortScan->hide();
-    btnConnect = button("btnConnect", "&Connect to &Drive / Go Online", "Scan for the drive and go online");
-    btnOk = button("btnOk", "&Select Drive", "Accept selection");
-    btnOk->setDefault(true);
-    btnCancel = button("btnCancel", "&Cancel", "Close without changes");
-    layout->addLayout(buttons);
-
-    connect(DriveSeries_Combo, &QComboBox::currentIndexChanged, this, [this](int i) {
-        Lists.DriveSeries_Combo.ItemIndex = i;
-        DriveSeries_ComboPropertiesChange();
-    });
-    connect(SoftwareVersion_Combo, &QComboBox::currentIndexChanged, this, [this](int i) {
-        Lists.SoftwareVersion_Combo.ItemIndex = i;
-        SoftwareVersion_ComboPropertiesChange();
-    });
-    connect(ModelRating_Combo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { Lists.ModelRating_Combo.ItemIndex = i; });
-    connect(ControlMethod_Combo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { Lists.ControlMethod_Combo.ItemIndex = i; });
-    connect(Initialization_Combo, &QComboBox::currentIndexChanged, this, [this](int i) {
-        Lists.Initialization_Combo.ItemIndex = i;
-        Initialization_ComboPropertiesChange();
-    });
-    connect(btnScan, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnScanClick);
-    connect(BtnAbortScan, &QPushButton::clicked, this, [this] { AbortAutoDriveScan = true; });
-    connect(btnConnect, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnConnectClick);
-    connect(btnOk, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnCancelClick);
-    Update_USB_Direct_Availability();
+    return DriveSelectionPage;
 }
 
 void TDrive_Select_Serial_Setup::ShowLists()
@@ -254,19 +341,18 @@ void TDrive_Select_Serial_Setup::Set_InitMode_Default(bool boolCheckProjectClose
 
 void TDrive_Select_Serial_Setup::Update_USB_Direct_Availability()
 {
+    // The serial line or, with a drive on USB, the USB line; a choice on the hidden line moves to the shown one.
     const bool usb = USB_DEVICE_CONNECTED;
-    if (usb && SER1->isChecked())
-        SER3->setChecked(true);
-    if (!usb && SER3->isChecked())
-        SER1->setChecked(true);
-    SER1->setVisible(!usb);
-    LinkSerialSetup->setVisible(!usb);
-    lblInfoSm01->setVisible(!usb);
-    lblComsetup->setVisible(!usb);
-    SER3->setVisible(usb);
-    LinkUSBSetup->setVisible(usb);
-    lblInfoSm03->setVisible(usb);
-    lblUSBComsetup->setVisible(usb);
+    if (usb && Setup.Fields.medium == 0)
+        Setup.SER3Click();
+    if (!usb && Setup.Fields.medium == 2)
+        Setup.SER1Click();
+    for (QWidget* w : {static_cast<QWidget*>(SER1), static_cast<QWidget*>(LinkSerialSetup),
+                       static_cast<QWidget*>(lblInfoSm01), static_cast<QWidget*>(lblComsetup)})
+        w->setVisible(!usb);
+    for (QWidget* w : {static_cast<QWidget*>(SER3), static_cast<QWidget*>(LinkUSBSetup),
+                       static_cast<QWidget*>(lblInfoSm03), static_cast<QWidget*>(lblUSBComsetup)})
+        w->setVisible(usb);
 }
 
 void TDrive_Select_Serial_Setup::Update_Drive_Image()
@@ -315,25 +401,47 @@ void TDrive_Select_Serial_Setup::Initialization_ComboPropertiesChange()
     ShowLists();
 }
 
+int32_t TDrive_Select_Serial_Setup::itemIndex(DriveSelectionList list) const
+{
+    return listOf(Lists, list).ItemIndex;
+}
+
+void TDrive_Select_Serial_Setup::setItemIndex(DriveSelectionList list, int32_t position)
+{
+    listOf(Lists, list).Choose(position);
+    if (list == DriveSelectionList::Series)
+        DriveSeries_ComboPropertiesChange();
+    else if (list == DriveSelectionList::SoftwareVersion)
+        SoftwareVersion_ComboPropertiesChange();
+    else if (list == DriveSelectionList::InitMode)
+        Initialization_ComboPropertiesChange();
+    ShowLists();
+}
+
+QString TDrive_Select_Serial_Setup::seriesText() const
+{
+    const TSelectionList& series = Lists.DriveSeries_Combo;
+    return series.ItemIndex >= 0 && series.ItemIndex < series.Count() ? series.Items[series.ItemIndex] : QString();
+}
+
+void TDrive_Select_Serial_Setup::SelectDriveRecord(int32_t Drive_Record)
+{
+    if (Drive_Record < 1 || Drive_Record > kMaxDrives)
+        return;
+    Lists.SelectDriveRecord(DriveRecord(Drive_Record));
+    ShowLists();
+}
+
 void TDrive_Select_Serial_Setup::btnScanClick()
 {
-    btnScan->hide();
-    BtnAbortScan->show();
     AbortAutoDriveScan = false;
     ScanDriveSerialSetup(false);
-    BtnAbortScan->hide();
-    btnScan->show();
 }
 
 void TDrive_Select_Serial_Setup::btnConnectClick()
 {
-    btnScan->hide();
-    BtnAbortScan->show();
     AbortAutoDriveScan = false;
-    const bool found = ScanDriveSerialSetup(false);
-    BtnAbortScan->hide();
-    btnScan->show();
-    if (!found)
+    if (!ScanDriveSerialSetup(false))
         return;
     Save_Serial_Setup();
     Communication_Window_Result = 1;
@@ -349,99 +457,19 @@ void TDrive_Select_Serial_Setup::btnCancelClick()
 
 void TDrive_Select_Serial_Setup::btnOkClick()
 {
-    Online_checkbox->setChecked(false);
-    Communication_Setup.Online_Active = false;
-    close_communications();
-    Communication_Window_Result = 1;
-    Save_Serial_Setup();
-    accept();
-}
-
-void TDrive_Select_Serial_Setup::FormShow()
-{
-    Comm_Setup_Open = true;
-    Communication_Window_Result = 2;
-    PageControl->setCurrentWidget(DriveSelectionPage);
-    load_settings_drive_record(Private_Drive_Record);
-    Updating_Software_Version = false;
-    SetZendraComport(0);
-    Set_InitMode_Default(true);
-    Update_USB_Direct_Availability();
-    Initialization_ComboPropertiesChange();
-    Update_Drive_Image();
+    CommunicationSetupPage->takeFields();
+    Setup.btnOkClick();
 }
 
 void TDrive_Select_Serial_Setup::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    Setup.FormShow();
+    Update_Drive_Image();
 }
 
 void TDrive_Select_Serial_Setup::done(int r)
 {
-    Comm_Setup_Open = false;
+    Setup.FormClose();
     QDialog::done(r);
-}
-
-// ---- Communication side: the least until the drive link is part of the form.
-
-void TDrive_Select_Serial_Setup::load_settings_drive_record(int32_t Drive_Record)
-{
-    if (Drive_Record < 1 || Drive_Record > kMaxDrives) {
-        ShowInformationMessage(siLang1[QStringLiteral("IDS_244")], this);
-        return;
-    }
-    const Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    Communication_Setup = d.Comm_setup;
-    Online_checkbox->setChecked(Communication_Setup.Online_Active);
-    Lists.SelectDriveRecord(d);
-    ShowLists();
-    Update_Drive_Image();
-}
-
-void TDrive_Select_Serial_Setup::save_settings_drive_record(int32_t Drive_Record)
-{
-    if (Drive_Record < 1 || Drive_Record > kMaxDrives)
-        return;
-    DriveRecord(Drive_Record).Comm_setup = Communication_Setup;
-}
-
-bool TDrive_Select_Serial_Setup::Save_Serial_Setup()
-{
-    return LinkCalls.Save_Serial_Setup ? LinkCalls.Save_Serial_Setup() : true;
-}
-
-bool TDrive_Select_Serial_Setup::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
-{
-    if (!LinkCalls.ScanDriveSerialSetup)
-        return false;
-    const bool found = LinkCalls.ScanDriveSerialSetup(SHOW_STATUS_WINDOW);
-    ShowLists();
-    Update_Drive_Image();
-    return found;
-}
-
-bool TDrive_Select_Serial_Setup::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STATUS_WINDOW)
-{
-    if (!LinkCalls.ScanAndReadZendraSetup)
-        return false;
-    const bool found = LinkCalls.ScanAndReadZendraSetup(ZendraData, SHOW_STATUS_WINDOW);
-    ShowLists();
-    return found;
-}
-
-void TDrive_Select_Serial_Setup::SetZendraComport(int32_t Mode)
-{
-    if (LinkCalls.SetZendraComport)
-        LinkCalls.SetZendraComport(Mode);
-}
-
-bool TDrive_Select_Serial_Setup::close_communications()
-{
-    return LinkCalls.close_communications ? LinkCalls.close_communications() : true;
-}
-
-void TDrive_Select_Serial_Setup::SelectCopyUnitBaudRate()
-{
-    Communication_Setup.Baudrate = 2;
 }

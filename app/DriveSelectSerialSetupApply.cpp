@@ -3,6 +3,7 @@
 #include "DriveRoleChanges.h"
 #include "DriveSelectSerialSetup.h"
 #include "Messages.h"
+#include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -73,9 +74,9 @@ int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record)
         TDriveLibraryState libraryState;
         if (library)
             libraryState.Save();
-        if (change_initialization_mode_active_drive(Drive_Record, init) &&
-            change_control_mode_active_drive(Drive_Record, control) &&
-            change_drive_KVA_active_drive(Drive_Record, model)) {
+        if (DDB && DDB->change_initialization_mode_active_drive(Drive_Record, init) &&
+            DDB->change_control_mode_active_drive(Drive_Record, control) &&
+            DDB->change_drive_KVA_active_drive(Drive_Record, model)) {
             result = 2;
             const int32_t cm = d.control_method_motor1_address;
             if (library && cm > 0 && IsParameterAssigned(d.Parameters, cm) && v->ControlMethod_Series[control] &&
@@ -85,12 +86,11 @@ int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record)
                              siLang1[QStringLiteral("IDS_42")] + QStringLiteral("\r\r") +
                                  siLang1[QStringLiteral("IDS_44")],
                              0, this);
-                change_initialization_mode_active_drive(Drive_Record, oldInit);
-                change_drive_KVA_active_drive(Drive_Record, oldModel);
-                change_control_mode_active_drive(Drive_Record, oldControl);
+                DDB->change_initialization_mode_active_drive(Drive_Record, oldInit);
+                DDB->change_drive_KVA_active_drive(Drive_Record, oldModel);
+                DDB->change_control_mode_active_drive(Drive_Record, oldControl);
                 libraryState.Restore();
-                if (Refresh_DLL_Parameters_Hook)
-                    Refresh_DLL_Parameters_Hook(Drive_Record, true);
+                DDB->refresh_DLL_Parameters(Drive_Record, true);
                 result = -1;
             }
         }

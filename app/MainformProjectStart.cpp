@@ -50,6 +50,9 @@ ProjectStartServices ProjectStartServices::Program()
 {
     ProjectStartServices s;
     s.showSimulator = ShowApplicationSimulatorWindow;
+    s.readAllParametersFromDrive = [](int32_t Drive_Record, int32_t) {
+        return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Read_All_Parameters_From_Drive(Drive_Record);
+    };
     return s;
 }
 

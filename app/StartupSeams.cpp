@@ -2,8 +2,11 @@
 
 #include "Setup.h"
 #include "Loadscr.h"
+#include "DriveSelectSerialSetup.h"
 #include "Mainform1.h"
+#include "ProgramDriveLink.h"
 #include "Projectinfo.h"
+#include "comm/CommForms.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
@@ -90,32 +93,41 @@ QString ActiveDriveDatabaseName()
     return Active_Database_Name;
 }
 
-// The drive link is not part of this build yet: no drive is ever online.
+// The drive link: the communication side of the drive link form.
 bool CloseDriveCommunications()
 {
-    return true;
+    return !Drive_Select_Serial_Setup || Drive_Select_Serial_Setup->close_communications();
 }
-// UpdateMonitorPanel: MonitorPanelRefresh.cpp.
-void SerialHeartBeat(int32_t, uint8_t) {}
+void UpdateMonitorPanel(int32_t Drive_Record, uint8_t ADD, const QString& SearchText, bool SearchActive)
+{
+    ProgramHeartbeat(
+        [&](TLinkHeartbeat& beat) { beat.Update_monitor_panel(Drive_Record, ADD, SearchText, SearchActive); });
+}
+void SerialHeartBeat(int32_t Drive_Record, uint8_t ADD)
+{
+    ProgramHeartbeat([&](TLinkHeartbeat& beat) { beat.Serial_Heart_Beat(Drive_Record, ADD); });
+}
 bool SerialLockout()
 {
-    return false;
+    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.SerialLockout;
 }
-int32_t SerialStatusStrength(int32_t)
+int32_t SerialStatusStrength(int32_t Drive_Record)
 {
-    return 0;
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Serial_Status_Strength(Drive_Record) : 0;
 }
 bool ZendraConnected()
 {
-    return false;
+    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.ZENDRA_CONNECTED;
 }
 QString ActiveConnectionText()
 {
-    return {};
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Link.Communication_Setup.Active_Connection_Str
+                                     : QString();
 }
 QString ActiveConnectionHint()
 {
-    return {};
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Link.Communication_Setup.Active_Connection_Str_Hint
+                                     : QString();
 }
 
 QString ParameterDisplayLevel(int32_t Drive_Record)
@@ -135,7 +147,9 @@ bool SaveActiveProject()
     return Mainform1 && Mainform1->SaveProject();
 }
 
-void RefreshRecentDocumentLinks() {}
+void RefreshRecentDocumentLinks()
+{
+}
 
 UpdateServerSettings ReadUpdateServerSettings()
 {
@@ -164,7 +178,9 @@ bool AutoUpdateNotificationEnabled()
     return false;
 }
 
-void RunManualUpdateCheck() {}
+void RunManualUpdateCheck()
+{
+}
 
 bool OptionShowAddressInfo()
 {
@@ -192,4 +208,5 @@ void CreatePendingForm(const QString& formClass)
     if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
         Project_Information = new TProject_Information(Mainform1);
     CreateSimulatorStartupForm(formClass);
+    CreateCommunicationForm(formClass);
 }

@@ -8,6 +8,7 @@
 #include "PRMGRP2.h"
 #include "Setup.h"
 #include "StartupSeams.h"
+#include "comm/CommForms.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
 #include "script/ScriptEngineUnit.h"
@@ -57,7 +58,7 @@ std::vector<StartupFormStep> StartupFormSteps()
     steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup; }});
     steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
     steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
-                     [] { Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup(Mainform1); }});
+                     [] { CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup")); }});
     steps.push_back({QStringLiteral("TREVHIS1"), {}, pending(QStringLiteral("TREVHIS1"))});
     steps.push_back({QStringLiteral("TGroupPRM2"), {}, [] {
                          if (!GroupPRM2)

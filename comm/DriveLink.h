@@ -66,7 +66,8 @@ class TDriveLink : public QObject, public CommErrorLog
     Q_OBJECT
 public:
     static constexpr int32_t kReceiveBufferSize = 1004;
-    static constexpr int kWatchdogMs = 250; // ten 25 ms ticks
+    static constexpr int kWatchdogTicks = 10; // the watchdog expires after ten ticks
+    static constexpr int kDefaultWatchdogTickMs = 25;
     static constexpr int kTcpConnectWaitMs = 2000;
     static constexpr int kMaxSerialReplyWaitMs = 10000;
     static constexpr uint16_t kMaxDelayTicks1 = 200;  // 25 ms ticks: 5 s
@@ -83,6 +84,7 @@ public:
     int32_t COMMUNICATION_ERROR = 0;
     int32_t RETRY_TIMER = 0;
     bool SerialLockout = false;
+    int32_t Communication_Status = 0; // 0 link closed, 1 idle, 2 a request is running
     Bounded<uint8_t, 0, kReceiveBufferSize - 1> BUFFER_RECEIVED;
     int32_t BUFFER_POINTER = 0;
     bool DATA_RECEIVED = false;
@@ -118,6 +120,10 @@ public:
                              const std::function<bool()>& complete = {});
     void Reset_Watchdog_Timer();
     bool Watchdog_Expired() const;
+    // The watchdog's tick (WatchdogTimer's interval); the setup sets it by medium.
+    void SetWatchdogInterval(int ms) { watchdogTickMs_ = ms > 0 ? ms : kDefaultWatchdogTickMs; }
+    int WatchdogInterval() const { return watchdogTickMs_; }
+    int WatchdogPeriodMs() const { return kWatchdogTicks * watchdogTickMs_; }
     void Wait_Delay1(uint16_t Ticks);
     void Wait_Delay2(uint16_t Ticks);
     void Disable_Setup_Buttons();
@@ -215,6 +221,7 @@ private:
     QTimer* usbWatch_ = nullptr;
     QList<UsbDeviceInfo> lastUsbDevices_;
     QElapsedTimer watchdog_;
+    int watchdogTickMs_ = kDefaultWatchdogTickMs;
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
     bool closing_ = false;

@@ -303,7 +303,7 @@ void TDriveLink::Reset_Watchdog_Timer()
 
 bool TDriveLink::Watchdog_Expired() const
 {
-    return watchdog_.elapsed() >= kWatchdogMs;
+    return watchdog_.elapsed() >= WatchdogPeriodMs();
 }
 
 void TDriveLink::Wait_Delay1(uint16_t Ticks)

@@ -46,6 +46,17 @@ private:
     bool& flag_;
 };
 
+// Marks the link busy while a request runs and idle afterwards.
+class StatusGuard
+{
+public:
+    explicit StatusGuard(int32_t& status) : status_(status) { status_ = 2; }
+    ~StatusGuard() { status_ = 1; }
+
+private:
+    int32_t& status_;
+};
+
 class DepthGuard
 {
 public:
@@ -80,6 +91,7 @@ bool TDriveLink::runRequest(Request& r)
         return false; // a request started from inside another one's wait
     DepthGuard depth(requestDepth_);
     ScopedValue lockout(SerialLockout, true);
+    StatusGuard status(Communication_Status);
     lastVerdict_ = Verdict::Failed;
 
     const comm_setup_record& s = r.setup;
@@ -174,7 +186,7 @@ bool TDriveLink::receiveRtuReply(Request& r)
     const ModbusFraming framing = ModbusFraming::Rtu;
     const int wanted = ExpectedReplyLength(r.frame, framing) + r.echoOffset;
     Reset_Watchdog_Timer();
-    waiter_.waitUntil([this] { return DATA_RECEIVED || boolHardTerminateCommunication; }, kWatchdogMs);
+    waiter_.waitUntil([this] { return DATA_RECEIVED || boolHardTerminateCommunication; }, WatchdogPeriodMs());
     if (!DATA_RECEIVED)
         return false;
     Reset_Watchdog_Timer();
@@ -184,7 +196,7 @@ bool TDriveLink::receiveRtuReply(Request& r)
             return BUFFER_POINTER >= wanted || boolHardTerminateCommunication ||
                    (n > 0 && IsReplyComplete(r.frame, framing, BUFFER_REC() + r.echoOffset, n));
         },
-        kWatchdogMs);
+        WatchdogPeriodMs());
     return true;
 }
 
@@ -192,7 +204,8 @@ bool TDriveLink::receiveTcpRounds(Request&, int rounds)
 {
     // Each round is one watchdog period waiting for the first byte.
     Reset_Watchdog_Timer();
-    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; }, rounds * kWatchdogMs);
+    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; },
+                      rounds * WatchdogPeriodMs());
     return BUFFER_POINTER > 0;
 }
 
@@ -226,7 +239,7 @@ bool TDriveLink::receiveTcpReply(Request& r)
             return boolHardTerminateCommunication ||
                    IsReplyComplete(r.frame, ModbusFraming::Tcp, BUFFER_REC(), BUFFER_POINTER);
         },
-        kWatchdogMs, QEventLoop::AllEvents, true);
+        WatchdogPeriodMs(), QEventLoop::AllEvents, true);
     IPPORT_ASYNC().discardInput();
     return true;
 }

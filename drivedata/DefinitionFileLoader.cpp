@@ -13,6 +13,16 @@ int32_t Custom_Control_Mode_Count = 0;
 OneBased<Parameter_Init_Mode_Data_Case, kMaxCustomInitModeCases> Custom_Init_Mode_Cases;
 int32_t Custom_Init_Mode_Count = 0;
 
+OneBased<Group_Main_Data_Case, kMaxCustomGroupCases>& Custom_Group_Main_Cases =
+    *new OneBased<Group_Main_Data_Case, kMaxCustomGroupCases>;
+int32_t Custom_Group_Main_Count = 0;
+OneBased<Group_Sub_Data_Case, kMaxCustomGroupCases>& Custom_Group_Sub_Cases =
+    *new OneBased<Group_Sub_Data_Case, kMaxCustomGroupCases>;
+int32_t Custom_Group_Sub_Count = 0;
+OneBased<Parameter_Faults_Data_Case, kMaxCustomFaultCases>& Custom_Fault_Cases =
+    *new OneBased<Parameter_Faults_Data_Case, kMaxCustomFaultCases>;
+int32_t Custom_Fault_Count = 0;
+
 OneBased<Parameter_Control_Mode_Data_Case, kMaxExternalModeCases> External_Control_Mode_Cases;
 int32_t External_Control_Mode_Total = 0;
 OneBased<Parameter_Init_Mode_Data_Case, kMaxExternalModeCases> External_Init_Mode_Cases;
@@ -23,6 +33,9 @@ void Reset_Custom_Definition_Tables()
     Custom_Selection_Count = 0;
     Custom_Control_Mode_Count = 0;
     Custom_Init_Mode_Count = 0;
+    Custom_Group_Main_Count = 0;
+    Custom_Group_Sub_Count = 0;
+    Custom_Fault_Count = 0;
 }
 
 // Stand-in until the definition-file reader exists: nothing is read.
@@ -34,6 +47,11 @@ bool Load_Definition_File(const QString& FileName, Drive_network&, uint16_t Pass
             .arg(QFileInfo(FileName).fileName())
             .arg(Pass));
     return false;
+}
+
+// Stand-in as above: no pass 2 has collected anything to apply.
+void Apply_Custom_Definitions(int32_t)
+{
 }
 
 void Store_Definition_File_Header(const QString& FilePath, int32_t n)

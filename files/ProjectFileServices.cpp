@@ -17,9 +17,8 @@ TProjectFileServices Default_Project_File_Services()
     s.create_drive_table = [](int32_t Drive_Record, bool Show_Status_Window) {
         return DDB && DDB->create_drive_table(Drive_Record, Show_Status_Window);
     };
-    // The drive database object answers library refreshes through this hook.
     s.refresh_DLL_Parameters = [](int32_t Drive_Record, bool Show_Status) {
-        return Refresh_DLL_Parameters_Hook && Refresh_DLL_Parameters_Hook(Drive_Record, Show_Status);
+        return DDB && DDB->refresh_DLL_Parameters(Drive_Record, Show_Status);
     };
     s.Create_Parameter_Select_ListDB = [](int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
                                           TScriptableValueMode Mode, bool InitialBuild) {

@@ -2,6 +2,7 @@
 #include "DisplayFormatting.h"
 
 #include "Catalogue.h"
+#include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
@@ -11,7 +12,6 @@
 #include <QVariant>
 #include <cstdlib>
 
-std::function<bool(int32_t FaultCode, ALARM_Rec& FaultRecord)> GetFaultInfo_DLL_Hook;
 
 namespace {
 
@@ -468,8 +468,7 @@ void GetAlarmInfo(int32_t Drive_Record, const MON_Rec& MON, bool WithCell, ALARM
     if (!drive)
         return;
     if (IsLibraryServed(*drive)) {
-        if (GetFaultInfo_DLL_Hook)
-            GetFaultInfo_DLL_Hook(code, Alarm);
+        TDDB::GetFaultInfo_DLL(code, Alarm);
         return;
     }
     const int32_t key = WithCell ? (code & 0xFFF) : code;

@@ -66,10 +66,6 @@ struct monitor_info {
     QString Mon_Max_ValueStr;
 };
 
-// The fault texts of a library-served series (the drive database object's
-// GetFaultInfo_DLL sets this); while unset such faults show as "-".
-extern std::function<bool(int32_t FaultCode, ALARM_Rec& FaultRecord)> GetFaultInfo_DLL_Hook;
-
 void FormatParameterInfo(int32_t Drive_Record, const PRM_Rec& PRM, Parameter_Value_Type ValueType, int32_t OtherValue,
                          TScriptableValueMode Mode, parameter_info& Info);
 void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_info& Info);

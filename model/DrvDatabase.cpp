@@ -59,11 +59,33 @@ QString databasePath(const QString& fileName)
 
 TDDB::TDDB()
 {
+    SetScriptTableSource(this);
     siLang1.ActiveLanguage = ActiveLanguageIndex();
     siLang1.add(QStringLiteral("IDS_1"), QStringLiteral("External File Error!"));
     siLang1.add(QStringLiteral("IDS_2"), QStringLiteral("Base specified in "));
     siLang1.add(QStringLiteral("IDS_3"), QStringLiteral("does not exist."));
     siLang1.add(QStringLiteral("IDS_15"), QStringLiteral("Please wait creating drive data..."));
+    // The drive loader's and the role changes' texts.
+    const std::pair<const char*, const char*> loaderTexts[] = {
+        {"IDS_10", "Please wait processing dependencies..."},
+        {"IDS_11", "Building parameter groups, phase 1 of 2..."},
+        {"IDS_12", "Building parameter groups, phase 2 of 2..."},
+        {"IDS_13", "Please wait initializing"},
+        {"IDS_14", "user monitor data..."},
+        {"IDS_16", "Please wait initializing program for use with the"},
+        {"IDS_17", "fault and alarm data..."},
+        {"IDS_21", "Parameter Groups"},
+        {"IDS_23", "Modified Parameters (Std)"},
+        {"IDS_24", "Modified Parameters (Appl)"},
+        {"IDS_25", "Please wait processing initialization mode dependencies..."},
+        {"IDS_26", "Please wait processing control mode dependencies..."},
+        {"IDS_27", "Please wait processing KVA dependencies..."},
+        {"IDS_41", "Control Method"},
+        {"IDS_42", "Control Method selected in the drive setup is not supported by the selected drive model."},
+        {"IDS_43", "Please click new project and select different control method."},
+    };
+    for (const auto& [key, text] : loaderTexts)
+        siLang1.add(QString::fromLatin1(key), QString::fromLatin1(text));
     REGIST.setRoot(TRoot::rHKEY_CURRENT_USER);
     REGIST.setPath(kSetupKeyPath);
 
@@ -82,6 +104,8 @@ TDDB::~TDDB()
     MAINDB.close();
     if (DDB == this)
         DDB = nullptr;
+    if (ScriptTableSource() == this)
+        SetScriptTableSource(nullptr);
 }
 
 int32_t TDDB::Find_Database_Files()

@@ -10,6 +10,7 @@
 #include "SqlConnection.h"
 #include "TranslationStore.h"
 #include "uReg.h"
+#include "script/ScriptTables.h"
 
 #include <QString>
 #include <QVariantList>
@@ -33,11 +34,12 @@ struct TDDBLoadingBar {
     std::function<void(const QString& Status, int32_t Pos, bool Finalizing)> UpdateBar;
 };
 
-class TDDB
+// The object registers itself as the scripts' table source while it lives.
+class TDDB : public TScriptTableSource
 {
 public:
     TDDB();
-    ~TDDB();
+    ~TDDB() override;
     TDDB(const TDDB&) = delete;
     TDDB& operator=(const TDDB&) = delete;
 
@@ -101,7 +103,14 @@ public:
                                      int32_t Max_Flash_Entries);
     bool Drive_Tables_Exist(int32_t Drive_Record);
     bool create_drive_table(int32_t Drive_Record, bool SHOW_STATUS_WINDOW);
+    // Fills the drive from scratch: parameters (working table or drive data
+    // library), tree, monitors, alarms, roles, user constants, and the values
+    // that depend on its initialization mode, control method and model. True
+    // only when every step ran to its end.
     bool load_prm_record(int32_t Drive_Record);
+    // Re-reads the changeable attributes of every parameter and monitor of a
+    // library-served drive from the loaded library; false when aborted.
+    bool refresh_DLL_Parameters(int32_t Drive_Record, bool BoolShowStatusBar);
     bool restore_default_prm_record(int32_t Drive_Record);
     static bool Dispose_active_record(Drive_Prm_Array& Parameter_Table);
     void Update_Model_Strings(int32_t Drive_Record);
@@ -120,7 +129,61 @@ public:
     bool Get_Sub_Catergory_List(int32_t Drive_Record, int32_t INVID, int32_t SV, const QString& TREE_ID,
                                 QString& SubCategory);
 
+    // Fault texts, monitor attributes and monitor scaling of a drive.
+    static bool GetFaultInfo_DLL(int32_t loiFaultCode, ALARM_Rec& FaultRecord);
+    static bool refresh_DLL_Monitor(int32_t Drive_Record, int32_t Monitor_index);
+    static bool update_monitor_signal(int32_t Drive_Record, int32_t Monitor_index);
+
+    // Switching a drive's initialization mode, control method and model
+    // (indexes into its software version's lists) with their dependencies.
+    bool change_initialization_mode_active_drive(int32_t Drive_Record, int32_t Initmode_index);
+    bool change_control_mode_active_drive(int32_t Drive_Record, int32_t Control_method_index);
+    bool change_drive_KVA_active_drive(int32_t Drive_Record, int32_t Model_Series_index);
+    // Marks (PrmDependency 1) the parameters of a library-served drive whose
+    // values depend on the capacity.
+    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
+                                                bool boolUpdateDependencies);
+
+    // The rows of the drive's change table for one script table entry. A
+    // table that cannot be read gives no rows and a diagnostic line.
+    uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal,
+                                                     int32_t lTblGrp, uint16_t& pnNum_Base1) override;
+    uint32_t Set_KZDRVDBAScriptGetTableDataList_Base1_Base0(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal,
+                                                            int32_t lTblGrp, uint16_t nNum_Base1,
+                                                            LPSCRIPTGETDBINFO& plDbTblValue_Base0) override;
+
 private:
+    // The bound query of one script table entry; null (and the failure noted)
+    // when the table cannot be read.
+    SqlStatement* scriptTableRows(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal, int32_t lTblGrp,
+                                  const char* Function);
+    // Set when a script table query failed since the last dependency run began.
+    bool scriptTableFailed_ = false;
+
+    // Steps of the drive loader; they end a load early by the exceptions of
+    // DrvDatabaseLoad.h.
+    void loadDatabaseParameters(int32_t Drive_Record);
+    void loadLibraryParameters(int32_t Drive_Record);
+    void applyDefinitionFile(int32_t Drive_Record);
+    void buildParameterTree(int32_t Drive_Record);
+    void loadMonitors(int32_t Drive_Record);
+    void loadLibraryMonitors(int32_t Drive_Record);
+    void loadAlarms(int32_t Drive_Record);
+    void selectActiveChoices(int32_t Drive_Record);
+    void finishLibraryDrive(int32_t Drive_Record);
+    bool changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Array::*Current,
+                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls,
+                    int32_t SeriesCalls, const QString& TextKey);
+    void setStatusText(const QString& Text);
+    // Status_Step_Count 0, the bar's maximum, one step.
+    void startSteps(int32_t Maximum);
+    // One record done: a step, and every few milliseconds the bar shown and
+    // the message queue serviced; then the abort check. stepsDone shows the
+    // bar's last position.
+    void rowDone();
+    void stepsDone();
+    void abortExit();
+
     bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why);
     bool seriesTablesPresent(const QString& seriesName, const QStringList& tables, QString& missing) const;
     void readDatabaseVersions(Drive_Series_Rec& s);

@@ -7,11 +7,13 @@
 
 #include "DatabaseMessages.h"
 #include "DriveDatabaseSchema.h"
-#include "DrvDatabaseCallPoints.h"
 #include "ParameterLookup.h"
 #include "QuickSortRange.h"
+#include "SetValue.h"
+#include "UserConstantList.h"
 #include "WorkingTables.h"
 #include "platform/AnsiCodec.h"
+#include "script/ScriptEngineChanges.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -161,16 +163,6 @@ bool TDDB::create_drive_table(int32_t Drive_Record, bool SHOW_STATUS_WINDOW)
     return result;
 }
 
-bool TDDB::load_prm_record(int32_t Drive_Record)
-{
-    // The drive loader sets this call point; until it does, no drive loads.
-    if (!DrivePreparationCallPoints.load_prm_record) {
-        DatabaseDiagnostic(QStringLiteral("drive %1 not loaded: the drive loader is not available").arg(Drive_Record));
-        return false;
-    }
-    return DrivePreparationCallPoints.load_prm_record(Drive_Record);
-}
-
 bool TDDB::restore_default_prm_record(int32_t Drive_Record)
 {
     if (!IsValidDriveNumber(Drive_Record))
@@ -190,17 +182,18 @@ bool TDDB::restore_default_prm_record(int32_t Drive_Record)
     if (d.init_all_address_index > 0) {
         const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
         if (v && v->boolExternalFileUsed) {
-            if (DrivePreparationCallPoints.ConfirmScriptChanges &&
-                IsParameterAssigned(d.Parameters, d.init_all_address_index))
-                DrivePreparationCallPoints.ConfirmScriptChanges(
+            if (IsParameterAssigned(d.Parameters, d.init_all_address_index)) {
+                frmScriptEngineChanges->NumberOfCalls = 912;
+                frmScriptEngineChanges->ConfirmScriptChanges(
                     Drive_Record, d, d.init_all_address_index,
-                    d.Parameters[d.init_all_address_index]->Actual_Value.Value());
-        } else if (DrivePreparationCallPoints.SetParameterValue) {
-            DrivePreparationCallPoints.SetParameterValue(Drive_Record, d, d.init_address_index, 2220);
+                    d.Parameters[d.init_all_address_index]->Actual_Value.Value(),
+                    TScriptEngineChangesSetting::scsProgressDialog, QString());
+            }
+        } else {
+            SetParameterValue(Drive_Record, d, d.init_address_index, 2220, true, true, true, true);
         }
     }
-    if (DrivePreparationCallPoints.RebuildUserConstantList)
-        DrivePreparationCallPoints.RebuildUserConstantList(d);
+    RebuildUserConstantList(d);
     return true;
 }
 

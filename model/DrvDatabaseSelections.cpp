@@ -6,11 +6,11 @@
 #include "CatalogueLookups.h"
 
 #include "DatabaseMessages.h"
-#include "DrvDatabaseCallPoints.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
 #include "SqlIdentifier.h"
 #include "drivedata/DefinitionFileLoader.h"
+#include "drivedata/DriveDllBinding.h"
 
 namespace
 {
@@ -168,8 +168,7 @@ bool TDDB::Create_Parameter_Select_ListDLL(int32_t, Drive_Prm_Array& Drive, int3
     PRM_Rec& p = *Drive.Parameters[ParameterIndex];
     clearSelections(p, Mode);
     int32_t n = 0;
-    const auto& calls = DriveLibrarySelectionCalls;
-    if (!calls.SelVal_GetValueCount || calls.SelVal_GetValueCount(p.ID, n) != 0)
+    if (CallDriveDll(DriveDllFunctions.SelVal_GetValueCount, p.ID, &n) != 0)
         return false;
     p.Select_Id.SetValue(1);
     int32_t count = 0;
@@ -196,22 +195,18 @@ bool TDDB::Create_Parameter_Select_ListDLL(int32_t, Drive_Prm_Array& Drive, int3
 bool TDDB::Get_DLL_Selection_Value_Text(int32_t Id, int32_t Index, int32_t Language, QString& Mask, QString& Text,
                                         int32_t& Value)
 {
-    const auto& calls = DriveLibrarySelectionCalls;
+    const TDriveDllFunctions& f = DriveDllFunctions;
     Value = -1;
-    if (!calls.SelVal_GetValue || calls.SelVal_GetValue(Id, Index, Value) != 0)
+    if (CallDriveDll(f.SelVal_GetValue, Id, Index, &Value) != 0)
         return false;
-    char16_t mask[30] = {};
-    if (!calls.SelVal_GetDispAll || calls.SelVal_GetDispAll(Id, Value, 30, mask, 29) != 0)
+    if (CallDriveDllText(f.SelVal_GetDispAll, Id, Value, 30, Mask) != 0)
         return false;
-    mask[29] = 0;
-    Mask = QString::fromUtf16(mask);
     int32_t messageId = 0;
-    if (!calls.SelVal_GetInvMessageID || calls.SelVal_GetInvMessageID(Id, Value, messageId) != 0)
+    if (CallDriveDll(f.SelVal_GetInvMessageID, Id, Value, &messageId) != 0)
         return false;
-    char16_t text[80] = {};
-    if (!calls.GetResourceString || calls.GetResourceString(messageId, Language, 80, text, 79) != 0)
+    Text.clear();
+    if (CallDriveDllText(f.GetResourceString, messageId, Language, 80, Text) != 0)
         return false;
-    WideCharArrayToString(text, 79, Text);
     return !Text.isEmpty();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "CatalogueLookups.h"
+#include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
@@ -14,7 +15,6 @@
 bool Last_Set_Value_Unchanged = true;
 int32_t Last_Set_Value = 0xFFFFFF;
 bool Monitor_Lists_Changed = false;
-std::function<bool(int32_t Drive_Record, bool ShowStatus)> Refresh_DLL_Parameters_Hook;
 
 namespace {
 
@@ -216,8 +216,9 @@ int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t 
     if (result == 0)
         updateRoles(Drive, P);
     if (library && RefreshDll) {
-        if (Refresh_DLL_Parameters_Hook)
-            Refresh_DLL_Parameters_Hook(Drive_Record, ShowDialog);
+        // The library may have changed other attributes of the drive.
+        if (DDB)
+            DDB->refresh_DLL_Parameters(Drive_Record, ShowDialog);
         if (IsValidDriveNumber(Drive_Record))
             RebuildUserConstantList(DriveRecord(Drive_Record));
     }

@@ -7,7 +7,6 @@
 #include "DriveRecords.h"
 
 #include <cstdint>
-#include <functional>
 
 // Describe the last call of SetParameterValue.
 extern bool Last_Set_Value_Unchanged;
@@ -15,11 +14,6 @@ extern int32_t Last_Set_Value;
 // Set when the access-level parameter changed; the monitor panel refills its
 // signal lists on its next showing and clears it.
 extern bool Monitor_Lists_Changed;
-
-// Re-reads the attributes of a library-served drive after a value was written
-// into its drive data library (TDDB.refresh_DLL_Parameters; the drive database
-// object sets it). False when the user aborted.
-extern std::function<bool(int32_t Drive_Record, bool ShowStatus)> Refresh_DLL_Parameters_Hook;
 
 int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, int32_t NewValue,
                           bool ShowDialog, bool ShowProgress, bool CheckMax, bool RefreshDll);

@@ -283,6 +283,76 @@ QVariant SqlStatement::value(const QString& name) const
     }
 }
 
+bool SqlStatement::int64At(int column, int64_t& value) const
+{
+    value = 0;
+    if (!stmt_ || column < 0)
+        return false;
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        value = sqlite3_column_int64(stmt_, column);
+        return true;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt_, column);
+        if (!(d > -9.2e18 && d < 9.2e18))
+            return false;
+        value = static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+        return true;
+    }
+    default: {
+        const QString t = textAt(column).trimmed();
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok) {
+            value = v;
+            return true;
+        }
+        const double d = t.toDouble(&ok);
+        if (!ok || !(d > -9.2e18 && d < 9.2e18))
+            return false;
+        value = static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+        return true;
+    }
+    }
+}
+
+bool SqlStatement::realAt(int column, double& value) const
+{
+    value = 0.0;
+    if (!stmt_ || column < 0)
+        return false;
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        value = sqlite3_column_double(stmt_, column);
+        return true;
+    default: {
+        const QString t = textAt(column).trimmed();
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        value = t.toDouble(&ok);
+        if (!ok)
+            value = 0.0;
+        return ok;
+    }
+    }
+}
+
+QString SqlStatement::textAt(int column) const
+{
+    if (!stmt_ || column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+        return {};
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return raw ? QString::fromUtf8(raw, sqlite3_column_bytes(stmt_, column)) : QString();
+}
+
 QStringList SqlStatement::columnNames() const
 {
     QStringList names;

@@ -54,6 +54,14 @@ public:
     QVariant value(const QString& name) const;
     QStringList columnNames() const;
 
+    // The same by column position (columnOf gives it, -1 for a missing
+    // column), for loops over many rows. A NULL reads as 0 or empty. The
+    // number readers are false when the value is text that is no number.
+    int columnOf(const QString& name) const { return columnIndex(name); }
+    bool int64At(int column, int64_t& value) const;
+    bool realAt(int column, double& value) const;
+    QString textAt(int column) const;
+
 private:
     friend class SqlConnection;
     SqlStatement(sqlite3_stmt* stmt, SqlConnection* owner);

@@ -37,7 +37,7 @@ struct Parameter {
     int32_t writeDuringRun = 0;
     int32_t enterless = 1;
     int32_t motor = 1; // 1 motor 1, 2 motor 2, 0 none
-    int32_t offlineEdit = 0;
+    int32_t offlineEdit = 1; // 1 editable offline (shown), 2 shown read-only, 0 not shown
     int32_t notInit = 0;
     int32_t dispVerify = 0;
     int32_t paramClass = 0; // 0 drive parameter, 1 tuning parameter

@@ -6,11 +6,18 @@
 #include "app/ApplicationCodes.h"
 #include "app/Messages.h"
 #include "model/ProgramGlobals.h"
+#include "controls/DialGauge.h"
+#include "controls/InstrumentSlider.h"
+#include "controls/Led.h"
+#include "controls/AnalogDisplay.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/ModelScheduler.h"
+#include "simulators/SimulatorWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -69,7 +76,7 @@ Action pickApplication(int32_t code, int32_t lagPumps = 1, std::function<void()>
 
 class NewProject : public ProjectStartTest
 {
-protected:
+public:
     // Starts a project for the series and application; false when it did not become active.
     bool startProject(int32_t seriesId, int32_t code, int32_t lagPumps = 1, std::function<void()> beforePick = {})
     {
@@ -146,10 +153,56 @@ TEST_F(NewProject, EachApplicationOfTheFixtureDatabaseStartsWithItsPresetsAndIts
 TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
 {
     openShippedDatabase();
-    if (!realLoader())
-        GTEST_SKIP() << "the drives of the shipped database load only through the program's drive loader";
     if (startEveryApplication() == 0)
         GTEST_SKIP() << "the shipped database has no drive with pump applications yet";
+}
+
+// A new project on a shipped drive, then its simulator window run live:
+// the set point is reached in simulated time with the lamps of a healthy drive.
+template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code)
+{
+    int32_t series = 0;
+    for (int32_t s = 1; s <= Product_Series_Count && series == 0; ++s)
+        if (OfferedApplications(Product_Series[s]->InverterID).contains(code))
+            series = Product_Series[s]->InverterID;
+    if (series == 0)
+        GTEST_SKIP() << "no shipped drive offers application " << code;
+    ASSERT_TRUE(test.startProject(series, code));
+
+    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TModelScheduler timers;
+    Form form{&unit, &timers};
+    form.show();
+    auto type = [](QLineEdit* box, const QString& text) {
+        box->setText(text);
+        emit box->editingFinished();
+    };
+    form.ValvePercent->setValue(20);
+    type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
+    type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
+    form.btnAuto->click();
+    timers.AdvanceBy(int64_t(90) * 1000000000);
+
+    EXPECT_NEAR(form.FeedbackGauge->value(), 50, 0.5);
+    EXPECT_TRUE(form.RUNLED->isActive());
+    EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM_OK_LED")))->isActive());
+    EXPECT_FALSE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("DRIVE_FAULT_LED")))->isActive());
+    EXPECT_GT(form.FOUT1->value(), 0);
+    EXPECT_LT(form.FOUT1->value(), 120);
+    EXPECT_FALSE(form.FB_UNIT->text().isEmpty());
+    form.close();
+}
+
+TEST_F(NewProject, TheSimplexSimulatorRunsAShippedDriveToItsSetPoint)
+{
+    openShippedDatabase();
+    RunShippedSimulator<TSimTV1A>(*this, 101);
+}
+
+TEST_F(NewProject, TheSubmersibleSimulatorRunsAShippedDriveToItsSetPoint)
+{
+    openShippedDatabase();
+    RunShippedSimulator<TSimTV1B>(*this, 102);
 }
 
 TEST_F(NewProject, ThePresetsGoToTheDriveRecordTheProjectStartedOn)

@@ -10,13 +10,13 @@
 #include "model/SetValue.h"
 #include "platform/ModalSeam.h"
 
+#include "script/ScriptTables.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
-#include "script/ScriptTables.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -284,6 +284,8 @@ TEST_F(OverviewTest, MonitorSearchMatchesAnywhereWithoutRegardToCase)
 
 TEST_F(OverviewTest, OfflineHeartbeatRefreshesTheMonitorRowsFromTheStoredValues)
 {
+    TestDriveLink rig;
+    DriveRecord(1).Comm_setup.Online_Active = false;
     ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
     fixture->mon(u"U1-01"_qs).Actual_Value = 4500;
     fixture->mon(u"U1-02"_qs).Actual_Value = 4400;

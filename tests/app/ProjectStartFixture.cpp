@@ -5,7 +5,6 @@
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveDatabaseBuilder.h"
-#include "model/DrvDatabaseCallPoints.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/UnitInitialization.h"
@@ -128,8 +127,8 @@ QString FixtureDatabaseSql()
             sql += QStringLiteral(
                        "INSERT INTO %1_Parameter (ParameterID, Constant, PName, ParamName, CategoryName, Address, "
                        "Size, MinVal, MaxVal, DefVal, UnitID, UnitCoef, UnitDigit, Dispflg, EditType, DispType, "
-                       "ControlDisp, DependScript, fixed_id) VALUES (%2, '%3', '%3', 'Parameter %3', 'Application', "
-                       "%4, 2, %5, %6, %7, 0, 1.0, 0, 1, 0, 1, '5555555555', %8, %9);\n")
+                       "ControlDisp, OfflineEdit, DependScript, fixed_id) VALUES (%2, '%3', '%3', 'Parameter %3', "
+                       "'Application', %4, 2, %5, %6, %7, 0, 1.0, 0, 1, 0, 1, '5555555555', 1, %8, %9);\n")
                        .arg(QString::fromLatin1(s.name))
                        .arg(p.id)
                        .arg(QString::fromLatin1(p.number))
@@ -141,90 +140,6 @@ QString FixtureDatabaseSql()
                        .arg(p.fixedId);
     }
     return sql;
-}
-
-namespace
-{
-
-const Inverter_Flash_Version_Rec* activeVersion(const Drive_Prm_Array& d)
-{
-    if (d.Active_Drive_Series_Index < 1 || d.Active_Drive_Series_Index > Product_Series_Count)
-        return nullptr;
-    const Drive_Series_Rec& s = *Product_Series[d.Active_Drive_Series_Index];
-    if (d.Active_Flash_Series_Index < 1 || d.Active_Flash_Series_Index > s.Flash_Version_Total)
-        return nullptr;
-    return s.Flash_Series[d.Active_Flash_Series_Index];
-}
-
-} // namespace
-
-bool LoadFixtureDrive(int32_t Drive_Record)
-{
-    Drive_Prm_Array& d = DriveRecord(Drive_Record);
-    TDDB::Dispose_active_record(d);
-    for (const FixtureParameter& f : FixtureParameters()) {
-        auto* p = new PRM_Rec;
-        d.Parameters[++d.Number_of_Parameters] = p;
-        p->LinkScriptableFields();
-        p->ID = f.id;
-        p->Parameter_Number = QString::fromLatin1(f.number);
-        p->NAME = QStringLiteral("Parameter ") + p->Parameter_Number;
-        p->Menu = p->Parameter_Number.at(0);
-        p->Menu_Sub = p->Parameter_Number.at(1);
-        p->PRMNUM = static_cast<uint16_t>(p->Parameter_Number.mid(3).toUInt());
-        p->ADDRESS = 0x100 + f.id;
-        p->Size = 2;
-        p->Min.SetValue(f.min);
-        p->Max.SetValue(f.max);
-        p->default_value.SetValue(f.defaultValue);
-        p->Previous_Value.SetValue(f.defaultValue);
-        p->Actual_Value.SetValue(f.defaultValue);
-        p->Unit_Multiplier.SetValue(1.0);
-        p->Display_Digits.SetValue(0);
-        p->Display_Type.SetValue(1);
-        p->Control_Display = QStringLiteral("5555555555");
-        p->Visible_Prm = true;
-        p->FixedID = f.fixedId;
-        p->Script = QString::fromLatin1(f.script);
-        p->Script_Available = !p->Script.isEmpty();
-        const int32_t index = d.Number_of_Parameters;
-        switch (f.fixedId) {
-        case 20000:
-            d.init_address_app_index = index;
-            break;
-        case 200:
-            d.init_address_app_prm_index = index;
-            break;
-        case 1:
-            d.control_method_motor1_address = index;
-            break;
-        case 6:
-            d.init_mode_selection_address = index;
-            break;
-        case 7:
-            d.kva_selection_address = index;
-            break;
-        default:
-            break;
-        }
-    }
-    if (const Inverter_Flash_Version_Rec* v = activeVersion(d)) {
-        if (d.init_mode_selection_address > 0 && d.Active_Init_Mode_Index >= 1 &&
-            d.Active_Init_Mode_Index <= v->Initmode_Series_Total) {
-            PRM_Rec& p = *d.Parameters[d.init_mode_selection_address];
-            p.Actual_Value.SetValue(v->Initmode_Series[d.Active_Init_Mode_Index]->init_mode_data);
-            p.default_value.SetValue(p.Actual_Value.Value());
-        }
-        if (d.control_method_motor1_address > 0 && d.Active_Control_Method_Index >= 1 &&
-            d.Active_Control_Method_Index <= v->ControlMethod_Total)
-            d.Parameters[d.control_method_motor1_address]->Actual_Value.SetValue(
-                v->ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
-        if (d.kva_selection_address > 0 && d.Active_Model_Series_Index >= 1 &&
-            d.Active_Model_Series_Index <= v->Inverter_Model_Total)
-            d.Parameters[d.kva_selection_address]->Actual_Value.SetValue(
-                v->Model_Series[d.Active_Model_Series_Index]->KVA_Data);
-    }
-    return true;
 }
 
 MainWindowServices QuietServices()
@@ -268,9 +183,6 @@ void ProjectStartTest::SetUp()
     External_Control_Mode_Total = 0;
     External_Init_Mode_Total = 0;
     CreateScriptEngineChangesForm();
-    standInLoader_ = !DrivePreparationCallPoints.load_prm_record;
-    if (standInLoader_)
-        DrivePreparationCallPoints.load_prm_record = LoadFixtureDrive;
     PSetup = new TPSetup;
 }
 
@@ -296,8 +208,6 @@ void ProjectStartTest::TearDown()
     DDB = nullptr;
     database.reset();
     TDDB::Dispose_Product_Series();
-    if (standInLoader_)
-        DrivePreparationCallPoints.load_prm_record = {};
     modal::unregisterPresenter(kRelatedParametersQuestion);
     delete PSetup;
     PSetup = nullptr;

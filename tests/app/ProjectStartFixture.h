@@ -52,8 +52,6 @@ protected:
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);
     static PRM_Rec* parameter(int32_t driveRecord, const QString& number);
-    // Whether the drives load through the program's own loader.
-    bool realLoader() const { return !standInLoader_; }
 
     QString folder;
     std::unique_ptr<TDDB> database;
@@ -69,11 +67,6 @@ protected:
 private:
     void makeForms();
     QString savedProgramFolder_;
-    bool standInLoader_ = false;
 };
-
-// The stand-in loader: the fixture parameters with their roles, the drive's
-// initialization mode, control method and model values written in.
-bool LoadFixtureDrive(int32_t Drive_Record);
 
 } // namespace project_test

@@ -1,8 +1,10 @@
 #include "DatabaseFixture.h"
 
 #include "model/Catalogue.h"
-#include "model/DrvDatabaseCallPoints.h"
+#include "drivedata/DriveDllBinding.h"
 #include "platform/ModalSeam.h"
+
+#include <QProgressBar>
 
 using db_test::baseSql;
 using db_test::seriesSql;
@@ -15,8 +17,8 @@ class DriveTables : public db_test::ProgramFolderTest
 public:
     void TearDown() override
     {
-        DrivePreparationCallPoints = {};
         TDDB::Dispose_active_record(DriveRecord(1));
+        ResetDriveState(1);
         db_test::ProgramFolderTest::TearDown();
     }
     // Drive 1 gets series 1 and its version with that number.
@@ -86,28 +88,25 @@ TEST_F(DriveTables, ChainOfBaseVersionsFromTheCatalogue)
     EXPECT_EQ(answers.count("message"), 1);
 }
 
-TEST_F(DriveTables, CreatingADriveCallsTheLoaderWithTheStatusWindow)
+TEST_F(DriveTables, CreatingADriveLoadsItWithTheStatusWindowWhenAsked)
 {
-    makeDatabase("STD.TVPSIMDATA", sql());
+    makeDatabase("STD.TVPSIMDATA", sql() + "INSERT INTO A_Parameter (ParameterID, Constant) VALUES (1, 'A1-01');\n");
     ASSERT_TRUE(open());
     chooseVersion(1010);
-    int calls = 0;
+    // Whether the window is up while the loader moves the progress bar.
     bool shownWhileLoading = false;
-    DrivePreparationCallPoints.load_prm_record = [&](int32_t drive) {
-        ++calls;
-        shownWhileLoading = ddb->StatusVisible();
-        return drive == 1;
-    };
+    QObject::connect(ddb->ProgressBar1, &QProgressBar::valueChanged,
+                     [&] { shownWhileLoading = shownWhileLoading || ddb->StatusVisible(); });
     EXPECT_TRUE(ddb->create_drive_table(1, false));
     EXPECT_FALSE(shownWhileLoading);
     EXPECT_EQ(DriveRecord(1).ParameterTableName, "A_1010_Parameter");
+    EXPECT_EQ(DriveRecord(1).Number_of_Parameters, 1);
     EXPECT_TRUE(ddb->create_drive_table(1, true));
     EXPECT_TRUE(shownWhileLoading);
     EXPECT_FALSE(ddb->StatusVisible());
-    EXPECT_EQ(calls, 2);
 
-    // Without a loader nothing loads.
-    DrivePreparationCallPoints.load_prm_record = {};
+    // A drive without a software version loads nothing.
+    DriveRecord(1).Active_Flash_Series_Index = 0;
     EXPECT_FALSE(ddb->create_drive_table(1, false));
 }
 
@@ -119,11 +118,9 @@ TEST_F(DriveTables, MissingWorkingTablesAreAMessageNotABuild)
                  {}, {.buildWorkingTables = false});
     ASSERT_TRUE(open());
     chooseVersion(1000);
-    bool loaded = false;
-    DrivePreparationCallPoints.load_prm_record = [&](int32_t) { return loaded = true; };
     modal::ScriptedAnswers answers;
     EXPECT_FALSE(ddb->create_drive_table(1, true));
-    EXPECT_FALSE(loaded);
+    EXPECT_EQ(DriveRecord(1).Parameter_Group_Tree.Number_Of_Groups, 0); // not loaded
     EXPECT_FALSE(ddb->StatusVisible());
     ASSERT_EQ(answers.count("message"), 1);
     EXPECT_TRUE(answers.asked().front().text.contains("is not available"));
@@ -143,10 +140,13 @@ TEST_F(DriveTables, LibraryVersionGoesStraightToTheLoader)
     ASSERT_EQ(Product_Series[s]->SeriesName, "LIB");
     DriveRecord(1).Active_Drive_Series_Index = s;
     DriveRecord(1).Active_Flash_Series_Index = 1;
-    bool loaded = false;
-    DrivePreparationCallPoints.load_prm_record = [&](int32_t) { return loaded = true; };
-    EXPECT_TRUE(ddb->create_drive_table(1, false));
-    EXPECT_TRUE(loaded);
+    // No table is looked for: the loader asks for the library, which is not there.
+    modal::ScriptedAnswers answers;
+    EXPECT_FALSE(ddb->create_drive_table(1, false));
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked().front().text.startsWith("File not found: LIB version 00005"))
+        << answers.asked().front().text.toStdString();
+    EXPECT_FALSE(DriveDllLoaded());
 }
 
 TEST_F(DriveTables, RestoringDefaultsKeepsTheRoleParameters)
@@ -162,14 +162,8 @@ TEST_F(DriveTables, RestoringDefaultsKeepsTheRoleParameters)
     d.kva_selection_address = 4;
     d.init_all_address_index = 5;
     d.init_address_index = 6;
-    int32_t setIndex = 0, setValue = 0;
-    bool constantsRebuilt = false;
-    DrivePreparationCallPoints.SetParameterValue = [&](int32_t, Drive_Prm_Array&, int32_t index, int32_t value) {
-        setIndex = index;
-        setValue = value;
-        return 0;
-    };
-    DrivePreparationCallPoints.RebuildUserConstantList = [&](Drive_Prm_Array&) { constantsRebuilt = true; };
+    d.Parameters[6]->Max.SetValue(3330);
+    d.Total_User_Constants = 0;
     d.Parameters[1]->Refresh_Prm = false;
     d.Parameters[1]->LinkScriptableFields();
     EXPECT_TRUE(ddb->restore_default_prm_record(1));
@@ -179,9 +173,9 @@ TEST_F(DriveTables, RestoringDefaultsKeepsTheRoleParameters)
     EXPECT_TRUE(d.Parameters[1]->Refresh_Prm);
     for (int32_t i = 2; i <= 4; ++i)
         EXPECT_EQ(d.Parameters[i]->Actual_Value.Value(), 99) << i;
-    EXPECT_EQ(setIndex, 6);
-    EXPECT_EQ(setValue, 2220);
-    EXPECT_TRUE(constantsRebuilt);
+    // The initialize parameter is set through the set-value path.
+    EXPECT_EQ(d.Parameters[6]->Actual_Value.Value(), 2220);
+    EXPECT_EQ(d.Total_User_Constants, 1); // rebuilt: the empty choice
 }
 
 TEST_F(DriveTables, DisposingEmptiesTheDrive)

@@ -2,7 +2,9 @@
 
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
-#include "model/DrvDatabaseCallPoints.h"
+#include "drivedata/SampleDriveLibraryFixture.h"
+#include "drivedata/DriveDllBinding.h"
+#include "model/ProgramGlobals.h"
 
 #include <cstring>
 
@@ -37,7 +39,7 @@ public:
     void TearDown() override
     {
         TDDB::Dispose_active_record(DriveRecord(1));
-        DriveLibrarySelectionCalls = {};
+        FreeDriveDll();
         Custom_Selection_Count = 0;
         db_test::ProgramFolderTest::TearDown();
     }
@@ -129,36 +131,35 @@ TEST_F(SelectionLists, DefinitionFileLinesApplyToItsVersionsOnly)
 TEST_F(SelectionLists, LibrarySelections)
 {
     Product_Series[1]->Flash_Series[1]->boolExternalDLLUsed = true;
-    const auto write = [](char16_t* buffer, int32_t size, const char16_t* text) {
-        std::memset(buffer, 0, sizeof(char16_t) * size);
-        for (int32_t i = 0; text[i] && i < size - 1; ++i)
-            buffer[i] = text[i];
-        return 0;
-    };
-    int32_t count = 0;
-    DriveLibrarySelectionCalls.SelVal_GetValueCount = [&](int32_t, int32_t& n) { return n = count, 0; };
-    DriveLibrarySelectionCalls.SelVal_GetValue = [](int32_t, int32_t i, int32_t& v) { return v = 10 * i, 0; };
-    DriveLibrarySelectionCalls.SelVal_GetDispAll = [&](int32_t, int32_t, int32_t size, char16_t* b, int32_t) {
-        return write(b, size, u"11110000");
-    };
-    DriveLibrarySelectionCalls.SelVal_GetInvMessageID = [](int32_t, int32_t v, int32_t& id) { return id = v, v == 20; };
-    DriveLibrarySelectionCalls.GetResourceString = [&](int32_t id, int32_t, int32_t size, char16_t* b, int32_t) {
-        return write(b, size, id == 0 ? u"Off" : u"On");
-    };
+    const QString folder = Program_Folder;
+    Program_Folder = testing_support::sampleProgramFolder();
+    ASSERT_TRUE(LoadDriveDll("TVP", 1013));
+    Program_Folder = folder;
 
-    PRM_Rec& p = parameter(0, 1, 5, 2, 0);
+    // The stopping method of the sample library: 0 ramp, 1 coast.
+    PRM_Rec& p = parameter(0, 1, 0, 1, 0);
+    p.ID = 2103;
     ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
     EXPECT_EQ(p.Select_Id.Value(), 1);
-    EXPECT_EQ(p.Selections.Total_Selections.Value(), 0);
-
-    count = 3; // the library refuses the text of value 20
-    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
-    EXPECT_EQ(list(p), "0=Off:11110000 10=On:11110000");
+    EXPECT_EQ(list(p), "0=Ramp to Stop:5555555555 1=Coast to Stop:5555555555");
     EXPECT_EQ(p.Limit_Check, 1);
 
-    DriveLibrarySelectionCalls.SelVal_GetValueCount = [](int32_t, int32_t&) { return 1; };
+    // A value whose text the library refuses is left out (message 20401: the second choice).
+    ASSERT_TRUE(testing_support::setSampleLibraryFailures("GetResourceString@20401"));
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(list(p), "0=Ramp to Stop:5555555555");
+
+    // Without a count there is no list, and the old one is cleared.
+    ASSERT_TRUE(testing_support::setSampleLibraryFailures("SelVal_GetValueCount"));
     EXPECT_FALSE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
     EXPECT_EQ(p.Selections.SelectionStrArray[1].Value(), "");
+
+    // A parameter without choices has an empty list.
+    testing_support::setSampleLibraryFailures("");
+    PRM_Rec& q = parameter(0, 1, 0, 60000, 0);
+    q.ID = 3101;
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(q.Selections.Total_Selections.Value(), 0);
 }
 
 TEST_F(SelectionLists, SubCategoryTexts)

@@ -1,12 +1,15 @@
 #include "SetValue.h"
 
 #include "DriveFixture.h"
+#include "DrvDatabase.h"
 #include "ProgramGlobals.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
 
 #include <QComboBox>
+#include <QProgressBar>
+#include <memory>
 
 namespace {
 
@@ -254,19 +257,29 @@ protected:
         initialize->FixedID = 5;
         // The library's automatic dependency switch is off between writes.
         libraryWrite(1112, 0);
-        Refresh_DLL_Parameters_Hook = [this](int32_t record, bool show) {
-            refreshes.push_back({record, show});
-            return true;
-        };
+        // The drive database object re-reads the drive from the library.
+        ddb_ = std::make_unique<TDDB>();
+        DDB = ddb_.get();
         answers.setDefaultAnswer(kRelatedParametersAccept);
     }
     void TearDown() override
     {
-        Refresh_DLL_Parameters_Hook = nullptr;
         testing_support::setSampleLibraryFailures("");
         FreeDriveDll();
         Program_Folder = savedFolder_;
         SetValue::TearDown();
+        // After the fixture's catalogue is gone: the object frees what is left.
+        ddb_.reset();
+    }
+    // Whether the drive was read from the library since the last call: the
+    // library gives the acceleration time its unit.
+    bool refreshed()
+    {
+        const bool read = accel->Unit_Name.Value() == u"s"_qs;
+        const bool marked = accel->Refresh_Prm;
+        accel->Unit_Name.SetValue(QString());
+        accel->Refresh_Prm = marked;
+        return read;
     }
     void libraryWrite(int32_t id, int32_t value)
     {
@@ -284,17 +297,20 @@ protected:
     PRM_Rec* accel = nullptr;
     PRM_Rec* model = nullptr;
     PRM_Rec* initialize = nullptr;
-    std::vector<std::pair<int32_t, bool>> refreshes;
+    std::unique_ptr<TDDB> ddb_;
     QString savedFolder_;
 };
 
 TEST_F(SetValueLibrary, ValuesAreWrittenThroughTheLibrary)
 {
+    DDB->ProgressBar1->setMaximum(99);
     EXPECT_EQ(SetParameterValue(1, drive(), indexOf(*accel), 300, true, false, true, true), 0);
     EXPECT_EQ(library(3101), 300);
     EXPECT_EQ(library(1112), 0); // the switch is put back
-    ASSERT_EQ(refreshes.size(), 1u);
-    EXPECT_EQ(refreshes[0], std::make_pair(1, true));
+    // Re-read with the status bar, since the dialog was on.
+    EXPECT_TRUE(refreshed());
+    EXPECT_EQ(DDB->ProgressBar1->maximum(), drive().Number_of_Parameters);
+    EXPECT_FALSE(DDB->StatusVisible());
     EXPECT_TRUE(accel->Refresh_Prm2);
 
     // A model change is committed with the switch on: the library's dependents follow.
@@ -305,11 +321,11 @@ TEST_F(SetValueLibrary, ValuesAreWrittenThroughTheLibrary)
     EXPECT_EQ(drive().Active_Model_Series_Index, 5);
 
     // Without RefreshDll nothing is re-read; a refused value still puts the switch back and re-reads.
-    refreshes.clear();
+    refreshed();
     EXPECT_EQ(set(*accel, 400, false, true, false), 0);
-    EXPECT_TRUE(refreshes.empty());
+    EXPECT_FALSE(refreshed());
     EXPECT_EQ(set(*accel, 70000), 2);
-    EXPECT_EQ(refreshes.size(), 1u);
+    EXPECT_TRUE(refreshed());
     EXPECT_EQ(library(1112), 0);
     EXPECT_EQ(library(3101), 400);
 }
@@ -340,7 +356,7 @@ TEST_F(SetValueLibrary, TheSwitchIsPutBackWhenACallFailsPartWay)
     EXPECT_EQ(set(*accel, 300), -1);
     EXPECT_EQ(accel->Actual_Value.Value(), 200);
     EXPECT_EQ(library(1112), 0);
-    EXPECT_TRUE(refreshes.empty()); // the call ended at once
+    EXPECT_FALSE(refreshed()); // the call ended at once
 
     // The switch cannot be read: refused at once, nothing changed.
     fail("Param_GetValue@1112");

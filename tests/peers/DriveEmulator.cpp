@@ -60,6 +60,21 @@ void RegisterMap::define(uint16_t first, int count, uint16_t value)
         values_[static_cast<uint16_t>(first + i)] = value;
 }
 
+void RegisterMap::clear()
+{
+    values_.clear();
+    limits_.clear();
+    readOnly_.clear();
+    ram_.clear();
+}
+
+void RegisterMap::remove(uint16_t reg)
+{
+    values_.remove(reg);
+    limits_.remove(reg);
+    readOnly_.remove(reg);
+}
+
 uint8_t RegisterMap::checkWrite(uint16_t reg, uint16_t value) const
 {
     if (!has(reg))
@@ -94,7 +109,7 @@ Fault DriveEmulator::nextFault()
     return standing_.value_or(Fault{});
 }
 
-QByteArray DriveEmulator::answerPdu(const QByteArray& pdu)
+QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)
 {
     const auto function = static_cast<uint8_t>(pdu[0]);
     QByteArray out;
@@ -103,7 +118,7 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu)
     case 0x03: {
         if (pdu.size() < 5)
             return exceptionPdu(function, 0x03);
-        const uint16_t first = word(pdu, 1);
+        const auto first = static_cast<uint16_t>(word(pdu, 1) + offset);
         const uint16_t count = word(pdu, 3);
         if (count < 1 || count > 125)
             return exceptionPdu(function, 0x03);
@@ -118,7 +133,7 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu)
     case 0x06: {
         if (pdu.size() < 5)
             return exceptionPdu(function, 0x03);
-        const uint16_t reg = word(pdu, 1);
+        const auto reg = static_cast<uint16_t>(word(pdu, 1) + offset);
         const uint16_t value = word(pdu, 3);
         if (const uint8_t code = registers.checkWrite(reg, value))
             return exceptionPdu(function, code);
@@ -128,7 +143,7 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu)
     case 0x10: {
         if (pdu.size() < 6)
             return exceptionPdu(function, 0x03);
-        const uint16_t first = word(pdu, 1);
+        const auto first = static_cast<uint16_t>(word(pdu, 1) + offset);
         const uint16_t count = word(pdu, 3);
         const auto bytes = static_cast<uint8_t>(pdu[5]);
         if (count < 1 || count > 123 || bytes != 2 * count || pdu.size() < 6 + bytes)
@@ -150,7 +165,7 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu)
         out.append(pdu.mid(1, 2));
         putWord(out, static_cast<uint16_t>(2 * count));
         for (int i = 0; i < count; ++i) {
-            const uint16_t reg = word(pdu, 5 + 2 * i);
+            const auto reg = static_cast<uint16_t>(word(pdu, 5 + 2 * i) + offset);
             if (!registers.has(reg))
                 return exceptionPdu(function, 0x02);
             putWord(out, registers.value(reg));
@@ -160,7 +175,7 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu)
     case 0x74: {
         if (pdu.size() < 7)
             return exceptionPdu(function, 0x03);
-        const uint32_t address = (static_cast<uint32_t>(word(pdu, 1)) << 16) | word(pdu, 3);
+        const uint32_t address = ((static_cast<uint32_t>(word(pdu, 1)) << 16) | word(pdu, 3)) + offset;
         if (!registers.hasRam(address))
             return exceptionPdu(function, 0x02);
         const uint32_t v = registers.ram(address);
@@ -205,7 +220,7 @@ Answer DriveEmulator::answerRtu(const QByteArray& frame)
     const Fault fault = nextFault();
     const auto function = static_cast<uint8_t>(frame[1]);
     QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
-                                                        : answerPdu(frame.mid(1, frame.size() - 3));
+                                                        : answerPdu(frame.mid(1, frame.size() - 3), 0);
     if (fault.kind == FaultKind::WrongFunction)
         pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
     QByteArray reply;
@@ -236,8 +251,8 @@ Answer DriveEmulator::answerTcp(const QByteArray& frame)
     }
     const Fault fault = nextFault();
     const auto function = static_cast<uint8_t>(frame[7]);
-    QByteArray pdu =
-        fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode) : answerPdu(frame.mid(7));
+    QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
+                                                        : answerPdu(frame.mid(7), tcpRegisterOffset);
     if (fault.kind == FaultKind::WrongFunction)
         pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
     uint16_t tid = word(frame, 0);

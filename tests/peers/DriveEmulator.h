@@ -25,6 +25,9 @@ class RegisterMap
 public:
     // Makes count registers from first present with a value.
     void define(uint16_t first, int count, uint16_t value = 0);
+    // Forgets every register, limit and memory word.
+    void clear();
+    void remove(uint16_t reg);
     void set(uint16_t reg, uint16_t value) { values_[reg] = value; }
     bool has(uint16_t reg) const { return values_.contains(reg); }
     uint16_t value(uint16_t reg) const { return values_.value(reg, 0); }
@@ -82,6 +85,9 @@ public:
     RegisterMap registers;
     uint8_t station = 0x1F;
     bool echo = false; // RTU: a two-wire link that hears its own request first
+    // Modbus TCP: added to every register and memory address of a request (a
+    // drive behind its Ethernet option card, whose registers start one lower).
+    uint16_t tcpRegisterOffset = 0;
 
     // Faults for the next requests, in order; then the standing fault, if any.
     void injectOnce(const Fault& fault, int times = 1);
@@ -107,7 +113,7 @@ public:
 
 private:
     // The answer PDU (function .. data) for a request PDU.
-    QByteArray answerPdu(const QByteArray& pdu);
+    QByteArray answerPdu(const QByteArray& pdu, uint16_t offset);
     Fault nextFault();
 
     std::deque<Fault> once_;

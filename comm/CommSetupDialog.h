@@ -1,0 +1,114 @@
+#pragma once
+// The communication side of the drive link dialog: its fields, the settings
+// kept per user (key SOFTWARE\KORVANE\TVMAXSIM\COMM), the copies between the
+// fields, the link's active settings and a project drive's Comm_setup, the
+// connection summaries, the page commands, the connection test and the
+// Network Configurator hand-over. A plain class: the page widget shows its
+// fields, the form owns it.
+
+#include "CommSetupFields.h"
+#include "model/TranslationStore.h"
+#include "model/uReg.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class TDriveLink;
+class TDriveSelectionSide;
+
+inline const QString kCommSettingsKeyPath = QStringLiteral("SOFTWARE\\KORVANE\\TVMAXSIM\\COMM");
+
+// What the Network Configurator window reports when it closes.
+struct NetworkConfiguratorResult {
+    bool boolIPTransfer = false;
+    bool AllDevicesSelected = false; // else a single device (SingleDeviceSelected)
+    QString strIPSelected;
+    QList<std::pair<QString, QString>> devices; // IP address and device type of each device found
+};
+
+// The connection summaries of the drive selection page.
+struct CommSetupSummary {
+    QString lblComsetup;
+    QString lblUSBComsetup;
+    QString lblIPAddr;
+    QString lblIPAddrHint;
+};
+
+class TCommSetupDialog
+{
+public:
+    explicit TCommSetupDialog(TDriveLink& link);
+
+    CommSetupFields Fields;
+    TReg REGIST;
+    TsiLang siLang1;
+    TDriveSelectionSide* Selection = nullptr;
+
+    int32_t Serial_Medium_Default = 0;
+    int32_t Serial_Connection_Default = 0;
+    int32_t Communication_Window_Result = 2;
+    int32_t Private_Drive_Record = 1;
+    bool btnEthernetConfiguratorVisible = false;
+    bool BtnAbortScanVisible = false;
+    bool DriveSelectionButtonsEnabled = true; // btnOk, btnScan, btnConnect
+
+    // What the window does for the logic (all optional).
+    struct ViewHooks {
+        std::function<void()> fieldsChanged; // show Fields again
+        std::function<void()> closeForm;
+        std::function<void()> beep;
+        std::function<void(const QString& topic)> showHelp;
+        std::function<NetworkConfiguratorResult()> showNetworkConfigurator;
+        std::function<void(bool visible, bool enabled)> databaseAbortButton; // the status window's Abort
+    } View;
+
+    // The registry.
+    bool Load_Serial_Setup();
+    bool Save_Serial_Setup();
+    // Fields -> the link's Communication_Setup, the watchdog interval and the connection texts.
+    void transfer_settings_to_comm_setup();
+    // A project drive's selection and settings -> the dialog; the dialog -> the drive's Comm_setup.
+    void load_settings_drive_record(int32_t Drive_Record);
+    void save_settings_drive_record(int32_t Drive_Record);
+    void SetIPAddress(const QString& strIPAddress, const QString& strDescription, int32_t intField);
+
+    CommSetupSummary ConnectionSummary() const;
+
+    // Pages.
+    void MainPageChange(int32_t page);
+    void CommunicationPageChange();
+    void SER1Click();
+    void SER2Click();
+    void SER3Click();
+    void LinkSerialSetupClick();
+    void LinkEthernetSetupClick();
+    void LinkUSBSetupClick();
+    void BtnConfigureConnectionClick();
+    void CloseCommSetupClick();
+
+    // Commands.
+    void btnOkClick();
+    void btnTestClick();
+    void btnHelpClick();
+    void btnEthernetConfiguratorClick();
+
+    // A field check when the field is entered or left: the field gets the
+    // checked text, a range warning is shown with a beep.
+    void CheckField(CommField field, QString& text);
+
+    // The form's life.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+
+private:
+    void fieldsChanged();
+    void selectMediumPage(int32_t medium);
+    void fillFieldsFromRecord();
+
+    TDriveLink& link_;
+};

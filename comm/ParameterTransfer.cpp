@@ -1,0 +1,324 @@
+#include "ParameterTransfer.h"
+
+#include "DriveInfo.h"
+#include "DriveLink.h"
+#include "DriveScan.h"
+#include "ReadWriteStatus.h"
+#include "StatusDialog.h"
+#include "TransferCalls.h"
+#include "app/HVMessage.h"
+#include "app/Mainform1.h"
+#include "app/Messages.h"
+#include "model/Catalogue.h"
+#include "model/DriveRecords.h"
+#include "model/ParameterLookup.h"
+#include "model/ParameterVisibility.h"
+#include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
+#include "model/UserConstantList.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QVector>
+
+struct TParameterTransfer::Identified {
+    int32_t series = 0, version = 0, model = 0, controlMethod = 0, initMode = -1;
+};
+
+namespace
+{
+
+QString text(int n)
+{
+    return ReadWriteStatusForm().text(n);
+}
+
+const Drive_Series_Rec* seriesAt(int32_t s)
+{
+    return s >= 1 && s <= Product_Series_Count && decltype(Product_Series)::inBounds(s) ? Product_Series[s] : nullptr;
+}
+
+const Inverter_Flash_Version_Rec* versionAt(int32_t s, int32_t v)
+{
+    const Drive_Series_Rec* series = seriesAt(s);
+    return series && v >= 1 && v <= series->Flash_Version_Total ? series->Flash_Series[v] : nullptr;
+}
+
+QString seriesName(int32_t s)
+{
+    const Drive_Series_Rec* series = seriesAt(s);
+    return series ? series->display_name : QString();
+}
+
+QString versionName(int32_t s, int32_t v)
+{
+    const Inverter_Flash_Version_Rec* f = versionAt(s, v);
+    return f ? f->display_name : QString();
+}
+
+QString modelName(int32_t s, int32_t v, int32_t m)
+{
+    const Inverter_Flash_Version_Rec* f = versionAt(s, v);
+    return f && m >= 1 && m <= f->Inverter_Model_Total && f->Model_Series[m] ? f->Model_Series[m]->display_name
+                                                                             : QString();
+}
+
+QString controlMethodName(int32_t s, int32_t v, int32_t c)
+{
+    const Inverter_Flash_Version_Rec* f = versionAt(s, v);
+    return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
+               ? f->ControlMethod_Series[c]->display_name
+               : QString();
+}
+
+TStatusDlg& statusDialog()
+{
+    if (!StatusDlg)
+        StatusDlg = new TStatusDlg(Mainform1);
+    return *StatusDlg;
+}
+
+void commands(bool enable)
+{
+    if (Transfer_Calls().enable_menu_functions)
+        Transfer_Calls().enable_menu_functions(enable);
+}
+
+QVector<int32_t> transferableParameters(int32_t d)
+{
+    QVector<int32_t> list;
+    const int32_t total = std::min(DriveRecord(d).Number_of_Parameters, kMaxParameters);
+    for (int32_t i = 1; i <= total; ++i)
+        if (TParameterTransfer::IsTransferable(d, i))
+            list.append(i);
+    return list;
+}
+
+} // namespace
+
+double CurrentDateTimeValue()
+{
+    // Local wall-clock time: whole days since the epoch plus the fraction of today.
+    static const QDate epoch(1899, 12, 30);
+    const QDateTime now = QDateTime::currentDateTime();
+    return static_cast<double>(epoch.daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+TParameterTransfer::TParameterTransfer(TDriveLink& link, TDriveScan& scan) : link_(link), scan_(scan)
+{
+}
+
+bool TParameterTransfer::IsTransferable(int32_t d, int32_t i)
+{
+    if (!IsValidDriveNumber(d) || !IsParameterAssigned(DriveRecord(d).Parameters, i))
+        return false;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    const PRM_Rec& p = *drive.Parameters[i];
+    return p.Visible_Prm && p.ADDRESS > 0 &&
+           (IsVisibleForControlMethod(d, drive.Active_Control_Method_Index, p.Control_Display) || p.MotorType == 2);
+}
+
+bool TParameterTransfer::identify(int32_t d, Identified& id)
+{
+    bool ok = scan_.Scan_Drive_Setup_Connected(d, id.series, id.version, id.model, id.controlMethod, id.initMode, true);
+    if (!ok)
+        ok = scan_.Scan_Drive_Setup(d, id.series, id.version, id.model, id.controlMethod, id.initMode, true);
+    if (!ok)
+        return false;
+    TDriveInformation::show_drive_information_window(seriesName(id.series), versionName(id.series, id.version),
+                                                     modelName(id.series, id.version, id.model),
+                                                     controlMethodName(id.series, id.version, id.controlMethod), 0);
+    return true;
+}
+
+bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
+{
+    if (d < 1 || d > kMaxDrives || d > Project_Network.Number_of_Drives_On_Network) {
+        ShowErrorMessage(text(0));
+        return false;
+    }
+    Drive_Prm_Array& drive = DriveRecord(d);
+    QVector<int32_t> list;
+    bool result = false;
+    const auto finish = [&] {
+        for (int32_t i = 1; i <= std::min(drive.Number_of_Parameters, kMaxParameters); ++i)
+            if (IsParameterAssigned(drive.Parameters, i))
+                drive.Parameters[i]->Refresh_Prm2 = false;
+        if (StatusDlg)
+            StatusDlg->HideBar();
+        commands(true);
+        Parameter_Transfer_Busy = false;
+        return result;
+    };
+    if (!drive.Comm_setup.Online_Active) {
+        ShowInformationMessage(text(6));
+        return finish();
+    }
+    Identified id;
+    if (!identify(d, id))
+        return finish();
+
+    TransferCalls& calls = Transfer_Calls();
+    if (id.series == drive.Active_Drive_Series_Index && id.version == drive.Active_Flash_Series_Index) {
+        // A drive without an initialization-mode register keeps the project's mode.
+        const bool changed = (id.initMode < 1 || calls.change_initialization_mode_active_drive(d, id.initMode)) &&
+                             calls.change_control_mode_active_drive(d, id.controlMethod) &&
+                             calls.change_drive_KVA_active_drive(d, id.model);
+        if (!changed)
+            return finish();
+    } else {
+        if (AskMessageHV(text(1), text(2) + seriesName(id.series) + text(3), 1) != mrOk)
+            return false;
+        drive.Active_Drive_Series_Index = id.series;
+        drive.Active_Flash_Series_Index = id.version;
+        drive.Active_Model_Series_Index = id.model;
+        drive.Active_Control_Method_Index = id.controlMethod;
+        if (id.initMode >= 1) {
+            drive.Active_Init_Mode_Index = id.initMode;
+        } else {
+            const Inverter_Flash_Version_Rec* v = versionAt(id.series, id.version);
+            drive.Active_Init_Mode_Index = v && v->Initmode_Series_Total > 0 ? 1 : 0;
+        }
+        commands(false);
+        const bool built = calls.create_drive_table && calls.create_drive_table(d, true);
+        if (built) {
+            QCoreApplication::processEvents();
+            if (calls.Clear_Parameter_Overview)
+                calls.Clear_Parameter_Overview();
+            QCoreApplication::processEvents();
+            if (calls.Initialize_parameter_tree)
+                calls.Initialize_parameter_tree(d);
+            if (calls.clear_and_enable_search)
+                calls.clear_and_enable_search();
+            if (calls.clear_drive_setting_overview)
+                calls.clear_drive_setting_overview();
+        }
+        commands(true);
+        if (!built)
+            return finish();
+    }
+
+    Parameter_Transfer_Busy = true;
+    list = transferableParameters(d);
+    drive.tmdtDataPrmReadfromDrive = CurrentDateTimeValue();
+    if (list.isEmpty()) {
+        ShowErrorMessage(text(5));
+        return finish();
+    }
+    TStatusDlg& dialog = statusDialog();
+    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()),
+                                       text(4) + seriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+                                           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                                                     drive.Active_Model_Series_Index),
+                                       false);
+    dialog.SetBar(0);
+    if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted) {
+        dialog.HideBar();
+        commands(true);
+        Parameter_Transfer_Busy = false;
+        return false;
+    }
+    dialog.HideBar();
+    commands(false);
+    DisplayWaitMessage(text(120));
+    for (const int32_t i : list) {
+        PRM_Rec& p = *drive.Parameters[i];
+        p.TempValue_Raw = p.Temp_Value;
+        if (SetParameterTempValue(d, drive, i, p.Temp_Value) == 0) {
+            if (p.Actual_Value.Value() != p.Temp_Value)
+                p.Refresh_Prm = true;
+            SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
+        }
+    }
+    for (const int32_t i : list)
+        SetParameterValue(d, drive, i, drive.Parameters[i]->TempValue_Raw, false, false, false, true);
+    RebuildUserConstantList(drive);
+    commands(true);
+    HideWaitMessage();
+    result = true;
+    return finish();
+}
+
+bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
+{
+    if (d < 1 || d > kMaxDrives || d > Project_Network.Number_of_Drives_On_Network) {
+        ShowErrorMessage(text(0));
+        return false;
+    }
+    Drive_Prm_Array& drive = DriveRecord(d);
+    const auto finish = [](bool result) {
+        if (StatusDlg)
+            StatusDlg->HideBar();
+        commands(true);
+        Parameter_Transfer_Busy = false;
+        return result;
+    };
+    if (!drive.Comm_setup.Online_Active) {
+        ShowInformationMessage(text(6));
+        return finish(false);
+    }
+    Identified id;
+    if (!identify(d, id))
+        return finish(false);
+    if (id.series != drive.Active_Drive_Series_Index || id.model != drive.Active_Model_Series_Index ||
+        id.controlMethod != drive.Active_Control_Method_Index || id.version != drive.Active_Flash_Series_Index) {
+        ShowInformationMessage(text(11));
+        return finish(false);
+    }
+    const QVector<int32_t> list = transferableParameters(d);
+    if (list.isEmpty()) {
+        ShowErrorMessage(text(10));
+        return finish(false);
+    }
+    Parameter_Transfer_Busy = true;
+    TStatusDlg& dialog = statusDialog();
+    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()),
+                                       text(8) + seriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+                                           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                                                     drive.Active_Model_Series_Index),
+                                       false);
+    dialog.SetBar(0);
+    if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted)
+        return finish(false);
+    dialog.HideBar();
+    commands(false);
+    int32_t differences = 0;
+    for (const int32_t i : list) {
+        PRM_Rec& p = *drive.Parameters[i];
+        if (SetParameterTempValue(d, drive, i, p.Temp_Value) != 0)
+            continue;
+        if (p.Drive_Value != p.Temp_Value) {
+            p.Drive_Value = p.Temp_Value;
+            p.Refresh_Prm = true;
+        }
+        if (p.Actual_Value.Value() != p.Temp_Value)
+            ++differences;
+    }
+    commands(true);
+    if (differences == 0)
+        ShowInformationMessage(text(9));
+    return finish(true);
+}
+
+int32_t TParameterTransfer::Get_Drive_Run_Status(int32_t d)
+{
+    return link_.Get_Inverter_Status_Info(d, 3);
+}
+
+bool Parameter_Transfer_Allowed(int32_t d, int32_t i, int32_t Mode)
+{
+    if (!IsValidDriveNumber(d) || !IsParameterAssigned(DriveRecord(d).Parameters, i))
+        return false;
+    const PRM_Rec& p = *DriveRecord(d).Parameters[i];
+    const bool role = p.FixedID == 6 || p.FixedID == 7;
+    switch (Mode) {
+    case 0:
+        return !role && (p.PrmDependency & (1 | 2 | 4)) == 0;
+    case 1:
+        return !role && (p.PrmDependency & 1) == 0;
+    case 3:
+        return !role && (p.PrmDependency & 4) == 0;
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,104 @@
+#include "TransferCalls.h"
+
+#include "app/Mainform1.h"
+#include "model/Catalogue.h"
+#include "model/DriveRecords.h"
+#include "model/DrvDatabase.h"
+#include "model/ParameterLookup.h"
+#include "model/SetValue.h"
+#include "model/UserConstantList.h"
+
+namespace
+{
+
+Inverter_Flash_Version_Rec* activeVersionOf(const Drive_Prm_Array& d)
+{
+    const int32_t s = d.Active_Drive_Series_Index, v = d.Active_Flash_Series_Index;
+    if (s < 1 || s > Product_Series_Count || !Product_Series[s])
+        return nullptr;
+    const Drive_Series_Rec& series = *Product_Series[s];
+    if (v < 1 || v > series.Flash_Version_Total || !series.Flash_Series[v])
+        return nullptr;
+    return series.Flash_Series[v];
+}
+
+} // namespace
+
+bool ChangeDriveRole(int32_t Drive_Record, DriveRole Role, int32_t Index)
+{
+    if (!IsValidDriveNumber(Drive_Record))
+        return false;
+    Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    int32_t& current = Role == DriveRole::InitMode        ? d.Active_Init_Mode_Index
+                       : Role == DriveRole::ControlMethod ? d.Active_Control_Method_Index
+                                                          : d.Active_Model_Series_Index;
+    if (Index == current)
+        return true;
+    const int32_t parameter = Role == DriveRole::InitMode        ? d.init_mode_selection_address
+                              : Role == DriveRole::ControlMethod ? d.control_method_motor1_address
+                                                                 : d.kva_selection_address;
+    const Inverter_Flash_Version_Rec* v = activeVersionOf(d);
+    if (parameter <= 0 || !IsParameterAssigned(d.Parameters, parameter) || !v)
+        return false;
+    int32_t value = 0;
+    switch (Role) {
+    case DriveRole::InitMode:
+        if (Index < 1 || Index > v->Initmode_Series_Total || !v->Initmode_Series[Index])
+            return false;
+        value = v->Initmode_Series[Index]->init_mode_data;
+        break;
+    case DriveRole::ControlMethod:
+        if (Index < 1 || Index > v->ControlMethod_Total || !v->ControlMethod_Series[Index])
+            return false;
+        value = v->ControlMethod_Series[Index]->control_method_data;
+        break;
+    case DriveRole::Model:
+        if (Index < 1 || Index > v->Inverter_Model_Total || !v->Model_Series[Index])
+            return false;
+        value = v->Model_Series[Index]->KVA_Data;
+        break;
+    }
+    if (SetParameterValue(Drive_Record, d, parameter, value, false, true, true, true) != 0)
+        return false;
+    current = Index;
+    if (Role == DriveRole::ControlMethod)
+        RebuildUserConstantList(d);
+    return true;
+}
+
+TransferCalls DefaultTransferCalls()
+{
+    TransferCalls c;
+    c.create_drive_table = [](int32_t d, bool show) { return DDB && DDB->create_drive_table(d, show); };
+    c.change_initialization_mode_active_drive = [](int32_t d, int32_t i) {
+        return ChangeDriveRole(d, DriveRole::InitMode, i);
+    };
+    c.change_control_mode_active_drive = [](int32_t d, int32_t i) {
+        return ChangeDriveRole(d, DriveRole::ControlMethod, i);
+    };
+    c.change_drive_KVA_active_drive = [](int32_t d, int32_t i) { return ChangeDriveRole(d, DriveRole::Model, i); };
+    c.enable_menu_functions = [](bool enable) {
+        if (Mainform1)
+            Mainform1->enable_menu_functions(enable);
+    };
+    c.Clear_Parameter_Overview = [] {
+        if (Mainform1)
+            Mainform1->Clear_Parameter_Overview();
+    };
+    c.Initialize_parameter_tree = [](int32_t) {};
+    c.clear_and_enable_search = [] {
+        if (Mainform1)
+            Mainform1->clear_and_enable_search();
+    };
+    c.clear_drive_setting_overview = [] {
+        if (Mainform1)
+            Mainform1->clear_drive_setting_overview();
+    };
+    return c;
+}
+
+TransferCalls& Transfer_Calls()
+{
+    static TransferCalls calls = DefaultTransferCalls();
+    return calls;
+}

@@ -1,4 +1,0 @@
-#include "DrvDatabaseCallPoints.h"
-
-TDrivePreparationCallPoints DrivePreparationCallPoints;
-TDriveLibrarySelectionCalls DriveLibrarySelectionCalls;

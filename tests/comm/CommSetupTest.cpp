@@ -1,0 +1,387 @@
+// The communication setup: field checks and key filters, the settings kept
+// per user, the copies into the link and a project drive, the connection
+// texts and summaries, the Network Configurator hand-over and the Test.
+
+#include "LinkRig.h"
+#include "TestSupport.h"
+#include "app/DriveSelectSerialSetup.h"
+#include "app/Messages.h"
+#include "comm/CommSetupDialog.h"
+#include "comm/CommSetupFields.h"
+#include "comm/CommSetupPage.h"
+#include "model/DriveRecords.h"
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct FieldCase {
+    CommField field;
+    const char* typed;
+    const char* after;
+    bool warns;
+};
+
+TEST(CommSetupFields, ChecksKeepEveryNumericFieldValid)
+{
+    const FieldCase cases[] = {
+        {CommField::Address, "FF", "1F", true},
+        {CommField::Address, "0", "1F", true},
+        {CommField::Address, "a", "0A", false},
+        {CommField::Address, "fe", "FE", false},
+        {CommField::Address, "", "1F", false},
+        {CommField::Port, "0", "1", true},
+        {CommField::Port, "40000", "32768", true},
+        {CommField::Port, "0502", "502", false},
+        {CommField::Port, "x", "502", false},
+        {CommField::ResponseDelay, "5", "10", true},
+        {CommField::ResponseDelay, "6000", "5000", true},
+        {CommField::ResponseDelay, "", "10", false},
+        {CommField::TransmissionDelay, "007", "007", false}, // kept as typed
+        {CommField::TransmissionDelay, "101", "100", true},
+        {CommField::TransmissionDelay, "", "1", false},
+        {CommField::ResponseDelayEthernet, "60000", "50000", true},
+        {CommField::ResponseDelayEthernet, "", "1000", false},
+        {CommField::TransmissionDelayEthernet, "", "0", false},
+    };
+    for (const FieldCase& c : cases) {
+        const CommFieldCheck check = CheckCommField(c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(check.text, QString::fromLatin1(c.after)) << c.typed;
+        EXPECT_EQ(check.warning.has_value(), c.warns) << c.typed;
+    }
+    EXPECT_EQ(*CheckCommField(CommField::Address, QStringLiteral("FF")).warning,
+              QStringLiteral("Station number ranges from 1 - FEh"));
+    EXPECT_EQ(*CheckCommField(CommField::Port, QStringLiteral("0")).warning, QStringLiteral("Port range 1 - 32768"));
+    EXPECT_EQ(*CheckCommField(CommField::ResponseDelayEthernet, QStringLiteral("1")).warning,
+              QStringLiteral("Response delay range 10 - 50000ms"));
+    // A field that never lost the focus converts as its check would leave it.
+    EXPECT_EQ(CommFieldValue(CommField::Address, QStringLiteral("zz")), 31);
+    EXPECT_EQ(CommFieldValue(CommField::Port, QStringLiteral("70000")), 32768);
+}
+
+TEST(CommSetupFields, KeyFiltersTakeOnlyTheirCharacters)
+{
+    EXPECT_TRUE(AddressKeyAccepted(u'b'));
+    EXPECT_TRUE(AddressKeyAccepted(QChar(8)));
+    EXPECT_FALSE(AddressKeyAccepted(u'g'));
+    EXPECT_FALSE(AddressKeyAccepted(QChar(3)));
+    EXPECT_TRUE(NumberKeyAccepted(QChar(3)));
+    EXPECT_TRUE(NumberKeyAccepted(QChar(22)));
+    EXPECT_FALSE(NumberKeyAccepted(QChar(24)));
+    EXPECT_FALSE(NumberKeyAccepted(u'.'));
+    EXPECT_TRUE(IpAddressKeyAccepted(u'.'));
+    EXPECT_FALSE(IpAddressKeyAccepted(u'a'));
+}
+
+class CommSetup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        InitDriveNetwork();
+        Project_Network.Number_of_Drives_On_Network = 1;
+        link = std::make_unique<TDriveLink>();
+        link->Initialize_Comm();
+        dialog = std::make_unique<TCommSetupDialog>(*link);
+    }
+    void TearDown() override { Comm_Setup_Open = false; }
+
+    TReg commRegistry() const
+    {
+        TReg reg;
+        reg.setPath(kCommSettingsKeyPath);
+        return reg;
+    }
+
+    std::unique_ptr<TDriveLink> link;
+    std::unique_ptr<TCommSetupDialog> dialog;
+    modal::ScriptedAnswers script;
+};
+
+TEST_F(CommSetup, AFirstStartShowsTheDefaults)
+{
+    dialog->Load_Serial_Setup();
+    const CommSetupFields& f = dialog->Fields;
+    EXPECT_EQ(f.medium, 0);
+    EXPECT_EQ(f.communicationPage, 0);
+    EXPECT_EQ(f.comport, 0);
+    EXPECT_EQ(f.baudrate, 2);
+    EXPECT_EQ(f.parity, 0);
+    EXPECT_EQ(f.address, QStringLiteral("1F"));
+    EXPECT_EQ(f.address2, QStringLiteral("1F"));
+    EXPECT_EQ(f.transmissionDelay, QStringLiteral("1"));
+    EXPECT_EQ(f.responseDelay, QStringLiteral("10"));
+    for (int row = 0; row <= 4; ++row) {
+        EXPECT_EQ(f.transmissionDelayIp[row], QStringLiteral("0"));
+        EXPECT_EQ(f.responseDelayIp[row], QStringLiteral("1000"));
+    }
+    for (int i = 0; i <= 8; ++i) {
+        EXPECT_EQ(f.ipAddress[i], QStringLiteral("192.168.1.20"));
+        EXPECT_EQ(f.ipPort[i], QStringLiteral("502"));
+    }
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(f.stationName[i], QStringLiteral("Drive %1").arg(i));
+    EXPECT_EQ(f.ipSelection, 0);
+}
+
+TEST_F(CommSetup, StoredValuesOutOfRangeLoadAsTheirFallbacks)
+{
+    TReg reg = commRegistry();
+    reg.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("MEDIUM"), 5);
+    reg.WriteInteger(QStringLiteral("SERIAL"), QStringLiteral("ADDRESS"), 255);
+    reg.WriteInteger(QStringLiteral("SERIAL"), QStringLiteral("RESPONSE_DELAY"), 3);
+    reg.WriteString(QStringLiteral("ETHERNET_MBTCP"), QStringLiteral("IP3"), QStringLiteral("10.0.0"));
+    reg.WriteString(QStringLiteral("ETHERNET_MBTCP"), QStringLiteral("PORTNO2"), QStringLiteral("70000"));
+    reg.WriteInteger(QStringLiteral("ETHERNET_MBTCP"), QStringLiteral("IP_SELECT"), -1);
+    dialog->Load_Serial_Setup();
+    EXPECT_EQ(dialog->Fields.medium, 0);
+    EXPECT_EQ(dialog->Serial_Medium_Default, 0);
+    EXPECT_EQ(dialog->Fields.address, QStringLiteral("1F"));
+    EXPECT_EQ(dialog->Fields.responseDelay, QStringLiteral("10"));
+    EXPECT_EQ(dialog->Fields.ipAddress[3], QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(dialog->Fields.ipPort[2], QStringLiteral("502"));
+    EXPECT_EQ(dialog->Fields.ipSelection, 0);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("ETHERNET_MBTCP"), QStringLiteral("IP_SELECT"), 99), 0);
+}
+
+TEST_F(CommSetup, SavedSettingsLoadAgain)
+{
+    CommSetupFields& f = dialog->Fields;
+    dialog->SER2Click();
+    f.connectionType = 1;
+    f.comport = 4;
+    f.baudrate = 6;
+    f.parity = 2;
+    f.address = QStringLiteral("0A");
+    f.address2 = QStringLiteral("22");
+    f.echoBack = true;
+    f.responseDelay = QStringLiteral("250");
+    f.ipAddress[7] = QStringLiteral("10.1.2.3");
+    f.ipPort[7] = QStringLiteral("1502");
+    f.stationName[7] = QStringLiteral("Booster pump");
+    f.responseDelayIp[3] = QStringLiteral("900");
+    f.ipSelection = 7;
+    dialog->Save_Serial_Setup();
+
+    TCommSetupDialog again(*link);
+    again.Load_Serial_Setup();
+    const CommSetupFields& g = again.Fields;
+    EXPECT_EQ(g.medium, 1);
+    EXPECT_EQ(g.communicationPage, 1);
+    EXPECT_EQ(g.connectionType, 1);
+    EXPECT_EQ(g.comport, 4);
+    EXPECT_EQ(g.baudrate, 6);
+    EXPECT_EQ(g.parity, 2);
+    EXPECT_EQ(g.address, QStringLiteral("0A"));
+    EXPECT_EQ(g.address2, QStringLiteral("22"));
+    EXPECT_TRUE(g.echoBack);
+    EXPECT_EQ(g.responseDelay, QStringLiteral("250"));
+    EXPECT_EQ(g.ipAddress[7], QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(g.ipPort[7], QStringLiteral("1502"));
+    EXPECT_EQ(g.stationName[7], QStringLiteral("Booster pump"));
+    EXPECT_EQ(g.responseDelayIp[3], QStringLiteral("900"));
+    EXPECT_EQ(g.ipSelection, 7);
+}
+
+TEST_F(CommSetup, SettingsGoIntoTheLinkWithTheirWatchdogAndTexts)
+{
+    CommSetupFields& f = dialog->Fields;
+    f.comport = 2;
+    f.address = QStringLiteral("1F");
+    f.responseDelay = QStringLiteral("40");
+    dialog->transfer_settings_to_comm_setup();
+    const comm_setup_record& s = link->Communication_Setup;
+    EXPECT_EQ(s.Serial_Medium, 0);
+    EXPECT_EQ(s.protocol, 0);
+    EXPECT_EQ(s.Address_Offset, 0);
+    EXPECT_EQ(s.Active_Medium, QStringLiteral("Serial"));
+    EXPECT_EQ(s.Serial_Address, 31);
+    EXPECT_EQ(s.Active_Connection_Str, QStringLiteral("Serial [COM3, Addr: 1F]"));
+    EXPECT_TRUE(s.Active_Connection_Str_Hint.isEmpty());
+    EXPECT_EQ(link->WatchdogInterval(), 40);
+
+    // Station 6 uses the delays of row 2.
+    dialog->SER2Click();
+    f.ipSelection = 6;
+    f.responseDelayIp[2] = QStringLiteral("1000");
+    f.ipAddress[6] = QStringLiteral("10.0.0.6");
+    f.ipPort[6] = QStringLiteral("1502");
+    f.stationName[6] = QStringLiteral("Pump 6");
+    dialog->transfer_settings_to_comm_setup();
+    EXPECT_EQ(s.protocol, 1);
+    EXPECT_EQ(s.Address_Offset, 1);
+    EXPECT_EQ(link->WatchdogInterval(), 100);
+    EXPECT_EQ(s.Active_Connection_Str, QStringLiteral("Ethernet <Pump 6>"));
+    EXPECT_EQ(s.Active_Connection_Str_Hint, QStringLiteral("Ethernet [IP:10.0.0.6:1502]"));
+    f.stationName[6].clear();
+    dialog->transfer_settings_to_comm_setup();
+    EXPECT_EQ(s.Active_Connection_Str, QStringLiteral("Ethernet [IP:10.0.0.6:1502]"));
+    EXPECT_TRUE(s.Active_Connection_Str_Hint.isEmpty());
+
+    dialog->SER3Click();
+    dialog->transfer_settings_to_comm_setup();
+    EXPECT_EQ(s.protocol, 2);
+    EXPECT_EQ(link->WatchdogInterval(), 25);
+    EXPECT_TRUE(s.Active_Connection_Str.isEmpty());
+}
+
+TEST_F(CommSetup, SummaryLabelsOfTheDriveSelectionPage)
+{
+    dialog->Load_Serial_Setup();
+    CommSetupSummary summary = dialog->ConnectionSummary();
+    EXPECT_EQ(summary.lblComsetup, QStringLiteral("[Com1 :1F - RS232/OPR]"));
+    EXPECT_EQ(summary.lblUSBComsetup, QStringLiteral("[1F]"));
+    EXPECT_EQ(summary.lblIPAddr, QStringLiteral("[192.168.1.20 :502]"));
+    dialog->Fields.connectionType = 1;
+    dialog->Fields.ipSelection = 2;
+    summary = dialog->ConnectionSummary();
+    EXPECT_EQ(summary.lblComsetup, QStringLiteral("[Com1 :1F - RS485/RS422]"));
+    EXPECT_EQ(summary.lblIPAddr, QStringLiteral("[Drive 2]"));
+    EXPECT_EQ(summary.lblIPAddrHint, QStringLiteral("[IP:192.168.1.20 :502]"));
+}
+
+TEST_F(CommSetup, ADriveNeverSetUpShowsTheRegistryAndThenKeepsThem)
+{
+    TReg reg = commRegistry();
+    reg.WriteInteger(QStringLiteral("MAIN"), QStringLiteral("MEDIUM"), 1);
+    reg.WriteString(QStringLiteral("ETHERNET_MBTCP"), QStringLiteral("IP1"), QStringLiteral("10.9.8.7"));
+    ASSERT_EQ(DriveRecord(1).Comm_setup.Serial_Medium, -1);
+    dialog->load_settings_drive_record(1);
+    EXPECT_EQ(dialog->Fields.medium, 1);
+    EXPECT_EQ(dialog->Fields.ipAddress[1], QStringLiteral("10.9.8.7"));
+    dialog->save_settings_drive_record(1);
+    EXPECT_EQ(DriveRecord(1).Comm_setup.Serial_Medium, 1);
+    EXPECT_EQ(DriveRecord(1).Comm_setup.IP_Address[1], QStringLiteral("10.9.8.7"));
+
+    // A drive that was set up shows its own settings, not the registry's.
+    DriveRecord(1).Comm_setup.Serial_Address = 0x0C;
+    DriveRecord(1).Comm_setup.Serial_Medium = 0;
+    dialog->load_settings_drive_record(1);
+    EXPECT_EQ(dialog->Fields.address, QStringLiteral("0C"));
+    EXPECT_EQ(dialog->Fields.medium, 0);
+    EXPECT_EQ(link->Communication_Setup.Active_Medium, QStringLiteral("Serial"));
+}
+
+TEST_F(CommSetup, AnInvalidDriveRecordIsRefused)
+{
+    script.setDefaultAnswer(mrOk);
+    const comm_setup_record before = DriveRecord(2).Comm_setup;
+    dialog->save_settings_drive_record(2);
+    dialog->load_settings_drive_record(2);
+    ASSERT_EQ(script.count(messages::kMessageDialogKind), 2);
+    EXPECT_EQ(script.asked()[0].text, QStringLiteral("ERROR : Invalid reference drive network!"));
+    EXPECT_EQ(DriveRecord(2).Comm_setup, before);
+}
+
+TEST_F(CommSetup, TheNetworkConfiguratorFillsAtMostEightStations)
+{
+    NetworkConfiguratorResult found;
+    found.boolIPTransfer = true;
+    found.AllDevicesSelected = true;
+    for (int i = 1; i <= 12; ++i)
+        found.devices.append({QStringLiteral("10.0.0.%1").arg(i), QStringLiteral("Card %1").arg(i)});
+    dialog->View.showNetworkConfigurator = [&] { return found; };
+    dialog->btnEthernetConfiguratorClick();
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(dialog->Fields.ipAddress[i], QStringLiteral("10.0.0.%1").arg(i));
+        EXPECT_EQ(dialog->Fields.stationName[i], QStringLiteral("Card %1").arg(i));
+    }
+    EXPECT_EQ(dialog->Fields.ipAddress[0], QStringLiteral("192.168.1.20"));
+
+    found.AllDevicesSelected = false;
+    found.strIPSelected = QStringLiteral("10.0.0.99");
+    dialog->btnEthernetConfiguratorClick();
+    EXPECT_EQ(dialog->Fields.ipAddress[0], QStringLiteral("10.0.0.99"));
+    EXPECT_EQ(dialog->Fields.stationName[1], QStringLiteral("Card 1"));
+}
+
+TEST_F(CommSetup, AFieldCheckWarnsOnceAndPutsTheBound)
+{
+    int beeps = 0;
+    dialog->View.beep = [&] { ++beeps; };
+    script.setDefaultAnswer(mrOk);
+    QString text = QStringLiteral("40000");
+    dialog->CheckField(CommField::Port, text);
+    EXPECT_EQ(text, QStringLiteral("32768"));
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(script.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(script.asked()[0].text, QStringLiteral("Port range 1 - 32768"));
+}
+
+TEST_F(CommSetup, ShowingAndClosingPauseTheHeartbeat)
+{
+    dialog->FormShow();
+    EXPECT_TRUE(Comm_Setup_Open);
+    EXPECT_EQ(dialog->Communication_Window_Result, 2);
+    dialog->FormClose();
+    EXPECT_FALSE(Comm_Setup_Open);
+}
+
+TEST_F(CommSetup, SelectDriveClosesTheLinkAndSavesTheSettings)
+{
+    bool closed = false;
+    dialog->View.closeForm = [&] { closed = true; };
+    dialog->Fields.online = true;
+    dialog->Fields.comport = 7;
+    dialog->btnOkClick();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dialog->Fields.online);
+    EXPECT_EQ(dialog->Communication_Window_Result, 1);
+    EXPECT_EQ(commRegistry().ReadInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), 0), 7);
+}
+
+TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
+{
+    testing_support::useFreshSettings();
+    InitDriveNetwork();
+    Project_Network.Number_of_Drives_On_Network = 1;
+    modal::ScriptedAnswers script;
+    script.setDefaultAnswer(mrOk);
+    DriveLinkDevices devices;
+    devices.usbEnumerator = std::make_unique<FixedUsbDevices>();
+    TDrive_Select_Serial_Setup form(std::move(devices));
+    form.Setup.View.beep = [] {};
+    EXPECT_EQ(form.MainPage->currentIndex(), 0);
+    EXPECT_EQ(form.lblComsetup->text(), QStringLiteral("[Com1 :1F - RS232/OPR]"));
+
+    emit form.LinkEthernetSetup->linkActivated(QStringLiteral("modify"));
+    EXPECT_EQ(form.MainPage->currentIndex(), 1);
+    EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 1);
+    EXPECT_TRUE(form.Setup.btnEthernetConfiguratorVisible);
+    EXPECT_TRUE(form.SER2->isChecked());
+    EXPECT_FALSE(form.SER1->isChecked());
+
+    QLineEdit* address = form.CommunicationSetupPage->Comm_Address_Selection;
+    address->setText(QStringLiteral("FF"));
+    emit address->editingFinished();
+    EXPECT_EQ(address->text(), QStringLiteral("1F"));
+    EXPECT_EQ(script.count(messages::kMessageDialogKind), 1);
+
+    QLineEdit* port = form.CommunicationSetupPage->PortNo[3];
+    port->setText(QStringLiteral("1502"));
+    emit port->editingFinished();
+    EXPECT_EQ(form.Setup.Fields.ipPort[3], QStringLiteral("1502"));
+
+    form.CommunicationSetupPage->CloseCommSetup->click();
+    EXPECT_EQ(form.MainPage->currentIndex(), 0);
+
+    // A click on a connection summary opens the setup page too.
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(form.lblUSBComsetup, &click);
+    EXPECT_EQ(form.MainPage->currentIndex(), 1);
+    EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 2);
+}
+
+} // namespace
