@@ -118,11 +118,11 @@ TEST_F(LibraryDriveLoad, TheSampleLibraryDrive)
     ASSERT_TRUE(load());
     EXPECT_EQ(answers.asked().size(), 0u);
     const Drive_Prm_Array& d = drive();
-    // 31 drive parameters without the first, 4 tuning parameters without the last.
-    ASSERT_EQ(d.Number_of_Parameters, 33);
+    // 163 drive parameters without the first, 4 tuning parameters without the last.
+    ASSERT_EQ(d.Number_of_Parameters, 165);
     EXPECT_EQ(d.Parameters[1]->Parameter_Number, "A1-01");
-    EXPECT_EQ(d.Parameters[33]->Parameter_Number, "T1-04");
-    EXPECT_TRUE(d.Parameters[33]->Tuning_Prm);
+    EXPECT_EQ(d.Parameters[165]->Parameter_Number, "T1-04");
+    EXPECT_TRUE(d.Parameters[165]->Tuning_Prm);
     EXPECT_TRUE(DriveDllLoaded()); // it stays loaded for the set-value path
 
     const PRM_Rec& accel = parameter("C1-01");
@@ -186,7 +186,7 @@ TEST_F(LibraryDriveLoad, TheSampleLibraryDrive)
     for (int32_t i = 1; i <= tree.Number_Of_Groups; ++i)
         if (tree.GroupItems[i]->PARAMETER_SUB_GROUP)
             subs << tree.GroupItems[i]->MAINTITLE;
-    EXPECT_EQ(subs.first(), "A1 ");
+    EXPECT_EQ(subs.first(), "A1 Initialization");
     EXPECT_EQ(accel.Tree_Node_Group_ID, 4);
     EXPECT_EQ(parameter("T1-01").Tree_Node_Group_ID, -1); // a tuning parameter is never listed
 }
@@ -195,8 +195,8 @@ TEST_F(LibraryDriveLoad, MonitorsStatusBitsAndFaults)
 {
     ASSERT_TRUE(load());
     const Drive_Prm_Array& d = drive();
-    // 17 monitors, 13 status bits, 4 status monitors and the reference.
-    ASSERT_EQ(d.Number_of_Monitors, 35);
+    // 18 monitors, 13 status bits, 4 status monitors and the reference.
+    ASSERT_EQ(d.Number_of_Monitors, 36);
     const MON_Rec& fref = monitor(monitorIndex("U1-01"));
     EXPECT_EQ(fref.NAME, "Frequency Reference");
     EXPECT_EQ(fref.Unit_Name, "Hz");
@@ -311,7 +311,7 @@ TEST_F(LibraryDriveLoad, FailingCallsGiveDefaultsAndDiagnosticLines)
              // Position 3 (the initialize parameter) is left out; the next take its index.
              EXPECT_EQ(t.indexOf("A1-03"), -1);
              EXPECT_EQ(t.drive().Parameters[3]->Parameter_Number, "A1-06");
-             EXPECT_EQ(t.drive().Number_of_Parameters, 32);
+             EXPECT_EQ(t.drive().Number_of_Parameters, 164);
          }},
         {"Mon_GetFixedID@21103", ">> U1-03: no fixed id, none used (Mon_GetFixedID)",
          [](LibraryDriveLoad& t) {
@@ -325,7 +325,7 @@ TEST_F(LibraryDriveLoad, FailingCallsGiveDefaultsAndDiagnosticLines)
              EXPECT_EQ(t.monitorIndex("U1-03"), -1);
              EXPECT_EQ(t.drive().inv_status_addr_monitor_IOUT_index, -1);
              EXPECT_EQ(t.monitor(3).Monitor_Number, "U1-06");
-             EXPECT_EQ(t.drive().Number_of_Monitors, 34);
+             EXPECT_EQ(t.drive().Number_of_Monitors, 35);
          }},
         {"FixedIDBit_GetBitFixedID@2", ">> 1220: a status bit left out (FixedIDBit_GetBitFixedID)",
          [](LibraryDriveLoad& t) {
@@ -348,7 +348,7 @@ TEST_F(LibraryDriveLoad, LoadsThatEndWithFalse)
     // No monitor count, no parameter count: False without a message.
     modal::ScriptedAnswers answers;
     EXPECT_FALSE(loadFailing("Mon_GetMonCount"));
-    EXPECT_EQ(drive().Number_of_Parameters, 33);
+    EXPECT_EQ(drive().Number_of_Parameters, 165);
     EXPECT_FALSE(loadFailing("Param_GetParamCount@1"));
     EXPECT_EQ(drive().Number_of_Parameters, 0);
     EXPECT_EQ(answers.asked().size(), 0u);
@@ -375,8 +375,8 @@ TEST_F(LibraryDriveLoad, AControlMethodTheModelDoesNotOffer)
     EXPECT_EQ(answers.asked().front().comment,
               "Control Method selected in the drive setup is not supported by the selected drive model.\r\rPlease "
               "click new project and select different control method.");
-    EXPECT_EQ(drive().Number_of_Parameters, 33); // the records stay
-    EXPECT_EQ(drive().Number_of_Monitors, 35);
+    EXPECT_EQ(drive().Number_of_Parameters, 165); // the records stay
+    EXPECT_EQ(drive().Number_of_Monitors, 36);
     EXPECT_FALSE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
 
     choose(5, 3, 2); // 0x93, a 400 V model
@@ -402,9 +402,10 @@ TEST_F(LibraryDriveLoad, RefreshReadsTheLibraryAgain)
     EXPECT_EQ(ddb->ProgressBar1->value(), drive().Number_of_Parameters);
     EXPECT_FALSE(ddb->StatusVisible());
 
-    // The system units of the pump parameters follow a value change.
-    ASSERT_EQ(SetParameterValue(1, drive(), indexOf("P1-02"), 1, false, false, true, true), 0);
+    // The feedback unit of the pump parameters follows the system units and the display digits.
+    ASSERT_EQ(SetParameterValue(1, drive(), indexOf("P1-02"), 8, false, false, true, true), 0);
     EXPECT_EQ(parameter("P1-03").Unit_Name.Value(), "bar");
+    ASSERT_EQ(SetParameterValue(1, drive(), indexOf("b5-39"), 2, false, false, true, true), 0);
     EXPECT_EQ(parameter("P1-03").Display_Digits.Value(), 2);
 
     // Abort: False, the window hidden again.
@@ -437,7 +438,7 @@ TEST_F(LibraryDriveLoad, RoleChangesGoThroughTheLibrary)
     for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
         if (d.Parameters[i]->PrmDependency == 1)
             marked << d.Parameters[i]->Parameter_Number;
-    EXPECT_EQ(marked.join(' ').toStdString(), "E1-01 E2-01 T1-04");
+    EXPECT_EQ(marked.join(' ').toStdString(), "E1-01 E2-01 n9-01 T1-04");
     EXPECT_EQ(library(1102), kept); // the library is as it was
     EXPECT_EQ(library(15204), 0x93);
     EXPECT_EQ(library(1112), 1);

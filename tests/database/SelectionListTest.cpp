@@ -144,8 +144,8 @@ TEST_F(SelectionLists, LibrarySelections)
     EXPECT_EQ(list(p), "0=Ramp to Stop:5555555555 1=Coast to Stop:5555555555");
     EXPECT_EQ(p.Limit_Check, 1);
 
-    // A value whose text the library refuses is left out (message 20401: the second choice).
-    ASSERT_TRUE(testing_support::setSampleLibraryFailures("GetResourceString@20401"));
+    // A value whose text the library refuses is left out (message 20451: the second choice).
+    ASSERT_TRUE(testing_support::setSampleLibraryFailures("GetResourceString@20451"));
     ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
     EXPECT_EQ(list(p), "0=Ramp to Stop:5555555555");
 

@@ -1,0 +1,185 @@
+// Every software version of every shipped drive series loads through the
+// drive loader without a diagnostic line, and the pump application finds
+// its parameters in the loaded drive.
+
+#include "TestSupport.h"
+#include "drivedata/DriveDllBinding.h"
+#include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
+#include "model/DatabaseMessages.h"
+#include "model/DrvDatabase.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+// The groups the pump application model reads, with the numbers in them.
+struct PumpGroup {
+    const char* group;
+    std::initializer_list<int> numbers;
+};
+const PumpGroup kPumpModelParameters[] = {
+    {"A1", {99}},
+    {"b1", {3}},
+    {"b5", {2, 3, 9, 39}},
+    {"C1", {1, 2}},
+    {"E1", {4, 9}},
+    {"E2", {1, 4}},
+    {"H1", {1, 2, 3, 4, 5, 6, 7, 8}},
+    {"H2", {1, 2, 3}},
+    {"L4", {1, 2, 3, 4}},
+    {"L5", {1, 2, 4, 40, 41, 42, 50, 51, 52, 53}},
+    {"n9", {1}},
+    {"P1", {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 30, 32, 33, 34}},
+    {"P2", {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14}},
+    {"P3", {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 40, 41, 42, 43, 50, 51, 60, 70, 80, 90}},
+    {"P4", {1, 2, 3, 11, 12, 13}},
+    {"P5", {1, 2}},
+    {"P6", {1, 6}},
+    {"P9", {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 23, 30, 31, 34}},
+    {"Q1", {1, 2, 3, 4}},
+};
+
+// The catalogue record of the sample drive data library, as the library
+// cache makes it from the library's models, control methods and modes.
+Inverter_DLLFlash_Version_Rec sampleLibraryRecord()
+{
+    Inverter_DLLFlash_Version_Rec r;
+    r.SeriesName = "TVP";
+    r.display_name = "TVP";
+    r.InverterID = 60;
+    r.flash_version = 1013;
+    r.DLLFileName = "TVP_01013.so";
+    r.autodependency_index = 1112;
+    for (const int kva : {0x62, 0x63, 0x64, 0x92, 0x93, 0x94}) {
+        auto* m = new Inverter_Model_Rec;
+        m->KVA_Data = kva;
+        m->actual_name = QString::number(kva, 16);
+        r.Model_Series[++r.Inverter_Model_Total] = m;
+    }
+    for (const auto& [data, position] : {std::pair{0, 1}, std::pair{2, 3}, std::pair{8, 9}}) {
+        auto* c = new Inverter_Control_Method_Rec;
+        c->control_method_data = data;
+        c->ControlDisplay_position = position;
+        r.ControlMethod_Series[++r.ControlMethod_Total] = c;
+    }
+    for (const int data : {0, 1, 2, 3}) {
+        auto* i = new Inverter_Initmode_Rec;
+        i->init_mode_data = data;
+        r.Initmode_Series[++r.Initmode_Series_Total] = i;
+    }
+    return r;
+}
+
+void freeLibraryRecord(Inverter_DLLFlash_Version_Rec& r)
+{
+    for (int32_t i = 1; i <= r.Inverter_Model_Total; ++i)
+        delete r.Model_Series[i];
+    for (int32_t i = 1; i <= r.ControlMethod_Total; ++i)
+        delete r.ControlMethod_Series[i];
+    for (int32_t i = 1; i <= r.Initmode_Series_Total; ++i)
+        delete r.Initmode_Series[i];
+    r = Inverter_DLLFlash_Version_Rec{};
+}
+
+class ShippedDriveLoad : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        // The build lays the shipped database and the sample library beside the program.
+        testing_support::useFreshSettings();
+        DLLFlash_Version_Table[1] = sampleLibraryRecord();
+        DLLFlash_Version_Count = 1;
+        ASSERT_GE(TDDB::Find_Database_Files(), 1);
+        ddb = std::make_unique<TDDB>();
+        DDB = ddb.get();
+        ASSERT_TRUE(ddb->OpenDataBases()) << qPrintable(ddb->OpenFailureText);
+    }
+    void TearDown() override
+    {
+        TDDB::Dispose_active_record(DriveRecord(1));
+        ResetDriveState(1);
+        FreeDriveDll();
+        if (ddb)
+            ddb->CloseDataBases();
+        DDB = nullptr;
+        ddb.reset();
+        TDDB::Dispose_Product_Series();
+        freeLibraryRecord(DLLFlash_Version_Table[1]);
+        DLLFlash_Version_Count = 0;
+    }
+
+    // Points drive 1 at a version with its first model, control method and mode, and loads it.
+    bool load(int32_t series, int32_t version)
+    {
+        Drive_Prm_Array& d = DriveRecord(1);
+        d.Active_Drive_Series_Index = series;
+        d.Active_Flash_Series_Index = version;
+        d.Active_Model_Series_Index = 1;
+        d.Active_Control_Method_Index = 1;
+        d.Active_Init_Mode_Index = 1;
+        return ddb->create_drive_table(1, false);
+    }
+
+    // The visible parameter the pump model finds by its group and number.
+    const PRM_Rec* pumpParameter(const QString& group, int number)
+    {
+        const Drive_Prm_Array& d = DriveRecord(1);
+        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i) {
+            const PRM_Rec* p = d.Parameters[i];
+            if (p && p->Visible_Prm && p->Menu.toUpper() == group.at(0).toUpper() && p->Menu_Sub == group.at(1) &&
+                p->PRMNUM == number)
+                return p;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<TDDB> ddb;
+};
+
+TEST_F(ShippedDriveLoad, EveryVersionOfEverySeriesLoadsCleanly)
+{
+    modal::ScriptedAnswers answers;
+    QStringList loaded;
+    for (int32_t s = 1; s <= Product_Series_Count; ++s) {
+        const Drive_Series_Rec& series = *Product_Series[s];
+        for (int32_t v = 1; v <= series.Flash_Version_Total; ++v) {
+            const QString name = series.SeriesName + u' ' + QString::number(series.Flash_Series[v]->flash_version);
+            SCOPED_TRACE(name.toStdString());
+            ClearDatabaseDiagnostics();
+            ASSERT_TRUE(load(s, v));
+            loaded << name;
+            EXPECT_TRUE(DatabaseDiagnostics().isEmpty()) << qPrintable(DatabaseDiagnostics().join(u'\n'));
+            const Drive_Prm_Array& d = DriveRecord(1);
+            EXPECT_GT(d.Number_of_Parameters, 100);
+            EXPECT_GT(d.Number_of_Monitors, 10);
+            // A library serves its fault texts itself.
+            if (!series.Flash_Series[v]->boolExternalDLLUsed) {
+                EXPECT_GT(d.Number_of_Alarms, 10);
+            }
+            for (const PumpGroup& g : kPumpModelParameters) {
+                for (int number : g.numbers) {
+                    const PRM_Rec* p = pumpParameter(QString::fromLatin1(g.group), number);
+                    ASSERT_NE(p, nullptr) << g.group << '-' << number;
+                    EXPECT_LT(p->Min.Value(), p->Max.Value()) << qPrintable(p->Parameter_Number);
+                    EXPECT_LE(p->Min.Value(), p->Actual_Value.Value()) << qPrintable(p->Parameter_Number);
+                    EXPECT_LE(p->Actual_Value.Value(), p->Max.Value()) << qPrintable(p->Parameter_Number);
+                }
+            }
+            // The roles the new-project presets and the drive link use.
+            EXPECT_GT(d.control_method_motor1_address, 0);
+            EXPECT_GT(d.kva_selection_address, 0);
+        }
+    }
+    loaded.sort();
+    EXPECT_EQ(loaded, (QStringList{"TVM 1000", "TVM 1010", "TVM 1020", "TVP 1013"}));
+    EXPECT_TRUE(answers.asked().empty());
+}
+
+} // namespace
