@@ -107,6 +107,47 @@ QString seriesA()
            "DefaultVisible) VALUES (7, NULL, 1, 2, 'Europe', 0, 1), (7, NULL, 0, 1, 'America', 1, 1);\n";
 }
 
+Inverter_DLLFlash_Version_Rec SampleLibraryRecord()
+{
+    Inverter_DLLFlash_Version_Rec r;
+    r.SeriesName = "TVP";
+    r.display_name = "TVP drives";
+    r.InverterID = 60;
+    r.flash_version = 1013;
+    r.DLLFileName = "TVP_01013.so";
+    r.loiDisplayLanguage = 0;
+    r.autodependency_index = 1112;
+    for (const int kva : {0x62, 0x63, 0x64, 0x92, 0x93, 0x94}) {
+        auto* m = new Inverter_Model_Rec;
+        m->KVA_Data = kva;
+        m->actual_name = QString::number(kva, 16);
+        r.Model_Series[++r.Inverter_Model_Total] = m;
+    }
+    for (const auto& [data, position] : {std::pair{0, 1}, std::pair{2, 3}, std::pair{8, 9}}) {
+        auto* c = new Inverter_Control_Method_Rec;
+        c->control_method_data = data;
+        c->ControlDisplay_position = position;
+        r.ControlMethod_Series[++r.ControlMethod_Total] = c;
+    }
+    for (const int data : {0, 1, 2, 3}) {
+        auto* i = new Inverter_Initmode_Rec;
+        i->init_mode_data = data;
+        r.Initmode_Series[++r.Initmode_Series_Total] = i;
+    }
+    return r;
+}
+
+void FreeLibraryRecord(Inverter_DLLFlash_Version_Rec& r)
+{
+    for (int32_t i = 1; i <= r.Inverter_Model_Total; ++i)
+        delete r.Model_Series[i];
+    for (int32_t i = 1; i <= r.ControlMethod_Total; ++i)
+        delete r.ControlMethod_Series[i];
+    for (int32_t i = 1; i <= r.Initmode_Series_Total; ++i)
+        delete r.Initmode_Series[i];
+    r = Inverter_DLLFlash_Version_Rec{};
+}
+
 void DriveLoadTest::TearDown()
 {
     TDDB::Dispose_active_record(drive());

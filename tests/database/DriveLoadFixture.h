@@ -52,6 +52,12 @@ QString manyAlarmsSql(const QString& series, int count);
 // 0 and 2, initialization modes 1 and 0.
 QString seriesA();
 
+// The catalogue record of the sample drive data library, as the library
+// cache makes it; FreeLibraryRecord frees its models, control methods and
+// initialization modes and clears it.
+Inverter_DLLFlash_Version_Rec SampleLibraryRecord();
+void FreeLibraryRecord(Inverter_DLLFlash_Version_Rec& r);
+
 class DriveLoadTest : public db_test::ProgramFolderTest
 {
 public:

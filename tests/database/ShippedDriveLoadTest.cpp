@@ -2,6 +2,7 @@
 // drive loader without a diagnostic line, and the pump application finds
 // its parameters in the loaded drive.
 
+#include "DriveLoadFixture.h"
 #include "TestSupport.h"
 #include "drivedata/DriveDllBinding.h"
 #include "model/Catalogue.h"
@@ -45,48 +46,6 @@ const PumpGroup kPumpModelParameters[] = {
     {"Q1", {1, 2, 3, 4}},
 };
 
-// The catalogue record of the sample drive data library, as the library
-// cache makes it from the library's models, control methods and modes.
-Inverter_DLLFlash_Version_Rec sampleLibraryRecord()
-{
-    Inverter_DLLFlash_Version_Rec r;
-    r.SeriesName = "TVP";
-    r.display_name = "TVP";
-    r.InverterID = 60;
-    r.flash_version = 1013;
-    r.DLLFileName = "TVP_01013.so";
-    r.autodependency_index = 1112;
-    for (const int kva : {0x62, 0x63, 0x64, 0x92, 0x93, 0x94}) {
-        auto* m = new Inverter_Model_Rec;
-        m->KVA_Data = kva;
-        m->actual_name = QString::number(kva, 16);
-        r.Model_Series[++r.Inverter_Model_Total] = m;
-    }
-    for (const auto& [data, position] : {std::pair{0, 1}, std::pair{2, 3}, std::pair{8, 9}}) {
-        auto* c = new Inverter_Control_Method_Rec;
-        c->control_method_data = data;
-        c->ControlDisplay_position = position;
-        r.ControlMethod_Series[++r.ControlMethod_Total] = c;
-    }
-    for (const int data : {0, 1, 2, 3}) {
-        auto* i = new Inverter_Initmode_Rec;
-        i->init_mode_data = data;
-        r.Initmode_Series[++r.Initmode_Series_Total] = i;
-    }
-    return r;
-}
-
-void freeLibraryRecord(Inverter_DLLFlash_Version_Rec& r)
-{
-    for (int32_t i = 1; i <= r.Inverter_Model_Total; ++i)
-        delete r.Model_Series[i];
-    for (int32_t i = 1; i <= r.ControlMethod_Total; ++i)
-        delete r.ControlMethod_Series[i];
-    for (int32_t i = 1; i <= r.Initmode_Series_Total; ++i)
-        delete r.Initmode_Series[i];
-    r = Inverter_DLLFlash_Version_Rec{};
-}
-
 class ShippedDriveLoad : public ::testing::Test
 {
 public:
@@ -94,7 +53,7 @@ public:
     {
         // The build lays the shipped database and the sample library beside the program.
         testing_support::useFreshSettings();
-        DLLFlash_Version_Table[1] = sampleLibraryRecord();
+        DLLFlash_Version_Table[1] = load_test::SampleLibraryRecord();
         DLLFlash_Version_Count = 1;
         ASSERT_GE(TDDB::Find_Database_Files(), 1);
         ddb = std::make_unique<TDDB>();
@@ -111,7 +70,7 @@ public:
         DDB = nullptr;
         ddb.reset();
         TDDB::Dispose_Product_Series();
-        freeLibraryRecord(DLLFlash_Version_Table[1]);
+        load_test::FreeLibraryRecord(DLLFlash_Version_Table[1]);
         DLLFlash_Version_Count = 0;
     }
 
