@@ -177,7 +177,7 @@ template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code
         box->setText(text);
         emit box->editingFinished();
     };
-    emit form.ValvePercent->valueEdited(20); // as the user moves it
+    form.ValvePercent->setValue(20);
     type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
     type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
     form.btnAuto->click();
