@@ -68,8 +68,6 @@ struct MainWindowServices {
     std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> quickSetupParameterList;
     // The Initialize command, for an initialization parameter opened from the overview.
     std::function<void()> initializeClick;
-    // Brings a monitor's scaling up to date before the overview shows it (TDDB.update_monitor_signal).
-    std::function<void(int32_t Drive_Record, int32_t Monitor_Index)> updateMonitorSignal;
     // The "Modified Parameter Overview" choice of the compare view: the chosen
     // filter mode, or nothing when cancelled; unset, it is cancelled.
     std::function<std::optional<Parameter_Overview_Filter_Type>()> chooseModifiedOverview;

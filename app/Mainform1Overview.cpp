@@ -210,10 +210,6 @@ void TMainform1::connectOverview()
     connect(PRMGRID->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { ParameterFocusedRecordChanged(current); });
     connect(Edit_Parameter, &QPushButton::clicked, this, &TMainform1::Edit_ParameterClick);
-    monitorOverview_->UpdateMonitorSignal = [this](int32_t d, int32_t i) {
-        if (Services.updateMonitorSignal)
-            Services.updateMonitorSignal(d, i);
-    };
     ScriptEngineHooks().VisibleGroupEditor = [] {
         return GroupPRM2 && GroupPRM2->isVisible() ? static_cast<QWidget*>(GroupPRM2) : nullptr;
     };

@@ -4,6 +4,7 @@
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
+#include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
 
@@ -133,8 +134,7 @@ void TMonitorOverview::UpdateEntry(int32_t Drive_Record, int32_t Monitor_Index)
             continue;
         if (m->Refresh_Mon) {
             m->Refresh_Mon = false;
-            if (UpdateMonitorSignal)
-                UpdateMonitorSignal(Drive_Record, i);
+            TDDB::update_monitor_signal(Drive_Record, i);
             monitor_info info;
             FormatMonitorInfo(Drive_Record, *m, false, info);
             rows_.SetCell(row, MonCol::MonitorValue, info.Mon_Value + info.Mon_Unit_wSp);

@@ -43,10 +43,6 @@ public:
     // The master row's text before the series' display name (IDS_137).
     QString MasterPrefix = QStringLiteral("Monitors ");
 
-    // Brings a monitor's scaling up to date before it is shown (the drive
-    // database object's update_monitor_signal); unset, nothing is done.
-    std::function<void(int32_t Drive_Record, int32_t Monitor_Index)> UpdateMonitorSignal;
-
     // Builds (New_Data) or refreshes the rows; with FilterActive sets the
     // filter, with the search text when Searching.
     void Update(int32_t Drive_Record, bool New_Data, bool FilterActive, bool Searching, const QString& SearchText);

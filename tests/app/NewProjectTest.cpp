@@ -5,11 +5,11 @@
 #include "ProjectStartFixture.h"
 #include "app/ApplicationCodes.h"
 #include "app/Messages.h"
-#include "model/ProgramGlobals.h"
+#include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
-#include "controls/AnalogDisplay.h"
+#include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "simulators/SimulatorWindows.h"
@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -177,13 +178,21 @@ template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code
         box->setText(text);
         emit box->editingFinished();
     };
-    form.ValvePercent->setValue(20);
+    // A click on the valve slider at 70 %, as the user does it.
+    const QPointF at = form.ValvePercent->pointForValue(70);
+    QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ValvePercent, &press);
+    QCoreApplication::sendEvent(form.ValvePercent, &release);
     type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
     type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
     form.btnAuto->click();
     timers.AdvanceBy(int64_t(90) * 1000000000);
 
-    EXPECT_NEAR(form.FeedbackGauge->value(), 50, 0.5);
+    EXPECT_NEAR(form.FeedbackGauge->value(), 50, 0.5)
+        << form.FOUT1->value() << " Hz, valve " << form.ValvePercent->value();
     EXPECT_TRUE(form.RUNLED->isActive());
     EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM_OK_LED")))->isActive());
     EXPECT_FALSE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("DRIVE_FAULT_LED")))->isActive());
