@@ -16,6 +16,9 @@ namespace drive_load
 {
 
 const Drive_Series_Rec* SeriesOf(const Drive_Prm_Array& d);
+// A library monitor's maximum from the library's range answer and the
+// monitor's display type (a bit monitor of 12 bits becomes type 7).
+void ApplyLibraryMonitorRange(int32_t id, int32_t range, MON_Rec& m);
 Inverter_Flash_Version_Rec* VersionOf(const Drive_Prm_Array& d);
 bool LibraryServed(const Drive_Prm_Array& d);
 bool DefinitionFileServed(const Drive_Prm_Array& d);

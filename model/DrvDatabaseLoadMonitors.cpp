@@ -232,23 +232,7 @@ bool Load_DLL_Monitor_Record(Drive_Prm_Array& d, int32_t index, int32_t id, int3
     int32_t range = 0;
     if (!ok("Mon_GetMaxRange", "no maximum, dropped", CallDriveDll(f.Mon_GetMaxRange, id, &range)))
         return false;
-    if ((m.Display_Type == 7 || m.Display_Type == 9) && (range == 0 || range == 10000)) {
-        m.Max = 255;
-        if (CallDriveDll(f.Mon_GetBit12Disp, id, &x) == 0 && x > 0)
-            m.Max = 4096;
-    } else if (m.Display_Type == 6) {
-        if (CallDriveDll(f.Mon_GetBit12Disp, id, &x) != 0) {
-            m.Max = 1;
-        } else if (x > 0) {
-            m.Max = 4096;
-            m.Display_Type = 7;
-        }
-    } else if (range == 0) {
-        if (m.Unit_Multiplier.Value() > 0)
-            m.Max = RoundHalfAway(100.0 / m.Unit_Multiplier.Value());
-    } else {
-        m.Max = range;
-    }
+    drive_load::ApplyLibraryMonitorRange(id, range, m);
     applyRangeRule(m, numbers, d, true, QStringLiteral("Mon_GetMaxTag"));
     text.clear();
     if (!ok("Mon_GetDispAll", "no visibility text, dropped", CallDriveDllText(f.Mon_GetDispAll, id, 30, text)))

@@ -34,6 +34,28 @@ bool TDDB::GetFaultInfo_DLL(int32_t loiFaultCode, ALARM_Rec& FaultRecord)
     return true;
 }
 
+void drive_load::ApplyLibraryMonitorRange(int32_t id, int32_t range, MON_Rec& m)
+{
+    const TDriveDllFunctions& f = DriveDllFunctions;
+    int32_t x = 0;
+    if ((m.Display_Type == 7 || m.Display_Type == 9) && (range == 0 || range == 10000)) {
+        m.Max = 255;
+        if (CallDriveDll(f.Mon_GetBit12Disp, id, &x) == 0 && x > 0)
+            m.Max = 4096;
+    } else if (m.Display_Type == 6) {
+        if (CallDriveDll(f.Mon_GetBit12Disp, id, &x) != 0) {
+            m.Max = 1;
+        } else if (x > 0) {
+            m.Max = 4096;
+            m.Display_Type = 7;
+        }
+    } else if (range != 0) {
+        m.Max = range;
+    } else if (m.Unit_Multiplier.Value() > 0) {
+        m.Max = RoundHalfAway(100.0 / m.Unit_Multiplier.Value());
+    }
+}
+
 bool TDDB::refresh_DLL_Monitor(int32_t Drive_Record, int32_t Monitor_index)
 {
     if (!IsValidDriveNumber(Drive_Record))
@@ -89,22 +111,7 @@ bool TDDB::refresh_DLL_Monitor(int32_t Drive_Record, int32_t Monitor_index)
     int32_t range = 0;
     if (CallDriveDll(f.Mon_GetMaxRange, id, &range) != 0)
         return false;
-    if ((m.Display_Type == 7 || m.Display_Type == 9) && (range == 0 || range == 10000)) {
-        m.Max = 255;
-        if (CallDriveDll(f.Mon_GetBit12Disp, id, &x) == 0 && x > 0)
-            m.Max = 4096;
-    } else if (m.Display_Type == 6) {
-        if (CallDriveDll(f.Mon_GetBit12Disp, id, &x) != 0) {
-            m.Max = 1;
-        } else if (x > 0) {
-            m.Max = 4096;
-            m.Display_Type = 7;
-        }
-    } else if (range != 0) {
-        m.Max = range;
-    } else if (m.Unit_Multiplier.Value() > 0) {
-        m.Max = RoundHalfAway(100.0 / m.Unit_Multiplier.Value());
-    }
+    drive_load::ApplyLibraryMonitorRange(id, range, m);
     if (m.Display_Type == 6 && (m.On_Label.isEmpty() || m.Off_Label.isEmpty())) {
         m.Display_Type = 7;
         m.Max = 255;
