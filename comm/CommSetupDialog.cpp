@@ -1,4 +1,5 @@
 #include "CommSetupDialog.h"
+#include "model/CatalogueLookups.h"
 
 #include "DatabaseStatusAccess.h"
 #include "DriveLink.h"
@@ -50,13 +51,6 @@ void setProtocolOfMedium(comm_setup_record& s)
     }
     if (s.Serial_Medium >= 0 && s.Serial_Medium < SerialMediumTxt.size())
         s.Active_Medium = SerialMediumTxt[s.Serial_Medium];
-}
-
-const Drive_Series_Rec* seriesAt(int32_t index)
-{
-    if (index < 1 || index > Product_Series_Count || !decltype(Product_Series)::inBounds(index))
-        return nullptr;
-    return Product_Series[index];
 }
 
 } // namespace
@@ -443,7 +437,7 @@ void TCommSetupDialog::btnTestClick()
         link_.show_active_error_message();
     } else {
         const Drive_Series_Rec* s =
-            Selection ? seriesAt(Selection->itemIndex(DriveSelectionList::Series) + 1) : nullptr;
+            Selection ? CatalogueSeries(Selection->itemIndex(DriveSelectionList::Series) + 1) : nullptr;
         if (s && s->Inv_Scan_Adr > 0) {
             for (int32_t i = 1; i <= attempts; ++i) {
                 uint16_t value = 0;

@@ -1,4 +1,5 @@
 #include "DriveScan.h"
+#include "model/CatalogueLookups.h"
 
 #include "DatabaseStatusAccess.h"
 #include "DriveLink.h"
@@ -16,13 +17,6 @@
 namespace
 {
 
-Drive_Series_Rec* seriesAt(int32_t s)
-{
-    if (s < 1 || s > Product_Series_Count || !decltype(Product_Series)::inBounds(s))
-        return nullptr;
-    return Product_Series[s];
-}
-
 Inverter_Flash_Version_Rec* versionAt(const Drive_Series_Rec& s, int32_t v)
 {
     if (v < 1 || v > s.Flash_Version_Total || !decltype(s.Flash_Series)::inBounds(v))
@@ -38,7 +32,7 @@ TDriveScan::TDriveScan(TDriveLink& link) : link_(link), texts_(DriveLinkFormText
 
 int32_t TDriveScan::Select_Scan_Method(int32_t s)
 {
-    const Drive_Series_Rec* series = seriesAt(s);
+    const Drive_Series_Rec* series = CatalogueSeries(s);
     if (!series)
         return -1;
     const Drive_Series_Rec& r = *series;
@@ -63,7 +57,7 @@ bool TDriveScan::read(const Reads& how, uint32_t address, uint16_t& value)
 bool TDriveScan::identityMatches(int32_t s, const comm_setup_record& setup, bool& identityRead)
 {
     identityRead = false;
-    const Drive_Series_Rec* series = seriesAt(s);
+    const Drive_Series_Rec* series = CatalogueSeries(s);
     if (!series || (series->Inv_Scan_Adr == 0 && series->Inv_Ram_Adr == 0))
         return false;
     const Drive_Series_Rec& r = *series;
@@ -107,7 +101,7 @@ bool TDriveScan::identityMatches(int32_t s, const comm_setup_record& setup, bool
 
 TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRegisters)
 {
-    const Drive_Series_Rec& r = *seriesAt(s);
+    const Drive_Series_Rec& r = *CatalogueSeries(s);
     if (twoRegisters) {
         uint16_t low = 0, high = 0;
         if (!read(how, r.SW_Version_Adr, low) || !read(how, r.SW_Version_Adr2, high))
@@ -144,9 +138,9 @@ TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRe
 
 TDriveScan::Step TDriveScan::findModel(int32_t s, int32_t v, const Reads& how)
 {
-    const Inverter_Flash_Version_Rec* f = versionAt(*seriesAt(s), v);
+    const Inverter_Flash_Version_Rec* f = versionAt(*CatalogueSeries(s), v);
     uint16_t value = 0;
-    if (!f || !read(how, seriesAt(s)->InvModel_Adr, value))
+    if (!f || !read(how, CatalogueSeries(s)->InvModel_Adr, value))
         return {Lookup::Unreadable, 0};
     for (int32_t m = 1; m <= f->Inverter_Model_Total; ++m)
         if (f->Model_Series[m] && f->Model_Series[m]->KVA_Data == value)
@@ -156,7 +150,7 @@ TDriveScan::Step TDriveScan::findModel(int32_t s, int32_t v, const Reads& how)
 
 TDriveScan::Step TDriveScan::findControlMethod(int32_t s, int32_t v, const Reads& how)
 {
-    const Drive_Series_Rec& r = *seriesAt(s);
+    const Drive_Series_Rec& r = *CatalogueSeries(s);
     const Inverter_Flash_Version_Rec* f = versionAt(r, v);
     if (r.controlmethod_address == 0)
         return {Lookup::Found, 1};
@@ -171,7 +165,7 @@ TDriveScan::Step TDriveScan::findControlMethod(int32_t s, int32_t v, const Reads
 
 TDriveScan::Step TDriveScan::findInitMode(int32_t s, int32_t v, const Reads& how, int32_t withoutRegister)
 {
-    const Drive_Series_Rec& r = *seriesAt(s);
+    const Drive_Series_Rec& r = *CatalogueSeries(s);
     const Inverter_Flash_Version_Rec* f = versionAt(r, v);
     if (r.initmode_address == 0)
         return {Lookup::Found, withoutRegister};
@@ -213,7 +207,7 @@ void TDriveScan::clearStopScanState()
 
 bool TDriveScan::SorelCubeBypass(int32_t intDriveSeriesIndex, const comm_setup_record& Setup)
 {
-    const Drive_Series_Rec* s = seriesAt(intDriveSeriesIndex);
+    const Drive_Series_Rec* s = CatalogueSeries(intDriveSeriesIndex);
     if (!s || s->SeriesName.compare(QLatin1String("Sorel"), Qt::CaseInsensitive) != 0)
         return false;
     uint16_t value = 0;
@@ -420,7 +414,7 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
     int32_t first = 1, last = Product_Series_Count;
     if (ownSeriesOnly) {
         first = last = DriveRecord(Drive_Record).Active_Drive_Series_Index;
-        if (!seriesAt(first))
+        if (!CatalogueSeries(first))
             return finish();
     }
     if (SHOW_STATUS_WINDOW) {
@@ -457,7 +451,7 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
             link_.Enable_Setup_Buttons();
             return false;
         }
-        const Drive_Series_Rec& series = *seriesAt(s);
+        const Drive_Series_Rec& series = *CatalogueSeries(s);
         const Reads named{&setup, series.display_name, 2};
         // A series recognised by two registers keeps its version in two registers, also for the own-series scan.
         const Step version = findVersion(s, named, Select_Scan_Method(s) == 2);

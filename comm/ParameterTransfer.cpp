@@ -1,4 +1,5 @@
 #include "ParameterTransfer.h"
+#include "model/CatalogueLookups.h"
 
 #include "DriveInfo.h"
 #include "DriveLink.h"
@@ -33,39 +34,28 @@ QString text(int n)
     return ReadWriteStatusForm().text(n);
 }
 
-const Drive_Series_Rec* seriesAt(int32_t s)
-{
-    return s >= 1 && s <= Product_Series_Count && decltype(Product_Series)::inBounds(s) ? Product_Series[s] : nullptr;
-}
-
-const Inverter_Flash_Version_Rec* versionAt(int32_t s, int32_t v)
-{
-    const Drive_Series_Rec* series = seriesAt(s);
-    return series && v >= 1 && v <= series->Flash_Version_Total ? series->Flash_Series[v] : nullptr;
-}
-
 QString seriesName(int32_t s)
 {
-    const Drive_Series_Rec* series = seriesAt(s);
+    const Drive_Series_Rec* series = CatalogueSeries(s);
     return series ? series->display_name : QString();
 }
 
 QString versionName(int32_t s, int32_t v)
 {
-    const Inverter_Flash_Version_Rec* f = versionAt(s, v);
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     return f ? f->display_name : QString();
 }
 
 QString modelName(int32_t s, int32_t v, int32_t m)
 {
-    const Inverter_Flash_Version_Rec* f = versionAt(s, v);
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     return f && m >= 1 && m <= f->Inverter_Model_Total && f->Model_Series[m] ? f->Model_Series[m]->display_name
                                                                              : QString();
 }
 
 QString controlMethodName(int32_t s, int32_t v, int32_t c)
 {
-    const Inverter_Flash_Version_Rec* f = versionAt(s, v);
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
                ? f->ControlMethod_Series[c]->display_name
                : QString();
@@ -176,7 +166,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         if (id.initMode >= 1) {
             drive.Active_Init_Mode_Index = id.initMode;
         } else {
-            const Inverter_Flash_Version_Rec* v = versionAt(id.series, id.version);
+            const Inverter_Flash_Version_Rec* v = CatalogueVersion(id.series, id.version);
             drive.Active_Init_Mode_Index = v && v->Initmode_Series_Total > 0 ? 1 : 0;
         }
         commands(false);

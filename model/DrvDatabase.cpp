@@ -25,12 +25,6 @@ QString Active_Database_Display_Name;
 namespace
 {
 
-void processPendingEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
 Database_Record* newDatabaseRecord(int32_t number, const QString& fileName)
 {
     auto* r = new Database_Record;
@@ -322,7 +316,7 @@ void TDDB::btnAbortClick()
     boolAbortRequested = true;
     btnAbort->setEnabled(false);
     RequestDriveLinkHardTerminate();
-    processPendingEvents();
+    ProcessPendingEvents();
 }
 
 void TDDB::SetPopupParent(QWidget* Parent)
@@ -333,14 +327,14 @@ void TDDB::SetPopupParent(QWidget* Parent)
 void TDDB::ShowStatus()
 {
     window_->showOver(popupParent_);
-    processPendingEvents();
+    ProcessPendingEvents();
 }
 
 void TDDB::HideStatus()
 {
     window_->hide();
     window_->repaint();
-    processPendingEvents();
+    ProcessPendingEvents();
 }
 
 bool TDDB::StatusVisible() const
@@ -357,7 +351,7 @@ void TDDB::advanceLoadingBar()
 {
     if (LoadingBar.UpdateBar)
         LoadingBar.UpdateBar(QString(), 0, false);
-    processPendingEvents();
+    ProcessPendingEvents();
 }
 
 void InitializeDrvDatabaseUnit()
@@ -371,7 +365,7 @@ void CloseDriveConnectionsForShutdown(const std::function<void()>& CloseCommunic
     if (CloseCommunications)
         CloseCommunications();
     PauseProcessingEvents(250);
-    processPendingEvents();
+    ProcessPendingEvents();
     PauseProcessingEvents(250);
     if (DDB)
         DDB->CloseDataBases();

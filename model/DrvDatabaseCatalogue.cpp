@@ -2,6 +2,7 @@
 // library records and the registered definition files.
 
 #include "DrvDatabase.h"
+#include "EventLoopPause.h"
 
 #include "DatabaseMessages.h"
 #include "DriveDatabaseSchema.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-
-void processPendingEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -202,7 +197,7 @@ void TDDB::Initialize_Product_Series()
             Product_Series[count] = s;
             Product_Series_Count = count;
         }
-        processPendingEvents();
+        ProcessPendingEvents();
     }
     if (rows.failed()) {
         DatabaseDiagnostic(QStringLiteral("the table of drive series could not be read: %1").arg(rows.errorText()));

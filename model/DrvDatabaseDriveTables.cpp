@@ -2,8 +2,9 @@
 // its working tables, the call of the loader, its defaults, disposing its
 // records and the model names under the active initialization mode.
 
-#include "DrvDatabase.h"
 #include "CatalogueLookups.h"
+#include "DrvDatabase.h"
+#include "EventLoopPause.h"
 
 #include "DatabaseMessages.h"
 #include "DriveDatabaseSchema.h"
@@ -21,12 +22,6 @@
 
 namespace
 {
-
-void processPendingEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 // The nineteen working tables of the drive, as set_active_table_names names them.
 QStringList workingTableNames(const Drive_Prm_Array& d)
@@ -132,7 +127,7 @@ bool TDDB::Drive_Tables_Exist(int32_t Drive_Record)
 
 bool TDDB::create_drive_table(int32_t Drive_Record, bool SHOW_STATUS_WINDOW)
 {
-    processPendingEvents();
+    ProcessPendingEvents();
     if (!IsValidDriveNumber(Drive_Record))
         return false;
     Drive_Prm_Array& d = DriveRecord(Drive_Record);

@@ -3,6 +3,7 @@
 // a working table and the diagnostic lines.
 
 #include "DrvDatabaseLoad.h"
+#include "EventLoopPause.h"
 
 #include "DatabaseMessages.h"
 #include "DrvDatabase.h"
@@ -46,8 +47,7 @@ bool DefinitionFileServed(const Drive_Prm_Array& d)
 
 void ServiceMessages()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 ReadFailure::ReadFailure(const QString& what) : std::runtime_error(what.toStdString()), text(what)

@@ -16,3 +16,9 @@ void PauseProcessingEvents(int32_t Milliseconds)
     QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+void ProcessPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}

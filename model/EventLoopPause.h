@@ -5,3 +5,5 @@
 #include <cstdint>
 
 void PauseProcessingEvents(int32_t Milliseconds);
+// Lets pending window events run once (nothing without an application).
+void ProcessPendingEvents();

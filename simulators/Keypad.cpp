@@ -47,7 +47,7 @@ QIcon DeleteIcon()
     return QIcon(pixmap);
 }
 
-const char* kStyle = R"(
+const char* kKeypadStyle = R"(
 TKeypad { background: white; }
 QLabel#Title { font-size: 17px; font-weight: bold; color: #1d2329; }
 QLabel#Label2, QLabel#Range_Label { font-size: 14px; color: #1d2329; }
@@ -72,7 +72,7 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Keypad"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(QString::fromLatin1(kKeypadStyle));
 
     Title = new QLabel(this);
     Title->setObjectName(QStringLiteral("Title"));

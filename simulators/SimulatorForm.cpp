@@ -153,7 +153,7 @@ QLabel* Caption(QWidget* parent, const QString& text, const QRect& rect, bool bo
     return label;
 }
 
-const char* kStyle = R"(
+const char* kFormStyle = R"(
 TSimulatorForm { background: white; }
 QLineEdit[simEditBox="true"] { background: #1b7a2e; color: #eaffea; font-weight: bold; font-size: 15px;
     border: 1px solid #0f4d1c; border-radius: 4px; padding: 1px 4px; }
@@ -185,7 +185,7 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulato
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(Spec.DesignSize);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(QString::fromLatin1(kFormStyle));
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(13);
     setFont(f);

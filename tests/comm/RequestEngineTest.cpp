@@ -14,7 +14,7 @@
 namespace
 {
 
-const QString kName = QStringLiteral("TEST");
+const QString kEngineName = QStringLiteral("TEST");
 
 class Engine : public ::testing::TestWithParam<RigMedium>
 {
@@ -47,22 +47,22 @@ TEST_P(Engine, ReadsAndWritesRegisters)
     drive().registers.set(0x0100, 0x1234);
     drive().registers.set(0x0109, 0xFFFF);
     uint16_t one = 0;
-    ASSERT_TRUE(link().Read_Data(setup(), 0x0100, one, kName, 3, true));
+    ASSERT_TRUE(link().Read_Data(setup(), 0x0100, one, kEngineName, 3, true));
     EXPECT_EQ(one, 0x1234);
     std::vector<uint16_t> ten(10, 7);
-    ASSERT_TRUE(link().Read_Data_Multiple(setup(), 0x0100, 10, ten, kName, 3, true));
+    ASSERT_TRUE(link().Read_Data_Multiple(setup(), 0x0100, 10, ten, kEngineName, 3, true));
     EXPECT_EQ(ten[0], 0x1234);
     EXPECT_EQ(ten[9], 0xFFFF);
     EXPECT_EQ(ten[5], 0);
 
-    ASSERT_TRUE(link().Write_Data(setup(), 0x0120, 0xBEEF, kName, 3, 1, {}, 0));
+    ASSERT_TRUE(link().Write_Data(setup(), 0x0120, 0xBEEF, kEngineName, 3, 1, {}, 0));
     EXPECT_EQ(drive().registers.value(0x0120), 0xBEEF);
     EXPECT_EQ(static_cast<uint8_t>(drive().framesSeen().last()[serialFamily() ? 1 : 7]), 0x06);
-    ASSERT_TRUE(link().Write_Data(setup(), 0x0121, 0x0102, kName, 3, 0, {}, 0));
+    ASSERT_TRUE(link().Write_Data(setup(), 0x0121, 0x0102, kEngineName, 3, 0, {}, 0));
     EXPECT_EQ(drive().registers.value(0x0121), 0x0102);
     EXPECT_EQ(static_cast<uint8_t>(drive().framesSeen().last()[serialFamily() ? 1 : 7]), 0x10);
     const std::vector<uint16_t> values{1, 2, 3};
-    ASSERT_TRUE(link().Write_Data_Multiple(setup(), 0x0130, 3, values, kName, 3, true));
+    ASSERT_TRUE(link().Write_Data_Multiple(setup(), 0x0130, 3, values, kEngineName, 3, true));
     EXPECT_EQ(drive().registers.value(0x0132), 3);
     EXPECT_EQ(link().COMMUNICATION_ERROR, 0);
     EXPECT_FALSE(link().SerialLockout);
@@ -75,7 +75,7 @@ TEST_P(Engine, AddressOffsetIsSubtractedFromTheRegister)
     comm_setup_record s = setup();
     s.Address_Offset = 0x0100;
     uint16_t v = 0;
-    ASSERT_TRUE(link().Read_Data(s, 0x0200, v, kName, 1, true));
+    ASSERT_TRUE(link().Read_Data(s, 0x0200, v, kEngineName, 1, true));
     EXPECT_EQ(v, 42);
 }
 
@@ -84,12 +84,12 @@ TEST_P(Engine, ReadsLongerThanOneFrameAreSplit)
     for (int i = 0; i < 300; ++i)
         drive().registers.set(static_cast<uint16_t>(0x0100 + i), static_cast<uint16_t>(i));
     std::vector<uint16_t> words(300, 0xAAAA);
-    ASSERT_TRUE(link().Read_Data_Multiple(setup(), 0x0100, 300, words, kName, 1, true));
+    ASSERT_TRUE(link().Read_Data_Multiple(setup(), 0x0100, 300, words, kEngineName, 1, true));
     EXPECT_EQ(drive().requestsSeen(), 3); // 125 + 125 + 50
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(words[static_cast<std::size_t>(i)], i);
     std::vector<uint16_t> tooSmall(2);
-    EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 3, tooSmall, kName, 1, true));
+    EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 3, tooSmall, kEngineName, 1, true));
 }
 
 struct ExceptionCase {
@@ -137,7 +137,7 @@ TEST_P(Engine, ExceptionRepliesToWritesFollowTheSwitches)
         Exception_Reply_Accepted = false;
         const uint16_t tidBefore = Modbus_Transaction_ID;
 
-        EXPECT_EQ(link().Write_Data(setup(), 0x0140, 0x0005, kName, c.retries, 1, c.switches, 0), c.result);
+        EXPECT_EQ(link().Write_Data(setup(), 0x0140, 0x0005, kEngineName, c.retries, 1, c.switches, 0), c.result);
         const int requests = serialFamily() ? c.requests : c.tcpRequests;
         EXPECT_EQ(drive().requestsSeen(), requests);
         EXPECT_EQ(static_cast<uint16_t>(Modbus_Transaction_ID - tidBefore), requests);
@@ -151,7 +151,7 @@ TEST_P(Engine, ExceptionRepliesToWritesFollowTheSwitches)
 TEST_P(Engine, ExceptionMessageNamesTheCodeAndTheDrive)
 {
     drive().injectAlways(emu::Fault::exception(0x23));
-    EXPECT_FALSE(link().Write_Data(setup(), 0x0140, 1, kName, 1, 1, {}, 0));
+    EXPECT_FALSE(link().Write_Data(setup(), 0x0140, 1, kEngineName, 1, 1, {}, 0));
     ASSERT_EQ(dialogs(), 1);
     const modal::Question& q = script.asked().front();
     EXPECT_EQ(q.text, QStringLiteral("DC Bus UV error code received from the TEST!"));
@@ -169,7 +169,7 @@ TEST_P(Engine, MismatchedRepliesAreRetriedThenShown)
     };
     const Case cases[] = {
         {emu::FaultKind::WrongFunction, reply_text::Function, false},
-        {emu::FaultKind::Truncated, reply_text::NotEnough + kName + u'!', false},
+        {emu::FaultKind::Truncated, reply_text::NotEnough + kEngineName + u'!', false},
         {emu::FaultKind::BadCrc, reply_text::Crc, true},
         {emu::FaultKind::WrongStation, reply_text::Station, true},
     };
@@ -183,7 +183,7 @@ TEST_P(Engine, MismatchedRepliesAreRetriedThenShown)
         drive().injectAlways(emu::Fault::of(c.fault));
         link().COMMUNICATION_ERROR = 0;
         std::vector<uint16_t> words(2, 0x5555);
-        EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 2, words, kName, 2, true));
+        EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 2, words, kEngineName, 2, true));
         // Modbus TCP makes a single attempt before the dialog.
         EXPECT_EQ(drive().requestsSeen(), serialFamily() ? 2 : 1);
         ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
@@ -199,7 +199,7 @@ TEST_P(Engine, IgnoreOnAReadKeepsTheCallersValue)
     drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
     script.push(comm_error_answer::Ignore);
     uint16_t v = 0x5555;
-    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kName, 1, true));
+    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kEngineName, 1, true));
     EXPECT_EQ(v, 0x5555);
     EXPECT_EQ(link().COMMUNICATION_ERROR, 0);
     EXPECT_TRUE(link().DATA_RECEIVED);
@@ -218,7 +218,7 @@ TEST_P(Engine, RetryInTheDialogSendsAgain)
     drive().registers.set(0x0100, 9);
     script.push(comm_error_answer::Retry);
     uint16_t v = 0;
-    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kName, 1, true));
+    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kEngineName, 1, true));
     EXPECT_EQ(v, 9);
     EXPECT_EQ(drive().requestsSeen(), 2);
     EXPECT_EQ(dialogs(), 1);
@@ -228,10 +228,10 @@ TEST_P(Engine, NoRetriesMeansOneAttemptAndNoDialog)
 {
     drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
     uint16_t v = 1;
-    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kName, 0, true));
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 0, true));
     EXPECT_EQ(drive().requestsSeen(), 1);
     EXPECT_EQ(dialogs(), 0);
-    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kName, 3, false)); // reads may forbid the dialog
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false)); // reads may forbid the dialog
     EXPECT_EQ(dialogs(), 0);
 }
 
@@ -240,10 +240,10 @@ TEST_P(Engine, IgnoringErrorsAutomaticallyStillEnds)
     CommOptionsOverride options({true, false, false});
     drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
     uint16_t v = 3;
-    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kName, 2, true));
+    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kEngineName, 2, true));
     EXPECT_EQ(v, 3);
     drive().injectAlways(emu::Fault::exception(0x01));
-    EXPECT_TRUE(link().Write_Data(setup(), 0x0100, 1, kName, 2, 1, {}, 0));
+    EXPECT_TRUE(link().Write_Data(setup(), 0x0100, 1, kEngineName, 2, 1, {}, 0));
     EXPECT_EQ(dialogs(), 0);
 }
 
@@ -253,8 +253,8 @@ TEST_P(Engine, SettingsOfAnotherMediumSendNothing)
     s.protocol = (s.Serial_Medium + 1) % 3;
     uint16_t v = 0;
     link().COMMUNICATION_ERROR = 0;
-    EXPECT_FALSE(link().Read_Data(s, 0x0100, v, kName, 3, true));
-    EXPECT_FALSE(link().Write_Data(s, 0x0100, 1, kName, 3, 1, {}, 0));
+    EXPECT_FALSE(link().Read_Data(s, 0x0100, v, kEngineName, 3, true));
+    EXPECT_FALSE(link().Write_Data(s, 0x0100, 1, kEngineName, 3, 1, {}, 0));
     EXPECT_EQ(drive().requestsSeen(), 0);
     EXPECT_EQ(link().COMMUNICATION_ERROR, 0);
     EXPECT_FALSE(link().SerialLockout);
@@ -265,7 +265,7 @@ TEST_P(Engine, ClosedLinkFailsWithoutSending)
     link().close_communications();
     uint16_t v = 4;
     EXPECT_FALSE(link().Send_Frame(QByteArray("\x1F\x03", 2)));
-    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kName, 3, true));
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, true));
     EXPECT_EQ(v, 0);
     EXPECT_EQ(link().COMMUNICATION_ERROR, 1);
     EXPECT_EQ(drive().requestsSeen(), 0);
@@ -280,7 +280,7 @@ TEST_P(Engine, ListOf28RegistersAsksForOneMoreOnTheSerialPort)
         drive().registers.set(regs.back(), static_cast<uint16_t>(100 + i));
     }
     std::vector<uint16_t> values(28);
-    ASSERT_TRUE(link().Read_Data_Multiple_0x67_Async(setup(), regs, values, kName, 1, true));
+    ASSERT_TRUE(link().Read_Data_Multiple_0x67_Async(setup(), regs, values, kEngineName, 1, true));
     const QByteArray frame = drive().framesSeen().last();
     if (GetParam() == RigMedium::Rtu) {
         EXPECT_EQ(static_cast<uint8_t>(frame[1]), 0x67);
@@ -299,7 +299,7 @@ TEST_P(Engine, ConsecutiveListReadUses67hOnTheSerialPort)
     for (int i = 0; i < 5; ++i)
         drive().registers.set(static_cast<uint16_t>(0x0300 + i), static_cast<uint16_t>(i + 1));
     std::vector<uint16_t> values(5);
-    ASSERT_TRUE(link().Read_Data_Multiple_0x67(setup(), 0x0300, 5, values, kName, 1, true));
+    ASSERT_TRUE(link().Read_Data_Multiple_0x67(setup(), 0x0300, 5, values, kEngineName, 1, true));
     EXPECT_EQ(values, (std::vector<uint16_t>{1, 2, 3, 4, 5}));
     const QByteArray frame = drive().framesSeen().last();
     EXPECT_EQ(static_cast<uint8_t>(frame[GetParam() == RigMedium::Tcp ? 7 : 1]),
@@ -310,7 +310,7 @@ TEST_P(Engine, ReadsProcessorMemory)
 {
     drive().registers.setRam(0x00201000, 0xCAFEF00D);
     uint32_t v = 0;
-    ASSERT_TRUE(link().Read_Ram_Data(setup(), 0x00201000, v, kName, 1, true));
+    ASSERT_TRUE(link().Read_Ram_Data(setup(), 0x00201000, v, kEngineName, 1, true));
     EXPECT_EQ(v, 0xCAFEF00Du);
 }
 
@@ -319,7 +319,7 @@ TEST_P(Engine, TrickledReplyIsTaken)
     drive().registers.set(0x0100, 0x0A0B);
     drive().injectOnce(emu::Fault::of(emu::FaultKind::Trickle, 15));
     uint16_t v = 0;
-    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kName, 0, true));
+    EXPECT_TRUE(link().Read_Data(setup(), 0x0100, v, kEngineName, 0, true));
     EXPECT_EQ(v, 0x0A0B);
 }
 
@@ -329,11 +329,11 @@ TEST_P(Engine, ARequestFromInsideAnotherOnesWaitIsRefused)
     bool inner = true;
     script.handle(kCommErrorQuestionKind, [&](modal::Question&) {
         uint16_t v = 0;
-        inner = link().Read_Data(setup(), 0x0100, v, kName, 0, false);
+        inner = link().Read_Data(setup(), 0x0100, v, kEngineName, 0, false);
         return comm_error_answer::Abort;
     });
     uint16_t v = 0;
-    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kName, 1, true));
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 1, true));
     EXPECT_FALSE(inner);
     EXPECT_EQ(drive().requestsSeen(), 1);
 }
@@ -361,7 +361,7 @@ TEST_P(SilentDrive, TimesOutThenAsks)
     modal::ScriptedAnswers script;
     script.push(comm_error_answer::Ignore);
     uint16_t v = 0x1111;
-    EXPECT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kName, 2, true));
+    EXPECT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 2, true));
     EXPECT_EQ(v, 0x1111);
     EXPECT_EQ(rig.drive.requestsSeen(), GetParam() == RigMedium::Rtu ? 2 : 1);
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
@@ -380,7 +380,7 @@ TEST(EngineUsb, SilentDeviceFailsTheRequestAtOnce)
     rig.drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
     modal::ScriptedAnswers script;
     uint16_t v = 1;
-    EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kName, 3, true));
+    EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 3, true));
     EXPECT_EQ(rig.usb->writes, 1);
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 1);
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
@@ -394,8 +394,8 @@ TEST(EngineTcp, StaleTransactionFailsAtOnce)
     rig.drive.injectAlways(emu::Fault::of(emu::FaultKind::WrongTransaction));
     modal::ScriptedAnswers script;
     uint16_t v = 1;
-    EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kName, 3, true));
-    EXPECT_FALSE(rig.link->Write_Data(rig.setup(), 0x0100, 1, kName, 3, 1, {3}, 0));
+    EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 3, true));
+    EXPECT_FALSE(rig.link->Write_Data(rig.setup(), 0x0100, 1, kEngineName, 3, 1, {3}, 0));
     EXPECT_EQ(rig.drive.requestsSeen(), 2);
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
 }
@@ -407,7 +407,7 @@ TEST(EngineTcp, ExceptionSwitch3AppliesToTheTcpExceptionReply)
     rig.drive.registers.define(0x0100, 4);
     rig.drive.injectAlways(emu::Fault::exception(0x21));
     Exception_Reply_Accepted = false;
-    EXPECT_TRUE(rig.link->Write_Data(rig.setup(), 0x0100, 1, kName, 1, 0, {3}, 0));
+    EXPECT_TRUE(rig.link->Write_Data(rig.setup(), 0x0100, 1, kEngineName, 1, 0, {3}, 0));
     EXPECT_TRUE(Exception_Reply_Accepted);
 }
 
@@ -420,10 +420,10 @@ TEST(EngineTcp, WriteInWaitGivesTheDriveSeconds)
     StatusDlg = &dlg;
     modal::ScriptedAnswers script;
     rig.drive.injectOnce(emu::Fault::of(emu::FaultKind::None, 1400)); // longer than five watchdog periods
-    EXPECT_TRUE(rig.link->Write_Data(rig.setup(), 0x0100, 5, kName, 1, 1, {}, 1));
+    EXPECT_TRUE(rig.link->Write_Data(rig.setup(), 0x0100, 5, kEngineName, 1, 1, {}, 1));
     EXPECT_TRUE(dlg.StatusLine.startsWith(QStringLiteral("Please wait until write-in is completed...>")));
     rig.drive.injectOnce(emu::Fault::of(emu::FaultKind::None, 1400));
-    EXPECT_FALSE(rig.link->Write_Data(rig.setup(), 0x0100, 5, kName, 0, 1, {}, 0));
+    EXPECT_FALSE(rig.link->Write_Data(rig.setup(), 0x0100, 5, kEngineName, 0, 1, {}, 0));
     StatusDlg = nullptr;
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
 }
@@ -435,14 +435,14 @@ TEST(EngineTcp, DroppedConnectionClosesTheLink)
     EXPECT_EQ(rig.link->ListStatus.last(), QStringLiteral("Connected"));
     rig.drive.registers.define(0x0100, 4);
     uint16_t v = 0;
-    ASSERT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kName, 1, true));
+    ASSERT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 1, true));
     rig.tcpServer()->dropConnections();
     rig.link->waiter().waitUntil([&] { return !rig.link->COMM_OPEN; }, 2000);
     EXPECT_FALSE(rig.link->COMM_OPEN);
     EXPECT_FALSE(rig.link->Communication_Setup.Online_Active);
     EXPECT_EQ(rig.link->Error_code, 3);
     modal::ScriptedAnswers script;
-    EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kName, 1, true));
+    EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 1, true));
     EXPECT_EQ(rig.drive.requestsSeen(), 1);
 }
 
@@ -456,10 +456,10 @@ TEST(EngineSerial, EchoIsSkippedByTheLengthOfTheRequestSent)
     rig.drive.echo = true;
     rig.setup().Echo_back_suppression = true;
     const comm_setup_record s = rig.setup();
-    ASSERT_TRUE(rig.link->Write_Data(s, 0x0101, 0x0A0B, kName, 1, 0, {}, 0)); // an 11-byte request
+    ASSERT_TRUE(rig.link->Write_Data(s, 0x0101, 0x0A0B, kEngineName, 1, 0, {}, 0)); // an 11-byte request
     EXPECT_EQ(rig.drive.registers.value(0x0101), 0x0A0B);
     std::vector<uint16_t> words(2);
-    ASSERT_TRUE(rig.link->Read_Data_Multiple(s, 0x0100, 2, words, kName, 1, true));
+    ASSERT_TRUE(rig.link->Read_Data_Multiple(s, 0x0100, 2, words, kEngineName, 1, true));
     EXPECT_EQ(words[1], 0x0A0B);
 }
 
@@ -474,7 +474,7 @@ TEST(EngineSerial, DirectLinkAcceptsAnotherStation)
     rig.drive.injectAlways(emu::Fault::of(emu::FaultKind::WrongStation));
     rig.setup().Serial_Connection_Type = 0;
     uint16_t v = 0;
-    EXPECT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kName, 1, true));
+    EXPECT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 1, true));
     EXPECT_EQ(v, 77);
 }
 

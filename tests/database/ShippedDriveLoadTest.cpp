@@ -24,7 +24,7 @@ struct PumpGroup {
     const char* group;
     std::initializer_list<int> numbers;
 };
-const PumpGroup kPumpModelParameters[] = {
+const PumpGroup kPumpModelGroups[] = {
     {"A1", {99}},
     {"b1", {3}},
     {"b5", {2, 3, 9, 39}},
@@ -122,7 +122,7 @@ TEST_F(ShippedDriveLoad, EveryVersionOfEverySeriesLoadsCleanly)
             if (!series.Flash_Series[v]->boolExternalDLLUsed) {
                 EXPECT_GT(d.Number_of_Alarms, 10);
             }
-            for (const PumpGroup& g : kPumpModelParameters) {
+            for (const PumpGroup& g : kPumpModelGroups) {
                 for (int number : g.numbers) {
                     const PRM_Rec* p = pumpParameter(QString::fromLatin1(g.group), number);
                     ASSERT_NE(p, nullptr) << g.group << '-' << number;

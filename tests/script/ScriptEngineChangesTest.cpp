@@ -1,10 +1,11 @@
 #include "script/ScriptEngineChanges.h"
+#include "ScriptLines.h"
 
+#include "DrvDatabase.h"
+#include "ProgramGlobals.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
-#include "DrvDatabase.h"
-#include "ProgramGlobals.h"
 #include "script/ScriptEngineChangesDialog.h"
 #include "script/ScriptEngineHooks.h"
 #include "script/ScriptTables.h"
@@ -16,9 +17,11 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
-class FakeStatusWindow : public TScriptStatusWindow {
+class FakeStatusWindow : public TScriptStatusWindow
+{
 public:
     void ResetProgressBar(int32_t Maximum) override
     {
@@ -53,18 +56,11 @@ public:
     QWidget* owner = nullptr;
 };
 
-QString lines(std::initializer_list<const char*> list)
-{
-    QStringList l;
-    for (const char* s : list)
-        l << QString::fromLatin1(s);
-    return l.join(QStringLiteral("\r\n"));
-}
-
 constexpr auto kAll = TScriptEngineChangesSetting::scsConfirmationDialog |
                       TScriptEngineChangesSetting::scsProgressDialog | TScriptEngineChangesSetting::scsTrackChanges;
 
-class RelatedParameters : public DriveFixture {
+class RelatedParameters : public DriveFixture
+{
 protected:
     void SetUp() override
     {
@@ -302,7 +298,8 @@ TEST_F(RelatedParameters, PendingUnitsAndSelectionsAreSettledWithTheRest)
 }
 
 // The drive database object's own status window, when no other is set.
-class StatusProbe : public TScriptTableSource {
+class StatusProbe : public TScriptTableSource
+{
 public:
     uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t, int32_t, int32_t, int32_t, uint16_t& count) override
     {
@@ -351,7 +348,8 @@ TEST_F(RelatedParameters, TheDatabaseStatusWindowShowsDuringTheRun)
     DDB = savedDDB;
 }
 
-class LibraryRelatedParameters : public RelatedParameters {
+class LibraryRelatedParameters : public RelatedParameters
+{
 protected:
     void SetUp() override
     {
@@ -441,7 +439,9 @@ TEST_F(LibraryRelatedParameters, AFailingPreviewLetsTheChangeStand)
     EXPECT_EQ(frmScriptEngineChanges->Rows()[1].NewSetting, u"5.40 A"_qs); // the preview's own value
 }
 
-class RelatedParametersDialog : public DriveFixture {};
+class RelatedParametersDialog : public DriveFixture
+{
+};
 
 TEST_F(RelatedParametersDialog, ShowsTheRowsAndAnswers)
 {

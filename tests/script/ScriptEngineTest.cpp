@@ -1,16 +1,19 @@
 #include "script/ScriptEngine.h"
+#include "ScriptLines.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 // Rows of script tables by (table, set value, group value).
-class FakeScriptTables : public TScriptTableSource {
+class FakeScriptTables : public TScriptTableSource
+{
 public:
     std::map<std::tuple<int32_t, int32_t, int32_t>, LPSCRIPTGETDBINFO> tables;
     bool throwOnQuery = false;
@@ -56,15 +59,8 @@ SCRIPTGETDBINFO row(int32_t id, std::optional<int32_t> value, std::optional<int3
     return r;
 }
 
-QString lines(std::initializer_list<const char*> list)
+class ScriptEngine : public ::testing::Test
 {
-    QStringList l;
-    for (const char* s : list)
-        l << QString::fromLatin1(s);
-    return l.join(QStringLiteral("\r\n"));
-}
-
-class ScriptEngine : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,12 +69,12 @@ protected:
         tables = FakeScriptTables{};
         ClearScriptRegisters();
         SetScriptTableSource(&tables);
-        add(u"P1-01", 101, 10);          // the edited parameter
-        add(u"P1-02", 102, 5, 0, 100);   // targets
+        add(u"P1-01", 101, 10);        // the edited parameter
+        add(u"P1-02", 102, 5, 0, 100); // targets
         add(u"P1-03", 103, 3, -3, 50);
-        add(u"P1-04", 104, 0);           // holds called scripts
-        add(u"E1-09", 509, 0);           // traced
-        add(u"Q1-01", 100001, 0);        // a system entry (ID above 100000)
+        add(u"P1-04", 104, 0);    // holds called scripts
+        add(u"E1-09", 509, 0);    // traced
+        add(u"Q1-01", 100001, 0); // a system entry (ID above 100000)
     }
     void TearDown() override { SetScriptTableSource(nullptr); }
 
@@ -160,64 +156,88 @@ TEST_F(ScriptEngine, ScriptsProposeTheExpectedPendingValues)
     const std::vector<ScriptCase> cases = {
         {"left to right, no precedence", lines({"N", "SET P1-02.VAL = 2 + 3 * 4"}), 0, {{2, "VAL", 20}}},
         {"unit, selection and display fields",
-         lines({"N", "SET P1-02.UNITID = 4", "SET P1-02.SELECTID = 3", "DSET P1-02.DISPTYPE = 5",
-                "SET P1-02.DISP = 2", "SET P1-02.PREVAL = VAL P1-02.DISPTYPE + 1"}),
+         lines({"N", "SET P1-02.UNITID = 4", "SET P1-02.SELECTID = 3", "DSET P1-02.DISPTYPE = 5", "SET P1-02.DISP = 2",
+                "SET P1-02.PREVAL = VAL P1-02.DISPTYPE + 1"}),
          0,
          {{2, "UNITID", 4}, {2, "SELECTID", 3}, {2, "DISPTYPE", 5}, {2, "DISP", 2}, {2, "PREVAL", 6}}},
         {"set without expression writes 1", lines({"N", "SET P1-02.VAL ="}), 0, {{2, "VAL", 1}}},
-        {"division and remainder by zero", lines({"N", "SET P1-02.VAL = 7 / 0", "SET P1-03.VAL = 7 % 0"}), 0,
+        {"division and remainder by zero",
+         lines({"N", "SET P1-02.VAL = 7 / 0", "SET P1-03.VAL = 7 % 0"}),
+         0,
          {{2, "VAL", 0}, {3, "VAL", 0}}},
-        {"remainder takes the dividend's sign", lines({"N", "SET P1-02.VAL = -7 % 2", "SET P1-03.VAL = -7 / 2"}), 0,
+        {"remainder takes the dividend's sign",
+         lines({"N", "SET P1-02.VAL = -7 % 2", "SET P1-03.VAL = -7 / 2"}),
+         0,
          {{2, "VAL", -1}, {3, "VAL", -3}}},
-        {"operators", lines({"N", "SET P1-02.MIN = 5 > 3", "SET P1-02.MAX = 6 & 3 | 8", "SET P1-02.DEF = 1 OR 0",
-                             "SET P1-03.MIN = 2 AND 0", "SET P1-03.MAX = 3 != 4 + 1"}),
+        {"operators",
+         lines({"N", "SET P1-02.MIN = 5 > 3", "SET P1-02.MAX = 6 & 3 | 8", "SET P1-02.DEF = 1 OR 0",
+                "SET P1-03.MIN = 2 AND 0", "SET P1-03.MAX = 3 != 4 + 1"}),
          0,
          {{2, "MIN", 1}, {2, "MAX", 10}, {2, "DEF", 1}, {3, "MIN", 0}, {3, "MAX", 2}}},
-        {"number tokens", lines({"N", "SET P1-02.VAL = 0X1F", "SET P1-02.MAX = 0XZZ + 4", "SET P1-03.VAL = ABC + 2",
-                                 "SET P1-03.MAX = TRUE + TRUE + FALSE"}),
+        {"number tokens",
+         lines({"N", "SET P1-02.VAL = 0X1F", "SET P1-02.MAX = 0XZZ + 4", "SET P1-03.VAL = ABC + 2",
+                "SET P1-03.MAX = TRUE + TRUE + FALSE"}),
          0,
          {{2, "VAL", 31}, {2, "MAX", 4}, {3, "VAL", 2}, {3, "MAX", 2}}},
         {"32-bit wrap", lines({"N", "SET P1-02.VAL = 2147483647 + 1"}), 0, {{2, "VAL", INT32_MIN}}},
-        {"groups are expressions of their own", lines({"N", "SET P1-02.VAL = 2 + (3 * 4)", "SET P1-03.VAL = ()"}), 0,
+        {"groups are expressions of their own",
+         lines({"N", "SET P1-02.VAL = 2 + (3 * 4)", "SET P1-03.VAL = ()"}),
+         0,
          {{2, "VAL", 14}, {3, "VAL", 1}}},
-        {"unknown operators leave the value", lines({"N", "SET P1-02.VAL = 3 ELSE 9", "SET P1-03.VAL = 4 +"}), 0,
+        {"unknown operators leave the value",
+         lines({"N", "SET P1-02.VAL = 3 ELSE 9", "SET P1-03.VAL = 4 +"}),
+         0,
          {{2, "VAL", 3}, {3, "VAL", 4}}},
-        {"reads see pending values", lines({"N", "SET P1-02.VAL = 40", "SET P1-03.VAL = VAL P1-02.VAL + 1",
-                                            "SET P1-03.MAX = VAL P1-02.NOPE + VAL Z1-01.VAL + VAL P1-02.RFL"}),
+        {"reads see pending values",
+         lines({"N", "SET P1-02.VAL = 40", "SET P1-03.VAL = VAL P1-02.VAL + 1",
+                "SET P1-03.MAX = VAL P1-02.NOPE + VAL Z1-01.VAL + VAL P1-02.RFL"}),
          0,
          {{2, "VAL", 40}, {3, "VAL", 41}, {3, "MAX", 0}}},
         {"lower case is upper-cased", lines({"n", "set p1-02.val = 0x10"}), 0, {{2, "VAL", 16}}},
         {"tab does not separate tokens", lines({"N", "SET\tP1-02.VAL = 3"}), 0, {{2, "VAL", 5}}},
-        {"a lone LF does not end a line", QStringLiteral("N\r\nSET P1-02.VAL = 3\nSET P1-03.VAL = 4"), 0,
+        {"a lone LF does not end a line",
+         QStringLiteral("N\r\nSET P1-02.VAL = 3\nSET P1-03.VAL = 4"),
+         0,
          {{2, "VAL", 0}, {3, "VAL", 3}}},
-        {"unknown field or parameter continues", lines({"N", "SET P1-02.FOO = 3", "SET Z9-99.VAL = 1",
-                                                        "SET P1-03.VAL = 7"}),
+        {"unknown field or parameter continues",
+         lines({"N", "SET P1-02.FOO = 3", "SET Z9-99.VAL = 1", "SET P1-03.VAL = 7"}),
          SCRIPT_ERROR_WRITE,
          {{3, "VAL", 7}}},
-        {"unmatched parenthesis is an empty operand", lines({"N", "SET P1-02.VAL = 4 * (2 + 1"}), 0,
-         {{2, "VAL", 4}}},
-        {"unknown keywords are ignored", lines({"N", "FOO P1-02.VAL = 3", "SET P1-03.VAL = 2"}), 0,
+        {"unmatched parenthesis is an empty operand", lines({"N", "SET P1-02.VAL = 4 * (2 + 1"}), 0, {{2, "VAL", 4}}},
+        {"unknown keywords are ignored",
+         lines({"N", "FOO P1-02.VAL = 3", "SET P1-03.VAL = 2"}),
+         0,
          {{2, "VAL", 5}, {3, "VAL", 2}}},
-        {"if true", lines({"N", "IF VAL P1-01.VAL == 10 THEN", "SET P1-02.VAL = 1", "ELSE", "SET P1-02.VAL = 2",
-                           "ENDIF", "SET P1-03.VAL = 9"}),
+        {"if true",
+         lines({"N", "IF VAL P1-01.VAL == 10 THEN", "SET P1-02.VAL = 1", "ELSE", "SET P1-02.VAL = 2", "ENDIF",
+                "SET P1-03.VAL = 9"}),
          0,
          {{2, "VAL", 1}, {3, "VAL", 9}}},
-        {"if false", lines({"N", "IF 0 THEN", "SET P1-02.VAL = 1", "ELSE", "SET P1-02.VAL = 2", "ENDIF"}), 0,
+        {"if false",
+         lines({"N", "IF 0 THEN", "SET P1-02.VAL = 1", "ELSE", "SET P1-02.VAL = 2", "ENDIF"}),
+         0,
          {{2, "VAL", 2}}},
-        {"branch on the same line", lines({"N", "IF 1 THEN SET P1-02.VAL = 4", "ENDIF", "SET P1-03.VAL = 8"}), 0,
+        {"branch on the same line",
+         lines({"N", "IF 1 THEN SET P1-02.VAL = 4", "ENDIF", "SET P1-03.VAL = 8"}),
+         0,
          {{2, "VAL", 4}, {3, "VAL", 8}}},
-        {"condition over two lines", lines({"N", "IF 1 ", "== 1 THEN", "SET P1-02.VAL = 6", "ENDIF"}), 0,
+        {"condition over two lines",
+         lines({"N", "IF 1 ", "== 1 THEN", "SET P1-02.VAL = 6", "ENDIF"}),
+         0,
          {{2, "VAL", 6}}},
-        {"else if, second branch", lines({"N", "IF 0 THEN", "SET P1-02.VAL = 1", "ELSE IF 1 THEN", "SET P1-02.VAL = 2",
-                                          "ELSE", "SET P1-02.VAL = 3", "ENDIF", "SET P1-03.VAL = 9"}),
+        {"else if, second branch",
+         lines({"N", "IF 0 THEN", "SET P1-02.VAL = 1", "ELSE IF 1 THEN", "SET P1-02.VAL = 2", "ELSE",
+                "SET P1-02.VAL = 3", "ENDIF", "SET P1-03.VAL = 9"}),
          0,
          {{2, "VAL", 2}, {3, "VAL", 9}}},
-        {"else if, first branch", lines({"N", "IF 1 THEN", "SET P1-02.VAL = 1", "ELSE IF 1 THEN", "SET P1-02.VAL = 2",
-                                         "ELSE", "SET P1-02.VAL = 3", "ENDIF", "SET P1-03.VAL = 9"}),
+        {"else if, first branch",
+         lines({"N", "IF 1 THEN", "SET P1-02.VAL = 1", "ELSE IF 1 THEN", "SET P1-02.VAL = 2", "ELSE",
+                "SET P1-02.VAL = 3", "ENDIF", "SET P1-03.VAL = 9"}),
          0,
          {{2, "VAL", 1}, {3, "VAL", 9}}},
-        {"else if, last branch", lines({"N", "IF 0 THEN", "SET P1-02.VAL = 1", "ELSE IF 0 THEN", "SET P1-02.VAL = 2",
-                                        "ELSE", "SET P1-02.VAL = 3", "ENDIF", "SET P1-03.VAL = 9"}),
+        {"else if, last branch",
+         lines({"N", "IF 0 THEN", "SET P1-02.VAL = 1", "ELSE IF 0 THEN", "SET P1-02.VAL = 2", "ELSE",
+                "SET P1-02.VAL = 3", "ENDIF", "SET P1-03.VAL = 9"}),
          0,
          {{2, "VAL", 3}, {3, "VAL", 9}}},
         {"an if in a skipped branch keeps its own endif",
@@ -225,57 +245,75 @@ TEST_F(ScriptEngine, ScriptsProposeTheExpectedPendingValues)
                 "SET P1-03.VAL = 9"}),
          0,
          {{2, "VAL", 5}, {3, "VAL", 9}}},
-        {"condition 2 stops", lines({"N", "IF 2 THEN", "SET P1-02.VAL = 1", "ENDIF", "SET P1-03.VAL = 9"}),
+        {"condition 2 stops",
+         lines({"N", "IF 2 THEN", "SET P1-02.VAL = 1", "ENDIF", "SET P1-03.VAL = 9"}),
          SCRIPT_ERROR_CONDITION,
          {{2, "VAL", 5}, {3, "VAL", 3}}},
-        {"failing condition stops", lines({"N", "IF 1 + (", "THEN", "SET P1-02.VAL = 1", "ENDIF"}),
+        {"failing condition stops",
+         lines({"N", "IF 1 + (", "THEN", "SET P1-02.VAL = 1", "ENDIF"}),
          SCRIPT_ERROR_CONDITION,
          {{2, "VAL", 5}}},
-        {"missing then stops", lines({"N", "SET P1-02.VAL = 1", "IF 1", "SET P1-03.VAL = 9"}),
+        {"missing then stops",
+         lines({"N", "SET P1-02.VAL = 1", "IF 1", "SET P1-03.VAL = 9"}),
          SCRIPT_ERROR_MISSING_THEN,
          {{2, "VAL", 1}, {3, "VAL", 3}}},
-        {"an error in a branch stops", lines({"N", "IF 1 THEN", "CALL X9-99", "ENDIF", "SET P1-03.VAL = 9"}),
+        {"an error in a branch stops",
+         lines({"N", "IF 1 THEN", "CALL X9-99", "ENDIF", "SET P1-03.VAL = 9"}),
          SCRIPT_ERROR_CALL_UNKNOWN,
          {{3, "VAL", 3}}},
         {"a continuing code of a branch ends the enclosing level",
          lines({"N", "IF 1 THEN", "SET Z9-99.VAL = 1", "SET P1-02.VAL = 1", "ENDIF", "SET P1-03.VAL = 9"}),
          SCRIPT_ERROR_WRITE,
          {{2, "VAL", 1}, {3, "VAL", 3}}},
-        {"endcal ends the script", lines({"N", "SET P1-02.VAL = 1", "ENDCAL", "SET P1-03.VAL = 9"}), 0,
+        {"endcal ends the script",
+         lines({"N", "SET P1-02.VAL = 1", "ENDCAL", "SET P1-03.VAL = 9"}),
+         0,
          {{2, "VAL", 1}, {3, "VAL", 3}}},
-        {"integer registers", lines({"N", "REG R1", "REGSET R1 = 5", "SET P1-02.VAL = REGVAL R1 * 2",
-                                     "SET P1-03.VAL = REGVAL NOPE + 3"}),
+        {"integer registers",
+         lines({"N", "REG R1", "REGSET R1 = 5", "SET P1-02.VAL = REGVAL R1 * 2", "SET P1-03.VAL = REGVAL NOPE + 3"}),
          0,
          {{2, "VAL", 10}, {3, "VAL", 3}}},
-        {"setting an undeclared register continues", lines({"N", "REGSET NOPE = 5", "SET P1-02.VAL = 8"}),
+        {"setting an undeclared register continues",
+         lines({"N", "REGSET NOPE = 5", "SET P1-02.VAL = 8"}),
          SCRIPT_ERROR_WRITE,
          {{2, "VAL", 8}}},
-        {"float statements", lines({"N", "FREG F", "FREGSET F = 70000.5", "FSETS P1-02.VAL = FREGVAL F",
-                                    "FSETL P1-02.MAX = FREGVAL F", "FSETS P1-03.VAL = 0 - 3.7",
-                                    "FSETL P1-03.MAX = 7 / 2 + TRUE"}),
+        {"float statements",
+         lines({"N", "FREG F", "FREGSET F = 70000.5", "FSETS P1-02.VAL = FREGVAL F", "FSETL P1-02.MAX = FREGVAL F",
+                "FSETS P1-03.VAL = 0 - 3.7", "FSETL P1-03.MAX = 7 / 2 + TRUE"}),
          0,
          {{2, "VAL", 65535}, {2, "MAX", 70000}, {3, "VAL", -3}, {3, "MAX", 4}}},
         {"float division by zero", lines({"N", "FSETL P1-02.VAL = 5 / 0 + 2"}), 0, {{2, "VAL", 2}}},
-        {"allval scales four values", lines({"N", "ALLVAL (P1-02 * 10)"}), 0,
+        {"allval scales four values",
+         lines({"N", "ALLVAL (P1-02 * 10)"}),
+         0,
          {{2, "VAL", 50}, {2, "MIN", 0}, {2, "MAX", 1000}, {2, "DEF", 50}}},
-        {"allval by zero changes nothing", lines({"N", "ALLVAL (P1-02 / 0)", "ALLVAL (P1-03 / 2)"}), 0,
+        {"allval by zero changes nothing",
+         lines({"N", "ALLVAL (P1-02 / 0)", "ALLVAL (P1-03 / 2)"}),
+         0,
          {{2, "VAL", 5}, {2, "MAX", 100}, {3, "VAL", 1}, {3, "MIN", -1}, {3, "MAX", 25}}},
-        {"allval with a wrong operator continues", lines({"N", "ALLVAL (P1-02 + 2)", "SET P1-03.VAL = 1"}),
+        {"allval with a wrong operator continues",
+         lines({"N", "ALLVAL (P1-02 + 2)", "SET P1-03.VAL = 1"}),
          SCRIPT_ERROR_ALLVAL,
          {{2, "VAL", 5}, {3, "VAL", 1}}},
         {"allval of an unknown parameter is skipped", lines({"N", "ALLVAL (Z9-99 * 2)"}), 0, {}},
-        {"allvalf rounds half away from zero", lines({"N", "ALLVALF (P1-03 * 1.5)"}), 0,
+        {"allvalf rounds half away from zero",
+         lines({"N", "ALLVALF (P1-03 * 1.5)"}),
+         0,
          {{3, "VAL", 5}, {3, "MIN", -5}, {3, "MAX", 75}}},
-        {"allvalf with a wrong operator continues", lines({"N", "ALLVALF (P1-03 - 1.5)", "SET P1-02.VAL = 1"}),
+        {"allvalf with a wrong operator continues",
+         lines({"N", "ALLVALF (P1-03 - 1.5)", "SET P1-02.VAL = 1"}),
          SCRIPT_ERROR_ALLVALF,
          {{3, "VAL", 3}, {2, "VAL", 1}}},
         {"alldisp", lines({"N", "ALLDISP REF"}), 0, {{1, "DISP", 2}, {2, "DISP", 2}, {6, "DISP", 0}}},
         {"alldisp nondisp", lines({"N", "ALLDISP NONDISP"}), 0, {{2, "DISP", 0}}},
         {"alldisp any word", lines({"N", "ALLDISP SHOW"}), 0, {{2, "DISP", 1}}},
-        {"access of an unknown parameter continues", lines({"N", "ACCESS (Z9-99 0000)", "SET P1-02.VAL = 3"}),
+        {"access of an unknown parameter continues",
+         lines({"N", "ACCESS (Z9-99 0000)", "SET P1-02.VAL = 3"}),
          SCRIPT_ERROR_ACCESS_UNKNOWN,
          {{2, "VAL", 3}}},
-        {"trace changes nothing", lines({"N", "TRACE TEXT HELLO", "TRACE VAL P1-02.VAL", "SET P1-02.VAL = 2"}), 0,
+        {"trace changes nothing",
+         lines({"N", "TRACE TEXT HELLO", "TRACE VAL P1-02.VAL", "SET P1-02.VAL = 2"}),
+         0,
          {{2, "VAL", 2}}},
     };
     for (const ScriptCase& c : cases) {
