@@ -1,8 +1,8 @@
 #include "ApplicationCodes.h"
 
-const std::vector<TApplicationSpec>& ApplicationSpecs()
+const std::vector<TApplicationEntry>& ApplicationEntries()
 {
-    static const std::vector<TApplicationSpec> specs = {
+    static const std::vector<TApplicationEntry> entries = {
         {101, "Constant Pressure", "Simplex Application", "Simplex Application", 6008, TSimulatorKind::SimulatorTV1A},
         {102, "Constant Pressure", "Submersible Application", "Submersible Application", 6008,
          TSimulatorKind::SimulatorTV1B},
@@ -11,12 +11,12 @@ const std::vector<TApplicationSpec>& ApplicationSpecs()
         {105, "Duplex Pump Application", "(2 x Tivera Max)", "(2 x Tivera Lite)", 6008, TSimulatorKind::SimulatorTV2},
         {106, "Triplex Pump Application", "(3 x Tivera Max)", "(3 x Tivera Lite)", 6008, TSimulatorKind::SimulatorTV3},
     };
-    return specs;
+    return entries;
 }
 
-const TApplicationSpec* ApplicationSpecOf(int32_t Code)
+const TApplicationEntry* ApplicationEntryOf(int32_t Code)
 {
-    for (const TApplicationSpec& s : ApplicationSpecs())
+    for (const TApplicationEntry& s : ApplicationEntries())
         if (s.Code == Code)
             return &s;
     return nullptr;
@@ -38,7 +38,7 @@ QList<int32_t> OfferedApplications(int32_t SeriesId)
 
 std::vector<TPresetWrite> ApplicationParameterWrites(int32_t Code, int32_t NumberOfLagPumps)
 {
-    if (!ApplicationSpecOf(Code))
+    if (!ApplicationEntryOf(Code))
         return {};
     std::vector<TPresetWrite> w;
     w.push_back({u'A', u'1', 99, static_cast<double>(Code)});

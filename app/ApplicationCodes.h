@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TApplicationSpec {
+struct TApplicationEntry {
     int32_t Code = 0;
     QString Line1;
     QString Line2;     // in the Tivera Max and TvOMNI pickers
@@ -20,9 +20,9 @@ struct TApplicationSpec {
     TSimulatorKind Simulator = TSimulatorKind::SimulatorTV1A;
 };
 
-const std::vector<TApplicationSpec>& ApplicationSpecs();
+const std::vector<TApplicationEntry>& ApplicationEntries();
 // nullptr for a code that is no application.
-const TApplicationSpec* ApplicationSpecOf(int32_t Code);
+const TApplicationEntry* ApplicationEntryOf(int32_t Code);
 
 // Series ids of the drives that have an application picker.
 constexpr int32_t kTiveraMaxSeriesId = 352;

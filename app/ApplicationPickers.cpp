@@ -34,10 +34,10 @@ TApplicationPicker::TApplicationPicker(const QString& objectName, int32_t Series
     auto* grid = new QGridLayout;
     int n = 0;
     for (int32_t code : offered_) {
-        const TApplicationSpec* spec = ApplicationSpecOf(code);
+        const TApplicationEntry* app = ApplicationEntryOf(code);
         auto* link = new QToolButton(this);
         link->setObjectName(QStringLiteral("Application%1").arg(code));
-        link->setText(spec->Line1 + u'\n' + (Lite ? spec->Line2Lite : spec->Line2));
+        link->setText(app->Line1 + u'\n' + (Lite ? app->Line2Lite : app->Line2));
         link->setIcon(ProgramIcon(QStringLiteral("operations")));
         link->setIconSize(QSize(48, 48));
         link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -186,11 +186,11 @@ void TMainform1::startup_window()
     picker->close();
     Services.processMessages();
     const int32_t code = picker->Selection;
-    const TApplicationSpec* spec = ApplicationSpecOf(code);
-    if (!spec || !picker->Offered().contains(code))
+    const TApplicationEntry* app = ApplicationEntryOf(code);
+    if (!app || !picker->Offered().contains(code))
         return;
     const int32_t drive = Active_Drive_Record;
-    InitializeAppData(drive, spec->PresetValue);
+    InitializeAppData(drive, app->PresetValue);
     const std::unique_ptr<TTvMaxDrive> model = modelOfRecord(drive);
     for (const TPresetWrite& w : ApplicationParameterWrites(code, picker->intNumberofLagPumps))
         model->set_parameter_actual_value(w.Letter, w.Group, w.Number, w.Value);
@@ -227,7 +227,7 @@ void TMainform1::ApplicationDemoClick()
     const int32_t code = RoundHalfAway(value);
     if (code == 0) {
         SimulatorClick();
-    } else if (ApplicationSpecOf(code)) {
+    } else if (ApplicationEntryOf(code)) {
         model->set_parameter_actual_value(u'A', u'1', 99, code);
         if (ProjectStart.showSimulator)
             ProjectStart.showSimulator(code);

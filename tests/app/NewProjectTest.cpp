@@ -92,11 +92,11 @@ public:
     // The presets of an application, read from the active drive.
     void expectPresets(int32_t code, int32_t lagPumps)
     {
-        const TApplicationSpec* spec = ApplicationSpecOf(code);
-        ASSERT_NE(spec, nullptr);
+        const TApplicationEntry* app = ApplicationEntryOf(code);
+        ASSERT_NE(app, nullptr);
         const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
         ASSERT_GT(d.init_address_app_index, 0);
-        EXPECT_EQ(d.Parameters[d.init_address_app_index]->Actual_Value.Value(), spec->PresetValue);
+        EXPECT_EQ(d.Parameters[d.init_address_app_index]->Actual_Value.Value(), app->PresetValue);
         EXPECT_EQ(value(QStringLiteral("A1-99")), code);
         // The presets are display values: P1-04 holds -5 in its own unit.
         const PRM_Rec* p104 = parameter(Active_Drive_Record, QStringLiteral("P1-04"));
