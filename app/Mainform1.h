@@ -251,6 +251,8 @@ private:
     void projectStart();
     // Builds the active drive's tables behind the status window; false leaves the project closed.
     bool buildActiveDriveTables();
+    // The drive chosen in the drive selection dialog starts the project (its tables, then the start window).
+    void startWithSelectedDrive(bool ClearModified);
     bool askStartNewProject();
     // The overview page (Mainform1Overview.cpp).
     QWidget* buildOverviewGrids(QWidget* Parent);

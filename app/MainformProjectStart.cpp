@@ -306,16 +306,22 @@ void TMainform1::start_new_project_no_startup()
         return;
     }
     Drive_Select_Serial_Setup->load_settings_drive_record(Active_Drive_Record);
-    const int32_t r = Drive_Select_Serial_Setup->Change_drive_setup(Active_Drive_Record, false);
-    if (r == 1) {
-        WelcomeWindowClick();
-        Services.processMessages();
-        if (buildActiveDriveTables()) {
-            projectStart();
-            startup_window();
-        }
-    }
+    startWithSelectedDrive(false);
     enable_menu_functions(true);
+}
+
+void TMainform1::startWithSelectedDrive(bool ClearModified)
+{
+    if (Drive_Select_Serial_Setup->Change_drive_setup(Active_Drive_Record, false) != 1)
+        return;
+    WelcomeWindowClick();
+    Services.processMessages();
+    if (!buildActiveDriveTables())
+        return;
+    projectStart();
+    if (ClearModified)
+        ClearProjectModified();
+    startup_window();
 }
 
 void TMainform1::auto_scan_start_new_project()
@@ -354,22 +360,7 @@ void TMainform1::auto_scan_start_new_project()
         }
         ClearProjectModified();
     } else {
-        const int32_t r = link->Change_drive_setup(Active_Drive_Record, false);
-        if (r == -1) {
-            enable_menu_functions(true);
-            return;
-        }
-        if (r == 1) {
-            WelcomeWindowClick();
-            Services.processMessages();
-            if (!buildActiveDriveTables()) {
-                enable_menu_functions(true);
-                return;
-            }
-            projectStart();
-            ClearProjectModified();
-            startup_window();
-        }
+        startWithSelectedDrive(true);
     }
     enable_menu_functions(true);
 }
@@ -405,21 +396,7 @@ void TMainform1::auto_scan_start_new_project_from_Zendra()
                 ProjectStart.showParameterOverview();
         }
     } else {
-        const int32_t r = link->Change_drive_setup(Active_Drive_Record, false);
-        if (r == -1) {
-            enable_menu_functions(true);
-            return;
-        }
-        if (r == 1) {
-            WelcomeWindowClick();
-            Services.processMessages();
-            if (!buildActiveDriveTables()) {
-                enable_menu_functions(true);
-                return;
-            }
-            projectStart();
-            startup_window();
-        }
+        startWithSelectedDrive(false);
     }
     enable_menu_functions(true);
 }
