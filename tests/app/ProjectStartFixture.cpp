@@ -1,4 +1,5 @@
 #include "ProjectStartFixture.h"
+#include "OverviewTestSupport.h"
 
 #include "TestSupport.h"
 #include "drivedata/DefinitionFileLoader.h"
@@ -8,8 +9,8 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/UnitInitialization.h"
-#include "pumpmodel/ParameterMirrorIndex.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/ParameterMirrorIndex.h"
 #include "script/ScriptEngineChanges.h"
 #include "script/ScriptEngineUnit.h"
 
@@ -144,28 +145,8 @@ QString FixtureDatabaseSql()
 
 MainWindowServices QuietServices()
 {
-    MainWindowServices s;
-    s.closeCommunications = [] { return true; };
-    s.closeDatabases = [] {};
-    s.pause = [](int) {};
-    s.processMessages = [] {};
-    s.loadRecentDocuments = [] {};
-    s.saveRecentDocuments = [] {};
-    s.refreshRecentLinks = [] {};
-    s.dataBaseOpen = [] { return true; };
-    s.libraryCount = [] { return 0; };
-    s.openFile = [](const QString&) {};
-    s.saveProject = [] { return true; };
-    s.updateMonitorPanel = [](int32_t, uint8_t, const QString&, bool) {};
-    s.serialHeartBeat = [](int32_t, uint8_t) {};
-    s.serialLockout = [] { return false; };
+    MainWindowServices s = QuietMainWindowServices();
     s.statusStrength = [](int32_t) { return 0; };
-    s.zendraConnected = [] { return false; };
-    s.connectionText = [] { return QString(); };
-    s.connectionHint = [] { return QString(); };
-    s.displayLevel = [](int32_t) { return QString(); };
-    s.hideDatabaseStatus = [] {};
-    s.hideLoadingScreen = [] {};
     return s;
 }
 
