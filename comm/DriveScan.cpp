@@ -262,6 +262,12 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
     bool lastIdentityRead = false;
     const auto allFound = [&found] { return found[0] && found[1] && found[2] && found[3] && found[4]; };
 
+    // A step that found nothing says why; an unreadable drive also frees the setup buttons.
+    const auto reportMissing = [&](const Step& step, const QString& unreadable, const QString& missing) {
+        showMessage(step.result == Lookup::Unreadable ? unreadable : missing);
+        if (step.result == Lookup::Unreadable)
+            link_.Enable_Setup_Buttons();
+    };
     for (int32_t s = 1; s <= Product_Series_Count; ++s) {
         std::fill(std::begin(found), std::end(found), false);
         QCoreApplication::processEvents();
@@ -299,18 +305,14 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         select(DriveSelectionList::SoftwareVersion, version.index);
         const Step model = findModel(s, version.index, single);
         if (model.result != Lookup::Found) {
-            showMessage(model.result == Lookup::Unreadable ? QStringLiteral("IDS_373") : QStringLiteral("IDS_377"));
-            if (model.result == Lookup::Unreadable)
-                link_.Enable_Setup_Buttons();
+            reportMissing(model, QStringLiteral("IDS_373"), QStringLiteral("IDS_377"));
             break;
         }
         found[2] = true;
         select(DriveSelectionList::Model, model.index);
         const Step method = findControlMethod(s, version.index, single);
         if (method.result != Lookup::Found) {
-            showMessage(method.result == Lookup::Unreadable ? QStringLiteral("IDS_379") : QStringLiteral("IDS_381"));
-            if (method.result == Lookup::Unreadable)
-                link_.Enable_Setup_Buttons();
+            reportMissing(method, QStringLiteral("IDS_379"), QStringLiteral("IDS_381"));
             break;
         }
         found[3] = true;
