@@ -1,7 +1,7 @@
 #include "DriveSelectSerialSetup.h"
 
 #include "Mainform1.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "ProgramDriveLink.h"
 #include "comm/CommSetupPage.h"
 #include "model/DriveLinkSeam.h"

@@ -2,7 +2,7 @@
 
 #include "DriveRoleChanges.h"
 #include "DriveSelectSerialSetup.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"

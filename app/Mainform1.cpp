@@ -5,7 +5,7 @@
 #include "MainformTexts.h"
 #include "ProjectCommands.h"
 #include "RecentDocuments.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "StartPage.h"
 #include "StartupSeams.h"
 #include "controls/Backstage.h"

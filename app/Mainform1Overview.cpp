@@ -5,7 +5,7 @@
 
 #include "HVMessage.h"
 #include "Mainform1.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "PRMGRP2.h"
 #include "ParameterGroupTree.h"
 #include "model/Catalogue.h"

@@ -6,7 +6,7 @@
 #include "ApplicationPickers.h"
 #include "DriveSelectSerialSetup.h"
 #include "Mainform1.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "NewProjectSelect.h"
 #include "Setup.h"
 #include "SimulatorWindowCall.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The real dialogs behind the message kinds of app/Messages.h.
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <memory>
 

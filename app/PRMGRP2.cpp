@@ -2,7 +2,7 @@
 
 #include "HVMessage.h"
 #include "Mainform1.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "Setup.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"

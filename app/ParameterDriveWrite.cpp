@@ -1,6 +1,6 @@
 #include "ParameterDriveWrite.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "ProgramDriveLink.h"
 #include "comm/DriveLink.h"
 #include "model/Catalogue.h"

@@ -1,7 +1,7 @@
 #include "ProjectCommands.h"
 
 #include "MainWindowLogic.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "Setup.h"
 #include "files/FileProject.h"
 #include "model/DrvDatabase.h"

@@ -1,6 +1,6 @@
 #include "ProjectFileDialogs.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "Projectinfo.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/TaggedTextFile.h"

@@ -8,6 +8,13 @@ TPSetup::TPSetup(QWidget* parent) : QDialog(parent)
 {
     LoadOptions();
     LoadProductLinks(Program_Folder);
+    RegisterSetupOptions(this);
+}
+
+TPSetup::~TPSetup()
+{
+    if (MutableSetupOptions() == this)
+        RegisterSetupOptions(nullptr);
 }
 
 void TPSetup::LoadOptions()
@@ -15,10 +22,4 @@ void TPSetup::LoadOptions()
     REGIST.setPath(kSetupKeyPath);
     REGIST.setSection(kSetupSection);
     LoadSetupOptions(*this, REGIST);
-}
-
-const TPSetupOptions& SetupOptions()
-{
-    static const TPSetupOptions defaults;
-    return PSetup ? static_cast<const TPSetupOptions&>(*PSetup) : defaults;
 }

@@ -4,7 +4,7 @@
 // valid from then on. Other windows read and write values of the same key
 // through its REGIST.
 
-#include "SetupOptions.h"
+#include "model/SetupOptions.h"
 #include "model/uReg.h"
 
 #include <QDialog>
@@ -14,6 +14,7 @@ class TPSetup : public QDialog, public TPSetupOptions
     Q_OBJECT
 public:
     explicit TPSetup(QWidget* parent = nullptr);
+    ~TPSetup() override;
 
     // Reloads every option from the settings, as the creation does (also
     // after the dialog's Accept). The creation also reads the product links.
@@ -24,6 +25,3 @@ public:
 
 // Created once at start-up; null before that.
 extern TPSetup* PSetup;
-
-// The option flags in force: PSetup's, or the defaults before it exists.
-const TPSetupOptions& SetupOptions();

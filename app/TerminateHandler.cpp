@@ -1,7 +1,7 @@
 #include "TerminateHandler.h"
 
 #include "CrashReporter.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "UnhandledExceptions.h"
 
 #include <QCoreApplication>

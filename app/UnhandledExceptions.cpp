@@ -1,6 +1,6 @@
 #include "UnhandledExceptions.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <cstdlib>
 #include <exception>

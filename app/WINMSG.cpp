@@ -1,6 +1,6 @@
 #include "WINMSG.h"
 
-#include "Messages.h"
+#include "platform/Messages.h"
 #include "model/ProgramGlobals.h"
 
 #include <QApplication>

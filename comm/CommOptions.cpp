@@ -1,6 +1,6 @@
 #include "CommOptions.h"
 
-#include "app/Setup.h"
+#include "model/SetupOptions.h"
 
 namespace
 {

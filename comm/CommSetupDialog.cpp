@@ -5,8 +5,9 @@
 #include "DriveLink.h"
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
-#include "app/Messages.h"
-#include "app/Setup.h"
+#include "platform/Messages.h"
+#include "model/SetupOptions.h"
+#include "model/uReg.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
@@ -157,14 +158,11 @@ bool TCommSetupDialog::Save_Serial_Setup()
 
     if (Selection) {
         const QString series = Selection->seriesText();
-        if (PSetup) {
-            PSetup->LastDriveSeriesName = series;
-            PSetup->REGIST.WriteString(kSetupSection, QStringLiteral("LastDriveSeries_CMTivera"), series);
-        } else {
-            TReg setup;
-            setup.setPath(kSetupKeyPath);
-            setup.WriteString(kSetupSection, QStringLiteral("LastDriveSeries_CMTivera"), series);
-        }
+        if (TPSetupOptions* options = MutableSetupOptions())
+            options->LastDriveSeriesName = series;
+        TReg setup;
+        setup.setPath(kSetupKeyPath);
+        setup.WriteString(kSetupSection, QStringLiteral("LastDriveSeries_CMTivera"), series);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "DriveInfo.h"
 
-#include "app/Setup.h"
+#include "model/SetupOptions.h"
+#include "model/uReg.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>
@@ -64,8 +65,8 @@ void TDriveInformation::show_drive_information_window(const QString& strDriveSer
     TReg reg;
     reg.setPath(kSetupKeyPath);
     reg.WriteBoolean(kSetupSection, kShowScanValue, keep);
-    if (PSetup)
-        PSetup->SHOWSCAN_DIALOG = keep;
+    if (TPSetupOptions* options = MutableSetupOptions())
+        options->SHOWSCAN_DIALOG = keep;
 }
 
 void RegisterDriveInformationPresenter()

@@ -6,7 +6,7 @@
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
 #include "app/DriveSelectionLists.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"

@@ -9,7 +9,7 @@
 #include "TransferCalls.h"
 #include "app/HVMessage.h"
 #include "app/Mainform1.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"

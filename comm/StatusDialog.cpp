@@ -1,6 +1,6 @@
 #include "StatusDialog.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/SharedHelpers.h"
 
 #include <QApplication>

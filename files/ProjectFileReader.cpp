@@ -7,7 +7,7 @@
 #include "TaggedLineRegex.h"
 #include "TaggedTextFile.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/ProgramGlobals.h"

@@ -1,6 +1,6 @@
 #include "TaggedTextFile.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "platform/AnsiCodec.h"
 
 #include <QFile>

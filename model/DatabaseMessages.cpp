@@ -1,6 +1,6 @@
 #include "DatabaseMessages.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "DriveRecords.h"
 
-#include "app/Setup.h"
+#include "SetupOptions.h"
 #include "drivedata/DriveDllBinding.h"
 
 Drive_network Project_Network;
@@ -74,7 +74,7 @@ void ResetDriveHeader(int32_t Drive_Record)
           &d.StrParamSelectTopLevelTableName, &d.StrParamSelectTableName})
         name->clear();
     d.strModelID.clear();
-    d.intTerminalBoardID = PSetup ? PSetup->intDefTerminalBoardSelection : TPSetupOptions().intDefTerminalBoardSelection;
+    d.intTerminalBoardID = SetupOptions().intDefTerminalBoardSelection;
 }
 
 void ResetDriveState(int32_t Drive_Record)

@@ -10,7 +10,7 @@
 #include "ParameterLookup.h"
 #include "ParameterVisibility.h"
 #include "SetValue.h"
-#include "app/Setup.h"
+#include "SetupOptions.h"
 #include "drivedata/DriveDllBinding.h"
 
 #include <QLabel>

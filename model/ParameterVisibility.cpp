@@ -4,7 +4,7 @@
 
 #include "Catalogue.h"
 #include "ParameterLookup.h"
-#include "app/Setup.h"
+#include "SetupOptions.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "ProgramGlobals.h"
 #include "TranslationHandling.h"
+#include "platform/Messages.h"
 
 TTranslationFormVariables* TranslationFormVariables = nullptr;
 
@@ -63,6 +64,7 @@ void TTranslationFormVariables::UpdateStrings()
 {
     const TsiLang& t = siLang1;
     strPROGRAM_NAME = t["strPROGRAM_NAME"];
+    messages::SetProgramName(strPROGRAM_NAME);
     strPROGRAM_NAME_AUTO_UPDATE_TITLE = t["strPROGRAM_NAME_AUTO_UPDATE_TITLE"];
     strPROGRAM_NAME_MAINFORM_TITLE = t["strPROGRAM_NAME_MAINFORM_TITLE"];
     strMAIN_TITLE = t["strMAIN_TITLE"];

@@ -6,7 +6,7 @@
 #include "SimulatorUnit.h"
 #include "SimulatorView.h"
 #include "TTvMaxDrive.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/SharedHelpers.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "KeypadLogic.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "platform/ModalSeam.h"

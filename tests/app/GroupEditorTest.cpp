@@ -2,7 +2,7 @@
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/GroupEditorRules.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/PRMGRP2.h"
 #include "app/Setup.h"
 #include "comm/CommErrorQuestion.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "app/Mainform1.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/CommSetup.h"

@@ -1,6 +1,6 @@
 #include "ModalRunner.h"
 #include "app/MessagePresenters.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/UnhandledExceptions.h"
 #include "app/WINMSG.h"
 #include "platform/ModalSeam.h"

@@ -4,7 +4,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/ApplicationCodes.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"

@@ -3,7 +3,7 @@
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/Mainform1.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/PRMGRP2.h"
 #include "app/ParameterGroupTree.h"
 #include "app/StartupSeams.h"

@@ -6,7 +6,7 @@
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
 #include "app/Mainform1.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/ProjectFileDialogs.h"
 #include "app/Projectinfo.h"
 #include "files/ProjectFileFixture.h"

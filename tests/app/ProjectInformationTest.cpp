@@ -1,7 +1,7 @@
 // The project information dialog and the RTF source it keeps the information text in.
 
 #include "TestSupport.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/Projectinfo.h"
 #include "app/RichTextRtf.h"
 #include "files/FileProject.h"

@@ -5,7 +5,7 @@
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
 #include "app/Mainform1.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/ProjectCommands.h"
 #include "app/ProjectFileDialogs.h"
 #include "app/RecentDocumentsPane.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted answers for the file dialogs and a look at the messages asked.
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/ProjectFileDialogs.h"
 #include "platform/ModalSeam.h"
 

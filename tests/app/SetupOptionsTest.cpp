@@ -157,14 +157,15 @@ TEST_F(SetupOptionsTest, CreatingTheFormLoadsTheOptions)
 {
     store("L7", "0");
     store("NSC", "300");
-    TPSetup form;
-    EXPECT_FALSE(form.AUTO_OVERVIEW);
-    EXPECT_EQ(form.NODE_SCAN_MAX, 254);
-    EXPECT_EQ(form.REGIST.Path(), kSetupKeyPath);
-    EXPECT_TRUE(SetupOptions().AUTO_OVERVIEW); // the defaults while there is no PSetup
-    PSetup = &form;
-    EXPECT_FALSE(SetupOptions().AUTO_OVERVIEW);
-    PSetup = nullptr;
+    EXPECT_TRUE(SetupOptions().AUTO_OVERVIEW); // the defaults while there is no form
+    {
+        TPSetup form;
+        EXPECT_FALSE(form.AUTO_OVERVIEW);
+        EXPECT_EQ(form.NODE_SCAN_MAX, 254);
+        EXPECT_EQ(form.REGIST.Path(), kSetupKeyPath);
+        EXPECT_FALSE(SetupOptions().AUTO_OVERVIEW);
+    }
+    EXPECT_TRUE(SetupOptions().AUTO_OVERVIEW);
 }
 
 TEST(ProductLinks, ReadFromTheProgramFolder)

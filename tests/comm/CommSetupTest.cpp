@@ -5,7 +5,7 @@
 #include "LinkRig.h"
 #include "TestSupport.h"
 #include "app/DriveSelectSerialSetup.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/CommSetupFields.h"
 #include "comm/CommSetupPage.h"

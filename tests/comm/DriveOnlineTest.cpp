@@ -7,7 +7,7 @@
 #include "CommFixture.h"
 
 #include "SocatPair.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/Setup.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveInfo.h"

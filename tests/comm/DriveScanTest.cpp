@@ -4,7 +4,7 @@
 #include "CommFixture.h"
 
 #include "app/DriveSelectionLists.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveScan.h"
 #include "model/Catalogue.h"

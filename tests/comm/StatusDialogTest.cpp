@@ -1,7 +1,7 @@
 // The "Data Transfer" progress dialog: its state rules and its window.
 
 #include "comm/StatusDialog.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QProgressBar>

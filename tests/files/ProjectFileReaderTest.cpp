@@ -1,7 +1,7 @@
 #include "ProjectFileFixture.h"
 #include "ProjectFileTestSupport.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileReader.h"
 #include "platform/ModalSeam.h"

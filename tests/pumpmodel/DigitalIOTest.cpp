@@ -1,5 +1,5 @@
 #include "PumpScenario.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // signed display and the key filter, driven through the modal seam.
 
 #include "simulators/Keypad.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 #include "simulators/KeypadLogic.h"

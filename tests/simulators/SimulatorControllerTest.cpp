@@ -4,7 +4,7 @@
 
 #include "SimulatorScenario.h"
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"

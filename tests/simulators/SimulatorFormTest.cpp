@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "app/Mainform1.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/ModalRunner.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"

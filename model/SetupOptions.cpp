@@ -198,3 +198,24 @@ void LoadProductLinks(const QString& Folder)
     if (Product_Link_Table.inBounds(Locale_Url_Index))
         Product_Link_Table[0] = Product_Link_Table[Locale_Url_Index];
 }
+
+namespace
+{
+TPSetupOptions* registeredOptions = nullptr;
+}
+
+const TPSetupOptions& SetupOptions()
+{
+    static const TPSetupOptions defaults;
+    return registeredOptions ? *registeredOptions : defaults;
+}
+
+TPSetupOptions* MutableSetupOptions()
+{
+    return registeredOptions;
+}
+
+void RegisterSetupOptions(TPSetupOptions* Options)
+{
+    registeredOptions = Options;
+}

@@ -114,3 +114,11 @@ void SetEventLogSwitch(std::function<void(bool)> apply);
 // "ProductURL" of sections "1".."8" into entries 1..8; entry 0 then takes
 // the entry of Locale_Url_Index.
 void LoadProductLinks(const QString& Folder);
+
+// The option flags in force: those the options form registered, or the
+// defaults before it exists. Logic reads them here; the form owns them.
+const TPSetupOptions& SetupOptions();
+// The registered options for the few places that change one (null before
+// the options form exists).
+TPSetupOptions* MutableSetupOptions();
+void RegisterSetupOptions(TPSetupOptions* Options);

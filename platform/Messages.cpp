@@ -1,7 +1,24 @@
 #include "Messages.h"
 
-#include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
+
+namespace messages
+{
+namespace
+{
+QString programName;
+}
+
+void SetProgramName(const QString& Name)
+{
+    programName = Name;
+}
+
+const QString& ProgramName()
+{
+    return programName;
+}
+} // namespace messages
 
 int32_t MessageHVLayout(int32_t Mode)
 {
@@ -44,7 +61,7 @@ QString MessageDlgTitle(TMsgDlgType Type)
     case TMsgDlgType::mtCustom:
         break;
     }
-    return strPROGRAM_NAME;
+    return messages::ProgramName();
 }
 
 int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent)

@@ -32,6 +32,9 @@ namespace messages
 {
 inline const QString kMessageKind = QStringLiteral("message");
 inline const QString kMessageDialogKind = QStringLiteral("message-dialog");
+// The title of an mtCustom box; the translation constants set it.
+void SetProgramName(const QString& Name);
+const QString& ProgramName();
 } // namespace messages
 
 // Modal results.
