@@ -251,6 +251,7 @@ void TMainform1::buildWindow()
     connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindProjectStartCommands();
     resize(1280, 800);
 }

@@ -6,6 +6,7 @@
 #include "Mainform1.h"
 #include "ProgramDriveLink.h"
 #include "Projectinfo.h"
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "comm/CommForms.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
@@ -163,23 +164,29 @@ UpdateServerSettings ReadUpdateServerSettings()
     return s;
 }
 
-void InitializeUpdateDialog(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&)
+void InitializeUpdateDialog(const QString& settingsKey, const QString& programName, const QString& userName,
+                            const QString& password, const QString& infoFileUrl, const QString& startKey)
 {
+    if (UpdateAvailableDialog)
+        UpdateAvailableDialog->initializeAU(settingsKey, programName, startKey, infoFileUrl, password, userName);
 }
 
-bool CheckForUpdateAuto(bool)
+bool CheckForUpdateAuto(bool boolForce)
 {
-    return false;
+    return UpdateAvailableDialog && UpdateAvailableDialog->CheckForUpdateAuto(boolForce);
 }
 
 bool AutoUpdateNotificationEnabled()
 {
-    return false;
+    return UpdateAvailableDialog && UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
 }
 
 void RunManualUpdateCheck()
 {
+    if (!UpdateAvailableDialog)
+        return;
+    UpdateAvailableDialog->ShowUpdateDialog(QString());
+    SetOptionAutoUpdate(UpdateAvailableDialog->boolAutoUpdateNotificationEnabled);
 }
 
 bool OptionShowAddressInfo()
@@ -207,6 +214,8 @@ void CreatePendingForm(const QString& formClass)
 {
     if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
         Project_Information = new TProject_Information(Mainform1);
+    if (formClass == QStringLiteral("TUpdateAvailableDialog") && !UpdateAvailableDialog)
+        UpdateAvailableDialog = new TUpdateAvailableDialog(Mainform1);
     CreateSimulatorStartupForm(formClass);
     CreateCommunicationForm(formClass);
 }

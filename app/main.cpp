@@ -6,6 +6,7 @@
 #include "Loadscr.h"
 #include "Mainform1.h"
 #include "MessagePresenters.h"
+#include "ProgramRestart.h"
 #include "ProjectFileDialogs.h"
 #include "TerminateHandler.h"
 #include "UnhandledExceptions.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[])
     InitializeProgramUnits();
     RunDriveDatabaseUnitStartup();
 
+    // Ends after the single-instance claim below, so that a restarted program can claim it.
+    const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
     if (!instance.claim())
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
