@@ -205,7 +205,9 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
     idle.setInterval(ReceiveTimeout);
     const auto drain = [&] {
         const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || tooLarge || writeFailed)
+        // The body of an error answer (a 404 page) is not the file.
+        const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (chunk.isEmpty() || tooLarge || writeFailed || (http != 0 && (http < 200 || http > 299)))
             return;
         received += chunk.size();
         if (maxBytes >= 0 && received > maxBytes) {
@@ -293,6 +295,7 @@ bool TWebUpdate::NewVersionAvailable()
         return false;
     busy_ = true;
     cancelled_ = false;
+    nam_->clearAccessCache(); // the credentials and the proxy of now, not of an earlier run
     info_ = {};
     bool newer = false;
     if (readInformation()) {
@@ -468,6 +471,7 @@ bool TWebUpdate::DoUpdate()
         return false;
     busy_ = true;
     cancelled_ = false;
+    nam_->clearAccessCache();
     const auto finish = [this](bool result) {
         busy_ = false;
         return result && !cancelled_;

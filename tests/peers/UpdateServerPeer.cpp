@@ -69,7 +69,6 @@ bool UpdateServerPeer::start(QString* error)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("UPDATE_PEER_PASSWORD"), password_);
     server_->setProcessEnvironment(env);
-    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->start(QStringLiteral("python3"),
                    {QStringLiteral(TVSIM_UPDATE_SERVER_SCRIPT), QStringLiteral("--root"), dir_.filePath("www"),
                     QStringLiteral("--cert"), dir_.filePath("server.pem"), QStringLiteral("--key"),
@@ -118,7 +117,12 @@ void UpdateServerPeer::put(const QString& path, const QByteArray& data) const
 
 void UpdateServerPeer::remove(const QString& path) const
 {
-    QFile::remove(dir_.filePath(QStringLiteral("www/") + path));
+    QFile::remove(servedFile(path));
+}
+
+QString UpdateServerPeer::servedFile(const QString& path) const
+{
+    return dir_.filePath(QStringLiteral("www/") + path);
 }
 
 bool UpdateServerPeer::sign(const QString& path) const

@@ -35,6 +35,7 @@ public:
     // Puts a file into the served folder (path relative to it).
     void put(const QString& path, const QByteArray& data) const;
     void remove(const QString& path) const;
+    QString servedFile(const QString& path) const;
     // Writes <path>.sig beside a served file, signed with the run's key (openssl); false when openssl fails.
     bool sign(const QString& path) const;
 

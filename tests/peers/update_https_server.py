@@ -4,7 +4,8 @@
 Every request needs HTTP Basic authentication with the user given and the
 password in the environment variable UPDATE_PEER_PASSWORD. A path below
 /stall/ answers with headers and a few bytes and then sends nothing more.
-Prints "PORT <n>" once it listens.
+Prints "PORT <n>" once it listens, and ends when its standard input closes
+(so it never outlives the test that started it).
 """
 import argparse
 import base64
@@ -13,6 +14,7 @@ import http.server
 import os
 import ssl
 import sys
+import threading
 import time
 
 
@@ -38,6 +40,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             time.sleep(120)
             return
         super().do_GET()
+
+    def copyfile(self, source, outputfile):
+        # In pieces with a pause between them, as over a real line: the client
+        # sees the download progress.
+        while True:
+            piece = source.read(64 * 1024)
+            if not piece:
+                return
+            outputfile.write(piece)
+            outputfile.flush()
+            time.sleep(0.004)
 
 
 class TlsServer(http.server.ThreadingHTTPServer):
@@ -72,6 +85,11 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server = TlsServer(("127.0.0.1", 0), handler, context)
+    def end_with_parent():
+        sys.stdin.buffer.read()
+        os._exit(0)
+
+    threading.Thread(target=end_with_parent, daemon=True).start()
     print(f"PORT {server.server_address[1]}", flush=True)
     server.serve_forever()
 
