@@ -36,7 +36,7 @@ bool sameServer(const QUrl& a, const QUrl& b)
            a.port(443) == b.port(443);
 }
 
-QString shown(const QUrl& url)
+QString shownUrl(const QUrl& url)
 {
     return url.toDisplayString(QUrl::RemoveUserInfo);
 }
@@ -169,7 +169,7 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
     url.setUserInfo(QString()); // credentials come from the settings only
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty()) {
         t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("%1 is not an https address").arg(shown(url));
+        t.reason = QStringLiteral("%1 is not an https address").arg(shownUrl(url));
         return t;
     }
     if (cancelled_) {
@@ -252,14 +252,14 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
         t.reason = QStringLiteral("No data arrived from %1 for %2 s").arg(url.host()).arg(ReceiveTimeout / 1000.0);
     } else if (tooLarge) {
         t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("%1 is larger than expected").arg(shown(url));
+        t.reason = QStringLiteral("%1 is larger than expected").arg(shownUrl(url));
     } else if (writeFailed) {
         t.status = WebUpdateStatus::UpdateError;
         t.reason = QStringLiteral("%1 could not be written").arg(url.fileName());
     } else if (error != QNetworkReply::NoError) {
         t.status = statusOfReply(error);
         t.reason = certificateProblem.isEmpty()
-                       ? QStringLiteral("%1: %2").arg(shown(url), reply->errorString())
+                       ? QStringLiteral("%1: %2").arg(shownUrl(url), reply->errorString())
                        : QStringLiteral("The certificate of %1 was refused: %2").arg(url.host(), certificateProblem);
     } else {
         t.ok = true;

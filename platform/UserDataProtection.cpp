@@ -30,7 +30,7 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-bool readAll(int fd, QByteArray& out, int size)
+bool readExactly(int fd, QByteArray& out, int size)
 {
     out.resize(size);
     int got = 0;
@@ -74,7 +74,7 @@ std::optional<QByteArray> userKey()
     };
     QByteArray key;
     const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-                        (st.st_mode & 077) == 0 && readAll(fd, key, kKeyBytes);
+                        (st.st_mode & 077) == 0 && readExactly(fd, key, kKeyBytes);
     ::close(fd);
     if (!usable)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "HvsAutoUpdate.h"
 
 #include "app/ProgramRestart.h"
+#include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
@@ -36,8 +37,6 @@ QString strAU_Update_Might_be_available;
 namespace
 {
 
-const QString kNotificationSection = QStringLiteral("AutomaticUpdate\\UpdateNotification");
-
 int presentUpdateDialog(modal::Question& q)
 {
     auto* const* dialog = std::any_cast<TUpdateAvailableDialog*>(&q.payload);
@@ -45,7 +44,7 @@ int presentUpdateDialog(modal::Question& q)
 }
 
 // A port as the proxy needs it; nothing when the text is no port number.
-std::optional<int32_t> portNumber(const QString& text)
+std::optional<int32_t> proxyPortNumber(const QString& text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
@@ -160,21 +159,21 @@ void TUpdateAvailableDialog::SetAUU_CheckForUpdateFlag(bool Value)
     boolAutoUpdateNotificationEnabled = Value;
     R1->setChecked(Value);
     R2->setChecked(!Value);
-    REGIST.WriteBoolean(kNotificationSection, QStringLiteral("UpdateNotification"), Value);
+    REGIST.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, Value);
 }
 
 void TUpdateAvailableDialog::Load_AutoUpdate_Check_Setting()
 {
-    SetAUU_CheckForUpdateFlag(REGIST.ReadBoolean(kNotificationSection, QStringLiteral("UpdateNotification"), true));
+    SetAUU_CheckForUpdateFlag(REGIST.ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true));
     AuFirstTimeStart =
-        REGIST.ReadString(kNotificationSection, QStringLiteral("FirstTimeStartID"), QString()) != AU_StartKey;
+        REGIST.ReadString(kUpdateNotificationSection, QStringLiteral("FirstTimeStartID"), QString()) != AU_StartKey;
 }
 
 void TUpdateAvailableDialog::Save_AutoUpdate_Check_Setting()
 {
     boolAutoUpdateNotificationEnabled = R1->isChecked();
-    REGIST.WriteBoolean(kNotificationSection, QStringLiteral("UpdateNotification"), boolAutoUpdateNotificationEnabled);
-    REGIST.WriteString(kNotificationSection, QStringLiteral("FirstTimeStartID"), AU_StartKey);
+    REGIST.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, boolAutoUpdateNotificationEnabled);
+    REGIST.WriteString(kUpdateNotificationSection, QStringLiteral("FirstTimeStartID"), AU_StartKey);
     AuFirstTimeStart = false;
     reject();
 }
@@ -199,13 +198,13 @@ void TUpdateAvailableDialog::Load_Proxy_settings()
 
 bool TUpdateAvailableDialog::Save_Proxy_settings()
 {
-    if (!portNumber(ProxyPortEdit->text())) {
+    if (!proxyPortNumber(ProxyPortEdit->text())) {
         ShowErrorMessage(QStringLiteral("'%1' is not a valid port number").arg(ProxyPortEdit->text()), this);
         return false;
     }
     REGIST.WriteBoolean(kUpdateProxySection, QStringLiteral("USE"), UseProxyCheckBox->isChecked());
     REGIST.WriteString(kUpdateProxySection, QStringLiteral("ADDR"), ProxyAddressEdit->text());
-    REGIST.WriteInteger(kUpdateProxySection, QStringLiteral("PORT"), *portNumber(ProxyPortEdit->text()));
+    REGIST.WriteInteger(kUpdateProxySection, QStringLiteral("PORT"), *proxyPortNumber(ProxyPortEdit->text()));
     REGIST.WriteString(kUpdateProxySection, QStringLiteral("UN"), ProxyUserEdit->text());
     // Never in clear: when it cannot be sealed it is not kept (it still applies now).
     REGIST.WriteString(kUpdateProxySection, QStringLiteral("PW"),
@@ -220,7 +219,7 @@ bool TUpdateAvailableDialog::Transfer_Settings()
         WebUpdate.Proxy.Port = 21;
         return true;
     }
-    const std::optional<int32_t> port = portNumber(ProxyPortEdit->text());
+    const std::optional<int32_t> port = proxyPortNumber(ProxyPortEdit->text());
     if (!port)
         return false;
     WebUpdate.Proxy = {ProxyAddressEdit->text().trimmed(), *port, ProxyUserEdit->text(), ProxyPasswordEdit->text()};

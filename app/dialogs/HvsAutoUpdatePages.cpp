@@ -19,7 +19,7 @@
 namespace
 {
 
-QLabel* heading(const QString& text, QWidget* parent)
+QLabel* updatePageHeading(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
@@ -30,7 +30,7 @@ QLabel* heading(const QString& text, QWidget* parent)
     return l;
 }
 
-QLabel* textLabel(const QString& text, QWidget* parent, bool bold = false)
+QLabel* updatePageText(const QString& text, QWidget* parent, bool bold = false)
 {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
@@ -42,7 +42,7 @@ QLabel* textLabel(const QString& text, QWidget* parent, bool bold = false)
     return l;
 }
 
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+QPushButton* updatePageButton(const QString& name, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -52,19 +52,19 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 }
 
 // A page: its heading, a body the caller fills and a row of buttons on the right.
-struct Page {
+struct UpdatePage {
     QWidget* widget;
     QVBoxLayout* body;
     QHBoxLayout* buttons;
 };
 
-Page makePage(QStackedWidget* stack, const QString& name, const QString& title)
+UpdatePage makeUpdatePage(QStackedWidget* stack, const QString& name, const QString& title)
 {
     auto* w = new QWidget(stack);
     w->setObjectName(name);
     auto* outer = new QVBoxLayout(w);
     outer->setContentsMargins(24, 18, 24, 14);
-    outer->addWidget(heading(title, w));
+    outer->addWidget(updatePageHeading(title, w));
     auto* body = new QVBoxLayout;
     body->setSpacing(8);
     outer->addLayout(body, 1);
@@ -85,18 +85,19 @@ void TUpdateAvailableDialog::buildPages()
     PageControl->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(PageControl);
     auto proxyButton = [this](QWidget* parent, const QString& name) {
-        QPushButton* b = button(name, QStringLiteral("&Proxy Settings"), parent);
+        QPushButton* b = updatePageButton(name, QStringLiteral("&Proxy Settings"), parent);
         connect(b, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxySettingsClick);
         return b;
     };
     auto answerButton = [this](QWidget* parent, const QString& name, const QString& text, int32_t answer) {
-        QPushButton* b = button(name, text, parent);
+        QPushButton* b = updatePageButton(name, text, parent);
         connect(b, &QPushButton::clicked, this, [this, answer] { boolUpdateStatus = answer; });
         return b;
     };
 
     // 0: the first-start question.
-    Page p = makePage(PageControl, QStringLiteral("Page0"), QStringLiteral("Automatic Update Notification"));
+    UpdatePage p =
+        makeUpdatePage(PageControl, QStringLiteral("Page0"), QStringLiteral("Automatic Update Notification"));
     R1 = new QRadioButton(
         QStringLiteral("Yes, I would like to enable the automatic update notification (recommended)."), p.widget);
     R1->setObjectName(QStringLiteral("R1"));
@@ -108,15 +109,16 @@ void TUpdateAvailableDialog::buildPages()
     p.body->addWidget(R1);
     p.body->addWidget(R2);
     p.body->addSpacing(12);
-    p.body->addWidget(textLabel(QStringLiteral("How to check for automatic updates manually:"), p.widget, true));
-    p.body->addWidget(textLabel(
+    p.body->addWidget(updatePageText(QStringLiteral("How to check for automatic updates manually:"), p.widget, true));
+    p.body->addWidget(updatePageText(
         QStringLiteral("Select \"Check for updates\" located under the help menu in the main window."), p.widget));
     p.body->addSpacing(8);
-    p.body->addWidget(textLabel(QStringLiteral("Note: a firewall must allow this program to connect to the internet "
-                                               "to check for updates."),
-                                p.widget));
+    p.body->addWidget(
+        updatePageText(QStringLiteral("Note: a firewall must allow this program to connect to the internet "
+                                      "to check for updates."),
+                       p.widget));
     p.body->addStretch(1);
-    QPushButton* close0 = button(QStringLiteral("btnClose"), QStringLiteral("&Close"), p.widget);
+    QPushButton* close0 = updatePageButton(QStringLiteral("btnClose"), QStringLiteral("&Close"), p.widget);
     connect(close0, &QPushButton::clicked, this, &TUpdateAvailableDialog::Save_AutoUpdate_Check_Setting);
     p.buttons->addWidget(proxyButton(p.widget, QStringLiteral("btnProxySettings0")));
     p.buttons->addWidget(close0);
@@ -130,8 +132,9 @@ void TUpdateAvailableDialog::buildPages()
     });
 
     // 1: the manual check.
-    p = makePage(PageControl, QStringLiteral("Page1"), QStringLiteral("Would you like to check for updates now?"));
-    lblStatus = textLabel(QStringLiteral("An update might be available for this program."), p.widget);
+    p = makeUpdatePage(PageControl, QStringLiteral("Page1"),
+                       QStringLiteral("Would you like to check for updates now?"));
+    lblStatus = updatePageText(QStringLiteral("An update might be available for this program."), p.widget);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     AutoUpdateNoteCheckBox =
         new QCheckBox(QStringLiteral("Check for updates on startup of this program (recommended)."), p.widget);
@@ -139,30 +142,31 @@ void TUpdateAvailableDialog::buildPages()
     p.body->addWidget(lblStatus);
     p.body->addStretch(1);
     p.body->addWidget(AutoUpdateNoteCheckBox);
-    btnCheckNow = button(QStringLiteral("btnCheckNow"), QStringLiteral("&Check Now"), p.widget);
+    btnCheckNow = updatePageButton(QStringLiteral("btnCheckNow"), QStringLiteral("&Check Now"), p.widget);
     connect(btnCheckNow, &QPushButton::clicked, this, &TUpdateAvailableDialog::CheckNowClick);
-    QPushButton* cancel1 = button(QStringLiteral("btnCancel1"), QStringLiteral("&Cancel"), p.widget);
+    QPushButton* cancel1 = updatePageButton(QStringLiteral("btnCancel1"), QStringLiteral("&Cancel"), p.widget);
     connect(cancel1, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
     p.buttons->addWidget(proxyButton(p.widget, QStringLiteral("btnProxySettings1")));
     p.buttons->addWidget(btnCheckNow);
     p.buttons->addWidget(cancel1);
 
     // 2: an update is there.
-    p = makePage(PageControl, QStringLiteral("Page2"), QStringLiteral("Updates are available!"));
-    p.body->addWidget(textLabel(QStringLiteral("Click 'Update Now' button to start the update process"), p.widget));
+    p = makeUpdatePage(PageControl, QStringLiteral("Page2"), QStringLiteral("Updates are available!"));
+    p.body->addWidget(
+        updatePageText(QStringLiteral("Click 'Update Now' button to start the update process"), p.widget));
     for (const char* step : {"What's new in this update", "License Agreement", "Files available for update",
                              "Download files", "Finalize Update"})
-        p.body->addWidget(textLabel(QStringLiteral("\u2022 ") + QString::fromUtf8(step), p.widget));
+        p.body->addWidget(updatePageText(QStringLiteral("\u2022 ") + QString::fromUtf8(step), p.widget));
     p.body->addStretch(1);
-    btnUpdateNow = button(QStringLiteral("btnUpdateNow"), QStringLiteral("&Update Now"), p.widget);
+    btnUpdateNow = updatePageButton(QStringLiteral("btnUpdateNow"), QStringLiteral("&Update Now"), p.widget);
     connect(btnUpdateNow, &QPushButton::clicked, this, &TUpdateAvailableDialog::UpdateNowClick);
-    btnCancelUpdate = button(QStringLiteral("btnCancel2"), QStringLiteral("&Cancel"), p.widget);
+    btnCancelUpdate = updatePageButton(QStringLiteral("btnCancel2"), QStringLiteral("&Cancel"), p.widget);
     connect(btnCancelUpdate, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
     p.buttons->addWidget(btnUpdateNow);
     p.buttons->addWidget(btnCancelUpdate);
 
     // 3: what is new.
-    p = makePage(PageControl, QStringLiteral("Page3"), QStringLiteral("What's new in this update"));
+    p = makeUpdatePage(PageControl, QStringLiteral("Page3"), QStringLiteral("What's new in this update"));
     WhatsNewMemo = new QPlainTextEdit(p.widget);
     WhatsNewMemo->setObjectName(QStringLiteral("WhatsNewMemo"));
     WhatsNewMemo->setReadOnly(true);
@@ -171,20 +175,20 @@ void TUpdateAvailableDialog::buildPages()
     p.buttons->addWidget(answerButton(p.widget, QStringLiteral("btnCancel3"), QStringLiteral("&Cancel"), 2));
 
     // 4: the licence agreement, never shown by this program.
-    p = makePage(PageControl, QStringLiteral("Page4"), QStringLiteral("License Agreement"));
+    p = makeUpdatePage(PageControl, QStringLiteral("Page4"), QStringLiteral("License Agreement"));
     auto* licence = new QPlainTextEdit(p.widget);
     licence->setReadOnly(true);
     p.body->addWidget(licence, 1);
     p.body->addWidget(new QCheckBox(QStringLiteral("I accept the terms of the license agreement"), p.widget));
 
     // 5: the files of the update.
-    p = makePage(PageControl, QStringLiteral("Page5"), QStringLiteral("Files available for update"));
+    p = makeUpdatePage(PageControl, QStringLiteral("Page5"), QStringLiteral("Files available for update"));
     p.body->addWidget(
-        textLabel(QStringLiteral("Select files to update then press Next to start update process"), p.widget));
+        updatePageText(QStringLiteral("Select files to update then press Next to start update process"), p.widget));
     FileCheckList = new QListWidget(p.widget);
     FileCheckList->setObjectName(QStringLiteral("FileCheckList"));
     p.body->addWidget(FileCheckList, 1);
-    lblFileCount = textLabel(QStringLiteral("Number of files: 0"), p.widget);
+    lblFileCount = updatePageText(QStringLiteral("Number of files: 0"), p.widget);
     lblFileCount->setObjectName(QStringLiteral("lblFileCount"));
     p.body->addWidget(lblFileCount);
     connect(FileCheckList, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::updateFileCount);
@@ -193,10 +197,10 @@ void TUpdateAvailableDialog::buildPages()
     p.buttons->addWidget(answerButton(p.widget, QStringLiteral("btnCancel5"), QStringLiteral("&Cancel"), 2));
 
     // 6: the download.
-    p = makePage(PageControl, QStringLiteral("Page6"), QStringLiteral("Downloading files from update server..."));
+    p = makeUpdatePage(PageControl, QStringLiteral("Page6"), QStringLiteral("Downloading files from update server..."));
     auto* active = new QHBoxLayout;
-    active->addWidget(textLabel(QStringLiteral("Active file: "), p.widget, true));
-    lblActiveFile = textLabel(QString(), p.widget);
+    active->addWidget(updatePageText(QStringLiteral("Active file: "), p.widget, true));
+    lblActiveFile = updatePageText(QString(), p.widget);
     lblActiveFile->setObjectName(QStringLiteral("lblActiveFile"));
     active->addWidget(lblActiveFile, 1);
     p.body->addLayout(active);
@@ -205,15 +209,15 @@ void TUpdateAvailableDialog::buildPages()
     FileProgressBar->setTextVisible(false);
     p.body->addWidget(FileProgressBar);
     p.body->addStretch(1);
-    p.body->addWidget(textLabel(
+    p.body->addWidget(updatePageText(
         QStringLiteral("The automatic update will abort if the connection is lost for more than 20 sec."), p.widget));
-    btnAbortUpdate = button(QStringLiteral("btnAbortUpdate"), QStringLiteral("&Abort Update"), p.widget);
+    btnAbortUpdate = updatePageButton(QStringLiteral("btnAbortUpdate"), QStringLiteral("&Abort Update"), p.widget);
     connect(btnAbortUpdate, &QPushButton::clicked, this, &TUpdateAvailableDialog::AbortUpdateClick);
     p.buttons->addWidget(btnAbortUpdate);
 
     // 7: the download is complete.
-    p = makePage(PageControl, QStringLiteral("Page7"), QStringLiteral("Download completed."));
-    lblRestartInfo = textLabel(QString(), p.widget);
+    p = makeUpdatePage(PageControl, QStringLiteral("Page7"), QStringLiteral("Download completed."));
+    lblRestartInfo = updatePageText(QString(), p.widget);
     lblRestartInfo->setObjectName(QStringLiteral("lblRestartInfo"));
     lblRestartInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     p.body->addWidget(lblRestartInfo);
@@ -223,7 +227,7 @@ void TUpdateAvailableDialog::buildPages()
     p.buttons->addWidget(answerButton(p.widget, QStringLiteral("btnCancel7"), QStringLiteral("&Cancel"), 2));
 
     // 8: the proxy settings.
-    p = makePage(PageControl, QStringLiteral("Page8"), QStringLiteral("Proxy Settings"));
+    p = makeUpdatePage(PageControl, QStringLiteral("Page8"), QStringLiteral("Proxy Settings"));
     UseProxyCheckBox = new QCheckBox(QStringLiteral("Use Proxy Server"), p.widget);
     UseProxyCheckBox->setObjectName(QStringLiteral("UseProxyCheckBox"));
     p.body->addWidget(UseProxyCheckBox);
@@ -246,9 +250,9 @@ void TUpdateAvailableDialog::buildPages()
         new QCheckBox(QStringLiteral("Check for updates on startup of this program (recommended)."), p.widget);
     AutoUpdateNoteCheckBox2->setObjectName(QStringLiteral("AutoUpdateNoteCheckBox2"));
     p.body->addWidget(AutoUpdateNoteCheckBox2);
-    QPushButton* accept8 = button(QStringLiteral("btnAcceptProxy"), QStringLiteral("&Accept"), p.widget);
+    QPushButton* accept8 = updatePageButton(QStringLiteral("btnAcceptProxy"), QStringLiteral("&Accept"), p.widget);
     connect(accept8, &QPushButton::clicked, this, &TUpdateAvailableDialog::AcceptProxyClick);
-    QPushButton* cancel8 = button(QStringLiteral("btnCancelProxy"), QStringLiteral("&Cancel"), p.widget);
+    QPushButton* cancel8 = updatePageButton(QStringLiteral("btnCancelProxy"), QStringLiteral("&Cancel"), p.widget);
     connect(cancel8, &QPushButton::clicked, this, &TUpdateAvailableDialog::CancelProxyClick);
     p.buttons->addWidget(accept8);
     p.buttons->addWidget(cancel8);

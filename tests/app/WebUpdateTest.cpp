@@ -1,7 +1,7 @@
 // The update transfer against a real HTTPS server on loopback.
 
-#include "UpdateServerPeer.h"
 #include "app/WebUpdate.h"
+#include "UpdateServerPeer.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -12,7 +12,8 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString kUser = QStringLiteral("REGISTERED_TEST");
 const QString kPassword = QStringLiteral("Xk29fQa7Lm03Zp55Rt81");
@@ -80,7 +81,8 @@ QByteArray noise(int size, quint32 seed)
     return b;
 }
 
-class WebUpdateTest : public ::testing::Test {
+class WebUpdateTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -189,7 +191,8 @@ TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
              u.ReceiveTimeout = 300;
          },
          WebUpdateStatus::UpdateError, "No data arrived"},
-        {"an unusable information file", [&](TWebUpdate& u) { u.URL = peer->url(folder + QStringLiteral("/BROKEN.INF")); },
+        {"an unusable information file",
+         [&](TWebUpdate& u) { u.URL = peer->url(folder + QStringLiteral("/BROKEN.INF")); },
          WebUpdateStatus::IncorrectSource, "[Update] section is missing"},
         {"a plain http address",
          [&](TWebUpdate& u) { u.URL.replace(QStringLiteral("https:"), QStringLiteral("http:")); },
@@ -224,8 +227,7 @@ TEST_F(WebUpdateTest, ASignedUpdateIsDownloadedWithProgressThenInstalledOverTheO
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old program");
         old.close();
-        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                           QFile::ExeGroup);
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     }
     events.editFiles = [](QList<TWebUpdateFile>& files) {
         for (TWebUpdateFile& f : files)
@@ -270,7 +272,10 @@ TEST_F(WebUpdateTest, AnUpdateWithoutAValidSignatureIsOfferedAsADownloadAndNever
         FileSignature expected;
         const char* reason;
     } cases[] = {
-        {"unsigned", [&] { publish({{QStringLiteral("tvsim"), program}}, QStringLiteral("1.2.0"), false); },
+        {"unsigned",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}}, QStringLiteral("1.2.0"), false);
+         },
          FileSignature::Missing, "has no signature"},
         {"changed after signing",
          [&] {
@@ -282,8 +287,7 @@ TEST_F(WebUpdateTest, AnUpdateWithoutAValidSignatureIsOfferedAsADownloadAndNever
          [&] {
              publish({{QStringLiteral("tvsim"), program}});
              update->PublicKeyFile = update->InstallFolder + QStringLiteral("/../other.pub");
-             QFile::copy(platform::programFolder() + QStringLiteral("/tvsim-update-key.pem"),
-                         update->PublicKeyFile);
+             QFile::copy(platform::programFolder() + QStringLiteral("/tvsim-update-key.pem"), update->PublicKeyFile);
          },
          FileSignature::Mismatch, "may have been altered"},
         {"a damaged signature",
@@ -292,7 +296,8 @@ TEST_F(WebUpdateTest, AnUpdateWithoutAValidSignatureIsOfferedAsADownloadAndNever
              peer->put(folder + QStringLiteral("/tvsim.sig"), "short");
          },
          FileSignature::Malformed, "is damaged"},
-        {"no update key", [&] {
+        {"no update key",
+         [&] {
              publish({{QStringLiteral("tvsim"), program}});
              update->PublicKeyFile = update->InstallFolder + QStringLiteral("/missing.pem");
          },
@@ -315,7 +320,8 @@ TEST_F(WebUpdateTest, AnUpdateWithoutAValidSignatureIsOfferedAsADownloadAndNever
         EXPECT_FALSE(events.download->Verified());
         EXPECT_TRUE(events.download->Reason().contains(QString::fromLatin1(c.reason)))
             << c.what << ": " << events.download->Reason().toStdString();
-        EXPECT_EQ(readFile(events.download->Files.front().Path), readFile(peer->servedFile(folder + QStringLiteral("/tvsim"))))
+        EXPECT_EQ(readFile(events.download->Files.front().Path),
+                  readFile(peer->servedFile(folder + QStringLiteral("/tvsim"))))
             << "the download is kept for the user";
         EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("/tvsim"))) << c.what;
         EXPECT_EQ(restarts, 0) << c.what;
