@@ -64,10 +64,7 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     setModal(true);
     setFixedSize(704, 400);
     setFont(QFont(QStringLiteral("Arial"), 10));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setStyleSheet(QStringLiteral("QDialog#UpdateAvailableDialog { background: white; }"));
 
     siLang1 = TsiLang{
         {"IDS_11", "Automatic Update Not Initialized!"},
@@ -478,7 +475,7 @@ bool TUpdateAvailableDialog::RestartRequest(const TUpdateDownload& download)
     } else {
         lblRestartInfo->setText(
             QStringLiteral("The update cannot be installed, because not every file carries a valid signature:\n%1\n\n"
-                           "The downloaded files were not installed; they are in %2")
+                           "The downloaded files were not installed; they are in %2.")
                 .arg(download.Reason(), QDir::toNativeSeparators(download.Folder)));
     }
     btnRestartNow->setEnabled(verified);

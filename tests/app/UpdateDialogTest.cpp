@@ -74,21 +74,21 @@ private:
     QTimer deadline_;
 };
 
-void press(TUpdateAvailableDialog& d, const char* name)
+void pressUpdateButton(TUpdateAvailableDialog& d, const char* name)
 {
     auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
     ASSERT_TRUE(b) << name;
     b->click();
 }
 
-TReg setupSettings()
+TReg updateSetupSettings()
 {
     TReg reg;
     reg.setPath(kSetupKeyPath);
     return reg;
 }
 
-QByteArray fileBytes(const QString& path)
+QByteArray updateFileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -126,8 +126,8 @@ protected:
     TUpdateAvailableDialog& make(bool firstStart = false)
     {
         if (!firstStart)
-            setupSettings().WriteString(QStringLiteral("AutomaticUpdate\\UpdateNotification"),
-                                        QStringLiteral("FirstTimeStartID"), kDialogStartKey);
+            updateSetupSettings().WriteString(QStringLiteral("AutomaticUpdate\\UpdateNotification"),
+                                              QStringLiteral("FirstTimeStartID"), kDialogStartKey);
         dialog = std::make_unique<TUpdateAvailableDialog>();
         dialog->initializeAU(kSetupKeyPath, QStringLiteral("tvsim"), kDialogStartKey,
                              server->url(folder + QStringLiteral("/TVMAXSIM2.INF")), kDialogPassword, kDialogUser);
@@ -192,17 +192,17 @@ TEST_F(UpdateDialogTest, TheWizardFindsTheUpdateDownloadsItWithProgressAndInstal
     int barMaximum = 0;
     bool restartEnabled = false;
     WizardSteps steps(d, {
-                             {1, [](TUpdateAvailableDialog& d) { press(d, "btnCheckNow"); }},
-                             {2, [](TUpdateAvailableDialog& d) { press(d, "btnUpdateNow"); }},
+                             {1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }},
+                             {2, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnUpdateNow"); }},
                              {3,
                               [&](TUpdateAvailableDialog& d) {
                                   whatsNew = d.WhatsNewMemo->toPlainText();
-                                  press(d, "btnNext3");
+                                  pressUpdateButton(d, "btnNext3");
                               }},
                              {5,
                               [&](TUpdateAvailableDialog& d) {
                                   fileCount = d.lblFileCount->text();
-                                  press(d, "btnNext5");
+                                  pressUpdateButton(d, "btnNext5");
                               }},
                              {6,
                               [&](TUpdateAvailableDialog& d) {
@@ -213,7 +213,7 @@ TEST_F(UpdateDialogTest, TheWizardFindsTheUpdateDownloadsItWithProgressAndInstal
                               [&](TUpdateAvailableDialog& d) {
                                   restartInfo = d.lblRestartInfo->text();
                                   restartEnabled = d.btnRestartNow->isEnabled();
-                                  press(d, "btnRestartNow");
+                                  pressUpdateButton(d, "btnRestartNow");
                               }},
                          });
     d.ShowUpdateDialog(QString());
@@ -228,8 +228,8 @@ TEST_F(UpdateDialogTest, TheWizardFindsTheUpdateDownloadsItWithProgressAndInstal
     EXPECT_TRUE(restartEnabled);
     EXPECT_EQ(restartInfo,
               QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."));
-    EXPECT_EQ(fileBytes(install + QStringLiteral("/tvsim")), program);
-    EXPECT_EQ(fileBytes(install + QStringLiteral("/KSIMTV_REV.rtf")), QByteArray("{\\rtf1 history}"));
+    EXPECT_EQ(updateFileBytes(install + QStringLiteral("/tvsim")), program);
+    EXPECT_EQ(updateFileBytes(install + QStringLiteral("/KSIMTV_REV.rtf")), QByteArray("{\\rtf1 history}"));
     EXPECT_EQ(restarts, 1);
     EXPECT_TRUE(messageTexts().empty()) << "progress reports (code 3) show nothing";
     EXPECT_FALSE(d.isVisible());
@@ -256,16 +256,16 @@ TEST_F(UpdateDialogTest, AnUnsignedOrAlteredUpdateIsOfferedOnlyAsADownloadAndSay
         QString restartInfo;
         bool restartEnabled = true;
         WizardSteps steps(d, {
-                                 {1, [](TUpdateAvailableDialog& d) { press(d, "btnCheckNow"); }},
-                                 {2, [](TUpdateAvailableDialog& d) { press(d, "btnUpdateNow"); }},
-                                 {3, [](TUpdateAvailableDialog& d) { press(d, "btnNext3"); }},
-                                 {5, [](TUpdateAvailableDialog& d) { press(d, "btnNext5"); }},
+                                 {1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }},
+                                 {2, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnUpdateNow"); }},
+                                 {3, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext3"); }},
+                                 {5, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext5"); }},
                                  {7,
                                   [&](TUpdateAvailableDialog& d) {
                                       restartInfo = d.lblRestartInfo->text();
                                       restartEnabled = d.btnRestartNow->isEnabled();
-                                      press(d, "btnRestartNow"); // off: nothing happens
-                                      press(d, "btnCancel7");
+                                      pressUpdateButton(d, "btnRestartNow"); // off: nothing happens
+                                      pressUpdateButton(d, "btnCancel7");
                                   }},
                              });
         d.ShowUpdateDialog(QString());
@@ -275,7 +275,7 @@ TEST_F(UpdateDialogTest, AnUnsignedOrAlteredUpdateIsOfferedOnlyAsADownloadAndSay
         EXPECT_TRUE(restartInfo.contains(QString::fromLatin1(c.reason))) << restartInfo.toStdString();
         EXPECT_TRUE(restartInfo.contains(QDir::toNativeSeparators(d.WebUpdate.DownloadFolder)))
             << "the download is offered: " << restartInfo.toStdString();
-        EXPECT_EQ(fileBytes(d.WebUpdate.DownloadFolder + QStringLiteral("/tvsim")),
+        EXPECT_EQ(updateFileBytes(d.WebUpdate.DownloadFolder + QStringLiteral("/tvsim")),
                   c.sign ? c.servedAfterSigning : QByteArray("the program, signed"));
         EXPECT_FALSE(QFile::exists(install + QStringLiteral("/tvsim"))) << c.what;
         EXPECT_EQ(restarts, 0) << c.what;
@@ -310,7 +310,7 @@ TEST_F(UpdateDialogTest, ServerFailuresAreToldWithTheirErrorTextsAndCloseTheDial
         });
         TUpdateAvailableDialog& d = make();
         c.arrange(d.WebUpdate);
-        WizardSteps steps(d, {{1, [](TUpdateAvailableDialog& d) { press(d, "btnCheckNow"); }}});
+        WizardSteps steps(d, {{1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }}});
         d.ShowUpdateDialog(QString());
 
         ASSERT_EQ(caseAnswers.count(messages::kMessageDialogKind), 1) << c.what;
@@ -329,13 +329,13 @@ TEST_F(UpdateDialogTest, TheFirstStartAsksOnceAndTheSilentCheckFollowsTheAnswer)
     ASSERT_TRUE(first.AuFirstTimeStart);
     WizardSteps steps(first, {{0, [](TUpdateAvailableDialog& d) {
                                    d.R2->click();
-                                   press(d, "btnClose");
+                                   pressUpdateButton(d, "btnClose");
                                }}});
     EXPECT_FALSE(first.CheckForUpdateAuto(true)) << "an update is there, but notification is off";
     EXPECT_TRUE(steps.allDone());
     const QString section = QStringLiteral("AutomaticUpdate\\UpdateNotification");
-    EXPECT_EQ(setupSettings().ReadString(section, QStringLiteral("UpdateNotification"), {}), QStringLiteral("0"));
-    EXPECT_EQ(setupSettings().ReadString(section, QStringLiteral("FirstTimeStartID"), {}), kDialogStartKey);
+    EXPECT_EQ(updateSetupSettings().ReadString(section, QStringLiteral("UpdateNotification"), {}), QStringLiteral("0"));
+    EXPECT_EQ(updateSetupSettings().ReadString(section, QStringLiteral("FirstTimeStartID"), {}), kDialogStartKey);
 
     // The next start asks nothing; with notification on the silent check tells of the update.
     TUpdateAvailableDialog& later = make(true);
@@ -367,13 +367,13 @@ TEST_F(UpdateDialogTest, TheProxySettingsAreCheckedStoredWithASealedPasswordAndA
                                   d.ProxyPortEdit->setText(QStringLiteral("31x8"));
                                   d.ProxyUserEdit->setText(QStringLiteral("engineer"));
                                   d.ProxyPasswordEdit->setText(password);
-                                  press(d, "btnAcceptProxy");
+                                  pressUpdateButton(d, "btnAcceptProxy");
                               }},
                              {8,
                               [](TUpdateAvailableDialog& d) {
                                   EXPECT_TRUE(d.isVisible()) << "a bad port keeps the page open";
                                   d.ProxyPortEdit->setText(QStringLiteral("3128"));
-                                  press(d, "btnAcceptProxy");
+                                  pressUpdateButton(d, "btnAcceptProxy");
                               }},
                          });
     d.ShowProxySettingDialog();
@@ -381,7 +381,7 @@ TEST_F(UpdateDialogTest, TheProxySettingsAreCheckedStoredWithASealedPasswordAndA
     ASSERT_EQ(messageTexts().size(), 1u);
     EXPECT_EQ(messageTexts().front(), QStringLiteral("'31x8' is not a valid port number"));
 
-    TReg reg = setupSettings();
+    TReg reg = updateSetupSettings();
     EXPECT_EQ(reg.ReadString(kUpdateProxySection, QStringLiteral("USE"), {}), QStringLiteral("1"));
     EXPECT_EQ(reg.ReadString(kUpdateProxySection, QStringLiteral("PORT"), {}), QStringLiteral("3128"));
     const QString storedPassword = reg.ReadString(kUpdateProxySection, QStringLiteral("PW"), {});
@@ -413,9 +413,9 @@ TEST_F(UpdateDialogTest, UncheckingEveryFileTurnsNextOffAndTheCloseBoxStopsTheUp
     TUpdateAvailableDialog& d = make();
     bool nextWithNone = true, nextWithOne = false;
     WizardSteps steps(d, {
-                             {1, [](TUpdateAvailableDialog& d) { press(d, "btnCheckNow"); }},
-                             {2, [](TUpdateAvailableDialog& d) { press(d, "btnUpdateNow"); }},
-                             {3, [](TUpdateAvailableDialog& d) { press(d, "btnNext3"); }},
+                             {1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }},
+                             {2, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnUpdateNow"); }},
+                             {3, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext3"); }},
                              {5,
                               [&](TUpdateAvailableDialog& d) {
                                   for (int i = 0; i < d.FileCheckList->count(); ++i)
@@ -442,11 +442,11 @@ TEST_F(UpdateDialogTest, AbortUpdateAsksAndStopsTheDownload)
     TUpdateAvailableDialog& d = make();
     answers.push(mrYes);
     WizardSteps steps(d, {
-                             {1, [](TUpdateAvailableDialog& d) { press(d, "btnCheckNow"); }},
-                             {2, [](TUpdateAvailableDialog& d) { press(d, "btnUpdateNow"); }},
-                             {3, [](TUpdateAvailableDialog& d) { press(d, "btnNext3"); }},
-                             {5, [](TUpdateAvailableDialog& d) { press(d, "btnNext5"); }},
-                             {6, [](TUpdateAvailableDialog& d) { press(d, "btnAbortUpdate"); }},
+                             {1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }},
+                             {2, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnUpdateNow"); }},
+                             {3, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext3"); }},
+                             {5, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext5"); }},
+                             {6, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnAbortUpdate"); }},
                          });
     d.ShowUpdateDialog(QString());
     EXPECT_TRUE(steps.allDone());

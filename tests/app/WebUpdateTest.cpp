@@ -66,13 +66,13 @@ struct RecordedEvents : WebUpdateEvents {
     }
 };
 
-QByteArray readFile(const QString& path)
+QByteArray updateFileBytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray noise(int size, quint32 seed)
+QByteArray updateNoise(int size, quint32 seed)
 {
     QByteArray b(size, '\0');
     QRandomGenerator g(seed);
@@ -218,7 +218,7 @@ TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
 
 TEST_F(WebUpdateTest, ASignedUpdateIsDownloadedWithProgressThenInstalledOverTheOldFiles)
 {
-    const QByteArray program = noise(3 * 1024 * 1024, 7);
+    const QByteArray program = updateNoise(3 * 1024 * 1024, 7);
     publish({{QStringLiteral("tvsim"), program},
              {QStringLiteral("KSIMTV_REV.rtf"), QByteArray("{\\rtf1 history}")},
              {QStringLiteral("left-out.txt"), QByteArray("not wanted")}});
@@ -255,9 +255,9 @@ TEST_F(WebUpdateTest, ASignedUpdateIsDownloadedWithProgressThenInstalledOverTheO
     EXPECT_EQ(events.download->Files.size(), 2);
     EXPECT_EQ(QFileInfo(events.download->Folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 
-    EXPECT_EQ(readFile(install + QStringLiteral("/tvsim")), program);
+    EXPECT_EQ(updateFileBytesOf(install + QStringLiteral("/tvsim")), program);
     EXPECT_TRUE(QFileInfo(install + QStringLiteral("/tvsim")).isExecutable()) << "the old file's permissions stay";
-    EXPECT_EQ(readFile(install + QStringLiteral("/KSIMTV_REV.rtf")), QByteArray("{\\rtf1 history}"));
+    EXPECT_EQ(updateFileBytesOf(install + QStringLiteral("/KSIMTV_REV.rtf")), QByteArray("{\\rtf1 history}"));
     EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("/left-out.txt")));
     EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no staging file is left";
     EXPECT_EQ(restarts, 1);
@@ -320,8 +320,8 @@ TEST_F(WebUpdateTest, AnUpdateWithoutAValidSignatureIsOfferedAsADownloadAndNever
         EXPECT_FALSE(events.download->Verified());
         EXPECT_TRUE(events.download->Reason().contains(QString::fromLatin1(c.reason)))
             << c.what << ": " << events.download->Reason().toStdString();
-        EXPECT_EQ(readFile(events.download->Files.front().Path),
-                  readFile(peer->servedFile(folder + QStringLiteral("/tvsim"))))
+        EXPECT_EQ(updateFileBytesOf(events.download->Files.front().Path),
+                  updateFileBytesOf(peer->servedFile(folder + QStringLiteral("/tvsim"))))
             << "the download is kept for the user";
         EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("/tvsim"))) << c.what;
         EXPECT_EQ(restarts, 0) << c.what;
