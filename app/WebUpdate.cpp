@@ -333,6 +333,10 @@ bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, Dow
 {
     result.Name = file.Name;
     result.Path = folder + u'/' + file.Name;
+    if (file.Size > kMaxUpdateFileBytes) {
+        report(WebUpdateStatus::IncorrectSource, QStringLiteral("%1 is too large to be checked").arg(file.Name));
+        return false;
+    }
     const QString part = result.Path + QStringLiteral(".part");
     {
         QFile out(part);
