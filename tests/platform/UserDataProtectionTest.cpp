@@ -31,10 +31,14 @@ TEST(UserDataProtection, PlainOldValuesAreReadAndDamagedOnesGiveNothing)
     EXPECT_EQ(*ProtectForUser(QString()), QString());
 
     QString stored = *ProtectForUser(QStringLiteral("secret"));
-    QString flipped = stored;
-    const qsizetype last = flipped.size() - 3;
-    flipped[last] = flipped[last] == u'A' ? u'B' : u'A';
-    EXPECT_EQ(UnprotectForUser(flipped), QString());
+    const QString mark = QStringLiteral("protected:");
+    ASSERT_TRUE(stored.startsWith(mark));
+    const QByteArray sealed = QByteArray::fromBase64(stored.mid(mark.size()).toLatin1());
+    for (const qsizetype at : {qsizetype(0), qsizetype(14), sealed.size() - 1}) { // nonce, text, tag
+        QByteArray changed = sealed;
+        changed[at] = char(changed[at] ^ 0x01);
+        EXPECT_EQ(UnprotectForUser(mark + QString::fromLatin1(changed.toBase64())), QString()) << at;
+    }
     EXPECT_EQ(UnprotectForUser(QStringLiteral("protected:not base64 !")), QString());
     EXPECT_EQ(UnprotectForUser(QStringLiteral("protected:")), QString());
 
