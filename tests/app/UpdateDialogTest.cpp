@@ -55,6 +55,11 @@ public:
 private:
     void tick()
     {
+        if (allDone()) {
+            timer_.stop();
+            deadline_.stop();
+            return;
+        }
         if (!dialog_.isVisible())
             return;
         if (pagesSeen.empty() || pagesSeen.back() != dialog_.ActivePage())
@@ -325,14 +330,16 @@ TEST_F(UpdateDialogTest, ServerFailuresAreToldWithTheirErrorTextsAndCloseTheDial
 TEST_F(UpdateDialogTest, TheFirstStartAsksOnceAndTheSilentCheckFollowsTheAnswer)
 {
     publish("the program");
-    TUpdateAvailableDialog& first = make(true);
-    ASSERT_TRUE(first.AuFirstTimeStart);
-    WizardSteps steps(first, {{0, [](TUpdateAvailableDialog& d) {
-                                   d.R2->click();
-                                   pressUpdateButton(d, "btnClose");
-                               }}});
-    EXPECT_FALSE(first.CheckForUpdateAuto(true)) << "an update is there, but notification is off";
-    EXPECT_TRUE(steps.allDone());
+    {
+        TUpdateAvailableDialog& first = make(true);
+        ASSERT_TRUE(first.AuFirstTimeStart);
+        WizardSteps steps(first, {{0, [](TUpdateAvailableDialog& d) {
+                                       d.R2->click();
+                                       pressUpdateButton(d, "btnClose");
+                                   }}});
+        EXPECT_FALSE(first.CheckForUpdateAuto(true)) << "an update is there, but notification is off";
+        EXPECT_TRUE(steps.allDone());
+    }
     const QString section = QStringLiteral("AutomaticUpdate\\UpdateNotification");
     EXPECT_EQ(updateSetupSettings().ReadString(section, QStringLiteral("UpdateNotification"), {}), QStringLiteral("0"));
     EXPECT_EQ(updateSetupSettings().ReadString(section, QStringLiteral("FirstTimeStartID"), {}), kDialogStartKey);

@@ -13,6 +13,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray settings = (testing_support::scratchFolder() + "/settings.ini").toLocal8Bit();
     qputenv("TVSIM_SETTINGS", settings);
+    // A temporary folder of its own: test programs run side by side, and the
+    // program's scratch files have fixed names.
+    qputenv("TMPDIR", testing_support::scratchFolder().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 
