@@ -1,6 +1,6 @@
 #include "DatabaseStatusAccess.h"
 
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "model/DrvDatabase.h"
 
 #include <QLabel>

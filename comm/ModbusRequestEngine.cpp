@@ -6,7 +6,7 @@
 
 #include "CommOptions.h"
 #include "LinkMedium.h"
-#include "StatusDialog.h"
+#include "comm/forms/StatusDialog.h"
 #include "TcpMedium.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"

@@ -1,6 +1,6 @@
 #include "TransferCalls.h"
 
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"

@@ -1,6 +1,6 @@
 #include "DrvDatabase.h"
 
-#include "DDBStatusWindow.h"
+#include "model/forms/DDBStatusWindow.h"
 #include "DatabaseMessages.h"
 #include "DatabasePassword.h"
 #include "DefinitionFileScan.h"

@@ -2,7 +2,7 @@
 
 #include "KeypadLogic.h"
 #include "SimulatorServices.h"
-#include "app/Setup.h"
+#include "app/dialogs/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"

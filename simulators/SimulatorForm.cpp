@@ -1,7 +1,7 @@
 #include "SimulatorForm.h"
 
 #include "SimulatorPicture.h"
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/GradientShape.h"

@@ -1,5 +1,5 @@
-#include "app/Loadscr.h"
-#include "app/StartupSequence.h"
+#include "app/startup/Loadscr.h"
+#include "app/startup/StartupSequence.h"
 
 #include <QLabel>
 #include <QProgressBar>

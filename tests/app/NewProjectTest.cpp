@@ -3,7 +3,7 @@
 
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
-#include "app/ApplicationCodes.h"
+#include "app/project/ApplicationCodes.h"
 #include "platform/Messages.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"

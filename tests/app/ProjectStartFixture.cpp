@@ -12,7 +12,7 @@
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
 #include "script/ScriptEngineChanges.h"
-#include "script/ScriptEngineUnit.h"
+#include "script/forms/ScriptEngineUnit.h"
 
 #include <QDir>
 #include <QUuid>

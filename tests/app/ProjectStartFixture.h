@@ -5,11 +5,11 @@
 // parameters the project starts use. Until the drive loader is part of the
 // program, a stand-in fills a drive from the same parameter list.
 
-#include "app/ApplicationPickers.h"
-#include "app/DriveSelectSerialSetup.h"
-#include "app/Mainform1.h"
-#include "app/NewProjectSelect.h"
-#include "app/Setup.h"
+#include "app/project/ApplicationPickers.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/project/NewProjectSelect.h"
+#include "app/dialogs/Setup.h"
 #include "model/DrvDatabase.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 // opens the shipped database and builds the catalogue, the shutdown closes it.
 
 #include "TestSupport.h"
-#include "app/Loadscr.h"
-#include "app/StartupSeams.h"
+#include "app/startup/Loadscr.h"
+#include "app/startup/StartupSeams.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 

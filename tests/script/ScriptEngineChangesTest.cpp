@@ -6,7 +6,7 @@
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
-#include "script/ScriptEngineChangesDialog.h"
+#include "script/forms/ScriptEngineChangesDialog.h"
 #include "script/ScriptEngineHooks.h"
 #include "script/ScriptTables.h"
 

@@ -5,7 +5,7 @@
 #include "SimulatorScenario.h"
 
 #include "platform/Messages.h"
-#include "app/Setup.h"
+#include "app/dialogs/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"

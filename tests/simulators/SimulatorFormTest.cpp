@@ -5,7 +5,7 @@
 #include "SimulatorScenario.h"
 
 #include "TestSupport.h"
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
 #include "app/ModalRunner.h"
 #include "controls/AnalogDisplay.h"

@@ -1,9 +1,9 @@
 #include "DriveSelectSerialSetup.h"
 
-#include "Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
 #include "ProgramDriveLink.h"
-#include "comm/CommSetupPage.h"
+#include "comm/forms/CommSetupPage.h"
 #include "model/DriveLinkSeam.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"

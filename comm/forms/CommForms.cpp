@@ -2,10 +2,10 @@
 
 #include "Commerr.h"
 #include "DriveInfo.h"
-#include "ReadWriteStatus.h"
+#include "comm/ReadWriteStatus.h"
 #include "StatusDialog.h"
-#include "app/DriveSelectSerialSetup.h"
-#include "app/Mainform1.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/mainwindow/Mainform1.h"
 
 bool CreateCommunicationForm(const QString& formClass)
 {

@@ -10,7 +10,7 @@
 // TDriveSelectionSide. Applying a choice to a drive record of the network
 // is Change_drive_setup.
 
-#include "DriveSelectionLists.h"
+#include "comm/DriveSelectionLists.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/DriveLink.h"
 #include "comm/DriveScan.h"

@@ -3,11 +3,11 @@
 // and colours, the live monitor rows and the way into the parameter editor.
 // The rows themselves are built by TParameterOverview and TMonitorOverview.
 
-#include "HVMessage.h"
+#include "app/dialogs/HVMessage.h"
 #include "Mainform1.h"
 #include "platform/Messages.h"
-#include "PRMGRP2.h"
-#include "ParameterGroupTree.h"
+#include "app/parameters/PRMGRP2.h"
+#include "app/parameters/ParameterGroupTree.h"
 #include "model/Catalogue.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"

@@ -1,6 +1,6 @@
 #include "DriveSelectionLists.h"
 
-#include "Setup.h"
+#include "app/dialogs/Setup.h"
 #include "model/ProgramGlobals.h"
 
 TDriveSelectionLists::TDriveSelectionLists()

@@ -1,8 +1,8 @@
 #include "ProjectCommands.h"
 
-#include "MainWindowLogic.h"
+#include "app/mainwindow/MainWindowLogic.h"
 #include "platform/Messages.h"
-#include "Setup.h"
+#include "app/dialogs/Setup.h"
 #include "files/FileProject.h"
 #include "model/DrvDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "ParameterGroupTree.h"
 
-#include "MainWindowLogic.h"
+#include "app/mainwindow/MainWindowLogic.h"
 
 #include <QStandardItemModel>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "CommSetupPage.h"
 
-#include "CommSetupDialog.h"
-#include "DriveLink.h"
+#include "comm/CommSetupDialog.h"
+#include "comm/DriveLink.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
 #include "StartupSequence.h"
 
-#include "ApplicationPickers.h"
-#include "DriveSelectSerialSetup.h"
+#include "app/project/ApplicationPickers.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "Loadscr.h"
-#include "Mainform1.h"
-#include "NewProjectSelect.h"
-#include "PRMGRP2.h"
-#include "Setup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/project/NewProjectSelect.h"
+#include "app/parameters/PRMGRP2.h"
+#include "app/dialogs/Setup.h"
 #include "StartupSeams.h"
-#include "comm/CommForms.h"
+#include "comm/forms/CommForms.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
-#include "script/ScriptEngineUnit.h"
+#include "script/forms/ScriptEngineUnit.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // automatic variants, the drive selection command, the application choice
 // with its presets and simulator window, and the application's table list.
 
-#include "ApplicationCodes.h"
-#include "ApplicationPickers.h"
-#include "DriveSelectSerialSetup.h"
+#include "app/project/ApplicationCodes.h"
+#include "app/project/ApplicationPickers.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "Mainform1.h"
 #include "platform/Messages.h"
-#include "NewProjectSelect.h"
-#include "Setup.h"
+#include "app/project/NewProjectSelect.h"
+#include "app/dialogs/Setup.h"
 #include "SimulatorWindowCall.h"
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"

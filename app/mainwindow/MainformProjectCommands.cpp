@@ -3,8 +3,8 @@
 // to the ribbon, backstage and status-bar controls.
 
 #include "Mainform1.h"
-#include "ProjectCommands.h"
-#include "Projectinfo.h"
+#include "app/project/ProjectCommands.h"
+#include "app/project/Projectinfo.h"
 #include "RecentDocuments.h"
 #include "RecentDocumentsPane.h"
 #include "controls/Backstage.h"

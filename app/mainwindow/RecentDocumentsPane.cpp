@@ -1,6 +1,6 @@
 #include "RecentDocumentsPane.h"
 
-#include "ProjectFileDialogs.h"
+#include "app/project/ProjectFileDialogs.h"
 #include "RecentDocuments.h"
 #include "model/DriveRecords.h"
 

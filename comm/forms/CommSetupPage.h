@@ -6,7 +6,7 @@
 // the fields of a TCommSetupDialog and hands every edit back to it; the
 // checks and key filters are the logic's.
 
-#include "CommSetupFields.h"
+#include "comm/CommSetupFields.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,7 +2,7 @@
 // The "Communication Error" dialog: the message, the likely causes (or the
 // exchange log in their place), and Retry, Ignore and Abort.
 
-#include "CommErrorQuestion.h"
+#include "comm/CommErrorQuestion.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "ParameterDriveWrite.h"
 
 #include "platform/Messages.h"
-#include "ProgramDriveLink.h"
+#include "app/drivelink/ProgramDriveLink.h"
 #include "comm/DriveLink.h"
 #include "model/Catalogue.h"
 #include "model/ParameterLookup.h"

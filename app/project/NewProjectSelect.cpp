@@ -1,7 +1,7 @@
 #include "NewProjectSelect.h"
 
-#include "DriveSelectSerialSetup.h"
-#include "MainCommands.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/mainwindow/MainCommands.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

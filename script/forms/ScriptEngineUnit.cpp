@@ -1,6 +1,6 @@
 #include "ScriptEngineUnit.h"
 
-#include "script/ScriptEngineChangesDialog.h"
+#include "ScriptEngineChangesDialog.h"
 
 void CreateScriptEngineChangesForm()
 {

@@ -3,7 +3,7 @@
 
 #include "DriveSelectSerialSetup.h"
 #include "ProgramDriveLink.h"
-#include "comm/CommSetupPage.h"
+#include "comm/forms/CommSetupPage.h"
 #include "comm/DatabaseStatusAccess.h"
 #include "model/DriveLinkSeam.h"
 

@@ -1,9 +1,9 @@
 #include "PRMGRP2.h"
 
-#include "HVMessage.h"
-#include "Mainform1.h"
+#include "app/dialogs/HVMessage.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
-#include "Setup.h"
+#include "app/dialogs/Setup.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"

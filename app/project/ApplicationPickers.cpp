@@ -1,7 +1,7 @@
 #include "ApplicationPickers.h"
 
 #include "ApplicationCodes.h"
-#include "MainCommands.h"
+#include "app/mainwindow/MainCommands.h"
 
 #include <QComboBox>
 #include <QGridLayout>

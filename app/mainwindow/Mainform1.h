@@ -5,9 +5,9 @@
 // other parts of the program go through Services, which tests replace.
 
 #include "MainWindowLogic.h"
-#include "MonitorOverview.h"
-#include "ParameterOverview.h"
-#include "ProjectStartServices.h"
+#include "app/parameters/MonitorOverview.h"
+#include "app/parameters/ParameterOverview.h"
+#include "app/project/ProjectStartServices.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationStore.h"
 #include "model/uReg.h"

@@ -1,7 +1,7 @@
 #include "ProgramDriveLink.h"
 
 #include "DriveSelectSerialSetup.h"
-#include "Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "comm/LinkHeartbeat.h"
 
 #include <QTimer>
