@@ -1,7 +1,7 @@
 #include "DriveSelectionLists.h"
 
-#include "app/dialogs/Setup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
 
 TDriveSelectionLists::TDriveSelectionLists()
 {

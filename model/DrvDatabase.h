@@ -3,9 +3,11 @@
 // (read-only), the list of database files beside the program, the catalogue
 // building, the one-statement SQL service and the per-drive table services,
 // plus the small "Status" window (text, progress bar, Abort) that long
-// operations show. The logic works without the window being shown.
+// operations show. The logic works without the window being shown, and
+// without a window at all (see DDBStatus.h).
 
 #include "Catalogue.h"
+#include "DDBStatus.h"
 #include "DriveRecords.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
@@ -18,11 +20,7 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QWidget;
-class TDDBStatusWindow;
 
 inline const QString kDefaultDatabaseFileName = QStringLiteral("STD.TVPSIMDATA");
 inline const QString kDatabaseFileExtension = QStringLiteral("TVPSIMDATA");
@@ -42,11 +40,6 @@ public:
     ~TDDB() override;
     TDDB(const TDDB&) = delete;
     TDDB& operator=(const TDDB&) = delete;
-
-    // The status window's parts.
-    QLabel* lblStatus = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* btnAbort = nullptr;
 
     TReg REGIST;
     TsiLang siLang1;
@@ -69,13 +62,16 @@ public:
     void Update_Status();
     void btnAbortClick();
 
+    // The status window: its text line, bar and Abort button.
+    TDDBStatusView& Status() const { return *status_; }
+    // The window that shows the status from now on (its Abort button calls btnAbortClick).
+    void SetStatusView(std::unique_ptr<TDDBStatusView> View);
     // Showing the status window over its popup parent (the main window).
     void SetPopupParent(QWidget* Parent);
     QWidget* PopupParent() const { return popupParent_; }
     void ShowStatus();
     void HideStatus();
     bool StatusVisible() const;
-    QWidget* StatusWindow() const;
 
     // Catalogue building (called by OpenDataBases in this order).
     void Initialize_Product_Series();
@@ -194,7 +190,7 @@ private:
     void addLibraryVersions(Drive_Series_Rec& s);
     void advanceLoadingBar();
 
-    std::unique_ptr<TDDBStatusWindow> window_;
+    std::unique_ptr<TDDBStatusView> status_;
     QWidget* popupParent_ = nullptr;
 };
 

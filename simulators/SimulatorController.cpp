@@ -2,10 +2,10 @@
 
 #include "KeypadLogic.h"
 #include "SimulatorServices.h"
-#include "app/dialogs/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
 #include "pumpmodel/StatusBits.h"
 

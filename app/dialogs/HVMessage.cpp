@@ -28,6 +28,15 @@ THVMsg::THVMsg(QWidget* MainWindow) : QWidget(MainWindow, Qt::Tool | Qt::Framele
     font.setPixelSize(13);
     font.setBold(true);
     lblMessage->setFont(font);
+
+    SetWaitMessageCalls({[](const QString& strMsg) {
+                             if (HVMsg)
+                                 HVMsg->DisplayMessage(strMsg);
+                         },
+                         [] {
+                             if (HVMsg)
+                                 HVMsg->HideMessage();
+                         }});
 }
 
 void THVMsg::DisplayMessage(const QString& strMsg)
@@ -57,16 +66,4 @@ void THVMsg::centreOverMainWindow()
         area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - rect().center());
-}
-
-void DisplayWaitMessage(const QString& strMsg)
-{
-    if (HVMsg)
-        HVMsg->DisplayMessage(strMsg);
-}
-
-void HideWaitMessage()
-{
-    if (HVMsg)
-        HVMsg->HideMessage();
 }

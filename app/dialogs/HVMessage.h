@@ -2,6 +2,8 @@
 // The modeless wait window: a borderless box with one bold line of text,
 // shown over the main window during long operations.
 
+#include "platform/WaitMessage.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -30,6 +32,6 @@ private:
 // Created once at start-up; null before that.
 extern THVMsg* HVMsg;
 
-// HVMsg's DisplayMessage and HideMessage, doing nothing while there is no HVMsg.
-void DisplayWaitMessage(const QString& strMsg);
-void HideWaitMessage();
+// DisplayWaitMessage and HideWaitMessage (platform/WaitMessage.h) are HVMsg's
+// DisplayMessage and HideMessage once a window was made, doing nothing while
+// there is no HVMsg.

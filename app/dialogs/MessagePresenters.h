@@ -1,5 +1,5 @@
 #pragma once
-// The real dialogs behind the message kinds of app/Messages.h.
+// The real dialogs behind the message kinds of platform/Messages.h.
 
 #include "platform/Messages.h"
 

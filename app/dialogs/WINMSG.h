@@ -1,6 +1,6 @@
 #pragma once
 // The program's own modal message box: a warning picture, a bold main text,
-// a comment text and a button layout chosen by a mode (see app/Messages.h).
+// a comment text and a button layout chosen by a mode (see platform/Messages.h).
 // The logic asks it through AskMessageHV; this form is the presenter.
 
 #include <QDialog>

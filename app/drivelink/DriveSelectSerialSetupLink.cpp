@@ -3,10 +3,11 @@
 
 #include "DriveSelectSerialSetup.h"
 #include "ProgramDriveLink.h"
-#include "comm/forms/CommSetupPage.h"
 #include "comm/DatabaseStatusAccess.h"
+#include "comm/forms/CommSetupPage.h"
 #include "model/DriveLinkSeam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +37,7 @@ void TDrive_Select_Serial_Setup::wireLogic()
 
     Setup.View.fieldsChanged = [this] { showState(); };
     Setup.View.closeForm = [this] { done(Communication_Window_Result == 1 ? Accepted : Rejected); };
+    Setup.View.beep = [] { QApplication::beep(); };
 
     Scan.View.transferSettings = Link.View.transferSettingsToCommSetup;
     Scan.View.setTestBar = [this](int32_t percent) {

@@ -8,11 +8,14 @@
 #include "platform/Messages.h"
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"
+#include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
+#include "platform/MainWindowHandle.h"
+#include "platform/Messages.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QAction>
@@ -86,11 +89,36 @@ QString MissingDriveDatabaseName()
     return reg.ReadString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), QStringLiteral("STD.TVPSIMDATA"));
 }
 
+// The logic reaches the main window through these: its windows stand over
+// it, the transfers switch its commands and clear its views.
+void joinLogicToMainWindow()
+{
+    SetMainWindowLookup([]() -> QWidget* { return Mainform1; });
+    TransferCalls& calls = Transfer_Calls();
+    calls.enable_menu_functions = [](bool enable) {
+        if (Mainform1)
+            Mainform1->enable_menu_functions(enable);
+    };
+    calls.Clear_Parameter_Overview = [] {
+        if (Mainform1)
+            Mainform1->Clear_Parameter_Overview();
+    };
+    calls.clear_and_enable_search = [] {
+        if (Mainform1)
+            Mainform1->clear_and_enable_search();
+    };
+    calls.clear_drive_setting_overview = [] {
+        if (Mainform1)
+            Mainform1->clear_drive_setting_overview();
+    };
+}
+
 } // namespace
 
 TMainform1::TMainform1(MainWindowServices services, QWidget* parent) : QMainWindow(parent), Services(std::move(services))
 {
     setObjectName(QStringLiteral("Mainform1"));
+    joinLogicToMainWindow();
     buildWindow();
     attachProjectCommands();
     FormCreate();

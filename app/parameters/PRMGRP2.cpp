@@ -1,17 +1,18 @@
 #include "PRMGRP2.h"
 
+#include "ParameterCombos.h"
 #include "app/dialogs/HVMessage.h"
 #include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
-#include "app/dialogs/Setup.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
+#include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
 #include "model/TranslationHandling.h"
+#include "platform/Messages.h"
 #include "script/ScriptEngineHooks.h"
 
 #include <QAction>
@@ -81,8 +82,7 @@ void programInitializationWait(const QString& text)
 {
     if (DDB) {
         DDB->ResetProgressBar(3);
-        if (DDB->lblStatus)
-            DDB->lblStatus->setText(text);
+        DDB->Status().SetText(text);
         DDB->SetPopupParent(Mainform1);
         DDB->ShowStatus();
     }

@@ -1,10 +1,10 @@
 #include "ProjectCommands.h"
 
 #include "app/mainwindow/MainWindowLogic.h"
-#include "platform/Messages.h"
-#include "app/dialogs/Setup.h"
 #include "files/FileProject.h"
 #include "model/DrvDatabase.h"
+#include "model/SetupOptions.h"
+#include "platform/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,6 +10,7 @@
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
+#include "model/forms/DDBStatusWindow.h"
 #include "model/uReg.h"
 #include "simulators/SimulatorWindows.h"
 
@@ -33,8 +34,10 @@ void RunDriveDatabaseUnitStartup()
 
 void CreateDriveDatabaseObjects()
 {
-    if (!DDB)
+    if (!DDB) {
         DDB = new TDDB;
+        ShowDatabaseStatusInWindow(*DDB);
+    }
 }
 
 bool CheckOrRebuildDriveDataLibraryCache()

@@ -1,7 +1,6 @@
 #include "DriveInfo.h"
 
 #include "model/SetupOptions.h"
-#include "model/uReg.h"
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>
@@ -12,11 +11,6 @@
 #include <QVBoxLayout>
 
 TDriveInformation* DriveInformation = nullptr;
-
-namespace
-{
-const QString kShowScanValue = QStringLiteral("L12");
-} // namespace
 
 TDriveInformation::TDriveInformation(QWidget* parent) : QDialog(parent)
 {
@@ -46,27 +40,6 @@ TDriveInformation::TDriveInformation(QWidget* parent) : QDialog(parent)
     QPushButton* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::AcceptRole);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(buttons);
-}
-
-void TDriveInformation::show_drive_information_window(const QString& strDriveSeries, const QString& strSoftwareVersion,
-                                                      const QString& strModelSeries,
-                                                      const QString& strControlModeSeries, int32_t)
-{
-    if (!SetupOptions().SHOWSCAN_DIALOG)
-        return;
-    modal::Question q;
-    q.kind = kDriveInformationKind;
-    q.title = QStringLiteral("Drive Scanning Results");
-    q.details.insert(QStringLiteral("series"), strDriveSeries);
-    q.details.insert(QStringLiteral("version"), strSoftwareVersion);
-    q.details.insert(QStringLiteral("model"), strModelSeries);
-    q.details.insert(QStringLiteral("controlMethod"), strControlModeSeries);
-    const bool keep = modal::ask(q, kDriveInformationKeepShowing) != kDriveInformationStopShowing;
-    TReg reg;
-    reg.setPath(kSetupKeyPath);
-    reg.WriteBoolean(kSetupSection, kShowScanValue, keep);
-    if (TPSetupOptions* options = MutableSetupOptions())
-        options->SHOWSCAN_DIALOG = keep;
 }
 
 void RegisterDriveInformationPresenter()

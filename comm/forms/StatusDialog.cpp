@@ -1,47 +1,11 @@
 #include "StatusDialog.h"
 
-#include "platform/Messages.h"
-#include "model/SharedHelpers.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-
-TStatusDlg* StatusDlg = nullptr;
-
-namespace
-{
-const QString kAbortQuestion = QStringLiteral("Abort Data Transmission Operation?");
-} // namespace
-
-void TStatusDlgState::Init(int32_t Max1, const QString& Line, bool DialogStatus)
-{
-    ShowDialogOnly = DialogStatus;
-    Statusbar_Window_Updating = true;
-    if (Max1 > 0)
-        Max_Bar = Max1;
-    StatusLine = Line;
-    Transfer_Aborted = false;
-}
-
-int32_t TStatusDlgState::PercentFor(int32_t Position) const
-{
-    if (Max_Bar <= 0)
-        return 0;
-    return RoundHalfAway(static_cast<long double>(Position) / Max_Bar * 100.0L);
-}
-
-bool TStatusDlgState::ConfirmAbort(QWidget* parent)
-{
-    if (MessageDlg(kAbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, parent) != mrYes)
-        return false;
-    Transfer_Aborted = true;
-    Hide();
-    return true;
-}
 
 TStatusDlg::TStatusDlg(QWidget* parent) : QDialog(parent)
 {
@@ -59,7 +23,7 @@ TStatusDlg::TStatusDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(ProgressBar1);
     layout->addWidget(btnAbort, 0, Qt::AlignHCenter);
     setFixedSize(380, 140);
-    connect(btnAbort, &QPushButton::clicked, this, &TStatusDlg::AbortClick);
+    connect(btnAbort, &QPushButton::clicked, this, [this] { AbortClick(); });
 }
 
 void TStatusDlg::showState()
@@ -71,8 +35,7 @@ void TStatusDlg::showState()
 
 void TStatusDlg::Init_Show_Status_Bar_Dialog(int32_t Max1, const QString& StatusLine, bool DialogStatus)
 {
-    Init(Max1, StatusLine, DialogStatus);
-    Percent = 0;
+    TTransferProgress::Init_Show_Status_Bar_Dialog(Max1, StatusLine, DialogStatus);
     showState();
     show();
     raise();
@@ -90,11 +53,6 @@ void TStatusDlg::HideBar()
     Hide();
     hide();
     QApplication::processEvents();
-}
-
-void TStatusDlg::AbortClick()
-{
-    Abort();
 }
 
 void TStatusDlg::SetStatusText(const QString& Text)

@@ -1,5 +1,7 @@
 #include "DDBStatusWindow.h"
 
+#include "model/DrvDatabase.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,4 +55,81 @@ void TDDBStatusWindow::showOver(QWidget* Parent)
     }
     show();
     raise();
+}
+
+QString TDDBStatusWindow::Text() const
+{
+    return lblStatus->text();
+}
+
+void TDDBStatusWindow::SetText(const QString& Text)
+{
+    lblStatus->setText(Text);
+}
+
+void TDDBStatusWindow::RepaintText()
+{
+    lblStatus->repaint();
+}
+
+void TDDBStatusWindow::Repaint()
+{
+    repaint();
+}
+
+int32_t TDDBStatusWindow::Minimum() const
+{
+    return ProgressBar1->minimum();
+}
+
+int32_t TDDBStatusWindow::Maximum() const
+{
+    return ProgressBar1->maximum();
+}
+
+void TDDBStatusWindow::SetMaximum(int32_t Maximum)
+{
+    ProgressBar1->setMaximum(Maximum);
+}
+
+int32_t TDDBStatusWindow::Position() const
+{
+    return ProgressBar1->value();
+}
+
+void TDDBStatusWindow::SetPosition(int32_t Position)
+{
+    ProgressBar1->setValue(Position);
+}
+
+bool TDDBStatusWindow::AbortVisible() const
+{
+    return btnAbort->isVisibleTo(this);
+}
+
+void TDDBStatusWindow::SetAbortVisible(bool Visible)
+{
+    btnAbort->setVisible(Visible);
+}
+
+bool TDDBStatusWindow::AbortEnabled() const
+{
+    return btnAbort->isEnabled();
+}
+
+void TDDBStatusWindow::SetAbortEnabled(bool Enabled)
+{
+    btnAbort->setEnabled(Enabled);
+}
+
+void TDDBStatusWindow::Hide()
+{
+    hide();
+    repaint();
+}
+
+void ShowDatabaseStatusInWindow(TDDB& Database)
+{
+    TDDB* database = &Database;
+    Database.SetStatusView(std::make_unique<TDDBStatusWindow>([database] { database->btnAbortClick(); }));
 }

@@ -2,11 +2,11 @@
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/parameters/GroupEditorRules.h"
-#include "platform/Messages.h"
 #include "app/parameters/PRMGRP2.h"
-#include "app/dialogs/Setup.h"
 #include "comm/CommErrorQuestion.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
 

@@ -7,8 +7,6 @@
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
 
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 
 using namespace load_test;
@@ -158,8 +156,8 @@ TEST_F(DatabaseDriveLoad, ParametersRolesAndFinishingSteps)
     p.Max.SetValue(3);
     EXPECT_TRUE(p.Refresh_Prm);
     EXPECT_GT(d.Total_User_Constants, 1);
-    EXPECT_TRUE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
-    EXPECT_FALSE(ddb->btnAbort->isEnabled());
+    EXPECT_TRUE(ddb->Status().AbortVisible());
+    EXPECT_FALSE(ddb->Status().AbortEnabled());
     EXPECT_FALSE(boolAbortRequested);
 }
 
@@ -306,9 +304,9 @@ TEST_F(DatabaseDriveLoad, AbortKeepsWhatWasRead)
     QTimer::singleShot(0, [this] { ddb->btnAbortClick(); });
     EXPECT_FALSE(load());
     EXPECT_EQ(drive().Number_of_Parameters, 1);
-    EXPECT_FALSE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
+    EXPECT_FALSE(ddb->Status().AbortVisible());
     EXPECT_FALSE(boolAbortRequested);
-    EXPECT_EQ(ddb->ProgressBar1->value(), 0);
+    EXPECT_EQ(ddb->Status().Position(), 0);
 }
 
 // A read that fails part way is a message and a failed load.
@@ -340,7 +338,7 @@ TEST_F(DatabaseDriveLoad, AFailedReadIsAFailedLoad)
         EXPECT_EQ(answers.asked().front().text, "The drive data of A drives software version 1000 could not be read.");
         EXPECT_TRUE(answers.asked().front().comment.startsWith(c.says)) << answers.asked().front().comment.toStdString();
         EXPECT_TRUE(diagnostics().contains(c.says));
-        EXPECT_FALSE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
+        EXPECT_FALSE(ddb->Status().AbortVisible());
         TearDown();
         SetUp();
     }

@@ -6,9 +6,9 @@
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
-#include "script/forms/ScriptEngineChangesDialog.h"
 #include "script/ScriptEngineHooks.h"
 #include "script/ScriptTables.h"
+#include "script/forms/ScriptEngineChangesDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -305,7 +305,7 @@ public:
     {
         visible = DDB->StatusVisible();
         owner = DDB->PopupParent();
-        text = DDB->lblStatus->text();
+        text = DDB->Status().Text();
         count = 0;
         return 0;
     }

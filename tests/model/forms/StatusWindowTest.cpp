@@ -1,5 +1,6 @@
 #include "model/DriveLinkSeam.h"
 #include "model/DrvDatabase.h"
+#include "model/forms/DDBStatusWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -10,30 +11,38 @@
 namespace
 {
 
+// A drive database object showing its status in the real window.
+struct WindowedDatabase {
+    WindowedDatabase() { ShowDatabaseStatusInWindow(ddb); }
+    TDDBStatusWindow& window() { return dynamic_cast<TDDBStatusWindow&>(ddb.Status()); }
+    TDDB ddb;
+};
+
 TEST(StatusWindow, StepsAdvanceTheBarFromZero)
 {
-    TDDB ddb;
+    WindowedDatabase w;
+    TDDB& ddb = w.ddb;
     ddb.ResetProgressBar(26);
     Status_Step_Count = 0;
     for (int step = 1; step <= 3; ++step) {
         ddb.Update_Status();
-        EXPECT_EQ(ddb.ProgressBar1->value(), step);
+        EXPECT_EQ(w.window().ProgressBar1->value(), step);
     }
-    EXPECT_EQ(ddb.ProgressBar1->maximum(), 26);
+    EXPECT_EQ(w.window().ProgressBar1->maximum(), 26);
     ddb.ResetProgressBar(10);
-    EXPECT_EQ(ddb.ProgressBar1->value(), 0);
+    EXPECT_EQ(w.window().ProgressBar1->value(), 0);
 }
 
 TEST(StatusWindow, AbortSetsTheFlagAndStopsTheDriveLink)
 {
-    TDDB ddb;
+    WindowedDatabase w;
     bool linkStopped = false;
     SetDriveLinkHardTerminateHandler([&] { linkStopped = true; });
     boolAbortRequested = false;
-    ddb.btnAbort->setVisible(true);
-    ddb.btnAbort->click();
+    w.window().btnAbort->setVisible(true);
+    w.window().btnAbort->click();
     EXPECT_TRUE(boolAbortRequested);
-    EXPECT_FALSE(ddb.btnAbort->isEnabled());
+    EXPECT_FALSE(w.window().btnAbort->isEnabled());
     EXPECT_TRUE(linkStopped);
     SetDriveLinkHardTerminateHandler({});
     boolAbortRequested = false;
@@ -41,16 +50,17 @@ TEST(StatusWindow, AbortSetsTheFlagAndStopsTheDriveLink)
 
 TEST(StatusWindow, ShowsOverItsPopupParentAndHides)
 {
-    TDDB ddb;
+    WindowedDatabase w;
+    TDDB& ddb = w.ddb;
     QWidget main;
     main.resize(800, 600);
     main.show();
     ddb.SetPopupParent(&main);
-    ddb.lblStatus->setText("Working");
+    w.window().lblStatus->setText("Working");
     ddb.ShowStatus();
     EXPECT_TRUE(ddb.StatusVisible());
-    EXPECT_EQ(ddb.StatusWindow()->windowTitle(), "Status");
-    EXPECT_TRUE(ddb.StatusWindow()->isWindow());
+    EXPECT_EQ(w.window().windowTitle(), "Status");
+    EXPECT_TRUE(w.window().isWindow());
     ddb.HideStatus();
     EXPECT_FALSE(ddb.StatusVisible());
 }
