@@ -5,7 +5,6 @@
 #include "DriveLink.h"
 #include "DriveScan.h"
 #include "ReadWriteStatus.h"
-#include "comm/forms/StatusDialog.h"
 #include "TransferCalls.h"
 #include "TransferProgress.h"
 #include "model/Catalogue.h"

@@ -15,7 +15,6 @@
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
 #include "platform/MainWindowHandle.h"
-#include "platform/Messages.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QAction>
