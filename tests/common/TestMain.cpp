@@ -1,11 +1,19 @@
-// Entry point of every test program: an offscreen application, a settings
-// file of its own, and the program's start-up state.
+// Entry point of every test program: an offscreen application (with widgets
+// for the tests of windows), a settings file of its own, and the program's
+// start-up state.
 
 #include "TestSupport.h"
 #include "model/UnitInitialization.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#ifdef TVSIM_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 int main(int argc, char** argv)
 {
@@ -16,7 +24,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     InitializeProgramUnits();
     return RUN_ALL_TESTS();
