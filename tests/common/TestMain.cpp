@@ -1,6 +1,6 @@
 // Entry point of every test program: an offscreen application (with widgets
-// for the tests of windows), a settings file of its own, and the program's
-// start-up state.
+// for the tests of windows), a settings file and a temporary folder of its
+// own, and the program's start-up state.
 
 #include "TestSupport.h"
 #include "model/UnitInitialization.h"
@@ -21,6 +21,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray settings = (testing_support::scratchFolder() + "/settings.ini").toLocal8Bit();
     qputenv("TVSIM_SETTINGS", settings);
+    // The program's temporary files (and its single-instance socket) stay the
+    // test program's own, apart from other test programs running beside it.
+    qputenv("TMPDIR", testing_support::scratchFolder().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 
