@@ -5,8 +5,7 @@
 #include "ParameterLookup.h"
 #include "ParameterVisibility.h"
 
-namespace
-{
+namespace {
 
 // The drive database object's status window as the confirmation uses it.
 class TDDBScriptStatus : public TScriptStatusWindow {
