@@ -408,12 +408,14 @@ bool TSimulatorController::DriveFaultActive() const
     return is_bit_on(SimDrive1().inv_sts_case, inv::DriveFault);
 }
 
-void TSimulatorController::ShowSetPoint(double Position)
+void TSimulatorController::ShowSetPoint(double Position, bool Store)
 {
     Controls.SETPOINT_DISPLAY.Value = Position;
     SETPOINT_DISPLAYChange();
-    const ParameterKey q = KeyOf(QStringLiteral("Q1-01"));
-    SimDrive1().set_parameter_actual_value(q.Letter, q.Group, q.Number, Position);
+    if (Store) {
+        const ParameterKey q = KeyOf(QStringLiteral("Q1-01"));
+        SimDrive1().set_parameter_actual_value(q.Letter, q.Group, q.Number, Position);
+    }
     Controls.Setpoint_edit = FloatToFixedText(Controls.SetPoint.Precision, Position);
 }
 
@@ -423,18 +425,25 @@ void TSimulatorController::SetPointPositionChange()
     TTvMaxDrive& d = SimDrive1();
     c.SETPOINT_DISPLAY.Precision = c.SetPoint.Precision;
     if (SleepBoostActive()) {
+        // The boost owns the set point: the slider is locked. The boosted value is
+        // a passing one and is not stored in Q1-01, which keeps the user's set point.
         c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderYellow;
         c.SetPoint.Enabled = false;
-        c.SetPoint.Position = Clamped(c.SetPoint, d.sleep_boost_level_setpoint_new);
-        ShowSetPoint(c.SetPoint.Position);
-        c.Feedback.Position = Clamped(c.Feedback, c.SetPoint.Position);
-        FeedbackPositionChange();
-        const double fullScale = c.Feedback.Max;
-        SetBladderSize(fullScale != 0 ? (d.sleep_boost_level / fullScale + 1) * 100 : 100);
+        if (d.SleepBoostHolding()) {
+            c.SetPoint.Position = Clamped(c.SetPoint, d.sleep_boost_level_setpoint_new);
+            ShowSetPoint(c.SetPoint.Position, false);
+            c.Feedback.Position = Clamped(c.Feedback, c.SetPoint.Position);
+            FeedbackPositionChange();
+            const double fullScale = c.Feedback.Max;
+            SetBladderSize(fullScale != 0 ? (d.sleep_boost_level / fullScale + 1) * 100 : 100);
+        } else {
+            // The hold is over: the set point is back where the model put it.
+            ShowSetPoint(c.SetPoint.Position, false);
+        }
     } else {
         c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderBlue;
         c.SetPoint.Enabled = true;
-        ShowSetPoint(c.SetPoint.Position);
+        ShowSetPoint(c.SetPoint.Position, true);
     }
     d.SetPointInput = c.SetPoint.Position;
 }
@@ -719,6 +728,7 @@ void TSimulatorController::KeypadLink(const QString& Number)
 void TSimulatorController::SetSetPointPosition(double Position)
 {
     Controls.SetPoint.Position = Clamped(Controls.SetPoint, Position);
+    SetPointPositionChange();
 }
 
 void TSimulatorController::ShowPIOutput(double Value, const QString& Caption)

@@ -225,7 +225,7 @@ private:
     void StopWindowTimers();
     void CloseDrives();
     void SwitchesOff();
-    void ShowSetPoint(double Position);
+    void ShowSetPoint(double Position, bool Store);
     void EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits, void (TSimulatorController::*Move)(double));
     void KeypadOnSlider(const TSimSlider& Slider, const QString& Unit, const QString& Title,
                         void (TSimulatorController::*Move)(double));

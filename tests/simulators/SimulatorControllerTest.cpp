@@ -431,7 +431,7 @@ TEST(SimulatorWindow, SleepBoostTakesOverTheSetPointSlider)
     EXPECT_DOUBLE_EQ(c.SetPoint.Position, 55);
     EXPECT_DOUBLE_EQ(c.Feedback.Position, 55);
     EXPECT_DOUBLE_EQ(d.SetPointInput, 55);
-    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 55);
+    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 50); // the boost is a passing set point, not the user's
     EXPECT_DOUBLE_EQ(s.controller.realBladderSize, 105);
     EXPECT_EQ(c.advBladder.GradientStart, simcolours::kBladderOrange);
 
