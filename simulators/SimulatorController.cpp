@@ -222,6 +222,8 @@ void TSimulatorController::FormShow()
     SETPOINT_DISPLAYChange();
     // 10.
     InitializeControls();
+    if (spec_.TankLevelReadout)
+        UpdateAppGraphic();
 }
 
 void TSimulatorController::InitializeControls()
@@ -237,6 +239,8 @@ void TSimulatorController::InitializeControls()
     c.Feedback.Max = d.feedback_range;
     c.Feedback.Position = Clamped(c.Feedback, d.feedback_range / 2);
     c.FEEDBACK_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
+    if (spec_.TankLevelReadout)
+        c.TANKLEVEL_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
     for (TSimSlider* s : {&c.Output_Current, &c.Output_Current_ZeroDummy, &c.Output_CurrentValve}) {
         s->Min = 0;
         s->Max = d.OutputCurrentMaxValue;
@@ -280,6 +284,11 @@ void TSimulatorController::FormResize(int32_t Width, int32_t Height)
                           &c.Output_CurrentValve, &c.ValvePercent}) {
         s->TickFontSize = RoundHalfAway(10 * WidthRatio);
         s->TickFontHeight = RoundHalfAway(-13 * HeightRatio);
+    }
+    if (spec_.TankLevelReadout) {
+        c.SelectorLabelFontSize = RoundHalfAway(10 * WidthRatio);
+        c.SelectorActiveLabelFontSize = RoundHalfAway(10 * WidthRatio);
+        c.SelectorIndicatorSize = RoundHalfAway(5 * WidthRatio);
     }
 }
 
@@ -455,6 +464,9 @@ void TSimulatorController::FeedbackPositionChange()
     c.FEEDBACK_DISPLAY.Precision = c.Feedback.Precision;
     c.FEEDBACK_DISPLAY.Value = c.Feedback.Position;
     FEEDBACK_DISPLAYChange();
+    // The scan writes the tank level readout's value; the window its decimals.
+    if (spec_.TankLevelReadout)
+        c.TANKLEVEL_DISPLAY.Precision = c.Feedback.Precision;
     c.Feedback_edit = FloatToFixedText(c.Feedback.Precision, c.Feedback.Position);
     if (c.FeedbackGauge != c.FEEDBACK_DISPLAY.Value)
         c.FeedbackGauge = c.FEEDBACK_DISPLAY.Value;
@@ -501,6 +513,31 @@ void TSimulatorController::MoveValve(double Position)
 {
     if (Place(Controls.ValvePercent, Position))
         ValvePercentPositionChange();
+}
+
+void TSimulatorController::MoveLevelSensorSelector(int32_t Position)
+{
+    if (Position == Controls.fdbSelection)
+        return;
+    Controls.fdbSelection = Position;
+    fdbSelectionPositionChange();
+}
+
+void TSimulatorController::fdbSelectionPositionChange()
+{
+    UpdateAppGraphic();
+}
+
+void TSimulatorController::UpdateAppGraphic()
+{
+    TSimulatorControls& c = Controls;
+    if (c.fdbSelection == 0) {
+        c.imgUltraSoundVisible = false;
+        c.imgSubTransducerVisible = true;
+    } else if (c.fdbSelection == 1) {
+        c.imgSubTransducerVisible = false;
+        c.imgUltraSoundVisible = true;
+    }
 }
 
 void TSimulatorController::EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits,
