@@ -57,25 +57,25 @@ void TTvMaxDrive::sleep_condition()
 
 void TTvMaxDrive::begin_sleep()
 {
-    operation_status = 4;
-    if (sleep_boost_level > 0) {
-        // Store some pressure first: the set point is raised for the boost.
-        TSimulatorWindow* window = Window();
-        sleep_boost_level_setpoint_old = window ? window->SetPointPosition() : SetPointInput;
-        sleep_boost_level_setpoint_new = sleep_boost_level_setpoint_old + sleep_boost_level;
-        operation_status = 7;
-        set_bit(pump_control2, pc2::SleepBoost);
-        SleepBoostSetPointShown = true;
-        if (window) {
-            window->SetPointPositionChange();
-            window->FeedbackPositionChange();
-        }
-    }
     sleep_delay_int_timer = 0;
     sleep_wakeup_int_timer = 0;
     sleep_drop_int_timer = 0;
     sleep_boost_hold_timer_internal = 0;
     sleep_boost_max_timer = 0;
+    operation_status = 4;
+    if (sleep_boost_level <= 0)
+        return;
+    // Store some pressure first: the set point is raised for the boost.
+    TSimulatorWindow* window = Window();
+    sleep_boost_level_setpoint_old = window ? window->SetPointPosition() : SetPointInput;
+    sleep_boost_level_setpoint_new = sleep_boost_level_setpoint_old + sleep_boost_level;
+    operation_status = 7;
+    set_bit(pump_control2, pc2::SleepBoost);
+    SleepBoostSetPointShown = true;
+    if (window) {
+        window->SetPointPositionChange();
+        window->FeedbackPositionChange();
+    }
 }
 
 void TTvMaxDrive::sleep_detection()

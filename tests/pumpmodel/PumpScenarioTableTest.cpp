@@ -225,6 +225,14 @@ const std::vector<Scenario>& Scenarios()
           at(34.2, Lit(LAMP(EXT_PUMP_FAULT_LED))), at(34.2, State(1)), at(34.2, SetPointAt(50)),
           at(34.2, Stored("Q1-01", 50)), at(34.2, Dark(LAMP(SLEEP_BOOST_LED)))}},
 
+        {"a fault after the boost's hold time leaves the next boost whole",
+         kAll,
+         with(kSleepOnFeedback, {{"P2-03", 2}, {"P2-05", 10}, {"P2-06", 3}, {"P2-07", 20}, {"H1-02", 0x20}}),
+         {at(0, Run(true)), at(30, Feedback(60)), at(33, SetPointAt(60)), at(36.5, State(7)), at(36.5, SetPointAt(50)),
+          at(37, Input(2, true)), at(37.1, Input(2, false)), at(37.5, Faults(err::ExternalFault)), at(38, Reset()),
+          at(38.1, Run(true)), at(38.1, Feedback(30)), at(42, State(2)), at(45, Feedback(60)), at(48, State(7)),
+          at(48, SetPointAt(60))}},
+
         {"low feedback: alarm at once, fault after its delay, the run switched off",
          kAll,
          {{"P1-08", 30}, {"P1-09", 10}, {"P1-10", 0}},
