@@ -1,8 +1,8 @@
 #include "KeypadLogic.h"
 
+#include "platform/Messages.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
-#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 TKeypadLogic& KeypadLogic()
