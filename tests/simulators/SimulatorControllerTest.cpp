@@ -4,12 +4,12 @@
 
 #include "SimulatorScenario.h"
 
+#include "platform/Messages.h"
 #include "app/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
-#include "platform/Messages.h"
 #include "pumpmodel/StatusBits.h"
 #include "simulators/SimulatorWindowSpec.h"
 

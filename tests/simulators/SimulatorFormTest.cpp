@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "app/Mainform1.h"
+#include "platform/Messages.h"
 #include "app/ModalRunner.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
@@ -17,9 +18,7 @@
 #include "controls/Pipe.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
-#include "controls/Tank.h"
 #include "model/UnitInitialization.h"
-#include "platform/Messages.h"
 #include "simulators/SimulatorWindows.h"
 #include "simulators/TransducerPicture.h"
 
