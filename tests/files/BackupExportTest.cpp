@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -252,7 +253,8 @@ TEST_F(BackupExport, TheArchiveHoldsTheBackupListOfTheReferenceFile)
     const auto entries = unzip(path);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, u"CM10 Backup.xml"_qs);
-    const QByteArray expected = fileBytes(QStringLiteral(TVSIM_TEST_DATA_FOLDER "/CM10 Backup.xml"));
+    const QByteArray expected =
+        fileBytes(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/CM10 Backup.xml")));
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(entries[0].second, expected);
     // Nothing is left beside the archive.
