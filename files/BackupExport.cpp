@@ -26,45 +26,45 @@
 namespace
 {
 
-constexpr uint8_t kSizeStation = 0x1F;
-constexpr uint8_t kListStation = 1;
-constexpr uint8_t kListFunction = 0x67;
-constexpr int32_t kWordsPerRequest = 100;
-constexpr uint16_t kNoEntry = 0xFFFF;
-constexpr int kLibraryReplyBytes = 256;
+constexpr uint8_t kBackupSizeStation = 0x1F;
+constexpr uint8_t kBackupListStation = 1;
+constexpr uint8_t kBackupListFunction = 0x67;
+constexpr int32_t kBackupWordsPerRequest = 100;
+constexpr uint16_t kBackupNoEntry = 0xFFFF;
+constexpr int kBackupReplyBytes = 256;
 
 // A failure already shown to the user.
-struct BackupFailure {
+struct BackupLibraryFailure {
 };
 
-void failWith(const char* text)
+void failBackup(const char* text)
 {
     ShowErrorMessage(QString::fromLatin1(text));
-    throw BackupFailure{};
+    throw BackupLibraryFailure{};
 }
 
-QByteArray utf8(const QString& text)
+QByteArray backupUtf8(const QString& text)
 {
     return text.toUtf8();
 }
 
 // ---- the document and its lines
 
-pugi::xml_node addElement(pugi::xml_node parent, const char* name)
+pugi::xml_node addBackupElement(pugi::xml_node parent, const char* name)
 {
     return parent.append_child(name);
 }
 
 // An element written with its text on one line; an empty text still gives
 // an opening and a closing tag.
-void addText(pugi::xml_node parent, const char* name, const QString& text)
+void addBackupText(pugi::xml_node parent, const char* name, const QString& text)
 {
-    parent.append_child(name).append_child(pugi::node_pcdata).set_value(utf8(text).constData());
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(backupUtf8(text).constData());
 }
 
 // The leading blanks of an element: four per level, except the parameter
 // blocks, which stand at 11 with their lines at 15.
-int indentOf(const pugi::xml_node& node, int depth)
+int backupIndentOf(const pugi::xml_node& node, int depth)
 {
     if (std::strcmp(node.name(), "parameter_info") == 0)
         return 11;
@@ -73,19 +73,19 @@ int indentOf(const pugi::xml_node& node, int depth)
     return 4 * depth;
 }
 
-struct StringWriter : pugi::xml_writer {
+struct BackupStringWriter : pugi::xml_writer {
     std::string text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
-std::string escaped(const pugi::xml_node& pcdata)
+std::string escapedBackupText(const pugi::xml_node& pcdata)
 {
-    StringWriter w;
+    BackupStringWriter w;
     pcdata.print(w, "", pugi::format_raw);
     return w.text;
 }
 
-bool onlyText(const pugi::xml_node& node)
+bool backupOnlyText(const pugi::xml_node& node)
 {
     for (pugi::xml_node child : node.children())
         if (child.type() != pugi::node_pcdata)
@@ -93,30 +93,30 @@ bool onlyText(const pugi::xml_node& node)
     return true;
 }
 
-void writeElement(const pugi::xml_node& node, int depth, std::string& out)
+void writeBackupElement(const pugi::xml_node& node, int depth, std::string& out)
 {
-    out.append(static_cast<std::size_t>(indentOf(node, depth)), ' ');
+    out.append(static_cast<std::size_t>(backupIndentOf(node, depth)), ' ');
     const std::string name = node.name();
     if (!node.first_child()) {
         out += '<' + name + "/>\r\n";
         return;
     }
-    if (onlyText(node)) {
+    if (backupOnlyText(node)) {
         out += '<' + name + '>';
         for (pugi::xml_node child : node.children())
-            out += escaped(child);
+            out += escapedBackupText(child);
         out += "</" + name + ">\r\n";
         return;
     }
     out += '<' + name + ">\r\n";
     for (pugi::xml_node child : node.children())
-        writeElement(child, depth + 1, out);
-    out.append(static_cast<std::size_t>(indentOf(node, depth)), ' ');
+        writeBackupElement(child, depth + 1, out);
+    out.append(static_cast<std::size_t>(backupIndentOf(node, depth)), ' ');
     out += "</" + name + ">\r\n";
 }
 
 // The file's bytes: the declaration and the element tree, one element a line.
-QByteArray documentBytes(const pugi::xml_document& doc)
+QByteArray backupDocumentBytes(const pugi::xml_document& doc)
 {
     std::string out;
     for (pugi::xml_node node : doc.children()) {
@@ -126,7 +126,7 @@ QByteArray documentBytes(const pugi::xml_document& doc)
                 out += std::string(" ") + a.name() + "=\"" + a.value() + '"';
             out += "?>\r\n";
         } else if (node.type() == pugi::node_element) {
-            writeElement(node, 0, out);
+            writeBackupElement(node, 0, out);
         }
     }
     return QByteArray::fromStdString(out);
@@ -134,7 +134,7 @@ QByteArray documentBytes(const pugi::xml_document& doc)
 
 // ---- the drive's texts
 
-QChar timeSeparator()
+QChar backupTimeSeparator()
 {
     for (const QChar c : Locale_Short_Time_Format)
         if (!c.isLetterOrNumber() && !c.isSpace())
@@ -142,13 +142,13 @@ QChar timeSeparator()
     return u':';
 }
 
-QString updateDate(const QDateTime& time)
+QString backupUpdateDate(const QDateTime& time)
 {
-    const QString sep = timeSeparator();
+    const QString sep = backupTimeSeparator();
     return time.toString(QStringLiteral("yyyy-MM-dd hh") + sep + QStringLiteral("mm") + sep + QStringLiteral("ss"));
 }
 
-QString firstInfoLine(const QStringList& lines)
+QString backupCommentLine(const QStringList& lines)
 {
     for (const QString& line : lines)
         if (!line.trimmed().isEmpty())
@@ -156,18 +156,18 @@ QString firstInfoLine(const QStringList& lines)
     return {};
 }
 
-QString hexText(int64_t value, int digits)
+QString backupHexText(int64_t value, int digits)
 {
     return QString::number(static_cast<uint32_t>(value), 16).toUpper().rightJustified(digits, u'0');
 }
 
-struct DriveIdentity {
+struct BackupDriveIdentity {
     QString series, productId, model, controlMode, capacity, initMode, softVersion;
 };
 
-DriveIdentity identityOf(const Drive_Prm_Array& d)
+BackupDriveIdentity backupIdentityOf(const Drive_Prm_Array& d)
 {
-    DriveIdentity id;
+    BackupDriveIdentity id;
     const Drive_Series_Rec* s = ActiveSeriesOf(d);
     if (s) {
         id.series = s->SeriesName;
@@ -181,7 +181,7 @@ DriveIdentity identityOf(const Drive_Prm_Array& d)
     const int32_t m = d.Active_Model_Series_Index;
     if (m >= 1 && m <= v->Inverter_Model_Total && m <= kMaxModels && v->Model_Series[m]) {
         id.model = v->Model_Series[m]->actual_name;
-        id.capacity = hexText(v->Model_Series[m]->KVA_Data & 0xFFFF, 4);
+        id.capacity = backupHexText(v->Model_Series[m]->KVA_Data & 0xFFFF, 4);
     }
     if (const Inverter_Control_Method_Rec* c = ControlMethodOfVersion(d, d.Active_Control_Method_Index))
         id.controlMode = QString::number(c->control_method_data) + QStringLiteral(" : ") + c->display_name;
@@ -193,7 +193,7 @@ DriveIdentity identityOf(const Drive_Prm_Array& d)
 
 // ---- the library's table of modified parameters
 
-QByteArray frame(std::initializer_list<uint8_t> bytes)
+QByteArray backupFrame(std::initializer_list<uint8_t> bytes)
 {
     QByteArray f;
     for (uint8_t b : bytes)
@@ -204,60 +204,61 @@ QByteArray frame(std::initializer_list<uint8_t> bytes)
     return f;
 }
 
-// Sends a frame to the library; false when the call failed. The reply is
+// Sends a backupFrame to the library; false when the call failed. The reply is
 // intact when it has the expected length and its CRC matches.
-bool exchange(const QByteArray& request, int32_t expected, QByteArray& reply, bool& intact)
+bool backupExchange(const QByteArray& request, int32_t expected, QByteArray& reply, bool& intact)
 {
-    uint8_t buffer[kLibraryReplyBytes] = {};
+    uint8_t buffer[kBackupReplyBytes] = {};
     int32_t length = 0;
     const int32_t status =
         CallDriveDll(DriveDllFunctions.SendVelabusMessage, reinterpret_cast<const uint8_t*>(request.constData()),
                      static_cast<int32_t>(request.size()), buffer, &length);
     if (status != 0)
         return false;
-    reply = QByteArray(reinterpret_cast<const char*>(buffer), std::clamp(length, 0, kLibraryReplyBytes));
+    reply = QByteArray(reinterpret_cast<const char*>(buffer), std::clamp(length, 0, kBackupReplyBytes));
     intact = reply.size() == expected && HasValidCrcBe(reply);
     return true;
 }
 
-uint16_t wordAt(const QByteArray& bytes, int at)
+uint16_t backupWordAt(const QByteArray& bytes, int at)
 {
     return static_cast<uint16_t>((uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]));
 }
 
-int32_t tablePlaces()
+int32_t backupTablePlaces()
 {
     int32_t reg = 0;
     if (CallDriveDll(DriveDllFunctions.Get_FixedIDRegNo, kBackupSizeFixedId, &reg) != 0)
         return kBackupDefaultPlaces;
     QByteArray reply;
     bool intact = false;
-    if (!exchange(frame({kSizeStation, 3, uint8_t((reg >> 8) & 0xFF), uint8_t(reg & 0xFF), 0, 1}), 7, reply, intact))
-        failWith("Read EEPROM Size Error.");
+    if (!backupExchange(backupFrame({kBackupSizeStation, 3, uint8_t((reg >> 8) & 0xFF), uint8_t(reg & 0xFF), 0, 1}), 7,
+                        reply, intact))
+        failBackup("Read EEPROM Size Error.");
     if (!intact)
-        failWith("EEPROM Size CRC Check Error.");
-    const int32_t places = wordAt(reply, 3);
+        failBackup("EEPROM Size CRC Check Error.");
+    const int32_t places = backupWordAt(reply, 3);
     if (places == 0)
-        failWith("EEPROM Size Error.");
+        failBackup("EEPROM Size Error.");
     return places;
 }
 
-std::vector<uint16_t> modifiedTable(int32_t places)
+std::vector<uint16_t> backupModifiedTable(int32_t places)
 {
     const int32_t total = 2 * places;
-    std::vector<uint16_t> words(static_cast<std::size_t>(total), kNoEntry);
-    for (int32_t start = 0; start < total; start += kWordsPerRequest) {
-        const int32_t n = std::min(kWordsPerRequest, total - start);
+    std::vector<uint16_t> words(static_cast<std::size_t>(total), kBackupNoEntry);
+    for (int32_t start = 0; start < total; start += kBackupWordsPerRequest) {
+        const int32_t n = std::min(kBackupWordsPerRequest, total - start);
         QByteArray reply;
         bool intact = false;
-        const QByteArray request = frame(
-            {kListStation, kListFunction, 0, 0x64, uint8_t(start >> 8), uint8_t(start), uint8_t(n >> 8), uint8_t(n)});
-        if (!exchange(request, 2 * n + 8, reply, intact))
-            failWith("Modified Parameter Command Error.");
+        const QByteArray request = backupFrame({kBackupListStation, kBackupListFunction, 0, 0x64, uint8_t(start >> 8),
+                                                uint8_t(start), uint8_t(n >> 8), uint8_t(n)});
+        if (!backupExchange(request, 2 * n + 8, reply, intact))
+            failBackup("Modified Parameter Command Error.");
         if (!intact)
-            failWith("Modified Parameter Command CRC Check Error.");
+            failBackup("Modified Parameter Command CRC Check Error.");
         for (int32_t k = 0; k < n; ++k)
-            words[static_cast<std::size_t>(start + k)] = wordAt(reply, 6 + 2 * k);
+            words[static_cast<std::size_t>(start + k)] = backupWordAt(reply, 6 + 2 * k);
     }
     return words;
 }
@@ -265,8 +266,8 @@ std::vector<uint16_t> modifiedTable(int32_t places)
 // ---- one entry
 
 // The readable value of a parameter; false when the entry is left out.
-bool valueText(int32_t Drive_Record, const Drive_Prm_Array& d, const PRM_Rec& p, const parameter_info& info,
-               QString& text)
+bool backupValueText(int32_t Drive_Record, const Drive_Prm_Array& d, const PRM_Rec& p, const parameter_info& info,
+                     QString& text)
 {
     const int32_t actual = p.Actual_Value.Value();
     const int32_t display = p.Display_Type.Value() % 1000;
@@ -285,7 +286,7 @@ bool valueText(int32_t Drive_Record, const Drive_Prm_Array& d, const PRM_Rec& p,
         break;
     }
     if (display == 5) {
-        text = hexText(actual, p.Max.Value() > 255 ? 4 : 2);
+        text = backupHexText(actual, p.Max.Value() > 255 ? 4 : 2);
     } else if (display == 212) {
         // The signed display shows "+" for a value below zero and no sign otherwise.
         const int64_t magnitude = std::llabs(int64_t(actual));
@@ -302,41 +303,41 @@ QByteArray backupXml(const Drive_network& Network, const TBackupDetails& Details
 {
     const int32_t dr = Active_Drive_Record;
     const Drive_Prm_Array& d = Network.Drive_network_Data[dr];
-    const DriveIdentity id = identityOf(d);
+    const BackupDriveIdentity id = backupIdentityOf(d);
 
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "UTF-8";
     decl.append_attribute("standalone") = "yes";
-    pugi::xml_node list = addElement(doc, "backuplist");
-    pugi::xml_node version = addElement(addElement(list, "header"), "version");
-    addText(version, "major", QStringLiteral("1"));
-    addText(version, "minor", QStringLiteral("0"));
-    pugi::xml_node info = addElement(list, "backup_info");
-    addText(info, "app_backuplist_id", QString(20, u'0'));
-    addText(info, "cloud_backuplist_id", QString(10, u'0'));
-    addText(info, "update_date", updateDate(Details.Update_Time));
-    addText(info, "product_series", id.series);
-    addText(info, "product_id", id.productId);
-    addText(info, "serial_no", QString(16, u'*'));
-    addText(info, "product_type", id.model);
-    addText(info, "product_nickname", QString(16, u'*'));
-    addText(info, "control_mode", id.controlMode);
-    addText(info, "capacity", id.capacity);
-    addText(info, "initialize_mode", id.initMode);
-    addText(info, "soft_version", id.softVersion);
-    addText(info, "comment", firstInfoLine(Details.Project_Info_Lines));
-    pugi::xml_node detail = addElement(info, "detail_info");
+    pugi::xml_node list = addBackupElement(doc, "backuplist");
+    pugi::xml_node version = addBackupElement(addBackupElement(list, "header"), "version");
+    addBackupText(version, "major", QStringLiteral("1"));
+    addBackupText(version, "minor", QStringLiteral("0"));
+    pugi::xml_node info = addBackupElement(list, "backup_info");
+    addBackupText(info, "app_backuplist_id", QString(20, u'0'));
+    addBackupText(info, "cloud_backuplist_id", QString(10, u'0'));
+    addBackupText(info, "update_date", backupUpdateDate(Details.Update_Time));
+    addBackupText(info, "product_series", id.series);
+    addBackupText(info, "product_id", id.productId);
+    addBackupText(info, "serial_no", QString(16, u'*'));
+    addBackupText(info, "product_type", id.model);
+    addBackupText(info, "product_nickname", QString(16, u'*'));
+    addBackupText(info, "control_mode", id.controlMode);
+    addBackupText(info, "capacity", id.capacity);
+    addBackupText(info, "initialize_mode", id.initMode);
+    addBackupText(info, "soft_version", id.softVersion);
+    addBackupText(info, "comment", backupCommentLine(Details.Project_Info_Lines));
+    pugi::xml_node detail = addBackupElement(info, "detail_info");
 
-    const int32_t places = tablePlaces();
-    const std::vector<uint16_t> table = modifiedTable(places);
+    const int32_t places = backupTablePlaces();
+    const std::vector<uint16_t> table = backupModifiedTable(places);
     QString pairs;
     int32_t written = 0;
     for (int32_t k = 0; k < places && written < places; ++k) {
         const uint16_t reg = table[static_cast<std::size_t>(2 * k)];
         const uint16_t value = table[static_cast<std::size_t>(2 * k + 1)];
-        if (reg == kNoEntry)
+        if (reg == kBackupNoEntry)
             continue;
         const int32_t index = FindParameterByAddressAny(dr, reg);
         if (index < 1 || !IsParameterAssigned(d.Parameters, index))
@@ -345,31 +346,31 @@ QByteArray backupXml(const Drive_network& Network, const TBackupDetails& Details
         parameter_info pi;
         FormatParameterInfo(dr, p, Parameter_Value_Type::Other_Value, value, TScriptableValueMode::svmValue, pi);
         QString text;
-        if (!valueText(dr, d, p, pi, text))
+        if (!backupValueText(dr, d, p, pi, text))
             continue;
-        pugi::xml_node block = addElement(detail, "parameter_info");
-        addText(block, "param_no", p.Parameter_Number);
-        addText(block, "param_name", p.NAME);
-        addText(block, "param_value", text);
+        pugi::xml_node block = addBackupElement(detail, "parameter_info");
+        addBackupText(block, "param_no", p.Parameter_Number);
+        addBackupText(block, "param_name", p.NAME);
+        addBackupText(block, "param_value", text);
         if (pi.Prm_Unit.isEmpty())
-            addElement(block, "param_unit");
+            addBackupElement(block, "param_unit");
         else
-            addText(block, "param_unit", pi.Prm_Unit);
-        addText(block, "kind", QStringLiteral("1"));
+            addBackupText(block, "param_unit", pi.Prm_Unit);
+        addBackupText(block, "kind", QStringLiteral("1"));
         ++written;
         pairs += Backup_Pair_Text(reg, value);
     }
     QCoreApplication::processEvents();
     for (int32_t k = written; k < places; ++k)
-        pairs += Backup_Pair_Text(kNoEntry, kNoEntry);
+        pairs += Backup_Pair_Text(kBackupNoEntry, kBackupNoEntry);
     pairs.chop(1);
-    addText(info, "backup_param", QString::fromLatin1(pairs.toLatin1().toBase64()));
-    return documentBytes(doc);
+    addBackupText(info, "backup_param", QString::fromLatin1(pairs.toLatin1().toBase64()));
+    return backupDocumentBytes(doc);
 }
 
 // Writes the bytes through a temporary file beside FileName that replaces it
 // once everything is on the disk; the reason of a failure in Why.
-bool saveReplacing(const QString& FileName, const QByteArray& Bytes, QString& Why)
+bool saveBackupReplacing(const QString& FileName, const QByteArray& Bytes, QString& Why)
 {
     QSaveFile file(FileName);
     // Unbuffered, so that a short write (the disk full) shows in the count.
@@ -506,7 +507,7 @@ bool Save_Backup_Archive(const Drive_network& Network, const QString& FileName, 
     QString why;
     if (archive.isEmpty())
         why = QStringLiteral("the archive could not be made");
-    else if (saveReplacing(FileName, archive, why))
+    else if (saveBackupReplacing(FileName, archive, why))
         return true;
     QString text =
         QStringLiteral("Unable to save the backup file %1: %2.").arg(QDir::toNativeSeparators(FileName), why);

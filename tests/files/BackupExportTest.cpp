@@ -30,7 +30,7 @@ namespace
 {
 
 // The entries of a zip archive: name and content.
-std::vector<std::pair<QString, QByteArray>> unzip(const QString& path)
+std::vector<std::pair<QString, QByteArray>> unzipBackup(const QString& path)
 {
     std::vector<std::pair<QString, QByteArray>> entries;
     int error = 0;
@@ -51,7 +51,7 @@ std::vector<std::pair<QString, QByteArray>> unzip(const QString& path)
     return entries;
 }
 
-QString elementText(const QByteArray& xml, const char* name)
+QString backupElementText(const QByteArray& xml, const char* name)
 {
     const QByteArray open = QByteArray("<") + name + '>';
     const qsizetype from = xml.indexOf(open);
@@ -218,7 +218,7 @@ protected:
 
     QByteArray xmlOf(const QString& archive)
     {
-        const auto entries = unzip(archive);
+        const auto entries = unzipBackup(archive);
         return entries.size() == 1 ? entries[0].second : QByteArray();
     }
 
@@ -250,7 +250,7 @@ TEST_F(BackupExport, TheArchiveHoldsTheBackupListOfTheReferenceFile)
     const QString path = existingFile();
     ASSERT_TRUE(Save_Backup_Archive(Project_Network, path, details));
     EXPECT_TRUE(answers.asked().empty());
-    const auto entries = unzip(path);
+    const auto entries = unzipBackup(path);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, u"CM10 Backup.xml"_qs);
     const QByteArray expected =
@@ -270,7 +270,7 @@ TEST_F(BackupExport, TheBase64BlockHoldsTheWrittenPairsThenFillPairs)
 {
     ASSERT_TRUE(Save_Backup_Archive(Project_Network, folder + u"/plant.cmbkp"_qs, details));
     const QString pairs = QString::fromLatin1(
-        QByteArray::fromBase64(elementText(xmlOf(folder + u"/plant.cmbkp"_qs), "backup_param").toLatin1()));
+        QByteArray::fromBase64(backupElementText(xmlOf(folder + u"/plant.cmbkp"_qs), "backup_param").toLatin1()));
     const QStringList numbers = pairs.split(u',');
     ASSERT_EQ(numbers.size(), 2 * 60); // the library's table has 60 places
     // Six written entries in the library's order; the two left out become fill pairs at the end.
@@ -287,7 +287,8 @@ TEST_F(BackupExport, WithoutTheSizeRegisterTheBackupHas150Places)
     const QString path = folder + u"/plant.cmbkp"_qs;
     ASSERT_TRUE(Save_Backup_Archive(Project_Network, path, details));
     const QStringList numbers =
-        QString::fromLatin1(QByteArray::fromBase64(elementText(xmlOf(path), "backup_param").toLatin1())).split(u',');
+        QString::fromLatin1(QByteArray::fromBase64(backupElementText(xmlOf(path), "backup_param").toLatin1()))
+            .split(u',');
     ASSERT_EQ(numbers.size(), 2 * 150);
     EXPECT_EQ(numbers.mid(12).count(u"65535"_qs), 2 * 144);
     EXPECT_EQ(xmlOf(path).count("<parameter_info>"), 6);
@@ -344,7 +345,7 @@ TEST_F(BackupExport, AFullDiskLeavesTheOldFileWithAMessage)
 
 // Makes a folder read-only for the test's user (also for root, through the
 // immutable flag); false when the file system cannot do that.
-bool setReadOnly(const QString& path, bool on)
+bool makeFolderReadOnly(const QString& path, bool on)
 {
     QFile::setPermissions(path, on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -366,13 +367,13 @@ bool setReadOnly(const QString& path, bool on)
 TEST_F(BackupExport, AReadOnlyFolderLeavesTheOldFileWithAMessage)
 {
     const QString path = existingFile();
-    if (!setReadOnly(folder, true)) {
-        setReadOnly(folder, false);
+    if (!makeFolderReadOnly(folder, true)) {
+        makeFolderReadOnly(folder, false);
         GTEST_SKIP() << "the file system cannot make a folder read-only for this user";
     }
     modal::ScriptedAnswers answers;
     const bool saved = Save_Backup_Archive(Project_Network, path, details);
-    setReadOnly(folder, false);
+    makeFolderReadOnly(folder, false);
 
     EXPECT_FALSE(saved);
     ASSERT_EQ(texts(answers).size(), 1);
