@@ -54,6 +54,8 @@ TDDB::TDDB()
     siLang1.add(QStringLiteral("IDS_1"), QStringLiteral("External File Error!"));
     siLang1.add(QStringLiteral("IDS_2"), QStringLiteral("Base specified in "));
     siLang1.add(QStringLiteral("IDS_3"), QStringLiteral("does not exist."));
+    siLang1.add(QStringLiteral("IDS_4"), QStringLiteral("Series KVA conversion exceeded!"));
+    siLang1.add(QStringLiteral("IDS_5"), QStringLiteral("Parameter conversion exceeded!"));
     siLang1.add(QStringLiteral("IDS_15"), QStringLiteral("Please wait creating drive data..."));
     // The drive loader's and the role changes' texts.
     const std::pair<const char*, const char*> loaderTexts[] = {

@@ -140,6 +140,18 @@ public:
     static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
                                                 bool boolUpdateDependencies);
 
+    // The conversion rules (ConversionData.h). Each is always true: nothing
+    // found leaves a total of 0 or a model of -1. A table that cannot be read
+    // is reported once per database file and table, and gives nothing.
+    // Fills Drive_Conversion_Series for the drive's series and software version.
+    bool Get_Drive_Conversion_Information(int32_t Drive_Record);
+    // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1.
+    bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
+                                              bool boolDutyFlag);
+    // Fills Parameter_Conversion_Data with the rules of a source parameter
+    // (its number compared without regard to case).
+    bool Get_Parameter_Conversion_data(int32_t Conversion_Id, const QString& strPrmSource);
+
     // The rows of the drive's change table for one script table entry. A
     // table that cannot be read gives no rows and a diagnostic line.
     uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal,
@@ -155,6 +167,11 @@ private:
                                   const char* Function);
     // Set when a script table query failed since the last dependency run began.
     bool scriptTableFailed_ = false;
+    // The prepared query of a conversion table; null (after the report) when it cannot be read.
+    SqlStatement* conversionRows(const QString& Table, const QString& Condition, const char* Function);
+    void conversionTableFailed(const QString& Table, const QString& Error, const char* Function);
+    // "file/table" of the conversion tables reported unreadable.
+    QStringList conversionTablesReported_;
 
     // Steps of the drive loader; they end a load early by the exceptions of
     // DrvDatabaseLoad.h.

@@ -54,6 +54,8 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"SaveAsButtonProject", "Save As...", "Save the active project under another name", "saveas", home,
          "grpProject", S},
         {"CloseProjectButton", "Close Project", "Close the active project", "close", home, "grpProject", S},
+        {"MobileBackupButton", "Mobile Backup", "Save the modified parameters as a backup for the mobile app",
+         "mobile", home, "grpProject", S},
         {"ButtonZendraNewProject", "New from Copy Unit", "Start a project from the USB parameter copy unit",
          "copyunit", home, "grpCopyUnit", L},
         {"DriveSelectionButton", "Drive Selection", "Choose the drive of the active project", "tools", home,

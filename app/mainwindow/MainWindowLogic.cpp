@@ -144,7 +144,7 @@ QStringList ProjectCommandNames()
             QStringLiteral("SaveButton"),        QStringLiteral("SaveAsButtonProject"),
             QStringLiteral("bvtsSave"),          QStringLiteral("bvtsSaveAs"),
             QStringLiteral("PrintReportButton"), QStringLiteral("dxbtnPrint"),
-            QStringLiteral("PrintButton")};
+            QStringLiteral("PrintButton"),       QStringLiteral("MobileBackupButton")};
 }
 
 QStringList MenuFunctionControlNames()

@@ -2,6 +2,7 @@
 // its project commands the window operations they use and binds the commands
 // to the ribbon, backstage and status-bar controls.
 
+#include "app/project/BackupExportCommand.h"
 #include "Mainform1.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/Projectinfo.h"
@@ -95,6 +96,11 @@ void TMainform1::attachProjectCommands()
     bindCommand(QStringLiteral("projectInformationButton"), [this] {
         BoolMainFormActive = false;
         projectCommands_->projectInformationButtonClick();
+        BoolMainFormActive = true;
+    });
+    bindCommand(QStringLiteral("MobileBackupButton"), [this] {
+        BoolMainFormActive = false;
+        TBackupExportCommand(siLang1, this).Run();
         BoolMainFormActive = true;
     });
     for (const char* name : {"CloseProjectButton", "dxbtnCloseProject"})

@@ -8,6 +8,7 @@
 #include "app/parameters/PRMGRP2.h"
 #include "app/dialogs/Setup.h"
 #include "StartupSeams.h"
+#include "app/dialogs/PRMADV.h"
 #include "comm/forms/CommForms.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
@@ -72,8 +73,12 @@ std::vector<StartupFormStep> StartupFormSteps()
     steps.push_back({QStringLiteral("TProjectView"), simulator, [] { ProjectView = new TProjectView(Mainform1); }});
     steps.push_back({QStringLiteral("TStatusDlg"), simulator, pending(QStringLiteral("TStatusDlg"))});
     steps.push_back({QStringLiteral("TfrmScriptEngineChanges"), simulator, CreateScriptEngineChangesForm});
-    for (const char* form : {"TModifiedSelection", "TADVPRM", "TDocForm"})
-        steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
+    steps.push_back({QStringLiteral("TModifiedSelection"), simulator, pending(QStringLiteral("TModifiedSelection"))});
+    steps.push_back({QStringLiteral("TADVPRM"), simulator, [] {
+                         if (!ADVPRM)
+                             ADVPRM = new TADVPRM(Mainform1);
+                     }});
+    steps.push_back({QStringLiteral("TDocForm"), simulator, pending(QStringLiteral("TDocForm"))});
     steps.push_back({QStringLiteral("TTranslationFormVariables"), {}, [] {
                          if (!TranslationFormVariables)
                              TranslationFormVariables = new TTranslationFormVariables;
