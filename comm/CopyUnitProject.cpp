@@ -82,7 +82,8 @@ bool storeEntries(int32_t Drive_Record, TIcfFile& image)
         if (index < 1)
             continue;
         any = true;
-        SetParameterValue(Drive_Record, d, index, value, false, true, false, true);
+        // Out of the parameter's range, below or above, the value is refused; the next entry goes on.
+        SetParameterValue(Drive_Record, d, index, value, false, true, true, true);
     }
     return any;
 }

@@ -155,7 +155,8 @@ QByteArray CopyUnitStore::answer(const QByteArray& frame)
             staged_ = image;
         staged_.replace(first, bytes, frame.mid(7, bytes));
     }
-    return frame.left(5);
+    // A write is acknowledged by 00h 66h 00h 79h 00h.
+    return frame.left(4) + '\0';
 }
 
 } // namespace emu
