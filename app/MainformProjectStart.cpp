@@ -66,6 +66,7 @@ void TMainform1::bindProjectStartCommands()
         NewProjectClick();
     });
     bindCommand(QStringLiteral("ButtonZendraNewProject"), [this] { ButtonZendraNewProjectClick(); });
+    bindCommand(QStringLiteral("ButtonZendraWrite"), [this] { ButtonZendraWriteClick(); });
     bindCommand(QStringLiteral("DriveSelectionButton"), [this] { DriveSelectionClick(); });
     bindCommand(QStringLiteral("ApplicationDemoButton"), [this] { ApplicationDemoClick(); });
     bindCommand(QStringLiteral("SimulatorButton"), [this] { SimulatorClick(); });
