@@ -30,7 +30,7 @@
 namespace
 {
 
-using Entries = QList<std::pair<uint16_t, uint16_t>>;
+using HeldEntries = QList<std::pair<uint16_t, uint16_t>>;
 
 class CopyUnit : public CommFixture
 {
@@ -380,7 +380,7 @@ TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
     Drive_Prm_Array& d = DriveRecord(1);
     const QList<std::pair<int32_t, int32_t>> edits = editableParameters(13);
     ASSERT_EQ(edits.size(), 13);
-    Entries expected;
+    HeldEntries expected;
     for (const auto& [i, value] : edits) {
         d.Parameters[i]->Actual_Value.SetValue(value);
         expected.append({uint16_t(d.Parameters[i]->ADDRESS), uint16_t(value)});

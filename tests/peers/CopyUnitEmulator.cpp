@@ -19,7 +19,7 @@ constexpr int kCheckFirst = kArea + 22;
 constexpr int kCheckLast = kArea + 621;
 
 // Words travel high byte first.
-void putWord(QByteArray& image, int offset, uint16_t value)
+void setWordAt(QByteArray& image, int offset, uint16_t value)
 {
     image[offset] = static_cast<char>(value >> 8);
     image[offset + 1] = static_cast<char>(value & 0xFF);
@@ -62,25 +62,25 @@ QString CopyUnitContent::summary() const
 QByteArray BuildCopyUnitImage(const CopyUnitContent& c)
 {
     QByteArray image(kCopyUnitImageBytes, '\0');
-    putWord(image, 0, c.model);
-    putWord(image, 2, c.controlMethod);
+    setWordAt(image, 0, c.model);
+    setWordAt(image, 2, c.controlMethod);
     // The series code lies lowest byte first in its two words.
     const QByteArray code = c.seriesCode.leftJustified(4, '\0', true);
     image[4] = code[1];
     image[5] = code[0];
     image[6] = code[3];
     image[7] = code[2];
-    putWord(image, 8, c.softwareNumber);
+    setWordAt(image, 8, c.softwareNumber);
     for (int i = kMarker; i < kEntriesEnd; ++i)
         image[i] = '\xFF';
     for (int i = 0; i < c.entries.size() && i < kCopyUnitMaxEntries; ++i) {
         // An entry is the address word, then the value word, each low byte first once turned.
-        putWord(image, kEntries + 4 * i, c.entries[i].first);
-        putWord(image, kEntries + 4 * i + 2, c.entries[i].second);
+        setWordAt(image, kEntries + 4 * i, c.entries[i].first);
+        setWordAt(image, kEntries + 4 * i + 2, c.entries[i].second);
     }
-    putWord(image, kEndMark, 0x050D);
-    putWord(image, kEndMark + 2, 0x0001);
-    putWord(image, kCheck, blockCheck(image));
+    setWordAt(image, kEndMark, 0x050D);
+    setWordAt(image, kEndMark + 2, 0x0001);
+    setWordAt(image, kCheck, blockCheck(image));
     return image;
 }
 
