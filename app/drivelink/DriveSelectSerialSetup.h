@@ -12,6 +12,7 @@
 
 #include "comm/DriveSelectionLists.h"
 #include "comm/CommSetupDialog.h"
+#include "comm/CopyUnitLink.h"
 #include "comm/DriveLink.h"
 #include "comm/DriveScan.h"
 #include "comm/DriveSelectionSide.h"
@@ -33,8 +34,8 @@ class QRadioButton;
 class QStackedWidget;
 class TCommSetupPage;
 
-// What the drive selection asks of the copy unit's side. An empty entry does
-// the least: no copy unit is found.
+// What the drive selection asks of the copy unit's side (the copy-unit link
+// unless replaced). An empty entry does the least: no copy unit is found.
 struct TDriveLinkCalls {
     std::function<bool(QByteArray& ZendraData, bool SHOW_STATUS_WINDOW)> ScanAndReadZendraSetup;
 };
@@ -53,6 +54,7 @@ public:
     TDriveScan Scan;
     TLinkHeartbeat Heartbeat;
     TParameterTransfer Transfer;
+    TCopyUnitLink CopyUnit;
     TDriveSelectionLists Lists;
     TDriveLinkCalls LinkCalls;
     TsiLang siLang1;

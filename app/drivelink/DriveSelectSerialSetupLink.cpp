@@ -19,6 +19,13 @@ void TDrive_Select_Serial_Setup::wireLogic()
 {
     Setup.Selection = this;
     Scan.Selection = this;
+    CopyUnit.Selection = this;
+    CopyUnit.View.showSerialSummary = [this](const QString& text) { lblComsetup->setText(text); };
+    Link.View.SetZendraComport = [this](int32_t mode) { CopyUnit.SetZendraComport(mode); };
+    Link.View.SetQORComport = [this](int32_t mode) { CopyUnit.SetQORComport(mode); };
+    LinkCalls.ScanAndReadZendraSetup = [this](QByteArray& data, bool showStatus) {
+        return CopyUnit.ScanAndReadZendraSetup(data, showStatus);
+    };
 
     Link.View.setSetupButtonsEnabled = [this](bool enabled) {
         for (QWidget* w :

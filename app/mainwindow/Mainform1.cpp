@@ -770,6 +770,8 @@ void TMainform1::applyStatusBarState(const StatusBarState& s)
         CommunicationStrength->setValue(s.communicationStrength);
     setControlVisible(QStringLiteral("InitializeCustomButton"), s.initializeCustomVisible);
     setControlEnabled(QStringLiteral("ButtonZendraNewProject"), s.zendraEnabled);
+    setControlEnabled(QStringLiteral("ButtonZendraWrite"),
+                      s.zendraEnabled && Project_Status == Project_Tabs_Type::Project_Active);
     if (s.caption && windowTitle() != *s.caption)
         setWindowTitle(*s.caption);
     if (s.flashDriveEnabled)

@@ -216,6 +216,7 @@ public:
     ProjectStartServices ProjectStart = ProjectStartServices::Program();
     void NewProjectClick();
     void ButtonZendraNewProjectClick();
+    void ButtonZendraWriteClick();
     void auto_scan_start_new_project();
     void auto_scan_start_new_project_from_Zendra();
     void start_new_project_no_startup();

@@ -10,6 +10,7 @@
 #include "app/project/NewProjectSelect.h"
 #include "app/dialogs/Setup.h"
 #include "SimulatorWindowCall.h"
+#include "comm/CopyUnitProject.h"
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
@@ -53,6 +54,7 @@ ProjectStartServices ProjectStartServices::Program()
     s.readAllParametersFromDrive = [](int32_t Drive_Record, int32_t) {
         return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Read_All_Parameters_From_Drive(Drive_Record);
     };
+    s.readProjectFromZendra = Read_Project_From_Zendra;
     return s;
 }
 
@@ -64,6 +66,7 @@ void TMainform1::bindProjectStartCommands()
         NewProjectClick();
     });
     bindCommand(QStringLiteral("ButtonZendraNewProject"), [this] { ButtonZendraNewProjectClick(); });
+    bindCommand(QStringLiteral("ButtonZendraWrite"), [this] { ButtonZendraWriteClick(); });
     bindCommand(QStringLiteral("DriveSelectionButton"), [this] { DriveSelectionClick(); });
     bindCommand(QStringLiteral("ApplicationDemoButton"), [this] { ApplicationDemoClick(); });
     bindCommand(QStringLiteral("SimulatorButton"), [this] { SimulatorClick(); });
