@@ -7,6 +7,7 @@
 #include "ProgramDriveLink.h"
 #include "Projectinfo.h"
 #include "comm/CommForms.h"
+#include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
@@ -35,13 +36,16 @@ void CreateDriveDatabaseObjects()
 {
     if (!DDB)
         DDB = new TDDB;
+    if (!DLLXMLForm)
+        DLLXMLForm = new TDLLXMLForm;
 }
 
 bool CheckOrRebuildDriveDataLibraryCache()
 {
-    // Without the library cache there are no library records.
-    DLLFlash_Version_Count = 0;
-    return false;
+    return BuildDriveDllCache([] {
+        if (LOADING)
+            LOADING->UpdateBar(QString(), 0, false);
+    });
 }
 
 bool OpenDriveDatabases()

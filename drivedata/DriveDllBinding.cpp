@@ -18,6 +18,7 @@ namespace {
 
 bool g_loaded = false;
 QString g_lastError;
+int64_t g_openCount = 0;
 
 // The required exports: without any of them a library is refused.
 bool hasRequiredExports()
@@ -54,6 +55,7 @@ bool openLibrary(const QString& path)
     }
     DriveDllHandle = handle;
     g_loaded = true;
+    ++g_openCount;
     BindDriveDllExports(handle);
     if (!hasRequiredExports()) {
         FreeDriveDll();
@@ -164,6 +166,11 @@ bool DriveDllLoaded()
 QString DriveDllLastError()
 {
     return g_lastError;
+}
+
+int64_t DriveDllOpenCount()
+{
+    return g_openCount;
 }
 
 int32_t CallDriveDllText(TDllText entry, int32_t sizeInBytes, QString& Text)

@@ -4,12 +4,14 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/ApplicationCodes.h"
-#include "platform/Messages.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
+#include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "simulators/SimulatorWindows.h"
@@ -158,18 +160,10 @@ TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
         GTEST_SKIP() << "the shipped database has no drive with pump applications yet";
 }
 
-// A new project on a shipped drive, then its simulator window run live:
-// the set point is reached in simulated time with the lamps of a healthy drive.
-template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code)
+// The simulator window of the active project run live: the set point is
+// reached in simulated time with the lamps of a healthy drive.
+template <typename Form> void RunSimulatorToSetPoint()
 {
-    int32_t series = 0;
-    for (int32_t s = 1; s <= Product_Series_Count && series == 0; ++s)
-        if (OfferedApplications(Product_Series[s]->InverterID).contains(code))
-            series = Product_Series[s]->InverterID;
-    if (series == 0)
-        GTEST_SKIP() << "no shipped drive offers application " << code;
-    ASSERT_TRUE(test.startProject(series, code));
-
     TSimulatorUnit unit{Form::WindowSpec().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
@@ -202,6 +196,19 @@ template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code
     form.close();
 }
 
+// A new project on a shipped drive, then its simulator window run live.
+template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code)
+{
+    int32_t series = 0;
+    for (int32_t s = 1; s <= Product_Series_Count && series == 0; ++s)
+        if (OfferedApplications(Product_Series[s]->InverterID).contains(code))
+            series = Product_Series[s]->InverterID;
+    if (series == 0)
+        GTEST_SKIP() << "no shipped drive offers application " << code;
+    ASSERT_TRUE(test.startProject(series, code));
+    RunSimulatorToSetPoint<Form>();
+}
+
 TEST_F(NewProject, TheSimplexSimulatorRunsAShippedDriveToItsSetPoint)
 {
     openShippedDatabase();
@@ -212,6 +219,39 @@ TEST_F(NewProject, TheSubmersibleSimulatorRunsAShippedDriveToItsSetPoint)
 {
     openShippedDatabase();
     RunShippedSimulator<TSimTV1B>(*this, 102);
+}
+
+// The series of the sample drive data library reaches Drive Selection
+// through the library cache; its drive chooses its simulator by A1-99.
+TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)
+{
+    openShippedDatabaseWithLibrary();
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) {
+            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            ASSERT_NE(form, nullptr);
+            const int item = form->DriveSeries_Combo->findText(QStringLiteral("TVP"));
+            ASSERT_GE(item, 0) << "the library series is not offered";
+            form->DriveSeries_Combo->setCurrentIndex(item);
+            EXPECT_EQ(form->SoftwareVersion_Combo->currentText(), QStringLiteral("01013"));
+            EXPECT_EQ(form->ModelRating_Combo->count(), 6);
+            form->btnOk->click();
+        });
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(Product_Series[d.Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVP"));
+    EXPECT_GT(d.Number_of_Parameters, 100);
+    EXPECT_TRUE(simulatorsShown.empty()); // no picker for this series
+
+    const int32_t index = FindParameterByNumber(1, QStringLiteral("A1-99"));
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(SetParameterValue(1, d, index, 101, false, false, true, true), 0);
+    window->ApplicationDemoClick();
+    EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
+    RunSimulatorToSetPoint<TSimTV1A>();
 }
 
 TEST_F(NewProject, ThePresetsGoToTheDriveRecordTheProjectStartedOn)

@@ -3,6 +3,9 @@
 
 #include "TestSupport.h"
 #include "drivedata/DefinitionFileLoader.h"
+#include "drivedata/DriveDllBinding.h"
+#include "drivedata/DriveDllCache.h"
+#include "drivedata/DriveDllRead.h"
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveDatabaseBuilder.h"
@@ -15,6 +18,7 @@
 #include "script/ScriptEngineUnit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 namespace project_test
@@ -189,6 +193,8 @@ void ProjectStartTest::TearDown()
     DDB = nullptr;
     database.reset();
     TDDB::Dispose_Product_Series();
+    FreeDriveDll();
+    ClearDllFlashVersionTable();
     modal::unregisterPresenter(kRelatedParametersQuestion);
     delete PSetup;
     PSetup = nullptr;
@@ -218,6 +224,21 @@ void ProjectStartTest::openShippedDatabase()
 {
     // The build lays the shipped database beside the tests' program folder.
     Program_Folder = savedProgramFolder_;
+    TDDB::Find_Database_Files();
+    database = std::make_unique<TDDB>();
+    DDB = database.get();
+    ASSERT_TRUE(database->OpenDataBases()) << qPrintable(database->OpenFailureText);
+    makeForms();
+}
+
+void ProjectStartTest::openShippedDatabaseWithLibrary()
+{
+    for (const char* name : {"STD.TVPSIMDATA", "TVP_01013.so"})
+        ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + QLatin1String(name), folder + u'/' + QLatin1String(name)))
+            << name;
+    Program_Folder = folder;
+    BuildDriveDllCache();
+    ASSERT_GE(DLLFlash_Version_Count, 1);
     TDDB::Find_Database_Files();
     database = std::make_unique<TDDB>();
     DDB = database.get();
