@@ -27,11 +27,6 @@ bool hasRequiredExports()
     return f.InitDLL && f.Param_GetParamCount && f.Param_GetParameterID && f.Ver_GetSoftVer;
 }
 
-QString programFolder()
-{
-    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
-}
-
 const QRegularExpression& seriesPattern()
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]*$"));
@@ -122,7 +117,7 @@ bool LoadDriveDll(const QString& seriesName, int32_t flashVersion)
         g_lastError = QStringLiteral("not a drive data library name: %1 %2").arg(seriesName).arg(flashVersion);
         return false;
     }
-    return LoadDriveDllFile(programFolder() + u'/' + name);
+    return LoadDriveDllFile(DriveDllFolder() + u'/' + name);
 }
 
 bool LoadDriveDllFile(const QString& path)
@@ -130,7 +125,7 @@ bool LoadDriveDllFile(const QString& path)
     FreeDriveDll();
     g_lastError.clear();
     const QFileInfo info(path);
-    const QString folder = QDir(programFolder()).canonicalPath();
+    const QString folder = QDir(DriveDllFolder()).canonicalPath();
     if (!IsDriveDllFileName(info.fileName()) || !info.isFile() || folder.isEmpty() ||
         QDir(info.absolutePath()).canonicalPath() != folder) {
         g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(info.fileName());
@@ -166,6 +161,11 @@ bool DriveDllLoaded()
 QString DriveDllLastError()
 {
     return g_lastError;
+}
+
+QString DriveDllFolder()
+{
+    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
 }
 
 int64_t DriveDllOpenCount()

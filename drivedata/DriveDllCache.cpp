@@ -14,13 +14,10 @@
 
 TDLLXMLForm* DLLXMLForm = nullptr;
 
+namespace dll_cache
+{
 namespace
 {
-
-QString libraryFolder()
-{
-    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
-}
 
 // The setup's region selection 0..8 (anything else counts as 0).
 int32_t regionSelection()
@@ -38,6 +35,7 @@ void step(const std::function<void()>& advance)
 }
 
 } // namespace
+} // namespace dll_cache
 
 QString DllLanguageSuffix(int32_t LanguageId)
 {
@@ -59,7 +57,8 @@ QString DllLanguageSuffix(int32_t LanguageId)
 
 QString DriveDllCacheFilePath(int32_t LanguageId)
 {
-    return QDir(libraryFolder())
+    using namespace dll_cache;
+    return QDir(DriveDllFolder())
         .filePath(QStringLiteral("DATALIB_CMTIVERA") + DllLanguageSuffix(LanguageId) + QStringLiteral(".DAT"));
 }
 
@@ -71,7 +70,8 @@ int32_t DriveDllLanguageId()
 
 QStringList DriveDllFilesInProgramFolder()
 {
-    const QStringList all = QDir(libraryFolder()).entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    using namespace dll_cache;
+    const QStringList all = QDir(DriveDllFolder()).entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
     QStringList files;
     for (const QString& name : all)
         if (IsDriveDllFileName(name))
@@ -94,7 +94,8 @@ bool TDLLXMLForm::LoadDLLData(uint8_t LanguageId, const QString& Fingerprint)
 
 void ReadOneDriveDll(const QString& FileName, int32_t LanguageId, const std::function<void()>& advance)
 {
-    const QString path = QDir(libraryFolder()).filePath(FileName);
+    using namespace dll_cache;
+    const QString path = QDir(DriveDllFolder()).filePath(FileName);
     if (LoadDriveDllFile(path) && DLLFlash_Version_Count < kMaxLibraries) {
         ReadDriveDllData(path, LanguageId, DllFileVersionOf(FileName));
         step(advance);
@@ -105,6 +106,7 @@ void ReadOneDriveDll(const QString& FileName, int32_t LanguageId, const std::fun
 
 bool BuildDriveDllCache(const std::function<void()>& advance)
 {
+    using namespace dll_cache;
     ClearDllFlashVersionTable();
     const int32_t language = DriveDllLanguageId();
     Region_Code = RegionCodeFromSelection(regionSelection());

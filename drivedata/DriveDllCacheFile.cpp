@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <variant>
 
+namespace dll_cache_file
+{
 namespace
 {
 
@@ -432,6 +434,7 @@ bool readValidated(const QString& path, const QString& fingerprint, int32_t regi
 }
 
 } // namespace
+} // namespace dll_cache_file
 
 QString MD5HexOfText(const QString& Text)
 {
@@ -444,6 +447,7 @@ QString MD5HexOfText(const QString& Text)
 
 QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode)
 {
+    using namespace dll_cache_file;
     pugi::xml_document doc;
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
@@ -460,6 +464,7 @@ QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode)
 
 bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode)
 {
+    using namespace dll_cache_file;
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -472,6 +477,7 @@ bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int
 bool ReadDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,
                            const std::function<void()>& advance)
 {
+    using namespace dll_cache_file;
     ClearDllFlashVersionTable();
     bool valid = false;
     try {

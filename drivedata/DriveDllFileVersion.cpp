@@ -1,5 +1,6 @@
 #include "DriveDllFileVersion.h"
 
+#include "DriveDllBinding.h"
 #include "DriveDllInterface.h"
 #include "model/ProgramGlobals.h"
 #include "platform/Folders.h"
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+namespace dll_file_version
+{
 namespace
 {
 
@@ -124,15 +127,12 @@ private:
     bool little_ = true;
 };
 
-QString programFolder()
-{
-    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
-}
-
 } // namespace
+} // namespace dll_file_version
 
 void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t& LeastSignificant)
 {
+    using namespace dll_file_version;
     MostSignificant = LeastSignificant = kNoVersion;
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
@@ -160,8 +160,9 @@ QString DllFileVersionText(uint32_t MostSignificant, uint32_t LeastSignificant)
 
 QString DllFileVersionOf(const QString& FileName)
 {
+    using namespace dll_file_version;
     uint32_t ms = 0, ls = 0;
-    ReadDllFileVersion(QDir(programFolder()).filePath(FileName), ms, ls);
+    ReadDllFileVersion(QDir(DriveDllFolder()).filePath(FileName), ms, ls);
     return DllFileVersionText(ms, ls);
 }
 

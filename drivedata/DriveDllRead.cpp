@@ -13,6 +13,8 @@
 
 OneBased<int32_t, kMaxLibraryParameterIds> DLL_Parameter_IDs;
 
+namespace dll_read
+{
 namespace
 {
 
@@ -80,11 +82,6 @@ bool filteredOut(const QString& name)
     if (containsAnyCase(name, "Z3") || containsAnyCase(name, "BYPASS"))
         return true;
     return Region_Code == 1 ? containsAnyCase(name, "Quill") : containsAnyCase(name, "Ranke");
-}
-
-QString programFolder()
-{
-    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
 }
 
 // The register number of the parameter that holds a role; 0 when none.
@@ -294,7 +291,7 @@ bool readEntry(const QString& libraryPath, int32_t languageId, const QString& ve
     const QString fileName = DriveDllFileName(e.SeriesName, e.flash_version);
     if (fileName.isEmpty())
         throw Dropped{};
-    e.DLLFileName = QDir(programFolder()).filePath(fileName);
+    e.DLLFileName = QDir(DriveDllFolder()).filePath(fileName);
     if (!QFileInfo(e.DLLFileName).isFile())
         throw Dropped{};
     for (int32_t k = 1; k < DLLFlash_Version_Count; ++k) {
@@ -403,9 +400,11 @@ bool readEntry(const QString& libraryPath, int32_t languageId, const QString& ve
 }
 
 } // namespace
+} // namespace dll_read
 
 bool DllSelectionText(int32_t ParameterId, int32_t SelectionIndex, int32_t LanguageId, QString& Text, int32_t& Value)
 {
+    using namespace dll_read;
     Value = -1;
     Text.clear();
     int32_t value = 0, shown = 0, message = 0;
@@ -423,6 +422,7 @@ bool DllSelectionText(int32_t ParameterId, int32_t SelectionIndex, int32_t Langu
 
 void AddDllModel(const Inverter_Model_Rec& Model)
 {
+    using namespace dll_read;
     Inverter_DLLFlash_Version_Rec& e = current();
     if (e.Inverter_Model_Total < kMaxModels)
         e.Model_Series[++e.Inverter_Model_Total] = new Inverter_Model_Rec(Model);
@@ -430,6 +430,7 @@ void AddDllModel(const Inverter_Model_Rec& Model)
 
 void AddDllControlMethod(const Inverter_Control_Method_Rec& Method)
 {
+    using namespace dll_read;
     Inverter_DLLFlash_Version_Rec& e = current();
     if (e.ControlMethod_Total < kMaxControlMethods)
         e.ControlMethod_Series[++e.ControlMethod_Total] = new Inverter_Control_Method_Rec(Method);
@@ -437,6 +438,7 @@ void AddDllControlMethod(const Inverter_Control_Method_Rec& Method)
 
 void AddDllInitMode(const Inverter_Initmode_Rec& Mode)
 {
+    using namespace dll_read;
     Inverter_DLLFlash_Version_Rec& e = current();
     if (e.Initmode_Series_Total < kMaxInitModes)
         e.Initmode_Series[++e.Initmode_Series_Total] = new Inverter_Initmode_Rec(Mode);
@@ -462,6 +464,7 @@ void ClearDllFlashVersionTable()
 
 bool ReadDriveDllData(const QString& LibraryPath, int32_t LanguageId, const QString& VersionText)
 {
+    using namespace dll_read;
     if (DLLFlash_Version_Count >= kMaxLibraryEntries)
         return false;
     ++DLLFlash_Version_Count;

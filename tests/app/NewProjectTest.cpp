@@ -225,7 +225,7 @@ TEST_F(NewProject, TheSubmersibleSimulatorRunsAShippedDriveToItsSetPoint)
 // through the library cache; its drive chooses its simulator by A1-99.
 TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)
 {
-    openShippedDatabaseWithLibrary();
+    openShippedProgramFolder();
     {
         ModalSequence dialogs;
         dialogs.then([](QWidget* w) {
@@ -251,6 +251,36 @@ TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)
     EXPECT_EQ(SetParameterValue(1, d, index, 101, false, false, true, true), 0);
     window->ApplicationDemoClick();
     EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
+    RunSimulatorToSetPoint<TSimTV1A>();
+}
+
+// The shipped definition file adds a software version of the Tivera Max:
+// offered in Drive Selection, its project has the file's parameters.
+TEST_F(NewProject, TheDefinitionFileVersionStartsAProjectWithItsParameters)
+{
+    openShippedProgramFolder();
+    {
+        ModalSequence dialogs;
+        dialogs
+            .then(selectDrive(kTiveraMaxSeriesId,
+                              [](TDrive_Select_Serial_Setup& form) {
+                                  const int item = form.SoftwareVersion_Combo->findText("1021 Scheduled Run");
+                                  ASSERT_GE(item, 0) << "the definition file's version is not offered";
+                                  form.SoftwareVersion_Combo->setCurrentIndex(item);
+                              }))
+            .then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index]->flash_version,
+              1021);
+    const PRM_Rec* schedule = parameter(1, QStringLiteral("P2-20"));
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->Selections.Total_Selections.Value(), 4);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("P2-21")), 30);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("P2-03")), 100);
+    expectPresets(101, 1);
     RunSimulatorToSetPoint<TSimTV1A>();
 }
 

@@ -8,6 +8,7 @@
 #include "drivedata/DriveDllRead.h"
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
+#include "model/DefinitionFileScan.h"
 #include "model/DriveDatabaseBuilder.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -163,7 +164,7 @@ void ProjectStartTest::SetUp()
     savedProgramFolder_ = Program_Folder;
     folder = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(folder);
-    DLLFlash_Version_Count = 0;
+    ClearDllFlashVersionTable();
     ExtFlash_Version_Count = 0;
     External_Control_Mode_Total = 0;
     External_Init_Mode_Total = 0;
@@ -195,6 +196,8 @@ void ProjectStartTest::TearDown()
     TDDB::Dispose_Product_Series();
     FreeDriveDll();
     ClearDllFlashVersionTable();
+    Reset_Custom_Definition_Tables();
+    ExtFlash_Version_Count = External_Control_Mode_Total = External_Init_Mode_Total = 0;
     modal::unregisterPresenter(kRelatedParametersQuestion);
     delete PSetup;
     PSetup = nullptr;
@@ -231,12 +234,14 @@ void ProjectStartTest::openShippedDatabase()
     makeForms();
 }
 
-void ProjectStartTest::openShippedDatabaseWithLibrary()
+void ProjectStartTest::openShippedProgramFolder()
 {
-    for (const char* name : {"STD.TVPSIMDATA", "TVP_01013.so"})
-        ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + QLatin1String(name), folder + u'/' + QLatin1String(name)))
-            << name;
+    const QStringList shipped = QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls"});
+    ASSERT_EQ(shipped.size(), 3);
+    for (const QString& name : shipped)
+        ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
     Program_Folder = folder;
+    ASSERT_TRUE(Scan_External_Definition_Files());
     BuildDriveDllCache();
     ASSERT_GE(DLLFlash_Version_Count, 1);
     TDDB::Find_Database_Files();
