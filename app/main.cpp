@@ -48,6 +48,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TVSIM_VERSION));
     InstallTerminateHandler();
     InitializeProgramUnits();
+    // The definition files registered next report their errors in message boxes.
+    RegisterMessagePresenters();
+    controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
 
     SingleInstance instance(kSingleInstanceName);
@@ -55,12 +58,10 @@ int main(int argc, char* argv[])
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
     instance.listen();
 
-    RegisterMessagePresenters();
     RegisterFileDialogPresenters();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);
-    controls::applyApplicationStyle(app);
     QApplication::setWindowIcon(QIcon(Program_Folder + QStringLiteral("/tvsim.svg")));
 
     TranslationHandlingForm = new TTranslationHandlingForm;

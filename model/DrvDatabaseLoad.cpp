@@ -175,8 +175,8 @@ void TDDB::applyDefinitionFile(int32_t Drive_Record)
     for (int32_t i = 1; i <= n; ++i) {
         PRM_Rec& p = *d.Parameters[i];
         const QString letter = QString(p.Menu).toUpper();
-        for (int32_t k = 1; k <= Custom_Group_Main_Count; ++k) {
-            const Group_Main_Data_Case& g = Custom_Group_Main_Cases[k];
+        for (int32_t k = 1; k <= Custom_Main_Group_Count; ++k) {
+            const Group_Main_Data_Case& g = Custom_Main_Group_Cases[k];
             if (g.Group_Menu.toUpper() == letter) {
                 p.Category_ID = g.Category_Type.loiValue;
                 p.Category_Name = g.Group_Description;

@@ -1,6 +1,7 @@
 #include "MessagePresenters.h"
 
 #include "WINMSG.h"
+#include "drivedata/forms/DefinitionFileErrorDialog.h"
 #include "platform/ModalSeam.h"
 
 #include <QMessageBox>
@@ -107,4 +108,5 @@ void RegisterMessagePresenters()
 {
     modal::registerPresenter(messages::kMessageKind, presentMessageHV);
     modal::registerPresenter(messages::kMessageDialogKind, presentMessageDlg);
+    RegisterDefinitionFileErrorPresenter();
 }

@@ -11,8 +11,8 @@ namespace modal
 struct Question;
 }
 
-// Registers TShowMessageHV for "message" and the standard box for
-// "message-dialog". Start-up calls it once.
+// Registers TShowMessageHV for "message", the standard box for
+// "message-dialog" and the definition-file error box. Start-up calls it once.
 void RegisterMessagePresenters();
 
 // The standard box of a "message-dialog" question, built but not shown.

@@ -7,6 +7,7 @@
 #include "app/drivelink/ProgramDriveLink.h"
 #include "app/project/Projectinfo.h"
 #include "comm/forms/CommForms.h"
+#include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
@@ -38,13 +39,16 @@ void CreateDriveDatabaseObjects()
         DDB = new TDDB;
         ShowDatabaseStatusInWindow(*DDB);
     }
+    if (!DLLXMLForm)
+        DLLXMLForm = new TDLLXMLForm;
 }
 
 bool CheckOrRebuildDriveDataLibraryCache()
 {
-    // Without the library cache there are no library records.
-    DLLFlash_Version_Count = 0;
-    return false;
+    return BuildDriveDllCache([] {
+        if (LOADING)
+            LOADING->UpdateBar(QString(), 0, false);
+    });
 }
 
 bool OpenDriveDatabases()

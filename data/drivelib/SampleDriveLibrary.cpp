@@ -12,6 +12,11 @@
 // SendVelabusMessage takes the request's function code as its id; two more
 // switches act on its replies: "VelabusBadCrc" damages the reply's CRC and
 // "VelabusEmptyTable" makes the modified-parameter table empty.
+//
+// Identity: the library is series TVP, software version 1013. With the
+// environment variable TVSIM_DRIVELIB_IDENTITY set to "file" it answers as the
+// series and software version its file is named after ("<series>_<version>.so"),
+// so that copies of it stand for several libraries.
 
 #define TVSIM_DRIVELIB_IMPLEMENTATION
 #include "SampleDriveData.h"
@@ -20,10 +25,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
 using namespace sample;
+
+// The file version record (1.0.1013.<build of these sources>).
+#include "TVP_version.inc"
 
 extern "C" TVSIM_DLL_EXPORT int32_t DriveLib_SetFailures(const char* spec);
 
@@ -99,6 +108,33 @@ int32_t failing(const char* name, int32_t id = kAnyId)
 struct LoadSwitches {
     LoadSwitches() { parseFailures(std::getenv("TVSIM_DRIVELIB_FAIL")); }
 } g_loadSwitches;
+
+struct Identity {
+    std::u16string series = u"TVP";
+    int32_t version = kSoftwareVersion;
+};
+
+Identity identity()
+{
+    Identity fixed;
+    const char* mode = std::getenv("TVSIM_DRIVELIB_IDENTITY");
+    Dl_info info{};
+    if (!mode || std::strcmp(mode, "file") != 0 || !dladdr(reinterpret_cast<void*>(&identity), &info) ||
+        !info.dli_fname)
+        return fixed;
+    std::string name = info.dli_fname;
+    name = name.substr(name.find_last_of('/') + 1);
+    const std::size_t cut = name.rfind('_');
+    if (cut == std::string::npos || cut == 0 || name.size() < cut + 4 || name.substr(name.size() - 3) != ".so")
+        return fixed;
+    const std::string digits = name.substr(cut + 1, name.size() - cut - 4);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        return fixed;
+    Identity own;
+    own.series.assign(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(cut));
+    own.version = std::atoi(digits.c_str());
+    return own;
+}
 
 bool g_initialized = false;
 
@@ -839,14 +875,14 @@ int32_t Fault_GetDispMessageID(int32_t code, int32_t* out)
 int32_t Ver_GetDriveSeries(int32_t size, char16_t* buffer, int32_t)
 {
     FAIL_CHECK(Ver_GetDriveSeries, kAnyId);
-    return writeText(u"TVP", size, buffer);
+    return writeText(identity().series.c_str(), size, buffer);
 }
 
 // The test variant leaves out a required export and must be refused.
 #ifndef TVSIM_DRIVELIB_WITHOUT_SOFTVER
 int32_t Ver_GetSoftVer(int32_t* out)
 {
-    return versionValue("Ver_GetSoftVer", out, kSoftwareVersion);
+    return versionValue("Ver_GetSoftVer", out, identity().version);
 }
 #endif
 

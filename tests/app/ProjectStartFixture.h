@@ -48,6 +48,10 @@ protected:
     void openDatabase(const QString& sql);
     // Opens the shipped database of the build's program folder.
     void openShippedDatabase();
+    // A program folder with the shipped database, the sample drive data
+    // library and the shipped definition files, started as the program
+    // starts: definition files, library cache, then databases.
+    void openShippedProgramFolder();
     // The catalogue position (1-based) of a series by its series id; 0 when absent.
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);

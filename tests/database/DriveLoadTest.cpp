@@ -356,10 +356,13 @@ TEST_F(DatabaseDriveLoad, DefinitionFileVersionsSortTheirMainGroups)
     Inverter_Flash_Version_Rec& v = *Product_Series[1]->Flash_Series[1];
     v.boolExternalFileUsed = true;
     v.strExternalFileName = "custom.KCMTVPFls";
+    modal::ScriptedAnswers answers;
     ASSERT_TRUE(load());
     EXPECT_EQ(drive().Sorted_Main_Groups[1].Node_Name, "Alpha");
     EXPECT_EQ(Parameter_Sort_Table[1][1].PRMNUM, "A1-01");
-    EXPECT_TRUE(diagnostics().contains("custom.KCMTVPFls: definition file not loaded (pass 0)"));
+    // The file is not there: its reading says so, and the drive loads without it.
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, "FILE ERROR!");
 }
 
 TEST_F(DatabaseDriveLoad, RoleChangesRunTheDependencies)

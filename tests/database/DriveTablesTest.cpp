@@ -145,6 +145,7 @@ TEST_F(DriveTables, LibraryVersionGoesStraightToTheLoader)
 {
     makeDatabase("STD.TVPSIMDATA", sql());
     Inverter_DLLFlash_Version_Rec lib;
+    lib.boolActive = true;
     lib.SeriesName = "LIB";
     lib.flash_version = 5;
     DLLFlash_Version_Table[1] = lib;
