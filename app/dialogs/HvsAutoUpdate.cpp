@@ -1,6 +1,6 @@
 #include "HvsAutoUpdate.h"
 
-#include "app/ProgramRestart.h"
+#include "app/startup/ProgramRestart.h"
 #include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
 #include "platform/Folders.h"

@@ -2,7 +2,7 @@
 // The update dialog "Automatic Update": the first-start question whether to
 // be told of updates, the manual and the silent start-up checks, the proxy
 // settings, and the wizard pages an update runs through. The transfer is
-// TWebUpdate's (app/WebUpdate.h); this dialog answers its events.
+// TWebUpdate's (app/dialogs/WebUpdate.h); this dialog answers its events.
 //
 // A downloaded update is installed only when every file's signature verifies
 // against the program's update key; otherwise the last page says why and
@@ -12,7 +12,7 @@
 // "update-dialog" whose payload is the dialog (TUpdateAvailableDialog*):
 // tests answer it, or run the dialog and press its buttons.
 
-#include "app/WebUpdate.h"
+#include "app/dialogs/WebUpdate.h"
 #include "model/TranslationStore.h"
 #include "model/uReg.h"
 

@@ -1,4 +1,4 @@
-#include "app/UpdateInformation.h"
+#include "app/dialogs/UpdateInformation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The update transfer against a real HTTPS server on loopback.
 
-#include "app/WebUpdate.h"
+#include "app/dialogs/WebUpdate.h"
 #include "UpdateServerPeer.h"
 #include "platform/Folders.h"
 
