@@ -42,13 +42,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().do_GET()
 
     def copyfile(self, source, outputfile):
-        # In pieces with a pause between them, as over a real line: the client
+        # In chunks with a pause between them, as over a real line: the client
         # sees the download progress.
         while True:
-            piece = source.read(64 * 1024)
-            if not piece:
+            chunk = source.read(64 * 1024)
+            if not chunk:
                 return
-            outputfile.write(piece)
+            outputfile.write(chunk)
             outputfile.flush()
             time.sleep(0.004)
 
