@@ -144,7 +144,8 @@ QStringList ProjectCommandNames()
             QStringLiteral("SaveButton"),        QStringLiteral("SaveAsButtonProject"),
             QStringLiteral("bvtsSave"),          QStringLiteral("bvtsSaveAs"),
             QStringLiteral("PrintReportButton"), QStringLiteral("dxbtnPrint"),
-            QStringLiteral("PrintButton")};
+            QStringLiteral("PrintButton"),       QStringLiteral("ExportPDFButton"),
+            QStringLiteral("ExportReportButton"), QStringLiteral("EmailReportButton")};
 }
 
 QStringList MenuFunctionControlNames()

@@ -14,6 +14,7 @@
 #include "StartupSeams.h"
 #include "StartupSequence.h"
 #include "controls/AppStyle.h"
+#include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
@@ -57,6 +58,7 @@ int main(int argc, char* argv[])
 
     RegisterMessagePresenters();
     RegisterFileDialogPresenters();
+    RegisterReportPresenters();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);

@@ -1,14 +1,20 @@
 // Shows the main window's parameter overview for a drive made by hand (the
 // test fixture drive), to look at it while the shipped drive database has no
 // drive content: overview_preview [--node STATE_INDEX] [--editor NUMBER]
-// [--parameters COUNT]. Not shipped.
+// [--parameters COUNT] [--report-preview] [--report-export FOLDER]. The report
+// options open the parameter report's preview, or write the report in every
+// export format into the folder and end. Not shipped.
 
 #include "../tests/app/FixtureDrive.h"
 
 #include "app/Mainform1.h"
 #include "app/MessagePresenters.h"
 #include "app/PRMGRP2.h"
+#include "app/ProjectFileDialogs.h"
+#include "files/forms/ReportPreview.h"
 #include "model/UnitInitialization.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -36,13 +42,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InitializeProgramUnits();
     RegisterMessagePresenters();
+    RegisterReportPresenters();
 
     int32_t node = -1;
     int32_t parameters = 0;
     QString editor;
+    QString exportFolder;
     const QStringList args = app.arguments();
+    const bool reportPreview = args.contains(QStringLiteral("--report-preview"));
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == u"--node")
+        if (args[i] == u"--report-export")
+            exportFolder = args[i + 1];
+        else if (args[i] == u"--node")
             node = args[i + 1].toInt();
         else if (args[i] == u"--editor")
             editor = args[i + 1];
@@ -67,6 +78,23 @@ int main(int argc, char** argv)
     window.ParameterOverviewClick();
     if (node > 0)
         window.SelectTreeNode(node);
+    // The rows of a drive as the loader leaves them: every listed parameter in a group of the tree.
+    for (int32_t i = 1; i <= fixture.drive().Number_of_Parameters; ++i)
+        if (fixture.drive().Parameters[i]->Tree_Node_Subgroup_ID < 1)
+            fixture.drive().Parameters[i]->Tree_Node_Subgroup_ID = fixture.drive().Parameters[i]->Tree_Node_Group_ID;
+    if (!exportFolder.isEmpty()) {
+        modal::ScriptedAnswers answers;
+        answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+            q.details[file_dialogs::kFileName] = exportFolder + u'/' + q.details[file_dialogs::kFileName].toString();
+            return int(mrOk);
+        });
+        for (auto command : {&TMainform1::PDFClick, &TMainform1::XLSClick, &TMainform1::RTFClick, &TMainform1::HTMLClick,
+                             &TMainform1::JPGClick, &TMainform1::GIFClick, &TMainform1::BMPClick, &TMainform1::TIFFClick})
+            (window.*command)();
+        return 0;
+    }
+    if (reportPreview)
+        QTimer::singleShot(500, &window, [&] { window.Preview_reportClick(); });
     if (!editor.isEmpty() && fixture.index(editor) > 0)
         QTimer::singleShot(300, &window, [&] { window.display_parameter_group(fixture.index(editor)); });
     const int result = app.exec();

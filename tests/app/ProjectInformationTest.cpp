@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "platform/Messages.h"
 #include "app/Projectinfo.h"
-#include "app/RichTextRtf.h"
+#include "controls/RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/DriveRecords.h"
