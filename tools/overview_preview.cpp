@@ -1,9 +1,11 @@
 // Shows the main window's parameter overview for a drive made by hand (the
 // test fixture drive), to look at it while the shipped drive database has no
 // drive content: overview_preview [--node STATE_INDEX] [--editor NUMBER]
-// [--parameters COUNT] [--report-preview] [--report-export FOLDER]. The report
-// options open the parameter report's preview, or write the report in every
-// export format into the folder and end. Not shipped.
+// [--parameters COUNT] [--multiplex PUMPS] [--report-preview] [--report-export
+// FOLDER]. --multiplex makes the drive a multiplex network of that many pumps
+// (the larger model); the report options open the parameter report's preview,
+// or write the report in every export format into the folder and end. Not
+// shipped.
 
 #include "../tests/app/FixtureDrive.h"
 
@@ -48,11 +50,14 @@ int main(int argc, char** argv)
     int32_t parameters = 0;
     QString editor;
     QString exportFolder;
+    int32_t multiplex = 0;
     const QStringList args = app.arguments();
     const bool reportPreview = args.contains(QStringLiteral("--report-preview"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == u"--report-export")
             exportFolder = args[i + 1];
+        else if (args[i] == u"--multiplex")
+            multiplex = args[i + 1].toInt();
         else if (args[i] == u"--node")
             node = args[i + 1].toInt();
         else if (args[i] == u"--editor")
@@ -64,6 +69,16 @@ int main(int argc, char** argv)
     TFixtureDrive fixture;
     if (parameters > 0)
         fixture.fillTo(parameters);
+    if (multiplex > 0) {
+        // The pump mode P1-03 at "Duplex" runs the network of P9-01 pumps.
+        fixture.addParameter(u"P9-01"_qs, u"Pumps in Network"_qs, multiplex, 1, 8, 1.0, 0, {}, TFixtureDrive::BasicGroup);
+        fixture.sort();
+        fixture.prm(u"P1-03"_qs).Actual_Value.SetValue(1);
+        fixture.version().strPrmOprMode = u"P1-03"_qs;
+        fixture.version().liPrmOprModeData = 1;
+        fixture.version().strPrmOprMode2 = u"P9-01"_qs;
+        fixture.series().InverterID = 352;
+    }
     Active_Drive_Record = 1;
     Project_Network.Project_Name = QStringLiteral("Booster Station");
     Project_Status = Project_Tabs_Type::Project_Active;

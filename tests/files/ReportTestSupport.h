@@ -8,15 +8,11 @@
 #include "model/ProgramGlobals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace report_test
 {
@@ -52,6 +48,55 @@ inline ProgramRun run(const QString& program, const QStringList& arguments, int 
     r.output = p.readAll();
     return r;
 }
+
+// A stand-in xdg-email first on the PATH while it lives: it records its
+// arguments, may sleep (FAKE_MAIL_SLEEP seconds) and ends with FAKE_MAIL_EXIT.
+class FakeMailProgram
+{
+public:
+    FakeMailProgram() : folder_(freshFolder()), log_(folder_ + QStringLiteral("/arguments")), path_(qgetenv("PATH"))
+    {
+        QFile script(folder_ + QStringLiteral("/xdg-email"));
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\n"
+                         "for a in \"$@\"; do printf '%s\\n--end-of-argument--\\n' \"$a\" >> \"$FAKE_MAIL_LOG\"; done\n"
+                         "[ -n \"$FAKE_MAIL_SLEEP\" ] && sleep \"$FAKE_MAIL_SLEEP\"\n"
+                         "exit ${FAKE_MAIL_EXIT:-0}\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", folder_.toLocal8Bit() + ':' + path_);
+        qputenv("FAKE_MAIL_LOG", log_.toLocal8Bit());
+    }
+    ~FakeMailProgram()
+    {
+        qputenv("PATH", path_);
+        qunsetenv("FAKE_MAIL_LOG");
+        qunsetenv("FAKE_MAIL_EXIT");
+        qunsetenv("FAKE_MAIL_SLEEP");
+    }
+    FakeMailProgram(const FakeMailProgram&) = delete;
+    FakeMailProgram& operator=(const FakeMailProgram&) = delete;
+
+    // The arguments of the calls since the last look, one after the other.
+    QStringList arguments()
+    {
+        QFile f(log_);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList list =
+            QString::fromUtf8(f.readAll()).split(QStringLiteral("\n--end-of-argument--\n"), Qt::SkipEmptyParts);
+        f.close();
+        QFile::remove(log_);
+        return list;
+    }
+    const QString& folder() const { return folder_; }
+
+private:
+    QString folder_;
+    QString log_;
+    QByteArray path_;
+};
 
 // The fixture drive as the active project's drive record 1; every listed
 // parameter in a sub-group item, as the loader leaves them.
