@@ -91,10 +91,17 @@ QWidget* TMainform1::buildReportPanel(QWidget* Parent)
 {
     ReportSelection = new TReportPanel(Parent);
     const std::pair<const char*, void (TMainform1::*)()> buttons[] = {
-        {"Preview_report", &TMainform1::Preview_reportClick}, {"print_report", &TMainform1::print_reportClick},
-        {"PDF", &TMainform1::PDFClick},   {"XLS", &TMainform1::XLSClick},   {"RTF", &TMainform1::RTFClick},
-        {"HTML", &TMainform1::HTMLClick}, {"JPG", &TMainform1::JPGClick},   {"GIF", &TMainform1::GIFClick},
-        {"BMP", &TMainform1::BMPClick},   {"TIFF", &TMainform1::TIFFClick}, {"CreateMail", &TMainform1::CreateMailClick}};
+        {"Preview_report", &TMainform1::Preview_reportClick},
+        {"print_report", &TMainform1::print_reportClick},
+        {"PDF", &TMainform1::PDFClick},
+        {"XLS", &TMainform1::XLSClick},
+        {"RTF", &TMainform1::RTFClick},
+        {"HTML", &TMainform1::HTMLClick},
+        {"JPG", &TMainform1::JPGClick},
+        {"GIF", &TMainform1::GIFClick},
+        {"BMP", &TMainform1::BMPClick},
+        {"TIFF", &TMainform1::TIFFClick},
+        {"CreateMail", &TMainform1::CreateMailClick}};
     for (const auto& [name, handler] : buttons)
         if (QPushButton* b = ReportSelection->button(QString::fromLatin1(name)))
             connect(b, &QPushButton::clicked, this, handler);
@@ -193,7 +200,7 @@ void TMainform1::PrmReportGetValue(const QString& VarName, int32_t Record, QStri
 bool TMainform1::loadParameterReport(TReport& Report, bool ActiveTemplate)
 {
     Initialize_Print_Overview(Active_Drive_Record);
-    const QString name = ActiveTemplate          ? GetActivePrmReport()
+    const QString name = ActiveTemplate            ? GetActivePrmReport()
                          : TranslationHandlingForm ? TranslationHandlingForm->Get_ACTIVE_PRM_REPORT_FILE()
                                                    : kParameterReportTemplate;
     if (!Report.LoadFromFile(Program_Folder + u'/' + name))
@@ -270,9 +277,9 @@ void TMainform1::exportParameterReport(TReportExportFormat Format, bool ActiveTe
         dialog.Filter = ReportExportFilter(Format);
         dialog.Title = QStringLiteral("Export to %1").arg(ReportExportExtension(Format).toUpper());
         const QString saved = Project_Network.Saved_File_Name;
-        dialog.InitialDir = !saved.isEmpty() ? QFileInfo(saved).absolutePath()
+        dialog.InitialDir = !saved.isEmpty()                                 ? QFileInfo(saved).absolutePath()
                             : !SetupOptions().ProjectFolderDefault.isEmpty() ? SetupOptions().ProjectFolderDefault
-                                                                              : QDir::homePath();
+                                                                             : QDir::homePath();
         dialog.FileName = title + u'.' + ReportExportExtension(Format);
         if (dialog.Execute(this)) {
             TReportProgressWindow progress(this);

@@ -20,10 +20,10 @@ TReportPanel::TReportPanel(QWidget* Parent) : QTabWidget(Parent)
     auto* overviewLayout = new QVBoxLayout(overview);
     overviewLayout->addWidget(new QLabel(QStringLiteral("Preview or print the active parameter list."), overview));
     auto* overviewButtons = new QHBoxLayout;
-    overviewButtons->addWidget(
-        addButton(overview, QStringLiteral("Preview_report"), QStringLiteral("&Preview"), QStringLiteral("Preview the report")));
-    overviewButtons->addWidget(
-        addButton(overview, QStringLiteral("print_report"), QStringLiteral("&Print"), QStringLiteral("Print Parameters")));
+    overviewButtons->addWidget(addButton(overview, QStringLiteral("Preview_report"), QStringLiteral("&Preview"),
+                                         QStringLiteral("Preview the report")));
+    overviewButtons->addWidget(addButton(overview, QStringLiteral("print_report"), QStringLiteral("&Print"),
+                                         QStringLiteral("Print Parameters")));
     overviewButtons->addStretch(1);
     overviewLayout->addLayout(overviewButtons);
     overviewLayout->addStretch(1);
@@ -33,10 +33,17 @@ TReportPanel::TReportPanel(QWidget* Parent) : QTabWidget(Parent)
     auto* exportLayout = new QVBoxLayout(exportPage);
     exportLayout->addWidget(new QLabel(QStringLiteral("Select format to export active parameter list."), exportPage));
     auto* formats = new QHBoxLayout;
-    for (const auto& [name, caption] : {std::pair{"PDF", "PDF"}, {"XLS", "XLS"}, {"RTF", "RTF"}, {"HTML", "HTM"},
-                                        {"JPG", "JPG"}, {"GIF", "GIF"}, {"BMP", "BMP"}, {"TIFF", "TIFF"}})
-        formats->addWidget(addButton(exportPage, QString::fromLatin1(name), QString::fromLatin1(caption),
-                                     QStringLiteral("Export the active parameter list as %1").arg(QLatin1String(caption))));
+    for (const auto& [name, caption] : {std::pair{"PDF", "PDF"},
+                                        {"XLS", "XLS"},
+                                        {"RTF", "RTF"},
+                                        {"HTML", "HTM"},
+                                        {"JPG", "JPG"},
+                                        {"GIF", "GIF"},
+                                        {"BMP", "BMP"},
+                                        {"TIFF", "TIFF"}})
+        formats->addWidget(
+            addButton(exportPage, QString::fromLatin1(name), QString::fromLatin1(caption),
+                      QStringLiteral("Export the active parameter list as %1").arg(QLatin1String(caption))));
     formats->addStretch(1);
     exportLayout->addLayout(formats);
     exportLayout->addStretch(1);
@@ -66,8 +73,8 @@ TReportPanel::TReportPanel(QWidget* Parent) : QTabWidget(Parent)
     send->addWidget(MAILSTAT);
     send->addStretch(1);
     mailLayout->addLayout(send);
-    mailLayout->addWidget(
-        new QLabel(QStringLiteral("Click on create e-mail to send the report as a PDF attachment to recipient."), mail));
+    mailLayout->addWidget(new QLabel(
+        QStringLiteral("Click on create e-mail to send the report as a PDF attachment to recipient."), mail));
     addTab(mail, QStringLiteral("E-Mail"));
 
     MailQuickButton = new QToolButton(this);

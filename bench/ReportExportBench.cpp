@@ -109,7 +109,8 @@ void BM_ReportPdfOverDocumentLayout(benchmark::State& state)
         pdf += t2 - t1;
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    state.counters["ratio"] = std::chrono::duration<double>(pdf).count() / std::chrono::duration<double>(document).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(pdf).count() / std::chrono::duration<double>(document).count();
     state.counters["goal"] = 3.0;
     state.counters["rows"] = Print_Overview_Rows;
 }

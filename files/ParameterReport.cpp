@@ -17,7 +17,7 @@
 namespace
 {
 
-const Drive_Series_Rec* seriesOf(int32_t d)
+const Drive_Series_Rec* reportSeriesOf(int32_t d)
 {
     if (!IsValidDriveNumber(d))
         return nullptr;
@@ -27,9 +27,9 @@ const Drive_Series_Rec* seriesOf(int32_t d)
     return Product_Series[s];
 }
 
-const Inverter_Flash_Version_Rec* versionOf(int32_t d)
+const Inverter_Flash_Version_Rec* reportVersionOf(int32_t d)
 {
-    const Drive_Series_Rec* series = seriesOf(d);
+    const Drive_Series_Rec* series = reportSeriesOf(d);
     if (!series)
         return nullptr;
     const int32_t f = DriveRecord(d).Active_Flash_Series_Index;
@@ -38,9 +38,9 @@ const Inverter_Flash_Version_Rec* versionOf(int32_t d)
     return series->Flash_Series[f];
 }
 
-const Inverter_Model_Rec* modelOf(int32_t d)
+const Inverter_Model_Rec* reportModelOf(int32_t d)
 {
-    const Inverter_Flash_Version_Rec* version = versionOf(d);
+    const Inverter_Flash_Version_Rec* version = reportVersionOf(d);
     if (!version)
         return nullptr;
     const int32_t m = DriveRecord(d).Active_Model_Series_Index;
@@ -75,7 +75,8 @@ void adjustNetwork(const TParameterReportContext& c, TReportObject& o)
             o.visible = false;
             return;
         }
-        const bool large = seriesOf(c.Drive_Record) && seriesOf(c.Drive_Record)->InverterID == kLargeModelInverterId;
+        const bool large =
+            reportSeriesOf(c.Drive_Record) && reportSeriesOf(c.Drive_Record)->InverterID == kLargeModelInverterId;
         const QString picture = QStringLiteral("%1_Multiplex_%2.png")
                                     .arg(large ? QStringLiteral("TvMax") : QStringLiteral("TvLite"),
                                          k < n ? QStringLiteral("Middle") : QStringLiteral("End"));
@@ -121,7 +122,7 @@ QString reportTitle(const TParameterReportContext& c)
 {
     if (c.MonitorEntry)
         return c.Overview == TReportOverviewKind::Search ? QStringLiteral("Monitor Search Report")
-                                                          : QStringLiteral("Monitor Report");
+                                                         : QStringLiteral("Monitor Report");
     switch (c.Overview) {
     case TReportOverviewKind::Standard:
         return QStringLiteral("Parameter Settings Report (Program)");
@@ -174,7 +175,7 @@ QString ChooseParameterReportTemplate(int32_t Drive_Record)
     Report_Multiplex_Nodes = 0;
     if (Project_Status != Project_Tabs_Type::Project_Active || !IsValidDriveNumber(Drive_Record))
         return kParameterReportTemplate;
-    const Inverter_Flash_Version_Rec* version = versionOf(Drive_Record);
+    const Inverter_Flash_Version_Rec* version = reportVersionOf(Drive_Record);
     if (!version)
         return kParameterReportTemplate;
     bool found = false;
@@ -184,7 +185,7 @@ QString ChooseParameterReportTemplate(int32_t Drive_Record)
     bool nodesFound = false;
     const int32_t nodes = actualValueOf(Drive_Record, version->strPrmOprMode2, nodesFound);
     Report_Multiplex_Nodes = nodesFound ? nodes : 0;
-    const Drive_Series_Rec* series = seriesOf(Drive_Record);
+    const Drive_Series_Rec* series = reportSeriesOf(Drive_Record);
     return series && series->InverterID == kLargeModelInverterId ? kParameterReportNetworkTemplate
                                                                  : kParameterReportSmallNetworkTemplate;
 }
@@ -217,9 +218,9 @@ void AdjustParameterReportObject(const TParameterReportContext& Context, TReport
 bool ParameterReportValue(const QString& Name, int32_t Record, QString& Value)
 {
     static const std::pair<const char16_t*, OneBased<QString, kPrintOverviewMaxRows> TPrint_Overview_Table::*>
-        columns[] = {{u"prm", &TPrint_Overview_Table::prm},       {u"title", &TPrint_Overview_Table::title},
-                     {u"value", &TPrint_Overview_Table::value},   {u"value2", &TPrint_Overview_Table::value2},
-                     {u"info", &TPrint_Overview_Table::info},     {u"info2", &TPrint_Overview_Table::info2}};
+        columns[] = {{u"prm", &TPrint_Overview_Table::prm},     {u"title", &TPrint_Overview_Table::title},
+                     {u"value", &TPrint_Overview_Table::value}, {u"value2", &TPrint_Overview_Table::value2},
+                     {u"info", &TPrint_Overview_Table::info},   {u"info2", &TPrint_Overview_Table::info2}};
     const long row = static_cast<long>(Record) + 1;
     if (row < 1 || row > kPrintOverviewMaxRows)
         return false;
@@ -241,17 +242,17 @@ void BindParameterReport(TReport& Report, const TParameterReportContext& Context
 
 QString ReportModelText(int32_t Drive_Record, bool WithSeries)
 {
-    const Inverter_Model_Rec* model = modelOf(Drive_Record);
+    const Inverter_Model_Rec* model = reportModelOf(Drive_Record);
     const QString name = model ? model->display_name : QString();
     if (!WithSeries)
         return name;
-    const Drive_Series_Rec* series = seriesOf(Drive_Record);
+    const Drive_Series_Rec* series = reportSeriesOf(Drive_Record);
     return (series ? series->display_name : QString()) + u' ' + name;
 }
 
 QString ReportSoftwareVersionText(int32_t Drive_Record)
 {
-    const Inverter_Flash_Version_Rec* version = versionOf(Drive_Record);
+    const Inverter_Flash_Version_Rec* version = reportVersionOf(Drive_Record);
     return version ? version->display_name : QString();
 }
 

@@ -26,9 +26,9 @@ struct TParameterReportContext {
     int32_t Drive_Record = 1;
     bool MonitorEntry = false;
     TReportOverviewKind Overview = TReportOverviewKind::Standard;
-    int32_t TreeNodeId = 0;         // of the selected parameter entry
-    int32_t MultiplexNodes = 0;     // Report_Multiplex_Nodes when the report is prepared
-    QString TempFolder;             // the network pictures and the project information file
+    int32_t TreeNodeId = 0;     // of the selected parameter entry
+    int32_t MultiplexNodes = 0; // Report_Multiplex_Nodes when the report is prepared
+    QString TempFolder;         // the network pictures and the project information file
 };
 
 // The before-print events of the page and of every object.

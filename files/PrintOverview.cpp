@@ -148,7 +148,8 @@ void fillParameters(const TPrintOverviewView& v, Drive_Prm_Array& drive)
             const int32_t h = addRow();
             if (h == 0)
                 return;
-            Print_Overview_Table.prm[h] = blank + PrintHeadingText(ReportMarkupEscape(groupTitle(drive, p.Tree_Node_Subgroup_ID)));
+            Print_Overview_Table.prm[h] =
+                blank + PrintHeadingText(ReportMarkupEscape(groupTitle(drive, p.Tree_Node_Subgroup_ID)));
             first = false;
             previousGroup = p.Tree_Node_Subgroup_ID;
         }

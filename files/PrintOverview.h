@@ -48,5 +48,5 @@ struct TPrintOverviewView {
 void Initialize_Print_Overview(const TPrintOverviewView& View);
 
 // The markup patterns of the rows.
-QString PrintHeadingText(const QString& Text); // "<b><u>%s</u></b>"
+QString PrintHeadingText(const QString& Text);  // "<b><u>%s</u></b>"
 QString PrintModifiedText(const QString& Text); // "<FONT COLOR=\"#FF0000\"><b>%s</b></FONT>"

@@ -154,8 +154,8 @@ private:
                     band.height =
                         std::max(band.height, o.rect.top() + MeasureReportMemoHeight(o, item.runs, o.rect.width()));
             } else if (o.kind == TReportObjectKind::RichText && b.stretch && o.richText) {
-                band.height = std::max(band.height,
-                                       o.rect.top() + MeasureReportRichTextHeight(*o.richText, o.rect.width()));
+                band.height =
+                    std::max(band.height, o.rect.top() + MeasureReportRichTextHeight(*o.richText, o.rect.width()));
             }
             band.items.push_back(std::move(item));
         }

@@ -17,7 +17,7 @@
 // One object as placed: its rectangle in millimetres from the paper's top left corner.
 struct TPreparedItem {
     TReportObject object;
-    TReportTextRuns runs; // a memo's text as it shows (markup read for html memos)
+    TReportTextRuns runs;       // a memo's text as it shows (markup read for html memos)
     bool pageVariables = false; // the text names the page number or count
 };
 
@@ -26,7 +26,7 @@ struct TPreparedBand {
     QString name;
     double top = 0.0; // mm
     double height = 0.0;
-    int32_t record = -1; // master-data bands: the record from 0
+    int32_t record = -1;              // master-data bands: the record from 0
     std::vector<TPreparedItem> items; // the visible objects
 };
 

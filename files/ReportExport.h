@@ -24,8 +24,8 @@ public:
 };
 
 struct TReportExportOptions {
-    QString Title;               // the document title (PDF, HTML)
-    int32_t ImageDpi = 150;      // picture formats
+    QString Title;          // the document title (PDF, HTML)
+    int32_t ImageDpi = 150; // picture formats
     int32_t JpegQuality = 90;
     TReportProgress* Progress = nullptr;
 };

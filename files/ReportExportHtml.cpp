@@ -52,12 +52,12 @@ QString cssFamily(const QString& family)
     return clean.isEmpty() ? QStringLiteral("sans-serif") : u'\'' + clean + QStringLiteral("', sans-serif");
 }
 
-QString mm(double v)
+QString htmlMm(double v)
 {
     return QString::number(v, 'f', 2) + QStringLiteral("mm");
 }
 
-QString pt(double v)
+QString htmlPt(double v)
 {
     return QString::number(v, 'f', 1) + QStringLiteral("pt");
 }
@@ -66,7 +66,7 @@ QString borderCss(const TReportFrame& f)
 {
     if (!f.any())
         return {};
-    const QString line = mm(f.width) + QStringLiteral(" solid ") + f.color.name();
+    const QString line = htmlMm(f.width) + QStringLiteral(" solid ") + f.color.name();
     QString css;
     if (f.left)
         css += QStringLiteral("border-left:") + line + u';';
@@ -116,7 +116,7 @@ QString richTextHtml(const QTextDocument& doc)
             if (!families.isEmpty())
                 style += QStringLiteral("font-family:") + cssFamily(families.first()) + u';';
             if (f.fontPointSize() > 0)
-                style += QStringLiteral("font-size:") + pt(f.fontPointSize()) + u';';
+                style += QStringLiteral("font-size:") + htmlPt(f.fontPointSize()) + u';';
             QString run = runHtml(fragment.text(), f.fontWeight() >= QFont::Bold, f.fontItalic(), f.fontUnderline(),
                                   f.foreground().style() == Qt::NoBrush ? QColor() : f.foreground().color());
             html += style.isEmpty() ? run
@@ -138,7 +138,7 @@ public:
     {
         const TReportTextStyle& s = o.style;
         QString css = QStringLiteral("font-family:") + cssFamily(s.fontFamily) + QStringLiteral(";font-size:") +
-                      pt(s.fontSize) + QStringLiteral(";color:") + s.color.name() + u';';
+                      htmlPt(s.fontSize) + QStringLiteral(";color:") + s.color.name() + u';';
         if (s.bold)
             css += QStringLiteral("font-weight:bold;");
         if (s.italic)
@@ -185,9 +185,9 @@ public:
     void item(const TPreparedItem& item)
     {
         const TReportObject& o = item.object;
-        const QString place = QStringLiteral("left:") + mm(o.rect.left()) + QStringLiteral(";top:") +
-                              mm(o.rect.top()) + QStringLiteral(";width:") + mm(o.rect.width()) +
-                              QStringLiteral(";height:") + mm(o.rect.height()) + u';';
+        const QString place = QStringLiteral("left:") + htmlMm(o.rect.left()) + QStringLiteral(";top:") +
+                              htmlMm(o.rect.top()) + QStringLiteral(";width:") + htmlMm(o.rect.width()) +
+                              QStringLiteral(";height:") + htmlMm(o.rect.height()) + u';';
         switch (o.kind) {
         case TReportObjectKind::Memo: {
             body_ += QStringLiteral("<div class=\"o ") + styleClass(o) + QStringLiteral("\" style=\"") + place +
@@ -196,9 +196,9 @@ public:
             for (const TReportTextRun& run : item.runs)
                 text += runHtml(run.text, run.bold, run.italic, run.underline, run.color);
             text.replace(u'\r', u'\n');
-            body_ += o.style.vertical & (Qt::AlignVCenter | Qt::AlignBottom) ? QStringLiteral("<span>") + text +
-                                                                                   QStringLiteral("</span>")
-                                                                             : text;
+            body_ += o.style.vertical & (Qt::AlignVCenter | Qt::AlignBottom)
+                         ? QStringLiteral("<span>") + text + QStringLiteral("</span>")
+                         : text;
             body_ += QStringLiteral("</div>\n");
             break;
         }
@@ -215,7 +215,7 @@ public:
                      QStringLiteral("\" src=\"") + picture(o.picture) + QStringLiteral("\">\n");
             break;
         case TReportObjectKind::Shape: {
-            QString css = place + QStringLiteral("border:") + mm(o.frame.width) + QStringLiteral(" solid ") +
+            QString css = place + QStringLiteral("border:") + htmlMm(o.frame.width) + QStringLiteral(" solid ") +
                           o.frame.color.name() + u';';
             if (o.style.fill.isValid())
                 css += QStringLiteral("background-color:") + o.style.fill.name() + u';';
@@ -224,8 +224,8 @@ public:
             else if (o.shape == TReportShape::Ellipse)
                 css += QStringLiteral("border-radius:50%;");
             else if (o.shape == TReportShape::HorizontalLine)
-                css = place + QStringLiteral("height:0;margin-top:") + mm(o.rect.height() / 2) +
-                      QStringLiteral(";border-top:") + mm(o.frame.width) + QStringLiteral(" solid ") +
+                css = place + QStringLiteral("height:0;margin-top:") + htmlMm(o.rect.height() / 2) +
+                      QStringLiteral(";border-top:") + htmlMm(o.frame.width) + QStringLiteral(" solid ") +
                       o.frame.color.name() + u';';
             body_ += QStringLiteral("<div class=\"o\" style=\"") + css + QStringLiteral("\"></div>\n");
             break;
@@ -235,8 +235,8 @@ public:
 
     void page(const TPreparedPage& page)
     {
-        body_ += QStringLiteral("<div class=\"page\" style=\"width:") + mm(page.size.width()) +
-                 QStringLiteral(";height:") + mm(page.size.height()) + QStringLiteral("\">\n");
+        body_ += QStringLiteral("<div class=\"page\" style=\"width:") + htmlMm(page.size.width()) +
+                 QStringLiteral(";height:") + htmlMm(page.size.height()) + QStringLiteral("\">\n");
         for (const TPreparedBand& band : page.bands)
             for (const TPreparedItem& i : band.items)
                 item(i);
@@ -253,8 +253,7 @@ public:
                               ".o{position:absolute;overflow:hidden;box-sizing:border-box;padding:0.3mm 0.6mm;"
                               "line-height:1.15;}\n"
                               "img.o{padding:0;}\n") +
-               styles_ + QStringLiteral("</style>\n</head>\n<body>\n") + body_ +
-               QStringLiteral("</body>\n</html>\n");
+               styles_ + QStringLiteral("</style>\n</head>\n<body>\n") + body_ + QStringLiteral("</body>\n</html>\n");
     }
 
 private:

@@ -24,7 +24,7 @@ double columnWidth(double mm)
     return std::max(1.0, (mm * kPixelsPerMm - 5.0) / 7.0);
 }
 
-uint32_t rgb(const QColor& c)
+uint32_t xlsxRgb(const QColor& c)
 {
     return static_cast<uint32_t>(c.rgb() & 0xFFFFFF);
 }
@@ -37,17 +37,17 @@ public:
     lxw_format* cellFormat(const TReportObject& o, bool bold, bool italic, bool underline, const QColor& color)
     {
         const TReportTextStyle& s = o.style;
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                                .arg(s.fontFamily)
-                                .arg(s.fontSize)
-                                .arg(int(bold) * 4 + int(italic) * 2 + int(underline))
-                                .arg(color.isValid() ? color.name() : QString())
-                                .arg(s.fill.isValid() ? s.fill.name() : QString())
-                                .arg(int(s.horizontal))
-                                .arg(int(s.vertical))
-                                .arg(int(s.wordWrap))
-                                .arg(int(o.frame.left) * 8 + int(o.frame.top) * 4 + int(o.frame.right) * 2 +
-                                     int(o.frame.bottom));
+        const QString key =
+            QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                .arg(s.fontFamily)
+                .arg(s.fontSize)
+                .arg(int(bold) * 4 + int(italic) * 2 + int(underline))
+                .arg(color.isValid() ? color.name() : QString())
+                .arg(s.fill.isValid() ? s.fill.name() : QString())
+                .arg(int(s.horizontal))
+                .arg(int(s.vertical))
+                .arg(int(s.wordWrap))
+                .arg(int(o.frame.left) * 8 + int(o.frame.top) * 4 + int(o.frame.right) * 2 + int(o.frame.bottom));
         if (lxw_format* f = formats_.value(key))
             return f;
         lxw_format* f = workbook_add_format(book_);
@@ -61,10 +61,10 @@ public:
         if (underline)
             format_set_underline(f, LXW_UNDERLINE_SINGLE);
         if (color.isValid())
-            format_set_font_color(f, rgb(color));
+            format_set_font_color(f, xlsxRgb(color));
         if (s.fill.isValid()) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, rgb(s.fill));
+            format_set_bg_color(f, xlsxRgb(s.fill));
         }
         format_set_align(f, s.horizontal & Qt::AlignHCenter ? LXW_ALIGN_CENTER
                             : s.horizontal & Qt::AlignRight ? LXW_ALIGN_RIGHT
@@ -90,12 +90,12 @@ public:
     {
         const TReportTextStyle& s = o.style;
         const QColor color = r.color.isValid() ? r.color : s.color;
-        const QString key = QStringLiteral("run|%1|%2|%3|%4")
-                                .arg(s.fontFamily)
-                                .arg(s.fontSize)
-                                .arg(int(s.bold || r.bold) * 4 + int(s.italic || r.italic) * 2 +
-                                     int(s.underline || r.underline))
-                                .arg(color.name());
+        const QString key =
+            QStringLiteral("run|%1|%2|%3|%4")
+                .arg(s.fontFamily)
+                .arg(s.fontSize)
+                .arg(int(s.bold || r.bold) * 4 + int(s.italic || r.italic) * 2 + int(s.underline || r.underline))
+                .arg(color.name());
         if (lxw_format* f = formats_.value(key))
             return f;
         lxw_format* f = workbook_add_format(book_);
@@ -108,7 +108,7 @@ public:
             format_set_italic(f);
         if (s.underline || r.underline)
             format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        format_set_font_color(f, rgb(color));
+        format_set_font_color(f, xlsxRgb(color));
         formats_.insert(key, f);
         return f;
     }
@@ -123,8 +123,9 @@ public:
                 runs.push_back(r);
         if (runs.empty())
             return o.style.fill.isValid() || o.frame.any()
-                       ? worksheet_write_blank(sheet, row, col, cellFormat(o, o.style.bold, o.style.italic,
-                                                                           o.style.underline, o.style.color))
+                       ? worksheet_write_blank(
+                             sheet, row, col,
+                             cellFormat(o, o.style.bold, o.style.italic, o.style.underline, o.style.color))
                        : LXW_NO_ERROR;
         auto cleaned = [](QString t) {
             t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -150,9 +151,9 @@ public:
             list.push_back(&tuples[i]);
         }
         list.push_back(nullptr);
-        return worksheet_write_rich_string(sheet, row, col, list.data(),
-                                           cellFormat(o, o.style.bold, o.style.italic, o.style.underline,
-                                                      o.style.color));
+        return worksheet_write_rich_string(
+            sheet, row, col, list.data(),
+            cellFormat(o, o.style.bold, o.style.italic, o.style.underline, o.style.color));
     }
 
     lxw_error picture(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TReportObject& o)
@@ -170,7 +171,8 @@ public:
         options.y_scale = target.height() / o.picture.height();
         options.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
         const QByteArray& data = pictures_.back();
-        return worksheet_insert_image_buffer_opt(sheet, row, col, reinterpret_cast<const unsigned char*>(data.constData()),
+        return worksheet_insert_image_buffer_opt(sheet, row, col,
+                                                 reinterpret_cast<const unsigned char*>(data.constData()),
                                                  static_cast<size_t>(data.size()), &options);
     }
 

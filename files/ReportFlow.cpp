@@ -37,9 +37,10 @@ void addBand(const TPreparedBand& band, std::vector<TReportFlowRow>& rows)
         row->items.push_back(item);
     }
     for (size_t i = first; i < rows.size(); ++i)
-        std::stable_sort(rows[i].items.begin(), rows[i].items.end(), [](const TPreparedItem* a, const TPreparedItem* b) {
-            return a->object.rect.left() < b->object.rect.left();
-        });
+        std::stable_sort(rows[i].items.begin(), rows[i].items.end(),
+                         [](const TPreparedItem* a, const TPreparedItem* b) {
+                             return a->object.rect.left() < b->object.rect.left();
+                         });
 }
 
 } // namespace

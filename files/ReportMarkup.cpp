@@ -101,15 +101,15 @@ bool readEntity(const QString& t, qsizetype start, QChar& c, qsizetype& length)
 QColor ReportMarkupColor(const QString& Value)
 {
     static const QHash<QString, QColor> names = {
-        {QStringLiteral("black"), QColor(0, 0, 0)},       {QStringLiteral("white"), QColor(255, 255, 255)},
-        {QStringLiteral("red"), QColor(255, 0, 0)},       {QStringLiteral("green"), QColor(0, 128, 0)},
-        {QStringLiteral("blue"), QColor(0, 0, 255)},      {QStringLiteral("navy"), QColor(0, 0, 128)},
-        {QStringLiteral("maroon"), QColor(128, 0, 0)},    {QStringLiteral("gray"), QColor(128, 128, 128)},
-        {QStringLiteral("grey"), QColor(128, 128, 128)},  {QStringLiteral("silver"), QColor(192, 192, 192)},
-        {QStringLiteral("yellow"), QColor(255, 255, 0)},  {QStringLiteral("orange"), QColor(255, 165, 0)},
-        {QStringLiteral("purple"), QColor(128, 0, 128)},  {QStringLiteral("teal"), QColor(0, 128, 128)},
-        {QStringLiteral("olive"), QColor(128, 128, 0)},   {QStringLiteral("lime"), QColor(0, 255, 0)},
-        {QStringLiteral("aqua"), QColor(0, 255, 255)},    {QStringLiteral("fuchsia"), QColor(255, 0, 255)}};
+        {QStringLiteral("black"), QColor(0, 0, 0)},      {QStringLiteral("white"), QColor(255, 255, 255)},
+        {QStringLiteral("red"), QColor(255, 0, 0)},      {QStringLiteral("green"), QColor(0, 128, 0)},
+        {QStringLiteral("blue"), QColor(0, 0, 255)},     {QStringLiteral("navy"), QColor(0, 0, 128)},
+        {QStringLiteral("maroon"), QColor(128, 0, 0)},   {QStringLiteral("gray"), QColor(128, 128, 128)},
+        {QStringLiteral("grey"), QColor(128, 128, 128)}, {QStringLiteral("silver"), QColor(192, 192, 192)},
+        {QStringLiteral("yellow"), QColor(255, 255, 0)}, {QStringLiteral("orange"), QColor(255, 165, 0)},
+        {QStringLiteral("purple"), QColor(128, 0, 128)}, {QStringLiteral("teal"), QColor(0, 128, 128)},
+        {QStringLiteral("olive"), QColor(128, 128, 0)},  {QStringLiteral("lime"), QColor(0, 255, 0)},
+        {QStringLiteral("aqua"), QColor(0, 255, 255)},   {QStringLiteral("fuchsia"), QColor(255, 0, 255)}};
     const QString v = Value.trimmed().toLower();
     if (v.startsWith(u'#')) {
         const QStringView hex = QStringView(v).mid(1);
@@ -161,7 +161,8 @@ TReportTextRuns ParseReportMarkup(const QString& Text)
             MarkupTag tag;
             if (readTag(Text, i, tag)) {
                 flush();
-                int* counter = tag.name == u"b" ? &state.bold : tag.name == u"i" ? &state.italic
+                int* counter = tag.name == u"b"   ? &state.bold
+                               : tag.name == u"i" ? &state.italic
                                : tag.name == u"u" ? &state.underline
                                                   : nullptr;
                 if (counter) {
@@ -172,7 +173,7 @@ TReportTextRuns ParseReportMarkup(const QString& Text)
                 } else {
                     // A colour we cannot read keeps the colour around it.
                     const QColor color = ReportMarkupColor(tag.color);
-                    state.colors.push_back(color.isValid()   ? color
+                    state.colors.push_back(color.isValid()        ? color
                                            : state.colors.empty() ? QColor()
                                                                   : state.colors.back());
                 }

@@ -136,8 +136,8 @@ void paintMemo(QPainter& p, const TPreparedItem& item, const QRectF& r, const De
     else if (o.style.vertical & Qt::AlignBottom)
         offset = inner.height() - height;
     offset = std::max(0.0, offset);
-    const bool overflows = height > inner.height() + 0.5 ||
-                           (!o.style.wordWrap && layout.maximumWidth() > inner.width() + 0.5);
+    const bool overflows =
+        height > inner.height() + 0.5 || (!o.style.wordWrap && layout.maximumWidth() > inner.width() + 0.5);
     p.save();
     if (overflows && o.style.clip)
         p.setClipRect(r, Qt::IntersectClip);

@@ -21,17 +21,18 @@ private:
     QString text_;
 };
 
-QString attr(const pugi::xml_node& node, const char* name)
+QString templateText(const pugi::xml_node& node, const char* name)
 {
     return QString::fromUtf8(node.attribute(name).value());
 }
 
-QString where(const pugi::xml_node& node)
+QString templatePlace(const pugi::xml_node& node)
 {
     return QStringLiteral("<%1> at offset %2").arg(QString::fromUtf8(node.name())).arg(node.offset_debug());
 }
 
-double number(const pugi::xml_node& node, const char* name, double fallback, double min = 0.0, double max = 10000.0)
+double templateNumber(const pugi::xml_node& node, const char* name, double fallback, double min = 0.0,
+                      double max = 10000.0)
 {
     const pugi::xml_attribute a = node.attribute(name);
     if (!a)
@@ -40,13 +41,13 @@ double number(const pugi::xml_node& node, const char* name, double fallback, dou
     const double v = QString::fromUtf8(a.value()).trimmed().toDouble(&ok);
     if (!ok || v < min || v > max)
         throw TemplateError(QStringLiteral("%1: %2=\"%3\" is no number from %4 to %5")
-                                .arg(where(node), QString::fromUtf8(name), QString::fromUtf8(a.value()))
+                                .arg(templatePlace(node), QString::fromUtf8(name), QString::fromUtf8(a.value()))
                                 .arg(min)
                                 .arg(max));
     return v;
 }
 
-bool flag(const pugi::xml_node& node, const char* name, bool fallback)
+bool templateFlag(const pugi::xml_node& node, const char* name, bool fallback)
 {
     const pugi::xml_attribute a = node.attribute(name);
     if (!a)
@@ -57,10 +58,10 @@ bool flag(const pugi::xml_node& node, const char* name, bool fallback)
     if (v == u"false" || v == u"0" || v == u"no")
         return false;
     throw TemplateError(QStringLiteral("%1: %2=\"%3\" is neither true nor false")
-                            .arg(where(node), QString::fromUtf8(name), QString::fromUtf8(a.value())));
+                            .arg(templatePlace(node), QString::fromUtf8(name), QString::fromUtf8(a.value())));
 }
 
-QColor color(const pugi::xml_node& node, const char* name, const QColor& fallback)
+QColor templateColor(const pugi::xml_node& node, const char* name, const QColor& fallback)
 {
     const pugi::xml_attribute a = node.attribute(name);
     if (!a)
@@ -70,12 +71,14 @@ QColor color(const pugi::xml_node& node, const char* name, const QColor& fallbac
         return {};
     const QColor c = QColor::fromString(v);
     if (!c.isValid())
-        throw TemplateError(QStringLiteral("%1: %2=\"%3\" is no colour").arg(where(node), QString::fromUtf8(name), v));
+        throw TemplateError(
+            QStringLiteral("%1: %2=\"%3\" is no colour").arg(templatePlace(node), QString::fromUtf8(name), v));
     return c;
 }
 
 template <typename T>
-T choice(const pugi::xml_node& node, const char* name, T fallback, std::initializer_list<std::pair<const char*, T>> values)
+T templateChoice(const pugi::xml_node& node, const char* name, T fallback,
+                 std::initializer_list<std::pair<const char*, T>> values)
 {
     const pugi::xml_attribute a = node.attribute(name);
     if (!a)
@@ -84,13 +87,14 @@ T choice(const pugi::xml_node& node, const char* name, T fallback, std::initiali
     for (const auto& [text, value] : values)
         if (v == QLatin1String(text))
             return value;
-    throw TemplateError(QStringLiteral("%1: %2=\"%3\" is not allowed").arg(where(node), QString::fromUtf8(name), v));
+    throw TemplateError(
+        QStringLiteral("%1: %2=\"%3\" is not allowed").arg(templatePlace(node), QString::fromUtf8(name), v));
 }
 
-TReportFrame frame(const pugi::xml_node& node)
+TReportFrame templateFrame(const pugi::xml_node& node)
 {
     TReportFrame f;
-    const QStringList sides = attr(node, "frame").toLower().split(u' ', Qt::SkipEmptyParts);
+    const QStringList sides = templateText(node, "frame").toLower().split(u' ', Qt::SkipEmptyParts);
     for (const QString& s : sides) {
         if (s == u"all")
             f.left = f.top = f.right = f.bottom = true;
@@ -103,42 +107,42 @@ TReportFrame frame(const pugi::xml_node& node)
         else if (s == u"bottom")
             f.bottom = true;
         else if (s != u"none")
-            throw TemplateError(QStringLiteral("%1: frame side \"%2\" is unknown").arg(where(node), s));
+            throw TemplateError(QStringLiteral("%1: frame side \"%2\" is unknown").arg(templatePlace(node), s));
     }
-    f.color = color(node, "frame-color", f.color);
-    f.width = number(node, "frame-width", f.width, 0.0, 10.0);
+    f.color = templateColor(node, "frame-color", f.color);
+    f.width = templateNumber(node, "frame-width", f.width, 0.0, 10.0);
     return f;
 }
 
-TReportTextStyle textStyle(const pugi::xml_node& node)
+TReportTextStyle templateTextStyle(const pugi::xml_node& node)
 {
     TReportTextStyle s;
     if (node.attribute("font"))
-        s.fontFamily = attr(node, "font");
-    s.fontSize = number(node, "font-size", s.fontSize, 1.0, 200.0);
-    s.bold = flag(node, "bold", s.bold);
-    s.italic = flag(node, "italic", s.italic);
-    s.underline = flag(node, "underline", s.underline);
-    s.color = color(node, "color", s.color);
+        s.fontFamily = templateText(node, "font");
+    s.fontSize = templateNumber(node, "font-size", s.fontSize, 1.0, 200.0);
+    s.bold = templateFlag(node, "bold", s.bold);
+    s.italic = templateFlag(node, "italic", s.italic);
+    s.underline = templateFlag(node, "underline", s.underline);
+    s.color = templateColor(node, "color", s.color);
     if (!s.color.isValid())
         s.color = QColor(0, 0, 0);
-    s.fill = color(node, "fill", s.fill);
-    s.horizontal = choice<Qt::Alignment>(node, "align", Qt::AlignLeft,
-                                         {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter},
-                                          {"right", Qt::AlignRight}});
-    s.vertical = choice<Qt::Alignment>(node, "valign", Qt::AlignTop,
-                                       {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter},
-                                        {"bottom", Qt::AlignBottom}});
-    s.wordWrap = flag(node, "wrap", s.wordWrap);
-    s.html = flag(node, "html", s.html);
-    s.clip = flag(node, "clip", s.clip);
+    s.fill = templateColor(node, "fill", s.fill);
+    s.horizontal = templateChoice<Qt::Alignment>(
+        node, "align", Qt::AlignLeft,
+        {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}});
+    s.vertical = templateChoice<Qt::Alignment>(
+        node, "valign", Qt::AlignTop,
+        {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}});
+    s.wordWrap = templateFlag(node, "wrap", s.wordWrap);
+    s.html = templateFlag(node, "html", s.html);
+    s.clip = templateFlag(node, "clip", s.clip);
     return s;
 }
 
 // A picture file named by the template, inside the template's folder.
-QImage pictureFile(const pugi::xml_node& node, const QString& folder)
+QImage templatePicture(const pugi::xml_node& node, const QString& folder)
 {
-    const QString name = attr(node, "file");
+    const QString name = templateText(node, "file");
     if (name.isEmpty())
         return {};
     const QString path = QDir(folder).filePath(name);
@@ -146,7 +150,7 @@ QImage pictureFile(const pugi::xml_node& node, const QString& folder)
     return image; // a missing picture leaves the object empty
 }
 
-TReportObject object(const pugi::xml_node& node, const QString& folder)
+TReportObject templateObject(const pugi::xml_node& node, const QString& folder)
 {
     TReportObject o;
     const QString kind = QString::fromUtf8(node.name());
@@ -159,54 +163,54 @@ TReportObject object(const pugi::xml_node& node, const QString& folder)
     else if (kind == u"shape")
         o.kind = TReportObjectKind::Shape;
     else
-        throw TemplateError(QStringLiteral("%1 is no report object").arg(where(node)));
-    o.name = attr(node, "name");
-    o.rect = QRectF(number(node, "left", 0.0), number(node, "top", 0.0), number(node, "width", 10.0),
-                    number(node, "height", 5.0));
-    o.visible = flag(node, "visible", true);
-    o.style = textStyle(node);
-    o.frame = frame(node);
+        throw TemplateError(QStringLiteral("%1 is no report object").arg(templatePlace(node)));
+    o.name = templateText(node, "name");
+    o.rect = QRectF(templateNumber(node, "left", 0.0), templateNumber(node, "top", 0.0),
+                    templateNumber(node, "width", 10.0), templateNumber(node, "height", 5.0));
+    o.visible = templateFlag(node, "visible", true);
+    o.style = templateTextStyle(node);
+    o.frame = templateFrame(node);
     if (o.kind == TReportObjectKind::Memo) {
         o.text = QString::fromUtf8(node.child_value());
     } else if (o.kind == TReportObjectKind::RichText) {
         o.richText = std::make_shared<QTextDocument>();
         o.richText->setPlainText(QString::fromUtf8(node.child_value()).trimmed());
     } else if (o.kind == TReportObjectKind::Picture) {
-        o.picture = pictureFile(node, folder);
-        o.keepAspect = flag(node, "keep-aspect", true);
+        o.picture = templatePicture(node, folder);
+        o.keepAspect = templateFlag(node, "keep-aspect", true);
     } else {
-        o.shape = choice<TReportShape>(node, "shape", TReportShape::Rectangle,
-                                       {{"rectangle", TReportShape::Rectangle},
-                                        {"round-rectangle", TReportShape::RoundRectangle},
-                                        {"ellipse", TReportShape::Ellipse},
-                                        {"line", TReportShape::HorizontalLine}});
+        o.shape = templateChoice<TReportShape>(node, "shape", TReportShape::Rectangle,
+                                               {{"rectangle", TReportShape::Rectangle},
+                                                {"round-rectangle", TReportShape::RoundRectangle},
+                                                {"ellipse", TReportShape::Ellipse},
+                                                {"line", TReportShape::HorizontalLine}});
     }
     return o;
 }
 
-TReportBand band(const pugi::xml_node& node, const QString& folder)
+TReportBand templateBand(const pugi::xml_node& node, const QString& folder)
 {
     if (QString::fromUtf8(node.name()) != u"band")
-        throw TemplateError(QStringLiteral("%1 is no band").arg(where(node)));
+        throw TemplateError(QStringLiteral("%1 is no band").arg(templatePlace(node)));
     TReportBand b;
-    b.name = attr(node, "name");
-    b.kind = choice<TReportBandKind>(node, "kind", TReportBandKind::MasterData,
-                                     {{"report-title", TReportBandKind::ReportTitle},
-                                      {"page-header", TReportBandKind::PageHeader},
-                                      {"column-header", TReportBandKind::ColumnHeader},
-                                      {"master-data", TReportBandKind::MasterData},
-                                      {"report-summary", TReportBandKind::ReportSummary},
-                                      {"page-footer", TReportBandKind::PageFooter}});
-    b.height = number(node, "height", b.height, 0.0, 1000.0);
-    b.dataSet = attr(node, "dataset");
-    b.stretch = flag(node, "stretch", false);
+    b.name = templateText(node, "name");
+    b.kind = templateChoice<TReportBandKind>(node, "kind", TReportBandKind::MasterData,
+                                             {{"report-title", TReportBandKind::ReportTitle},
+                                              {"page-header", TReportBandKind::PageHeader},
+                                              {"column-header", TReportBandKind::ColumnHeader},
+                                              {"master-data", TReportBandKind::MasterData},
+                                              {"report-summary", TReportBandKind::ReportSummary},
+                                              {"page-footer", TReportBandKind::PageFooter}});
+    b.height = templateNumber(node, "height", b.height, 0.0, 1000.0);
+    b.dataSet = templateText(node, "dataset");
+    b.stretch = templateFlag(node, "stretch", false);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element)
-            b.objects.push_back(object(child, folder));
+            b.objects.push_back(templateObject(child, folder));
     return b;
 }
 
-QMarginsF margins(const pugi::xml_node& node)
+QMarginsF templateMargins(const pugi::xml_node& node)
 {
     const pugi::xml_attribute a = node.attribute("margins");
     if (!a)
@@ -219,15 +223,16 @@ QMarginsF margins(const pugi::xml_node& node)
         ok = ok && v[i] >= 0 && v[i] <= 100;
     }
     if (!ok)
-        throw TemplateError(QStringLiteral("%1: margins must be four numbers (left top right bottom)").arg(where(node)));
+        throw TemplateError(
+            QStringLiteral("%1: margins must be four numbers (left top right bottom)").arg(templatePlace(node)));
     return QMarginsF(v[0], v[1], v[2], v[3]);
 }
 
-TReportPage page(const pugi::xml_node& node, const QString& folder)
+TReportPage templatePage(const pugi::xml_node& node, const QString& folder)
 {
     TReportPage p;
-    p.name = attr(node, "name");
-    const QString paper = attr(node, "paper").toLower();
+    p.name = templateText(node, "name");
+    const QString paper = templateText(node, "paper").toLower();
     if (paper.isEmpty() || paper == u"a4")
         p.paper = QPageSize(QPageSize::A4);
     else if (paper == u"letter")
@@ -235,16 +240,16 @@ TReportPage page(const pugi::xml_node& node, const QString& folder)
     else if (paper == u"a3")
         p.paper = QPageSize(QPageSize::A3);
     else
-        throw TemplateError(QStringLiteral("%1: paper \"%2\" is unknown").arg(where(node), paper));
-    p.orientation = choice<QPageLayout::Orientation>(node, "orientation", QPageLayout::Portrait,
-                                                     {{"portrait", QPageLayout::Portrait},
-                                                      {"landscape", QPageLayout::Landscape}});
+        throw TemplateError(QStringLiteral("%1: paper \"%2\" is unknown").arg(templatePlace(node), paper));
+    p.orientation = templateChoice<QPageLayout::Orientation>(
+        node, "orientation", QPageLayout::Portrait,
+        {{"portrait", QPageLayout::Portrait}, {"landscape", QPageLayout::Landscape}});
     p.designOrientation = p.orientation;
-    p.margins = margins(node);
-    p.fitWidth = flag(node, "fit-width", false);
+    p.margins = templateMargins(node);
+    p.fitWidth = templateFlag(node, "fit-width", false);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element)
-            p.bands.push_back(band(child, folder));
+            p.bands.push_back(templateBand(child, folder));
     return p;
 }
 
@@ -284,7 +289,7 @@ bool ParseReportTemplate(const QByteArray& Xml, const QString& Folder, TReportTe
         return false;
     }
     if (root.attribute("version").as_int(0) != 1) {
-        Error = QStringLiteral("template version %1 is not supported").arg(attr(root, "version"));
+        Error = QStringLiteral("template version %1 is not supported").arg(templateText(root, "version"));
         return false;
     }
     try {
@@ -293,8 +298,8 @@ bool ParseReportTemplate(const QByteArray& Xml, const QString& Folder, TReportTe
             if (child.type() != pugi::node_element)
                 continue;
             if (QString::fromUtf8(child.name()) != u"page")
-                throw TemplateError(QStringLiteral("%1 is no page").arg(where(child)));
-            t.pages.push_back(page(child, Folder));
+                throw TemplateError(QStringLiteral("%1 is no page").arg(templatePlace(child)));
+            t.pages.push_back(templatePage(child, Folder));
         }
         if (t.pages.empty())
             throw TemplateError(QStringLiteral("the template has no page"));

@@ -87,8 +87,8 @@ struct TReportObject {
 struct TReportBand {
     QString name;
     TReportBandKind kind = TReportBandKind::MasterData;
-    double height = 5.0; // mm
-    QString dataSet;     // master-data bands
+    double height = 5.0;  // mm
+    QString dataSet;      // master-data bands
     bool stretch = false; // grows to fit its wrapping memos
     std::vector<TReportObject> objects;
 };
@@ -104,7 +104,7 @@ struct TReportPage {
     QPageLayout::Orientation designOrientation = QPageLayout::Portrait;
     std::vector<TReportBand> bands;
 
-    QSizeF sizeMm() const;      // of the paper in the page's orientation
+    QSizeF sizeMm() const; // of the paper in the page's orientation
     double printableWidth() const;
     double designWidth() const; // printable width in the design orientation
 };

@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         fixture.fillTo(parameters);
     if (multiplex > 0) {
         // The pump mode P1-03 at "Duplex" runs the network of P9-01 pumps.
-        fixture.addParameter(u"P9-01"_qs, u"Pumps in Network"_qs, multiplex, 1, 8, 1.0, 0, {}, TFixtureDrive::BasicGroup);
+        fixture.addParameter(u"P9-01"_qs, u"Pumps in Network"_qs, multiplex, 1, 8, 1.0, 0, {},
+                             TFixtureDrive::BasicGroup);
         fixture.sort();
         fixture.prm(u"P1-03"_qs).Actual_Value.SetValue(1);
         fixture.version().strPrmOprMode = u"P1-03"_qs;
@@ -103,8 +104,9 @@ int main(int argc, char** argv)
             q.details[file_dialogs::kFileName] = exportFolder + u'/' + q.details[file_dialogs::kFileName].toString();
             return int(mrOk);
         });
-        for (auto command : {&TMainform1::PDFClick, &TMainform1::XLSClick, &TMainform1::RTFClick, &TMainform1::HTMLClick,
-                             &TMainform1::JPGClick, &TMainform1::GIFClick, &TMainform1::BMPClick, &TMainform1::TIFFClick})
+        for (auto command :
+             {&TMainform1::PDFClick, &TMainform1::XLSClick, &TMainform1::RTFClick, &TMainform1::HTMLClick,
+              &TMainform1::JPGClick, &TMainform1::GIFClick, &TMainform1::BMPClick, &TMainform1::TIFFClick})
             (window.*command)();
         return 0;
     }

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-TReportProgressWindow::TReportProgressWindow(QWidget* Parent) : parent_(Parent) {}
+TReportProgressWindow::TReportProgressWindow(QWidget* Parent) : parent_(Parent)
+{
+}
 
 TReportProgressWindow::~TReportProgressWindow() = default;
 

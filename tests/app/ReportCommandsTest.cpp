@@ -67,7 +67,7 @@ TEST_F(ReportCommandsTest, WithoutAProjectTheCommandsOnlySaySo)
     window->Preview_reportClick();
     window->PDFClick();
     window->CreateMailClick();
-    EXPECT_EQ(texts(answers, messages::kMessageKind).size() + texts(answers).size(), 3);
+    EXPECT_EQ(texts(answers), QStringList(3, u"There is currently no project active!"_qs));
     EXPECT_EQ(answers.count(kReportPreviewKind), 0);
     EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
     EXPECT_FALSE(Report_Export_Busy);
@@ -138,7 +138,8 @@ TEST_F(ReportCommandsTest, PreviewShowsTheReportOfTheView)
         return int(mrOk);
     });
     window->Preview_reportClick();
-    EXPECT_EQ(shown, (QStringList{u"Modified Parameter Settings Report (Standard)"_qs, u"P2-0 Setpoints"_qs, u"P2-01"_qs}));
+    EXPECT_EQ(shown,
+              (QStringList{u"Modified Parameter Settings Report (Standard)"_qs, u"P2-0 Setpoints"_qs, u"P2-01"_qs}));
 }
 
 TEST_F(ReportCommandsTest, CreateMailHandsThePdfToTheMailProgram)
@@ -151,9 +152,9 @@ TEST_F(ReportCommandsTest, CreateMailHandsThePdfToTheMailProgram)
     EXPECT_FALSE(subject.isEmpty()); // set by the tree's selection
     window->CreateMailClick();
     const QString pdf = Temp_Folder + u"/Booster Station Parameters.pdf"_qs;
-    EXPECT_EQ(mail.arguments(), (QStringList{u"--utf8"_qs, u"--subject"_qs, subject, u"--body"_qs,
-                                             u"The settings of pump 1."_qs, u"--attach"_qs, pdf,
-                                             u"service@example.com"_qs}));
+    EXPECT_EQ(mail.arguments(),
+              (QStringList{u"--utf8"_qs, u"--subject"_qs, subject, u"--body"_qs, u"The settings of pump 1."_qs,
+                           u"--attach"_qs, pdf, u"service@example.com"_qs}));
     EXPECT_TRUE(pdfText(pdf).contains(u"Parameter Settings Report (Program)"_qs));
     EXPECT_EQ(panel.MAILSTAT->text(), u"-"_qs);
     EXPECT_TRUE(panel.CreateMail->isEnabled());

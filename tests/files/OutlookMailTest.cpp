@@ -1,8 +1,8 @@
 // Mail through the desktop's mail command: a stand-in xdg-email on the PATH
 // records its arguments and answers with the exit code the test asks for.
 
-#include "ReportTestSupport.h"
 #include "files/OutlookMail.h"
+#include "ReportTestSupport.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -58,9 +58,10 @@ TEST_F(OutlookMailTest, TheMailCommandGetsTheMessageAsAnArgumentList)
 
 TEST_F(OutlookMailTest, OnlyOnePlainAddressIsHandedOn)
 {
-    for (const char16_t* address : {u"--attach=/etc/passwd", u"a@example.com b@example.com", u"a@example.com,b@example.com",
-                                    u"mailto:a@example.com?attach=/etc/passwd", u"a@example.com?cc=b@example.com",
-                                    u"no address", u"a@b@example.com", u"a@example..com"}) {
+    for (const char16_t* address :
+         {u"--attach=/etc/passwd", u"a@example.com b@example.com", u"a@example.com,b@example.com",
+          u"mailto:a@example.com?attach=/etc/passwd", u"a@example.com?cc=b@example.com", u"no address",
+          u"a@b@example.com", u"a@example..com"}) {
         EXPECT_EQ(send(QString::fromUtf16(address)), 25) << QString::fromUtf16(address).toStdString();
         EXPECT_TRUE(arguments().isEmpty());
     }

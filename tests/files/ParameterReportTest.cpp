@@ -1,8 +1,8 @@
 // The parameter report's rules: the template of the active drive, the named
 // objects of each view, the network pictures and the data set's variables.
 
-#include "ReportTestSupport.h"
 #include "files/ParameterReport.h"
+#include "ReportTestSupport.h"
 #include "files/PrintOverview.h"
 
 #include <QFile>
@@ -150,7 +150,7 @@ TEST_F(ParameterReportTest, ProjectTextsFooterAndLastReadTime)
     EXPECT_FALSE(strPRINT_TITLE.isEmpty());
 
     Drive_Prm_Array& d = project.fixture.drive();
-    d.tmdtDataPrmReadfromDrive = 45000.5; // 14 March 2023, noon
+    d.tmdtDataPrmReadfromDrive = 45000.5;                        // 15 March 2023, noon
     EXPECT_FALSE(adjusted(u"LastReadDateTimeLabel"_qs).visible); // offline
     d.Comm_setup.Online_Active = true;
     const TReportObject label = adjusted(u"LastReadDateTimeLabel"_qs, false);

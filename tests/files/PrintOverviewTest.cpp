@@ -1,7 +1,7 @@
 // The rows of the parameter report for each view of the main window.
 
-#include "ReportTestSupport.h"
 #include "files/PrintOverview.h"
+#include "ReportTestSupport.h"
 #include "files/ReportMarkup.h"
 #include "model/ProgramGlobals.h"
 
@@ -84,7 +84,8 @@ TEST_F(PrintOverviewTest, MarkedTitlesAreCutAfter32Characters)
     fixture.prm(u"P1-02"_qs).NAME = u"Accel Time"_qs;
     fixture.prm(u"P1-02"_qs).default_value.SetValue(1);
     fill(false, false);
-    EXPECT_TRUE(row(u"P1-01"_qs).contains(u"|Reference Frequency Upper Limit ...<FONT"_qs)) << row(u"P1-01"_qs).toStdString();
+    EXPECT_TRUE(row(u"P1-01"_qs).contains(u"|Reference Frequency Upper Limit ...<FONT"_qs))
+        << row(u"P1-01"_qs).toStdString();
     EXPECT_TRUE(row(u"P1-02"_qs).contains(u"|Accel Time...<FONT"_qs)) << row(u"P1-02"_qs).toStdString();
 }
 

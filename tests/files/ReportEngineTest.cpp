@@ -1,8 +1,8 @@
 // The report engine: templates read or refused, bands laid out over pages,
 // variables and the before-print event.
 
-#include "ReportTestSupport.h"
 #include "files/ReportEngine.h"
+#include "ReportTestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -140,7 +140,8 @@ TEST(ReportTemplate, FaultyTemplatesAreRefusedWithTheReason)
         {"<tvsim-report version=\"2\"><page/></tvsim-report>", "version 2"},
         {"<tvsim-report version=\"1\"></tvsim-report>", "no page"},
         {"<tvsim-report version=\"1\"><page><band kind=\"middle\"/></page></tvsim-report>", "kind=\"middle\""},
-        {"<tvsim-report version=\"1\"><page><band><memo width=\"wide\"/></band></page></tvsim-report>", "width=\"wide\""},
+        {"<tvsim-report version=\"1\"><page><band><memo width=\"wide\"/></band></page></tvsim-report>",
+         "width=\"wide\""},
         {"<tvsim-report version=\"1\"><page><band><table/></band></page></tvsim-report>", "<table>"},
         {"<tvsim-report version=\"1\"><page margins=\"1 2\"/></tvsim-report>", "margins"},
     };
@@ -159,9 +160,8 @@ TEST(ReportVariables, OnlyBracketedNamesAreReplaced)
 {
     const auto value = [](const QString& name) { return u'<' + name + u'>'; };
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"[prm]", u"<prm>"},         {u"a[x]b[Page#]c", u"a<x>b<Page#>c"}, {u"[", u"["},
-        {u"[]", u"[]"},               {u"[a b]", u"[a b]"},                 {u"[[x]]", u"[<x>]"},
-        {u"no variables", u"no variables"},
+        {u"[prm]", u"<prm>"}, {u"a[x]b[Page#]c", u"a<x>b<Page#>c"}, {u"[", u"["}, {u"[]", u"[]"}, {u"[a b]", u"[a b]"},
+        {u"[[x]]", u"[<x>]"}, {u"no variables", u"no variables"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ResolveReportVariables(QString::fromUtf16(text), value), QString::fromUtf16(expected));

@@ -2,11 +2,11 @@
 // poppler for PDF, openpyxl for XLSX, headless Chromium for HTML, our own RTF
 // reader, Qt's image readers for the pictures.
 
+#include "files/ReportExport.h"
 #include "ReportTestSupport.h"
 #include "controls/RichTextRtf.h"
 #include "files/ParameterReport.h"
 #include "files/PrintOverview.h"
-#include "files/ReportExport.h"
 
 #include <QFile>
 #include <QImage>
@@ -37,7 +37,8 @@ protected:
     {
         const QString file = folder + u'/' + Name;
         QString error;
-        EXPECT_TRUE(ExportReport(report.Prepared(), Format, file, TReportExportOptions{}, error)) << error.toStdString();
+        EXPECT_TRUE(ExportReport(report.Prepared(), Format, file, TReportExportOptions{}, error))
+            << error.toStdString();
         return file;
     }
 
@@ -103,12 +104,12 @@ TEST_F(ReportExportTest, HtmlOpensInChromiumWithDriveTextsAsText)
     prepare();
     const QString html = exported(TReportExportFormat::Html, u"report.html"_qs);
     const QString profile = report_test::freshFolder();
-    const report_test::ProgramRun dom = report_test::run(
-        u"chromium"_qs, {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--no-first-run"_qs,
-                          u"--disable-background-networking"_qs, u"--disable-component-update"_qs,
-                          u"--disable-sync"_qs, u"--user-data-dir="_qs + profile, u"--dump-dom"_qs,
-                          u"file://"_qs + html},
-        120);
+    const report_test::ProgramRun dom =
+        report_test::run(u"chromium"_qs,
+                         {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--no-first-run"_qs,
+                          u"--disable-background-networking"_qs, u"--disable-component-update"_qs, u"--disable-sync"_qs,
+                          u"--user-data-dir="_qs + profile, u"--dump-dom"_qs, u"file://"_qs + html},
+                         120);
     ASSERT_EQ(dom.exitCode, 0) << dom.output.toStdString();
     const QString d = QString::fromUtf8(dom.output);
     EXPECT_TRUE(d.contains(u"Parameter Settings Report (Program)"_qs));
@@ -136,7 +137,8 @@ TEST_F(ReportExportTest, RtfReadsBackInOurReaderAsRowsOfCells)
     EXPECT_TRUE(lines.contains(u"Parameter Settings Report (Program)"_qs)) << doc.toPlainText().toStdString();
     EXPECT_TRUE(lines.contains(u"Project Information|Project:|Booster Station"_qs)) << doc.toPlainText().toStdString();
     EXPECT_TRUE(lines.contains(u"Station North pumps|User:|Commissioning"_qs)) << doc.toPlainText().toStdString();
-    EXPECT_TRUE(lines.contains(u"*P2-01|Pressure Setpoint... [M]|50.0 PSI|40.0 PSI"_qs)) << doc.toPlainText().toStdString();
+    EXPECT_TRUE(lines.contains(u"*P2-01|Pressure Setpoint... [M]|50.0 PSI|40.0 PSI"_qs))
+        << doc.toPlainText().toStdString();
 }
 
 TEST_F(ReportExportTest, PicturesOfEveryPageReadBack)

@@ -1,7 +1,7 @@
 // The simple markup of report texts: the tags it knows, and everything else shown as it stands.
 
-#include "ReportTestSupport.h"
 #include "files/ReportMarkup.h"
+#include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 
