@@ -259,6 +259,9 @@ QString ReportSoftwareVersionText(int32_t Drive_Record)
 QString ReportDateTimeText(double Value)
 {
     static const QDate epoch(1899, 12, 30);
+    constexpr double kLastDay = 2958465.0; // 31 December 9999
+    if (!std::isfinite(Value) || Value < -kLastDay || Value > kLastDay)
+        return {};
     const double days = std::floor(Value);
     const QDate date = epoch.addDays(static_cast<qint64>(days));
     const QTime time = QTime(0, 0).addMSecs(static_cast<int>(std::lround((Value - days) * 86400000.0)) % 86400000);

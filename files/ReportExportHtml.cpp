@@ -10,8 +10,11 @@
 namespace
 {
 
-QString escapeHtml(const QString& text)
+// Line ends become "\n", which the pages keep (white-space: pre-wrap).
+QString escapeHtml(QString text)
 {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     QString out;
     out.reserve(text.size() + 8);
     for (QChar c : text) {
@@ -30,8 +33,6 @@ QString escapeHtml(const QString& text)
             break;
         case u'\'':
             out += QStringLiteral("&#39;");
-            break;
-        case u'\r':
             break;
         default:
             if (c.unicode() < 0x20 && c != u'\n' && c != u'\t')
@@ -195,7 +196,6 @@ public:
             QString text;
             for (const TReportTextRun& run : item.runs)
                 text += runHtml(run.text, run.bold, run.italic, run.underline, run.color);
-            text.replace(u'\r', u'\n');
             body_ += o.style.vertical & (Qt::AlignVCenter | Qt::AlignBottom)
                          ? QStringLiteral("<span>") + text + QStringLiteral("</span>")
                          : text;

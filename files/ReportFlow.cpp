@@ -1,5 +1,6 @@
 #include "ReportFlow.h"
 
+#include <QTextDocument>
 #include <algorithm>
 
 namespace
@@ -13,12 +14,29 @@ bool repeatedOnEveryPage(TReportBandKind kind)
            kind == TReportBandKind::PageFooter;
 }
 
+// Shapes and empty texts only dress the page (rules, backgrounds): a flow has no place for them.
+bool carriesContent(const TPreparedItem& item)
+{
+    switch (item.object.kind) {
+    case TReportObjectKind::Memo:
+        return !item.runs.empty();
+    case TReportObjectKind::RichText:
+        return item.object.richText && !item.object.richText->isEmpty();
+    case TReportObjectKind::Picture:
+        return !item.object.picture.isNull();
+    case TReportObjectKind::Shape:
+        break;
+    }
+    return false;
+}
+
 void addBand(const TPreparedBand& band, std::vector<TReportFlowRow>& rows)
 {
     std::vector<const TPreparedItem*> items;
     items.reserve(band.items.size());
     for (const TPreparedItem& item : band.items)
-        items.push_back(&item);
+        if (carriesContent(item))
+            items.push_back(&item);
     std::stable_sort(items.begin(), items.end(), [](const TPreparedItem* a, const TPreparedItem* b) {
         return a->object.rect.top() < b->object.rect.top();
     });

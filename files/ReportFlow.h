@@ -3,6 +3,7 @@
 // pictures (XLSX, RTF): the bands in reading order, the page headers, column
 // headers and page footers once (from the first and the last page), and the
 // objects of a band that stand side by side as one row, left to right.
+// Shapes and empty texts, which only dress the pages, are left out.
 
 #include "ReportEngine.h"
 

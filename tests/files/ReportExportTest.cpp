@@ -93,7 +93,7 @@ TEST_F(ReportExportTest, XlsxReadsBackWithItsRowsAsCells)
     ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
     const QStringList lines = QString::fromUtf8(read.output).split(u'\n');
     EXPECT_TRUE(lines.contains(u"Parameter Settings Report (Program)"_qs)) << read.output.toStdString();
-    EXPECT_TRUE(lines.contains(u"Parameter||Setting|Default||Information"_qs)) << read.output.toStdString();
+    EXPECT_TRUE(lines.contains(u"Parameter||Value|Default||Information"_qs)) << read.output.toStdString();
     EXPECT_TRUE(lines.contains(u" P1-02|Acceleration Time|10.0 s|10.0 s"_qs)) << read.output.toStdString();
     EXPECT_TRUE(lines.contains(u"*P2-01|Pressure Setpoint... [M]|50.0 PSI|40.0 PSI"_qs)) << read.output.toStdString();
 }
