@@ -15,6 +15,7 @@
 #include "app/startup/StartupSeams.h"
 #include "app/startup/StartupSequence.h"
 #include "controls/AppStyle.h"
+#include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
     instance.listen();
 
     RegisterFileDialogPresenters();
+    RegisterReportPresenters();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);
