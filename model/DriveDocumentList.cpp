@@ -111,8 +111,8 @@ TDriveDocumentList BuildDriveDocumentList(const TsiLang& Texts, const QString& P
             add.spacer();
         } else if (RegionCode == 1 && !add.full() && series->display_name != QStringLiteral("Quill")) {
             add.heading(series->display_name);
-            add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")],
-                         kDocStyleNormal, online, libraryDocumentTarget(series->display_name));
+            add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")], kDocStyleNormal,
+                         online, libraryDocumentTarget(series->display_name));
             add.spacer();
         }
     }

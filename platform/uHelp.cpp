@@ -23,8 +23,17 @@ const QStringList& ProgramHelpTopics()
 {
     using namespace help_topic;
     static const QStringList topics = {
-        Welcome,      Starting_a_New_Project, Edit_Parameters,       Program_Setup, Simulation,   Establish_Communication,
-        File_Operations, Drive_Converter,     Ethernet_Configurator, Monitor_Panel, Drive_Control,
+        Welcome,
+        Starting_a_New_Project,
+        Edit_Parameters,
+        Program_Setup,
+        Simulation,
+        Establish_Communication,
+        File_Operations,
+        Drive_Converter,
+        Ethernet_Configurator,
+        Monitor_Panel,
+        Drive_Control,
     };
     return topics;
 }
@@ -70,9 +79,9 @@ int32_t TCustomHelp::HelpTopic(const QString& ATopic)
         ShowErrorMessage(QStringLiteral("The help page \"%1\" is not available.").arg(ATopic));
         return 0;
     }
-    if (platform::OpenLink(page, *m_hhsHelp))
-        return 1;
-    return pageViewer() && pageViewer()(page) ? 1 : 0;
+    if (pageViewer())
+        return pageViewer()(page) ? 1 : 0;
+    return platform::OpenLink(page, *m_hhsHelp) ? 1 : 0;
 }
 
 void TCustomHelp::SetPageViewer(PageViewer Viewer)

@@ -5,8 +5,8 @@
 // ("KSIMTVP.help"), whatever folder or extension the given name has. A topic
 // is a page name without extension ("Welcome" shows "Welcome.htm").
 //
-// The pages open in the desktop's browser, through the checked link opener;
-// when the desktop cannot open them, in the viewer the windows register.
+// The pages open in the help window the program registers as the viewer;
+// without one, in the desktop's browser through the checked link opener.
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +36,7 @@ const QStringList& ProgramHelpTopics();
 class TCustomHelp
 {
 public:
-    // Shows a help page (a full path) when the desktop cannot; true when shown.
+    // Shows a help page (a full path); true when shown.
     using PageViewer = std::function<bool(const QString& PagePath)>;
 
     TCustomHelp() = default;
@@ -53,7 +53,7 @@ public:
     // The page of a topic, a file inside the help's folder; empty when there is none.
     QString TopicPage(const QString& ATopic) const;
 
-    // The viewer the windows register for pages the desktop cannot open.
+    // The viewer the windows register; none hands pages to the desktop's browser.
     static void SetPageViewer(PageViewer Viewer);
 
 private:

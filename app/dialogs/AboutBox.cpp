@@ -72,10 +72,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     texts->setSpacing(6);
     ProductName = new QLabel(this);
     ProductName->setObjectName(QStringLiteral("ProductName"));
-    QFont title = ProductName->font();
-    title.setPointSizeF(title.pointSizeF() * 1.5);
-    title.setBold(true);
-    ProductName->setFont(title);
+    ProductName->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #1f5fa8;"));
     texts->addWidget(ProductName);
     auto* versionRow = new QHBoxLayout;
     versionRow->addWidget(new QLabel(QStringLiteral("Version"), this));
@@ -112,7 +109,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     layout->addLayout(buttons);
-    setFixedSize(520, 260);
+    setFixedSize(520, 240);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnRevisionHistory, &QPushButton::clicked, this, [] { ShowRevisionHistory(); });

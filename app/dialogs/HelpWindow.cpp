@@ -57,8 +57,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
     connect(btnForward, &QToolButton::clicked, Viewer, &QTextBrowser::forward);
     connect(Viewer, &QTextBrowser::backwardAvailable, btnBack, &QToolButton::setEnabled);
     connect(Viewer, &QTextBrowser::forwardAvailable, btnForward, &QToolButton::setEnabled);
-    connect(btnContents, &QToolButton::clicked, this,
-            [this] { ShowPage(folder_ + QStringLiteral("/index.htm")); });
+    connect(btnContents, &QToolButton::clicked, this, [this] { ShowPage(folder_ + QStringLiteral("/index.htm")); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(Viewer, &QTextBrowser::anchorClicked, this, &THelpWindow::linkClicked);
     connect(Viewer, &QTextBrowser::sourceChanged, this,
@@ -87,7 +86,7 @@ void THelpWindow::linkClicked(const QUrl& Url)
             return;
         }
     }
-    platform::OpenLink(Url.toString(), Program_Folder);
+    platform::OpenLink(resolved.isLocalFile() ? resolved.toString() : Url.toString(), Program_Folder);
 }
 
 bool ShowHelpPageInWindow(const QString& PagePath)
@@ -97,8 +96,12 @@ bool ShowHelpPageInWindow(const QString& PagePath)
     if (!helpWindow->ShowPage(PagePath))
         return false;
     // Over a modal window the help is modal too, else it could not be used.
-    if (!helpWindow->isVisible())
-        helpWindow->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
+    const QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted = modal && modal != helpWindow ? Qt::ApplicationModal : Qt::NonModal;
+    if (helpWindow->windowModality() != wanted) {
+        helpWindow->hide();
+        helpWindow->setWindowModality(wanted);
+    }
     helpWindow->show();
     helpWindow->raise();
     helpWindow->activateWindow();

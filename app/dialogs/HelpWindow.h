@@ -1,9 +1,8 @@
 #pragma once
-// The program's own help window, for help pages the desktop's browser cannot
-// show: a page viewer with Back, Forward, Contents and Close. Links between
-// help pages open in it; other links go to the checked link opener. It stays
-// open beside the program (over a modal window it is modal itself, so that it
-// can be used).
+// The program's help window: a page viewer with Back, Forward, Contents and
+// Close. Links between help pages open in it; other links go to the checked
+// link opener. It stays open beside the program; over a modal window it is
+// modal itself, so that it can be used.
 
 #include <QDialog>
 

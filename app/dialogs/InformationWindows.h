@@ -25,8 +25,8 @@ THelp& hlpHelp();
 void BindInformationCommands(TMainform1& Form);
 
 // Start-up, once: hyperlink labels open their links through the checked
-// opener, help pages the desktop cannot open show in the help window, and the
-// simulator windows' help asks for its topic.
+// opener, help pages show in the help window, and the simulator windows'
+// help asks for its topic.
 void InstallProgramLinks();
 
 // Creates an information window of the start-up sequence (TAboutBox,

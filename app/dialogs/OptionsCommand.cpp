@@ -63,10 +63,8 @@ void RunOptionsCommand(TPSetup& Setup, const TOptionsCommandCalls& Calls)
         // Any other answer keeps the new database for the next start.
     }
 
-    const bool accessChanged =
-        factory || Setup.VIEW_PARAMETERS_INDEPENDENT_OF_ACCESS_LEVEL != viewIndependent;
-    if (Calls.projectActive && Calls.projectActive() && accessChanged != Setup.FACTORY_ENABLED &&
-        Calls.rebuildOverview)
+    const bool accessChanged = factory || Setup.VIEW_PARAMETERS_INDEPENDENT_OF_ACCESS_LEVEL != viewIndependent;
+    if (Calls.projectActive && Calls.projectActive() && accessChanged != Setup.FACTORY_ENABLED && Calls.rebuildOverview)
         Calls.rebuildOverview();
     setActive(true);
 }

@@ -1,5 +1,6 @@
 #include "PRMADV.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/parameters/ParameterCombos.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
@@ -10,7 +11,6 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/uHelp.h"
-#include "app/dialogs/InformationWindows.h"
 
 #include <QComboBox>
 #include <QFrame>

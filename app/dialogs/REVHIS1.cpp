@@ -82,9 +82,9 @@ TREVHIS1::~TREVHIS1()
 
 bool TREVHIS1::FormShow()
 {
-    const QString path = Program_Folder + u'/' +
-                         (TranslationHandlingForm ? TranslationHandlingForm->Get_ACTIVE_Rev_FILE()
-                                                  : QStringLiteral("KSIMTV_REV.rtf"));
+    const QString path =
+        Program_Folder + u'/' +
+        (TranslationHandlingForm ? TranslationHandlingForm->Get_ACTIVE_Rev_FILE() : QStringLiteral("KSIMTV_REV.rtf"));
     const std::optional<QString> rtf = readRevisionFile(path);
     if (!rtf) {
         MessageDlg(siLang1[QStringLiteral("IDS_0")], TMsgDlgType::mtCustom, mbOK, parentWidget());

@@ -57,8 +57,8 @@ const std::vector<TSetupCheckBox>& SetupCheckBoxes()
         {"L36", "Check drive setup before each parameter transfer", P::SoftwarePage, false},
         {"L33", "Display warning message when writing parameters to a drive with a different flash ID number",
          P::SoftwarePage, false},
-        {"L41", "Display warning message when writing parameters to a drive with a different KVA size",
-         P::SoftwarePage, false},
+        {"L41", "Display warning message when writing parameters to a drive with a different KVA size", P::SoftwarePage,
+         false},
         {"L34",
          "Display error message in case of an unknown register condition when writing parameters to a drive with a "
          "different flash ID",
@@ -88,8 +88,7 @@ const std::vector<TSetupCheckBox>& SetupCheckBoxes()
         {"L60", "Show simulation supported function information on start of simulator", P::DialogsPage, true},
         {"L2", "Parameter change confirmation (Drive)", P::DialogsPage, false},
         {"L20", "Parameter change confirmation (Program)", P::DialogsPage, false},
-        {"L30",
-         "Show the editor buttons \"Save Working Value\" and \"Write to Drive and Save Working Value\"",
+        {"L30", "Show the editor buttons \"Save Working Value\" and \"Write to Drive and Save Working Value\"",
          P::DialogsPage, false},
 
         {"L16", "Run command enabled", P::DriveControlPage, false},
@@ -138,8 +137,8 @@ QStringList acceptOrder()
     return values;
 }
 
-const char* const kRegions[] = {"Automatic", "A: Japan", "B: China", "C: Europe", "D: India",
-                                "K: Korea",  "T: Asia (Singapore)", "T: Taiwan", "U: Americas"};
+const char* const kRegions[] = {"Automatic",           "A: Japan",  "B: China",   "C: Europe", "D: India", "K: Korea",
+                                "T: Asia (Singapore)", "T: Taiwan", "U: Americas"};
 const char* const kTerminalBoards[] = {"Automatic", "A: Relay output/screw clamp terminal board type",
                                        "B: Relay output/spring clamp terminal board type",
                                        "C: Photocoupler output/screw clamp terminal board type"};
@@ -199,9 +198,9 @@ void TPSetup::buildDialog()
     SetupTabs->setObjectName(QStringLiteral("SetupTabs"));
     layout->addWidget(SetupTabs, 1);
 
-    const char* const captions[] = {" Software / Scan ", "Start-up ",
-                                    "Dialog Boxes / Parameter Overview / User Information ",
-                                    "Drive Control / Monitoring", "Security", "Data"};
+    const char* const captions[] = {
+        " Software / Scan ",          "Start-up ", "Dialog Boxes / Parameter Overview / User Information ",
+        "Drive Control / Monitoring", "Security",  "Data"};
     std::vector<QVBoxLayout*> pages;
     for (const char* caption : captions) {
         auto* page = new QWidget(SetupTabs);
@@ -343,7 +342,7 @@ void TPSetup::buildDialog()
     buttons->addWidget(btnCancel);
     buttons->addWidget(Save);
     layout->addLayout(buttons);
-    resize(880, 520);
+    resize(880, 480);
 
     connect(Save, &QPushButton::clicked, this, &TPSetup::SaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &TPSetup::btnCancelClick);

@@ -1,5 +1,6 @@
 #include "Projectinfo.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "platform/Messages.h"
 #include "platform/RichTextRtf.h"
 #include "files/FileProject.h"
@@ -8,7 +9,6 @@
 #include "model/TranslationHandling.h"
 #include "platform/ModalSeam.h"
 #include "platform/uHelp.h"
-#include "app/dialogs/InformationWindows.h"
 
 #include <QApplication>
 #include <QColorDialog>

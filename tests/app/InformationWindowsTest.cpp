@@ -1,7 +1,8 @@
+#include "app/dialogs/InformationWindows.h"
 #include "TestSupport.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/DriveDoc.h"
-#include "app/dialogs/InformationWindows.h"
+#include "app/dialogs/HelpWindow.h"
 #include "app/dialogs/REVHIS1.h"
 #include "controls/uLink.h"
 #include "model/Catalogue.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -134,7 +136,8 @@ TEST_F(InformationWindowsTest, DocumentsOpenByKind)
         hasViewer = true;
         emit form.PInfo->anchorClicked(QUrl(QStringLiteral("document:0"))); // as a click does
         EXPECT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened.at(0), QUrl::fromLocalFile(QFileInfo(Program_Folder + "/TVM_QuickStart.pdf").canonicalFilePath()));
+        EXPECT_EQ(opened.at(0),
+                  QUrl::fromLocalFile(QFileInfo(Program_Folder + "/TVM_QuickStart.pdf").canonicalFilePath()));
 
         form.PInfoJump(1); // the online manual
         EXPECT_EQ(opened.size(), 2u);
@@ -202,9 +205,28 @@ TEST_F(InformationWindowsTest, TheProgramsLinksAndHelpGoThroughTheCheckedOpener)
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(answers.asked().back().text, QStringLiteral("The link \"file:///etc/passwd\" cannot be opened."));
 
-    ShowHelpTopic(QStringLiteral("Welcome"));
+    // Help pages show in the help window, which follows links between pages
+    // and hands the others to the checked opener.
+    ShowHelpTopic(help_topic::Welcome);
+    THelpWindow* window = ProgramHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Viewer->source().toLocalFile().endsWith(QStringLiteral("/KSIMTVP.help/Welcome.htm")));
+    EXPECT_TRUE(window->Viewer->toPlainText().contains(QStringLiteral("A first tour")));
+    emit window->Viewer->anchorClicked(QUrl(QStringLiteral("Simulation.htm")));
+    EXPECT_TRUE(window->Viewer->source().toLocalFile().endsWith(QStringLiteral("/Simulation.htm")));
+    EXPECT_TRUE(window->btnBack->isEnabled());
+    EXPECT_TRUE(opened.empty());
+    emit window->Viewer->anchorClicked(QUrl(QStringLiteral("https://www.korvane.example/")));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/KSIMTVP.help/Welcome.htm")));
+    EXPECT_EQ(opened[0].toString(), QStringLiteral("https://www.korvane.example/"));
+    emit window->Viewer->anchorClicked(QUrl(QStringLiteral("../KSIMTV_REV.rtf"))); // beside the program
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].toLocalFile().endsWith(QStringLiteral("/KSIMTV_REV.rtf")));
+    emit window->Viewer->anchorClicked(QUrl(QStringLiteral("../../CMakeCache.txt"))); // outside the program folder
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(window->Viewer->source().toLocalFile().endsWith(QStringLiteral("/Simulation.htm")));
+    delete window;
 }
 
 } // namespace

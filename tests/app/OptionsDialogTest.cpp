@@ -17,9 +17,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -150,8 +150,7 @@ TEST_F(OptionsDialogTest, EachOptionIsEditedStoredAndReloaded)
         EXPECT_EQ(stored(kUpdateNotificationValue, kUpdateNotificationSection),
                   d.AUTO_UPDATE ? QStringLiteral("1") : QStringLiteral("0"));
         // And the next showing shows what was stored.
-        show([&](TPSetup& s) { EXPECT_EQ(s.CheckBox(value)->isChecked(), value == u"L15A" ? false : edited); },
-             false);
+        show([&](TPSetup& s) { EXPECT_EQ(s.CheckBox(value)->isChecked(), value == u"L15A" ? false : edited); }, false);
     }
 }
 
@@ -223,9 +222,8 @@ TEST_F(OptionsDialogTest, FolderReminderAndStoredListPositions)
 TEST_F(OptionsDialogTest, TheDatabaseChosenIsTheOneShown)
 {
     // An unreadable file precedes the two that can be used.
-    databases({{"OLD.TVPSIMDATA", "Old", false},
-               {"STD.TVPSIMDATA", "Standard", true},
-               {"EXTRA.TVPSIMDATA", "Extra", true}});
+    databases(
+        {{"OLD.TVPSIMDATA", "Old", false}, {"STD.TVPSIMDATA", "Standard", true}, {"EXTRA.TVPSIMDATA", "Extra", true}});
     store("ACTIVE_DB", "std.tvpsimdata");
     make();
     show([](TPSetup& d) {
@@ -337,7 +335,8 @@ TEST_F(OptionsDialogTest, VersionGridAndItsCopy)
     Product_Series[1] = &max;
     Product_Series[2] = &pro;
     Product_Series_Count = 2;
-    const QString expected = QStringLiteral("Tivera Max\t1010\tR12\r\nTivera Max\t1020\t\r\nTivera Pro\t2 / 5\t00105\r\n");
+    const QString expected =
+        QStringLiteral("Tivera Max\t1010\tR12\r\nTivera Max\t1020\t\r\nTivera Pro\t2 / 5\t00105\r\n");
 
     make();
     show(

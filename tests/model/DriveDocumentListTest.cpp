@@ -1,6 +1,6 @@
+#include "model/DriveDocumentList.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
-#include "model/DriveDocumentList.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,8 +125,9 @@ TEST_F(DocumentListTest, RegionPageAndLibrarySeries)
         {"Other", "", "", true},
     });
     EXPECT_EQ(lines(build(0, "https://www.korvane.example/docs")),
-              (QStringList{"", "All Documentation | View (Online Document/Internet Required) -> "
-                               "https://www.korvane.example/docs",
+              (QStringList{"",
+                           "All Documentation | View (Online Document/Internet Required) -> "
+                           "https://www.korvane.example/docs",
                            ""}));
     const QStringList region1 = lines(build(1));
     EXPECT_EQ(region1, (QStringList{

@@ -20,7 +20,7 @@ protected:
     {
         platform::SetDesktopUrlOpener([this](const QUrl& url) {
             opened.push_back(url);
-            return desktopOpens;
+            return true;
         });
         help.SetChmFile(QStringLiteral("KSIMTVP.chm"));
     }
@@ -32,7 +32,6 @@ protected:
 
     THelp help;
     std::vector<QUrl> opened;
-    bool desktopOpens = true;
 };
 
 TEST_F(HelpPagesTest, EveryTopicOfTheProgramHasAShippedPage)
@@ -61,8 +60,8 @@ TEST_F(HelpPagesTest, PagesLinkOnlyToPagesThatExist)
             const QString target = m.next().captured(1);
             if (target.isEmpty() || target.startsWith(QStringLiteral("https://")))
                 continue;
-            EXPECT_TRUE(QFileInfo(folder.filePath(target)).isFile()) << page.toStdString() << " -> "
-                                                                     << target.toStdString();
+            EXPECT_TRUE(QFileInfo(folder.filePath(target)).isFile())
+                << page.toStdString() << " -> " << target.toStdString();
         }
     }
 }
@@ -99,9 +98,8 @@ TEST_F(HelpPagesTest, ATopicIsAPageNameWithinTheFolder)
     EXPECT_EQ(answers.count(messages::kMessageDialogKind), 6); // each is told that the page is missing
 }
 
-TEST_F(HelpPagesTest, PagesTheDesktopCannotOpenGoToTheViewer)
+TEST_F(HelpPagesTest, ARegisteredViewerShowsThePages)
 {
-    desktopOpens = false;
     QStringList viewed;
     TCustomHelp::SetPageViewer([&](const QString& page) {
         viewed << page;
@@ -110,6 +108,7 @@ TEST_F(HelpPagesTest, PagesTheDesktopCannotOpenGoToTheViewer)
     EXPECT_EQ(help.HelpTopic(help_topic::Program_Setup), 1);
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(QFileInfo(viewed[0]).fileName(), QStringLiteral("Program_Setup.htm"));
+    EXPECT_TRUE(opened.empty());
 }
 
 } // namespace

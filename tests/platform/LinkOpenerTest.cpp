@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "platform/LinkOpener.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,10 @@ protected:
             return true;
         });
     }
-    void TearDown() override { platform::SetDesktopUrlOpener([](const QUrl&) { return false; }); }
+    void TearDown() override
+    {
+        platform::SetDesktopUrlOpener([](const QUrl&) { return false; });
+    }
 
     QString root, program;
     std::vector<QUrl> opened;
