@@ -147,12 +147,12 @@ TEST_F(DocumentListTest, RegionPageAndLibrarySeries)
 
 TEST_F(DocumentListTest, AtMostAHundredDocuments)
 {
-    std::vector<std::string> names;
+    std::vector<QByteArray> names;
     std::vector<SeriesRow> rows;
     for (int i = 0; i < 60; ++i)
-        names.push_back("S" + std::to_string(i + 1));
-    for (const std::string& n : names)
-        rows.push_back({n.c_str(), "https://x.test/g", "https://x.test/m"});
+        names.push_back("S" + QByteArray::number(i + 1));
+    for (const QByteArray& n : names)
+        rows.push_back({n.constData(), "https://x.test/g", "https://x.test/m"});
     catalogue(rows);
     const TDriveDocumentList list = build(0, "https://x.test/region");
     EXPECT_EQ(list.intDocumentsListed, kMaxListedDocuments);
