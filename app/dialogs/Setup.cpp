@@ -214,15 +214,15 @@ void TPSetup::buildDialog()
     SetupTabs->setTabVisible(SecurityPage, false);
 
     auto checkBoxesOf = [&](int page) {
-        for (const TSetupCheckBox& spec : SetupCheckBoxes()) {
-            if (spec.page != page)
+        for (const TSetupCheckBox& entry : SetupCheckBoxes()) {
+            if (entry.page != page)
                 continue;
-            auto* box = new QCheckBox(QString::fromLatin1(spec.caption), pages[page]->parentWidget());
-            box->setObjectName(QString::fromLatin1(spec.value));
-            if (spec.hint)
-                box->setToolTip(QString::fromLatin1(spec.hint));
-            box->setVisible(spec.visible);
-            if (spec.visible)
+            auto* box = new QCheckBox(QString::fromLatin1(entry.caption), pages[page]->parentWidget());
+            box->setObjectName(QString::fromLatin1(entry.value));
+            if (entry.hint)
+                box->setToolTip(QString::fromLatin1(entry.hint));
+            box->setVisible(entry.visible);
+            if (entry.visible)
                 pages[page]->addWidget(box);
         }
     };
@@ -434,8 +434,8 @@ void TPSetup::FormShow()
     if (REGIST.ReadBoolean(S, QStringLiteral("L1A"), true) != DEFAULT_TO_LATEST_SOFTWARE)
         REGIST.WriteBoolean(S, QStringLiteral("L1A"), DEFAULT_TO_LATEST_SOFTWARE);
 
-    for (const TSetupCheckBox& spec : SetupCheckBoxes()) {
-        const QString value = QString::fromLatin1(spec.value);
+    for (const TSetupCheckBox& entry : SetupCheckBoxes()) {
+        const QString value = QString::fromLatin1(entry.value);
         if (value == u"L50")
             continue;
         CheckBox(value)->setChecked(REGIST.ReadBoolean(S, value, checkBoxDefault(value)));
