@@ -93,6 +93,8 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
         {"strAU_Update_Message", "Automatic Update is currently running."},
         {"strAU_Update_Might_be_available", "Updates might be available for this software."},
     };
+    // The program's key until initializeAU names one, so that the proxy page keeps its settings there too.
+    REGIST.setPath(kSetupKeyPath);
     buildPages();
     UpdateStrings();
     siLang1.ActiveLanguage = ActiveLanguageIndex();
@@ -256,6 +258,8 @@ void TUpdateAvailableDialog::CancelProxyClick()
 
 void TUpdateAvailableDialog::ShowProxySettingDialog()
 {
+    if (!AuInitialized)
+        Load_Proxy_settings(); // otherwise initializeAU has loaded them
     intProxyReturnPage = -1;
     showPage(8);
     showModally();

@@ -1,5 +1,6 @@
 #include "StartupSeams.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/Setup.h"
 #include "Loadscr.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
@@ -183,9 +184,28 @@ bool CheckForUpdateAuto(bool boolForce)
     return UpdateAvailableDialog && UpdateAvailableDialog->CheckForUpdateAuto(boolForce);
 }
 
+// Before the update dialog has its settings, the notification choice is read from and written to its settings value.
 bool AutoUpdateNotificationEnabled()
 {
-    return UpdateAvailableDialog && UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
+    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized)
+        return UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
+    return setupRegistry().ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true);
+}
+
+void SetUpdateNotificationFlag(bool Value)
+{
+    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized) {
+        UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(Value);
+        return;
+    }
+    TReg reg = setupRegistry();
+    reg.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, Value);
+}
+
+void ShowUpdateProxySettings()
+{
+    if (UpdateAvailableDialog)
+        UpdateAvailableDialog->ShowProxySettingDialog();
 }
 
 void RunManualUpdateCheck()
@@ -223,6 +243,7 @@ void CreatePendingForm(const QString& formClass)
         Project_Information = new TProject_Information(Mainform1);
     if (formClass == QStringLiteral("TUpdateAvailableDialog") && !UpdateAvailableDialog)
         UpdateAvailableDialog = new TUpdateAvailableDialog(Mainform1);
+    CreateInformationForm(formClass);
     CreateSimulatorStartupForm(formClass);
     CreateCommunicationForm(formClass);
 }
