@@ -412,6 +412,18 @@ TEST_F(UpdateDialogTest, TheProxySettingsAreCheckedStoredWithASealedPasswordAndA
     EXPECT_TRUE(again.WebUpdate.Proxy.Host.isEmpty());
     EXPECT_TRUE(again.WebUpdate.Proxy.Password.isEmpty());
     EXPECT_EQ(again.WebUpdate.Proxy.Port, 21);
+
+    // From the options dialog before (or without) a server: the same settings.
+    TUpdateAvailableDialog uninitialized;
+    WizardSteps fromOptions(uninitialized, {{8, [](TUpdateAvailableDialog& d) {
+                                                 EXPECT_EQ(d.ProxyAddressEdit->text(),
+                                                           QStringLiteral("proxy.plant.local"));
+                                                 d.ProxyPortEdit->setText(QStringLiteral("8888"));
+                                                 pressUpdateButton(d, "btnAcceptProxy");
+                                             }}});
+    uninitialized.ShowProxySettingDialog();
+    EXPECT_TRUE(fromOptions.allDone());
+    EXPECT_EQ(reg.ReadString(kUpdateProxySection, QStringLiteral("PORT"), {}), QStringLiteral("8888"));
 }
 
 TEST_F(UpdateDialogTest, UncheckingEveryFileTurnsNextOffAndTheCloseBoxStopsTheUpdate)
