@@ -322,10 +322,10 @@ int32_t TUpdateAvailableDialog::process_next_step()
 
 bool TUpdateAvailableDialog::CheckForUpdateAuto(bool boolForce)
 {
-    if (!AuInitialized) {
-        ShowErrorMessage(siLang1["IDS_11"], parentWidget());
+    // The program ships without an update server: until one is set up, the
+    // start-up check stays quiet and only a check the user asks for says so.
+    if (!AuInitialized)
         return false;
-    }
     if (AuFirstTimeStart)
         ShowUpdateDialog(QString());
     if (!boolForce && !boolAutoUpdateNotificationEnabled)

@@ -475,7 +475,7 @@ TEST_F(UpdateDialogTest, AbortUpdateAsksAndStopsTheDownload)
     EXPECT_EQ(restarts, 0);
 }
 
-TEST_F(UpdateDialogTest, WithoutItsSettingsEveryCheckSaysItIsNotInitialized)
+TEST_F(UpdateDialogTest, WithoutItsSettingsTheStartUpCheckIsQuietAndAManualCheckSaysSo)
 {
     TUpdateAvailableDialog d;
     d.initializeAU(kSetupKeyPath, QStringLiteral("tvsim"), kDialogStartKey, server->url(QStringLiteral("x.INF")),
@@ -483,8 +483,7 @@ TEST_F(UpdateDialogTest, WithoutItsSettingsEveryCheckSaysItIsNotInitialized)
     EXPECT_FALSE(d.AuInitialized);
     EXPECT_FALSE(d.CheckForUpdateAuto(true));
     EXPECT_FALSE(d.CheckForUpdate(true));
-    EXPECT_EQ(messageTexts(), (std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!"),
-                                                    QStringLiteral("Automatic Update Not Initialized!")}));
+    EXPECT_EQ(messageTexts(), std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!")});
 }
 
 } // namespace
