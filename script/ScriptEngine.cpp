@@ -104,6 +104,7 @@ struct Engine {
     const QStringList TraceFilter{QStringLiteral("E1-09")};
     int32_t Nesting = 0;    // scripts running now, one inside the other
     int32_t LevelDepth = 0; // levels open now
+    int32_t Steps = 0;      // work done by this run (lines taken, rows applied)
     int32_t Abort = 0;      // a code that ends the whole run
     bool Running = false;
     OneBased<IntRegister, kRegisters> IntRegisters;
@@ -444,10 +445,25 @@ int32_t truncateFloat(float v)
 bool stops(int32_t code)
 {
     return code == SCRIPT_ERROR_MISSING_THEN || code == SCRIPT_ERROR_CONDITION || code == SCRIPT_ERROR_CALL_UNKNOWN ||
-           code == SCRIPT_ERROR_TABLE_PARSE || code == SCRIPT_ERROR_TABLE_APPLY || code == SCRIPT_ERROR_NESTING;
+           code == SCRIPT_ERROR_TABLE_PARSE || code == SCRIPT_ERROR_TABLE_APPLY || code == SCRIPT_ERROR_NESTING ||
+           code == SCRIPT_ERROR_TOO_MUCH_WORK;
 }
 
 int32_t runLevel(QString& rest, Mode mode);
+
+// Counts one step of work; past the budget the whole run ends.
+bool takeStep()
+{
+    Engine& e = S();
+    if (e.Abort)
+        return false;
+    if (++e.Steps > kScriptMaxSteps) {
+        e.Steps = kScriptMaxSteps;
+        e.Abort = SCRIPT_ERROR_TOO_MUCH_WORK;
+        return false;
+    }
+    return true;
+}
 
 // Starts a script text: its first line is its name, the rest runs in run mode.
 int32_t startScript(const QString& scriptText)
@@ -457,6 +473,8 @@ int32_t startScript(const QString& scriptText)
     QString name;
     if (!takeLine(rest, name))
         return 0;
+    if (!takeStep())
+        return e.Abort;
     if (e.Nesting >= kScriptMaxCallNesting) {
         e.Abort = SCRIPT_ERROR_NESTING;
         return e.Abort;
@@ -484,10 +502,9 @@ bool dependentRun(int32_t index)
     if (e.DependentDepth < -1 || e.DependentDepth > e.DependentLimit)
         return false;
     ++e.DependentDepth;
-    if (startScript(p.Script) != 0)
-        return false;
+    const bool ok = startScript(p.Script) == 0;
     --e.DependentDepth;
-    return true;
+    return ok;
 }
 
 // The text after the first "THEN" of Text, or false when there is none.
@@ -726,6 +743,8 @@ int32_t tableStatement(const QString& keyword, TokenCursor& c)
     const char* tag = keyword == u"REFVAL" ? "TableRefValExecute" : "TableRefExecute";
     bool failed = false;
     for (const SCRIPTGETDBINFO& row : rows) {
+        if (!takeStep())
+            return S().Abort;
         const int32_t target = findById(row.lID);
         if (target < 0)
             continue;
@@ -806,7 +825,7 @@ int32_t runLevel(QString& rest, Mode mode)
         e.Abort = SCRIPT_ERROR_NESTING;
     int32_t result = 0;
     QString line;
-    while (!e.Abort && takeLine(rest, line)) {
+    while (!e.Abort && takeLine(rest, line) && takeStep()) {
         TokenCursor c(line);
         Token first;
         if (!c.next(first) || first.group)
@@ -889,6 +908,7 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     if (e.Running)
         return SCRIPT_ERROR_NESTING; // the engine is not reentrant
     e.Work = Parameters;
+    e.Steps = 0;
     if (!IsParameterAssigned(e.Work, ParameterIndex) || !e.Work[ParameterIndex]->Script_Available)
         return 0;
     e.Running = true;
@@ -918,6 +938,11 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     e.Running = false;
     DebugLog(QStringLiteral("*** executescript_stp"));
     return result;
+}
+
+int32_t ScriptStepsOfLastRun()
+{
+    return S().Steps;
 }
 
 void ClearScriptRegisters()
