@@ -4,6 +4,7 @@
 #include "SharedHelpers.h"
 #include "script/ScriptText.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -93,6 +94,9 @@ constexpr int kMaxGroupNesting = 64;
 struct Engine {
     Array_PRM Work;
     uint16_t ParameterCount = 0;
+    // Entries 1 to the count by case-folded number and by ID; the first entry wins.
+    QHash<QString, int32_t> ByNumber;
+    QHash<int32_t, int32_t> ById;
     std::vector<uint16_t> ChangeCounters;
     int32_t DriveRecord = 0;
     TScriptProgressCallback Progress;
@@ -119,28 +123,30 @@ Engine& S()
 
 // ---- parameters and fields
 
+void indexParameters()
+{
+    Engine& e = S();
+    e.ByNumber.clear();
+    e.ById.clear();
+    const int32_t count = std::min<int32_t>(e.ParameterCount, kMaxParameters);
+    e.ByNumber.reserve(count);
+    e.ById.reserve(count);
+    for (int32_t i = count; i >= 1; --i) {
+        if (const PRM_Rec* p = e.Work[i]) {
+            e.ByNumber.insert(p->Parameter_Number.toCaseFolded(), i);
+            e.ById.insert(p->ID, i);
+        }
+    }
+}
+
 int32_t findByNumber(const QString& number)
 {
-    for (int32_t i = 1; i <= kMaxParameters; ++i) {
-        const PRM_Rec* p = S().Work[i];
-        if (!p)
-            break;
-        if (p->Parameter_Number.compare(number, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return S().ByNumber.value(number.toCaseFolded(), -1);
 }
 
 int32_t findById(int32_t id)
 {
-    for (int32_t i = 1; i <= kMaxParameters; ++i) {
-        const PRM_Rec* p = S().Work[i];
-        if (!p)
-            break;
-        if (p->ID == id)
-            return i;
-    }
-    return -1;
+    return S().ById.value(id, -1);
 }
 
 void countChange(int32_t index)
@@ -916,6 +922,7 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     e.DriveRecord = Drive_Record;
     e.Progress = Progress;
     e.ChangeCounters.assign(ParameterCount, 0);
+    indexParameters();
     e.DependentDepth = -1;
     e.CallDepth = 0;
     e.StackWritten = false;
@@ -934,6 +941,8 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     }
 
     e.ChangeCounters.clear();
+    e.ByNumber.clear();
+    e.ById.clear();
     e.Progress = nullptr;
     e.Running = false;
     DebugLog(QStringLiteral("*** executescript_stp"));

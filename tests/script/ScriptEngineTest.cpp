@@ -537,4 +537,30 @@ TEST_F(ScriptEngine, ScriptsThatMultiplyTheirWorkEndWithinTheStepBudget)
     EXPECT_EQ(prm(2).Actual_Value.ScriptValue, 5 + kScriptMaxSteps / 2);
 }
 
+TEST_F(ScriptEngine, LookupsCoverTheCountedEntriesOnly)
+{
+    // Entry 3 is empty: the parameters after it are still found by number and by ID.
+    table[3] = nullptr;
+    tables.tables[{1, 5, 0}] = {row(509, 44)};
+    EXPECT_EQ(run(lines({"N", "SET P1-04.VAL = 8", "REF X(1 0 P1-02)"})), 0);
+    EXPECT_EQ(prm(4).Actual_Value.ScriptValue, 8);
+    EXPECT_EQ(prm(5).Actual_Value.ScriptValue, 44);
+
+    // Entry 6 (Q1-01) lies beyond the count of five: neither number nor ID finds it.
+    SetUp();
+    tables.tables[{1, 5, 0}] = {row(100001, 55)};
+    script(1, lines({"N", "REF X(1 0 P1-02)", "SET Q1-01.MAX = 9"}));
+    EXPECT_EQ(ExecuteScript(1, 0, table, 5, 1, nullptr), SCRIPT_ERROR_WRITE);
+    EXPECT_EQ(prm(6).Actual_Value.ScriptValue, 0);
+    EXPECT_EQ(prm(6).Max.ScriptValue, 1000);
+    EXPECT_FALSE(prm(6).Parameter_Modified_By_Script);
+
+    // The first of two entries with one number is the one found, whatever its case.
+    SetUp();
+    add(u"p1-02", 999, 0);
+    EXPECT_EQ(run(lines({"N", "SET P1-02.VAL = 3"})), 0);
+    EXPECT_EQ(prm(2).Actual_Value.ScriptValue, 3);
+    EXPECT_EQ(prm(7).Actual_Value.ScriptValue, 0);
+}
+
 } // namespace
