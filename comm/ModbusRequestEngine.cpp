@@ -375,7 +375,8 @@ bool TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint1
         const bool ok = runRequest(r);
         auto part = T.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(n));
         if (!ok) {
-            std::fill(part.begin(), part.end(), uint16_t(0));
+            // A failed read gives zeros, however many frames went well before.
+            std::fill(T.begin(), T.begin() + count, uint16_t(0));
             lastVerdict_ = Verdict::Failed;
             return false;
         }
@@ -430,7 +431,7 @@ bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::spa
         const bool ok = runRequest(r);
         auto part = T.subspan(done, n);
         if (!ok) {
-            std::fill(part.begin(), part.end(), uint16_t(0));
+            std::fill(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(count), uint16_t(0));
             lastVerdict_ = Verdict::Failed;
             return false;
         }

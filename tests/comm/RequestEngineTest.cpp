@@ -90,6 +90,21 @@ TEST_P(Engine, ReadsLongerThanOneFrameAreSplit)
         ASSERT_EQ(words[static_cast<std::size_t>(i)], i);
     std::vector<uint16_t> tooSmall(2);
     EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 3, tooSmall, kEngineName, 1, true));
+
+    // A frame that fails after others succeeded leaves no value of theirs: all zeros, as for one frame.
+    std::vector<uint16_t> listed(300);
+    for (int i = 0; i < 300; ++i)
+        listed[static_cast<std::size_t>(i)] = static_cast<uint16_t>(0x0100 + i);
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "register list" : "consecutive registers");
+        drive().injectOnce(emu::Fault::of(emu::FaultKind::None));
+        drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
+        std::fill(words.begin(), words.end(), uint16_t(0xAAAA));
+        EXPECT_FALSE(list ? link().Read_Data_Multiple_0x67_Async(setup(), listed, words, kEngineName, 0, true)
+                          : link().Read_Data_Multiple(setup(), 0x0100, 300, words, kEngineName, 0, true));
+        EXPECT_EQ(words, std::vector<uint16_t>(300, 0));
+        drive().clearFaults();
+    }
 }
 
 struct ExceptionCase {
