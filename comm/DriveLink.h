@@ -138,6 +138,7 @@ public:
     // ---- Communication Error dialog and counters
     int32_t Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
                                    const QString& DetailedCause);
+    // COMMUNICATION_ERROR counts failed exchanges up to 20; every count goes through here.
     void increase_comm_error();
     void clear_comm_error() { COMMUNICATION_ERROR = 0; }
 

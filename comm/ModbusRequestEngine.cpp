@@ -134,7 +134,7 @@ bool TDriveLink::runRequest(Request& r)
         }
 
         if (!sent) {
-            ++COMMUNICATION_ERROR;
+            increase_comm_error();
             DATA_RECEIVED = false;
             r.words.fill(0, r.takeWords);
             r.ramValue = 0;
@@ -144,7 +144,7 @@ bool TDriveLink::runRequest(Request& r)
         const Verdict v = Check_Received_Data(r);
         switch (v) {
         case Verdict::SendAgain:
-            ++COMMUNICATION_ERROR;
+            increase_comm_error();
             continue;
         case Verdict::Accepted:
             DATA_RECEIVED = true;
@@ -154,7 +154,7 @@ bool TDriveLink::runRequest(Request& r)
         case Verdict::Ignored:
             lastVerdict_ = v;
             if (r.write) {
-                ++COMMUNICATION_ERROR;
+                increase_comm_error();
             } else {
                 DATA_RECEIVED = true;
                 COMMUNICATION_ERROR = 0;
@@ -163,7 +163,7 @@ bool TDriveLink::runRequest(Request& r)
         case Verdict::Failed:
         default:
             if (!r.write || s.protocol != 0 || r.retries > 0)
-                ++COMMUNICATION_ERROR;
+                increase_comm_error();
             r.words.fill(0, r.takeWords);
             r.ramValue = 0;
             return false;

@@ -250,6 +250,23 @@ TEST_P(Engine, NoRetriesMeansOneAttemptAndNoDialog)
     EXPECT_EQ(dialogs(), 0);
 }
 
+TEST_P(Engine, FailedExchangesCountUpToTwenty)
+{
+    drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
+    uint16_t v = 0;
+    link().COMMUNICATION_ERROR = 19;
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false));
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+    EXPECT_FALSE(link().Write_Data(setup(), 0x0100, 1, kEngineName, 3, 1, {}, 0));
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+    link().increase_comm_error();
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+    // A send on a closed link counts by the same rule.
+    link().COMM_OPEN = false;
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false));
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+}
+
 TEST_P(Engine, IgnoringErrorsAutomaticallyStillEnds)
 {
     CommOptionsOverride options({true, false, false});
