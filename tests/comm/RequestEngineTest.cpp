@@ -395,27 +395,30 @@ TEST_P(SilentDrive, TimesOutThenAsks)
     uint16_t v = 0x1111;
     EXPECT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 2, true));
     EXPECT_EQ(v, 0x1111);
-    EXPECT_EQ(rig.drive.requestsSeen(), GetParam() == RigMedium::Rtu ? 2 : 1);
+    // Modbus TCP makes a single attempt before the dialog.
+    EXPECT_EQ(rig.drive.requestsSeen(), GetParam() == RigMedium::Tcp ? 1 : 2);
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
     EXPECT_EQ(script.asked().front().text, QStringLiteral("Timeout: No message received from the TEST!"));
     EXPECT_EQ(script.asked().front().details.value("selector").toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, SilentDrive, ::testing::Values(RigMedium::Tcp, RigMedium::Rtu),
+INSTANTIATE_TEST_SUITE_P(Media, SilentDrive, ::testing::Values(RigMedium::Tcp, RigMedium::Rtu, RigMedium::Usb),
                          [](const auto& info) { return std::string(RigMediumName(info.param)); });
 
-TEST(EngineUsb, SilentDeviceFailsTheRequestAtOnce)
+TEST(EngineUsb, ADeviceNotReadyIsAskedAgainLikeASilentOne)
 {
     LinkRig rig(RigMedium::Usb);
     ASSERT_TRUE(rig.start());
     rig.drive.registers.define(0x0100, 4);
-    rig.drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    rig.usb->readyAnswer = 0;
     modal::ScriptedAnswers script;
+    script.setDefaultAnswer(comm_error_answer::Abort);
     uint16_t v = 1;
     EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 3, true));
-    EXPECT_EQ(rig.usb->writes, 1);
-    EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 1);
-    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    EXPECT_EQ(rig.usb->writes, 0); // never written to
+    ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
+    EXPECT_EQ(script.asked().front().text, QStringLiteral("Timeout: No message received from the TEST!"));
+    EXPECT_TRUE(rig.link->COMM_OPEN);
 }
 
 TEST(EngineTcp, StaleTransactionFailsAtOnce)
