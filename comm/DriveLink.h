@@ -198,6 +198,7 @@ private:
     Verdict Check_Received_Data(Request& request);
     Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
     Verdict exceptionVerdict(Request& request, uint8_t code);
+    Verdict lostVerdict(Request& request);
     bool receiveRtuReply(Request& request);
     bool receiveTcpReply(Request& request);
     bool receiveTcpRounds(Request& request, int rounds);
@@ -205,6 +206,10 @@ private:
     bool readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
                      const QString& name, int32_t retries, bool showDialog, bool listFunction);
     LinkMedium* activeMedium();
+    // A medium went away by itself: the link closes and the running wait ends.
+    void mediumLost();
+    // Whether a receive wait is to end whatever has arrived.
+    bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
     void storeReceived(const char* bytes, qint64 count);
     bool openSerial();
     bool openTcp();
@@ -226,4 +231,5 @@ private:
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
     bool closing_ = false;
+    bool mediumLost_ = false; // the medium went away during the running request
 };
