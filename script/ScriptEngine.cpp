@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -164,18 +165,19 @@ void traceChange(const char* tag, const QString& number, Field field, int32_t ol
     Engine& e = S();
     if (!e.TraceFilter.contains(number))
         return;
+    // Calls that never reach their ENDCAL leave the call depth raised without
+    // bound: the stack is traced as deep as its names are kept.
+    const int depth = std::min<int>(e.CallDepth, kMaxCallNames);
     if (!e.StackWritten) {
-        for (int d = 1; d <= e.CallDepth; ++d)
-            DebugLog(QString(2 * d, u' ') + QStringLiteral("*** calling script ") +
-                     (d <= kMaxCallNames ? e.CallNames[d] : QString()));
+        for (int d = 1; d <= depth; ++d)
+            DebugLog(QString(2 * d, u' ') + QStringLiteral("*** calling script ") + e.CallNames[d]);
         e.StackWritten = true;
     }
     const FieldInfo* info = fieldInfo(field);
-    DebugLog(QString(2 * e.CallDepth + 2, u' ') +
-             QStringLiteral("*** [%1] modifying %2 (%3): %4 => %5")
-                 .arg(QLatin1String(tag), number, QLatin1String(info ? info->label : ""))
-                 .arg(oldValue)
-                 .arg(newValue));
+    DebugLog(QString(2 * depth + 2, u' ') + QStringLiteral("*** [%1] modifying %2 (%3): %4 => %5")
+                                                .arg(QLatin1String(tag), number, QLatin1String(info ? info->label : ""))
+                                                .arg(oldValue)
+                                                .arg(newValue));
 }
 
 // Proposes a value for a field of the parameter at index: the pending half

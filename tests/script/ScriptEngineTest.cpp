@@ -1,6 +1,7 @@
 #include "script/ScriptEngine.h"
 #include "ScriptLines.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
@@ -561,6 +562,22 @@ TEST_F(ScriptEngine, LookupsCoverTheCountedEntriesOnly)
     EXPECT_EQ(run(lines({"N", "SET P1-02.VAL = 3"})), 0);
     EXPECT_EQ(prm(2).Actual_Value.ScriptValue, 3);
     EXPECT_EQ(prm(7).Actual_Value.ScriptValue, 0);
+}
+
+TEST_F(ScriptEngine, CallsThatNeverEndAreTracedWithoutCost)
+{
+    // Each call leaves the call depth raised (no ENDCAL); each change of the
+    // traced E1-09 then traces the call stack.
+    script(4, lines({"NO_END", "SET P1-02.VAL = 1"}));
+    QStringList text{u"N"_qs};
+    for (int i = 0; i < 10000; ++i)
+        text << u"CALL P1-04"_qs << QStringLiteral("SET E1-09.VAL = %1").arg(i + 1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(text.join(u"\r\n"_qs)), 0);
+    EXPECT_LT(clock.elapsed(), 10000); // a generous bound: tracing a stack as deep as the calls took minutes
+    EXPECT_EQ(prm(5).Actual_Value.ScriptValue, 10000);
+    EXPECT_LE(ScriptStepsOfLastRun(), kScriptMaxSteps);
 }
 
 } // namespace
