@@ -22,6 +22,11 @@ struct LossCase {
     int responseDelayMs; // serial: per reply byte; TCP: the station's reply wait
 };
 
+void PrintTo(const LossCase& c, std::ostream* os)
+{
+    *os << RigMediumName(c.medium) << ", response delay " << c.responseDelayMs << " ms";
+}
+
 class LinkLoss : public ::testing::TestWithParam<LossCase>
 {
 };

@@ -26,6 +26,11 @@ const ReplayedTarget kReplayedTargets[] = {
     {"rtf_text", fuzz::RtfText},
 };
 
+void PrintTo(const ReplayedTarget& target, std::ostream* os)
+{
+    *os << target.name;
+}
+
 QStringList inputsOf(const QString& folder)
 {
     QStringList files;
