@@ -1,18 +1,18 @@
 // The program's entry: one instance per user, the loading screen, the
 // start-up forms, then the main window's message loop.
 
-#include "CommandLineFile.h"
-#include "CrashReporter.h"
-#include "Loadscr.h"
-#include "Mainform1.h"
-#include "MessagePresenters.h"
-#include "ProjectFileDialogs.h"
-#include "TerminateHandler.h"
-#include "UnhandledExceptions.h"
-#include "Setup.h"
-#include "SingleInstance.h"
-#include "StartupSeams.h"
-#include "StartupSequence.h"
+#include "app/startup/CommandLineFile.h"
+#include "app/startup/CrashReporter.h"
+#include "app/startup/Loadscr.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/dialogs/MessagePresenters.h"
+#include "app/project/ProjectFileDialogs.h"
+#include "app/startup/TerminateHandler.h"
+#include "app/startup/UnhandledExceptions.h"
+#include "app/dialogs/Setup.h"
+#include "app/startup/SingleInstance.h"
+#include "app/startup/StartupSeams.h"
+#include "app/startup/StartupSequence.h"
 #include "controls/AppStyle.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -48,6 +48,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TVSIM_VERSION));
     InstallTerminateHandler();
     InitializeProgramUnits();
+    // The definition files registered next report their errors in message boxes.
+    RegisterMessagePresenters();
+    controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
 
     SingleInstance instance(kSingleInstanceName);
@@ -55,12 +58,10 @@ int main(int argc, char* argv[])
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
     instance.listen();
 
-    RegisterMessagePresenters();
     RegisterFileDialogPresenters();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);
-    controls::applyApplicationStyle(app);
     QApplication::setWindowIcon(QIcon(Program_Folder + QStringLiteral("/tvsim.svg")));
 
     TranslationHandlingForm = new TTranslationHandlingForm;

@@ -6,7 +6,7 @@
 
 #include "../tests/app/FixtureDrive.h"
 
-#include "app/ParameterOverview.h"
+#include "app/parameters/ParameterOverview.h"
 #include "model/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 

@@ -1,16 +1,4 @@
-// Headers nearly every translation unit of the program includes.
+// Headers nearly every translation unit of the windows includes.
 #pragma once
-#include <QByteArray>
-#include <QChar>
-#include <QHash>
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
+#include "pch_core.h"
 #include <QWidget>
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>

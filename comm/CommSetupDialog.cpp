@@ -14,8 +14,6 @@
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 
-#include <QApplication>
-
 namespace
 {
 
@@ -477,8 +475,6 @@ void TCommSetupDialog::CheckField(CommField field, QString& text)
     if (check.warning) {
         if (View.beep)
             View.beep();
-        else
-            QApplication::beep();
         MessageDlg(*check.warning, TMsgDlgType::mtWarning, mbOK);
     }
     fieldsChanged();

@@ -59,7 +59,7 @@ public:
     struct ViewHooks {
         std::function<void()> fieldsChanged; // show Fields again
         std::function<void()> closeForm;
-        std::function<void()> beep;
+        std::function<void()> beep; // the warning sound of a field out of range
         std::function<void(const QString& topic)> showHelp;
         std::function<NetworkConfiguratorResult()> showNetworkConfigurator;
         std::function<void(bool visible, bool enabled)> databaseAbortButton; // the status window's Abort

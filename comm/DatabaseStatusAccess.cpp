@@ -1,17 +1,14 @@
 #include "DatabaseStatusAccess.h"
 
-#include "app/Mainform1.h"
 #include "model/DrvDatabase.h"
-
-#include <QLabel>
-#include <QPushButton>
+#include "platform/MainWindowHandle.h"
 
 void SetDatabaseAbortButton(bool visible, bool enabled)
 {
-    if (!DDB || !DDB->btnAbort)
+    if (!DDB)
         return;
-    DDB->btnAbort->setEnabled(enabled);
-    DDB->btnAbort->setVisible(visible);
+    DDB->Status().SetAbortEnabled(enabled);
+    DDB->Status().SetAbortVisible(visible);
 }
 
 void ShowDatabaseStatus(int32_t Maximum, const QString& Text)
@@ -20,9 +17,8 @@ void ShowDatabaseStatus(int32_t Maximum, const QString& Text)
         return;
     DDB->ResetProgressBar(Maximum);
     SetDatabaseAbortButton(true, true);
-    if (DDB->lblStatus)
-        DDB->lblStatus->setText(Text);
-    DDB->SetPopupParent(Mainform1);
+    DDB->Status().SetText(Text);
+    DDB->SetPopupParent(MainWindowHandle());
     DDB->UpdateProgressBar(0);
     DDB->ShowStatus();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The drive link: the one object through which every exchange with a real
-// drive passes. It opens and closes the three media (serial port, Modbus TCP,
-// the drive's USB link), sends frames and collects replies (transport), runs
+// drive passes. It opens and closes its three media (serial port, Modbus TCP,
+// the drive's USB link, each a LinkMedium), sends frames and collects replies (transport), runs
 // Modbus requests with their reply checks, retries and the Communication
 // Error dialog (request engine), and reads and writes the registers behind a
 // drive record's parameters and monitors (access operations). The drive
@@ -9,6 +9,7 @@
 
 #include "CommErrorLog.h"
 #include "CommErrorQuestion.h"
+#include "LinkMedium.h"
 #include "LinkWait.h"
 #include "ModbusFrames.h"
 #include "UsbDriverPort.h"
@@ -18,15 +19,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
 
-class SerialMedium;
-class TcpMedium;
-class LinkMedium;
 struct TCpUsb;
-class UsbLinkMedium;
 class QTimer;
 
 // Counts every attempt of every request; the Modbus TCP transaction identifier.
@@ -42,10 +40,15 @@ inline const QStringList BaudRateList = {QStringLiteral("2400"),  QStringLiteral
                                          QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
                                          QStringLiteral("115200")};
 
-// The USB layer the link uses; empty members take the program's libusb layer.
+// The media of the link by Serial_Medium: 0 the serial port, 1 Modbus TCP, 2 the drive's USB link.
+inline constexpr int32_t kLinkMediumCount = 3;
+
+// The USB layer and the media the link uses; empty members take the
+// program's own (libusb, the serial port, the TCP socket, the USB link).
 struct DriveLinkDevices {
     std::unique_ptr<UsbDriverPort> usbDriver;
     std::unique_ptr<UsbDeviceEnumerator> usbEnumerator;
+    std::array<std::unique_ptr<LinkMedium>, kLinkMediumCount> media{};
 };
 
 // What the owning window does when the link's state changes (all optional).
@@ -179,9 +182,10 @@ public:
     bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, uint16_t Actual_Value,
                        bool BitControl, bool InverseOperation, bool OverWiteAll);
 
-    // The media (serial port, Winsock port, USB link).
-    SerialMedium& nrComm1() { return *serial_; }
-    TcpMedium& IPPORT_ASYNC() { return *tcp_; }
+    // The media (serial port, Winsock port, USB link) and the USB driver port.
+    LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
+    LinkMedium& nrComm1() { return Medium(0); }
+    LinkMedium& IPPORT_ASYNC() { return Medium(1); }
     TCpUsb& UsbPort() { return *usb_; }
     LinkWaiter& waiter() { return waiter_; }
 
@@ -219,11 +223,9 @@ private:
     int32_t transmitTypeOf(int32_t Drive_Record) const;
 
     LinkWaiter waiter_;
-    std::unique_ptr<SerialMedium> serial_;
-    std::unique_ptr<TcpMedium> tcp_;
     std::unique_ptr<TCpUsb> usb_;
     std::unique_ptr<UsbDeviceEnumerator> usbEnumerator_;
-    std::unique_ptr<UsbLinkMedium> usbMedium_;
+    std::array<std::unique_ptr<LinkMedium>, kLinkMediumCount> media_;
     QTimer* usbWatch_ = nullptr;
     QList<UsbDeviceInfo> lastUsbDevices_;
     QElapsedTimer watchdog_;

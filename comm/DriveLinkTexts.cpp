@@ -29,6 +29,25 @@ const TsiLang& DriveLinkFormTexts()
                     "again."},
         {"IDS_391", "The software version of the drive connected is currently not supported by this software. Please "
                     "check if an update for this software is available."},
+        {"IDS_432", "Unknown response from the Zendra."},
+        {"IDS_433", "Writing data to Zendra..."},
+        {"IDS_435", "Number of modified parameters that can be stored in the Zendra exceed. Please try reducing "
+                    "modified parameters."},
+        {"IDS_437", "Zendra option is not available for the selected drive series."},
+        {"IDS_438", "Error loading Zendra File"},
+        {"IDS_439", "Reading data from Zendra..."},
+        {"IDS_440", "Zendra Data Error"},
+        {"IDS_444", " Project"},
+        {"IDS_445", "Stored drive series is currently not supported by this software. Please check if an update for "
+                    "this software is available."},
+        {"IDS_447", "Stored drive software version is currently not supported by this software. Please check if an "
+                    "update for this software is available."},
+        {"IDS_449", "Stored drive model (KVA) is currently not supported by this software. Please check if an update "
+                    "for this software is available."},
+        {"IDS_451", "Stored drive control mode is currently not supported by this software. Please check if an "
+                    "update for this software is available."},
+        {"IDS_453", "Stored drive initialization mode is currently not supported by this software. Please check if "
+                    "an update for this software is available."},
     };
     return texts;
 }

@@ -7,7 +7,6 @@
 #include "CpUsb.h"
 #include "LibUsbDevices.h"
 #include "SerialMedium.h"
-#include "SerialPortNames.h"
 #include "TcpMedium.h"
 #include "UsbLinkMedium.h"
 
@@ -18,32 +17,31 @@
 TDriveLink::TDriveLink(DriveLinkDevices devices, QObject* parent) : QObject(parent)
 {
     BUFFER_RECEIVED.fill(0);
-    serial_ = std::make_unique<SerialMedium>();
-    tcp_ = std::make_unique<TcpMedium>(waiter_);
     if (!devices.usbDriver)
         devices.usbDriver = std::make_unique<LibUsbDriverPort>();
     usbEnumerator_ = std::move(devices.usbEnumerator);
     usb_ = std::make_unique<TCpUsb>(std::move(devices.usbDriver), waiter_);
-    usbMedium_ = std::make_unique<UsbLinkMedium>(*usb_);
+    media_ = std::move(devices.media);
+    if (!media_[0])
+        media_[0] = std::make_unique<SerialMedium>();
+    if (!media_[1])
+        media_[1] = std::make_unique<TcpMedium>(waiter_);
+    if (!media_[2])
+        media_[2] = std::make_unique<UsbLinkMedium>(*usb_);
 
-    auto sink = [this](const char* bytes, qint64 count) { nrComm1AfterReceive(bytes, count); };
-    serial_->setReceiveSink(sink);
-    tcp_->setReceiveSink(sink);
-    usbMedium_->setReceiveSink(sink);
-    serial_->setLostHandler([this] { mediumLost(); });
-    tcp_->setLostHandler([this] { IPPORT_ASYNCWsDisconnect(); });
-    usbMedium_->setLostHandler([this] {
-        UsbPort().Close();
-        mediumLost();
-    });
+    for (const auto& medium : media_)
+        medium->setReceiveSink([this](const char* bytes, qint64 count) { nrComm1AfterReceive(bytes, count); });
+    nrComm1().setLostHandler([this] { mediumLost(); });
+    IPPORT_ASYNC().setLostHandler([this] { IPPORT_ASYNCWsDisconnect(); });
+    Medium(2).setLostHandler([this] { mediumLost(); });
     watchdog_.start();
 }
 
 TDriveLink::~TDriveLink()
 {
     closing_ = true;
-    serial_->close();
-    tcp_->close();
+    for (const auto& medium : media_)
+        medium->close();
     usb_->Close();
 }
 
@@ -67,15 +65,8 @@ bool TDriveLink::openSerial()
 {
     const comm_setup_record& s = Communication_Setup;
     nrComm1().close();
-    SerialPortSettings settings;
-    settings.portName = SerialPortDeviceName(s.Comport);
-    settings.parity = s.Parity;
-    settings.rs485 = s.RTS_Control;
-    bool baudOk = s.Baudrate >= 0 && s.Baudrate < BaudRateList.size();
-    if (baudOk)
-        settings.baudRate = BaudRateList[s.Baudrate].toInt();
     Wait_Delay1(5);
-    if (!baudOk || settings.portName.isEmpty() || !nrComm1().open(settings)) {
+    if (!nrComm1().open(s)) {
         COMM_OPEN = false;
         Communication_Setup.Online_Active = false;
         Error_code = 1;
@@ -94,20 +85,14 @@ bool TDriveLink::openTcp()
         View.statusListChanged();
     IPPORT_ASYNC().close();
 
-    const int32_t sel = s.IP_Selection;
-    if (sel < 0 || sel > 8) {
+    TcpStation station;
+    if (!TcpStationOf(s, station)) {
         Error_code = 3;
         return false;
     }
-    const QString address = s.IP_Address[sel].trimmed();
-    const QString portText = sel == 0 ? QStringLiteral("502") : s.IP_Port[sel].trimmed();
-    const QString name = sel == 0 ? QString() : s.User_Named_IP_Address[sel];
-    addStatusLine(QStringLiteral("Connecting to ") + name + QStringLiteral(" (IP:") + address + u':' + portText + u')');
-    bool portOk = false;
-    const uint port = portText.toUInt(&portOk);
-    const bool connected = portOk && port > 0 && port <= 65535 && !address.isEmpty() &&
-                           IPPORT_ASYNC().connectTo(address, static_cast<quint16>(port), kTcpConnectWaitMs);
-    if (!connected) {
+    addStatusLine(QStringLiteral("Connecting to ") + station.name + QStringLiteral(" (IP:") + station.address + u':' +
+                  station.portText + u')');
+    if (!IPPORT_ASYNC().open(s)) {
         COMM_OPEN = false;
         Communication_Setup.Online_Active = false;
         IPPORT_ASYNC().close();
@@ -121,11 +106,8 @@ bool TDriveLink::openTcp()
 
 bool TDriveLink::openUsb()
 {
-    if (USB_DEVICE_CONNECTED) {
-        UsbPort().Open();
-        if (UsbPort().Active())
-            return true;
-    }
+    if (USB_DEVICE_CONNECTED && Medium(2).open(Communication_Setup))
+        return true;
     Error_code = 8;
     return false;
 }
@@ -163,9 +145,8 @@ bool TDriveLink::close_communications()
     COMM_OPEN = false;
     boolHardTerminateCommunication = false;
     closing_ = true;
-    nrComm1().close();
-    IPPORT_ASYNC().close();
-    UsbPort().Close();
+    for (const auto& medium : media_)
+        medium->close();
     closing_ = false;
     Communication_Setup.Online_Active = false;
     COMMUNICATION_ERROR = 0;
@@ -209,16 +190,8 @@ void TDriveLink::mediumLost()
 
 LinkMedium* TDriveLink::activeMedium()
 {
-    switch (Communication_Setup.Serial_Medium) {
-    case 0:
-        return serial_.get();
-    case 1:
-        return tcp_.get();
-    case 2:
-        return usbMedium_.get();
-    default:
-        return nullptr;
-    }
+    const int32_t medium = Communication_Setup.Serial_Medium;
+    return medium >= 0 && medium < kLinkMediumCount ? media_[static_cast<size_t>(medium)].get() : nullptr;
 }
 
 bool TDriveLink::Send_Frame(const QByteArray& Frame)
@@ -249,7 +222,7 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
             Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(delay, 0xFFFF)));
         BUFFER_POINTER = 0;
         if (!IPPORT_ASYNC().isOpen())
-            IPPORT_ASYNC().reconnect(kTcpConnectWaitMs);
+            IPPORT_ASYNC().reconnect();
         IPPORT_ASYNC().discardInput();
         BUFFER_POINTER = 0;
         DATA_RECEIVED = false;
@@ -257,7 +230,7 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
     }
     case 2:
         Reset_Watchdog_Timer();
-        return usbMedium_->send(Frame);
+        return Medium(2).send(Frame);
     default:
         return false;
     }

@@ -5,7 +5,7 @@
 #include "DriveLink.h"
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
-#include "app/DriveSelectionLists.h"
+#include "DriveSelectionLists.h"
 #include "platform/Messages.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"

@@ -1,5 +1,7 @@
 #include "LibUsbDevices.h"
 
+#include "SerialDevices.h"
+
 #include <QFile>
 #include <libusb.h>
 
@@ -200,6 +202,8 @@ LibUsbDeviceEnumerator::~LibUsbDeviceEnumerator()
 QList<UsbDeviceInfo> LibUsbDeviceEnumerator::devices()
 {
     QList<UsbDeviceInfo> result;
+    if (!DeclaredCopyUnitPort().isEmpty())
+        result.append({kDriveMakerUsbVendorId, kUsbProductCopyUnit, QString(), DeclaredCopyUnitPort()});
     if (!context_)
         return result;
     libusb_device** list = nullptr;

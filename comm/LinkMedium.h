@@ -1,6 +1,9 @@
 #pragma once
 // One medium of the drive link: how bytes go out and come in. The request
-// engine knows frames and verdicts; a medium knows only its port.
+// engine knows frames and verdicts; a medium knows only its port. The link
+// holds one per Serial_Medium; a test or a new medium brings its own.
+
+#include "model/CommSetup.h"
 
 #include <QByteArray>
 #include <functional>
@@ -13,6 +16,10 @@ public:
 
     virtual ~LinkMedium() = default;
 
+    // Opens the port the link's settings choose; false when it cannot.
+    virtual bool open(const comm_setup_record& setup) = 0;
+    // Connects again when the connection was dropped; a medium without connections does nothing.
+    virtual void reconnect() {}
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // Sends one frame; false when it could not be handed to the port.

@@ -6,8 +6,8 @@
 
 #include "CommOptions.h"
 #include "LinkMedium.h"
-#include "StatusDialog.h"
 #include "TcpMedium.h"
+#include "TransferProgress.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 

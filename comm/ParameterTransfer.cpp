@@ -1,15 +1,12 @@
 #include "ParameterTransfer.h"
 #include "model/CatalogueLookups.h"
 
-#include "DriveInfo.h"
+#include "DriveInformationQuestion.h"
 #include "DriveLink.h"
 #include "DriveScan.h"
 #include "ReadWriteStatus.h"
-#include "StatusDialog.h"
 #include "TransferCalls.h"
-#include "app/HVMessage.h"
-#include "app/Mainform1.h"
-#include "platform/Messages.h"
+#include "TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -17,6 +14,8 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
 #include "model/UserConstantList.h"
+#include "platform/Messages.h"
+#include "platform/WaitMessage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -61,10 +60,11 @@ QString controlMethodName(int32_t s, int32_t v, int32_t c)
                : QString();
 }
 
-TStatusDlg& statusDialog()
+TTransferProgress& statusDialog()
 {
+    // The window is made at start-up; without one the progress is kept unseen.
     if (!StatusDlg)
-        StatusDlg = new TStatusDlg(Mainform1);
+        StatusDlg = new TTransferProgress;
     return *StatusDlg;
 }
 
@@ -115,9 +115,9 @@ bool TParameterTransfer::identify(int32_t d, Identified& id)
         ok = scan_.Scan_Drive_Setup(d, id.series, id.version, id.model, id.controlMethod, id.initMode, true);
     if (!ok)
         return false;
-    TDriveInformation::show_drive_information_window(seriesName(id.series), versionName(id.series, id.version),
-                                                     modelName(id.series, id.version, id.model),
-                                                     controlMethodName(id.series, id.version, id.controlMethod), 0);
+    show_drive_information_window(seriesName(id.series), versionName(id.series, id.version),
+                                  modelName(id.series, id.version, id.model),
+                                  controlMethodName(id.series, id.version, id.controlMethod), 0);
     return true;
 }
 
@@ -195,7 +195,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         ShowErrorMessage(text(5));
         return finish();
     }
-    TStatusDlg& dialog = statusDialog();
+    TTransferProgress& dialog = statusDialog();
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()),
                                        text(4) + seriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
                                            modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
@@ -261,7 +261,7 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
         return finish(false);
     }
     Parameter_Transfer_Busy = true;
-    TStatusDlg& dialog = statusDialog();
+    TTransferProgress& dialog = statusDialog();
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()),
                                        text(8) + seriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
                                            modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,

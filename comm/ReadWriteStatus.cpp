@@ -19,6 +19,22 @@ TReadWriteStatusForm::TReadWriteStatusForm()
           {"IDS_10", "No parameters to compare."},
           {"IDS_11", "Drive parameters comparison function can only performed when drive series, software version and "
                      "control mode matches the current project settings."},
+          {"IDS_107", " Project"},
+          {"IDS_108", "Stored drive series is currently not supported by this software. Please check if an update "
+                      "for this software is available."},
+          {"IDS_110", "Stored drive software version is currently not supported by this software. Please check if "
+                      "an update for this software is available."},
+          {"IDS_112", "Stored drive model (KVA) is currently not supported by this software. Please check if an "
+                      "update for this software is available."},
+          {"IDS_114", "Stored drive control mode is currently not supported by this software. Please check if an "
+                      "update for this software is available."},
+          {"IDS_116", "Stored drive initialization mode is currently not supported by this software. Please check "
+                      "if an update for this software is available."},
+          {"IDS_117", "Zendra configuration does not match."},
+          {"IDS_118", "The configuration stored in the Zendra does not match the drive selection in the active "
+                      "project, would you like to update the active project and read the modified parameters from "
+                      "the Zendra?"},
+          {"IDS_119", "Zendra Project"},
           {"IDS_120", "Please wait processing dependencies..."},
       }
 {

@@ -1,5 +1,8 @@
 #include "SerialMedium.h"
 
+#include "DriveLink.h"
+#include "SerialPortNames.h"
+
 #include <QByteArray>
 
 #ifdef Q_OS_LINUX
@@ -34,6 +37,26 @@ void SerialMedium::closeLostPort()
 {
     if (lost_)
         close();
+}
+
+SerialPortSettings SerialMedium::SettingsOf(const comm_setup_record& s, bool& valid)
+{
+    SerialPortSettings settings;
+    settings.portName = SerialPortDeviceName(s.Comport);
+    settings.parity = s.Parity;
+    settings.rs485 = s.RTS_Control;
+    const bool baudOk = s.Baudrate >= 0 && s.Baudrate < BaudRateList.size();
+    if (baudOk)
+        settings.baudRate = BaudRateList[s.Baudrate].toInt();
+    valid = baudOk && !settings.portName.isEmpty();
+    return settings;
+}
+
+bool SerialMedium::open(const comm_setup_record& setup)
+{
+    bool valid = false;
+    const SerialPortSettings settings = SettingsOf(setup, valid);
+    return valid && open(settings);
 }
 
 bool SerialMedium::open(const SerialPortSettings& s)

@@ -22,6 +22,10 @@ public:
 
     // Opens the port with 8 data bits and one stop bit; false with errorText set when it cannot.
     bool open(const SerialPortSettings& settings);
+    // The port, baud rate, parity and RS-485 switching of the setup; false
+    // without opening when the port or the baud rate is not one of the lists.
+    bool open(const comm_setup_record& setup) override;
+    static SerialPortSettings SettingsOf(const comm_setup_record& setup, bool& valid);
     QString errorText() const { return errorText_; }
     bool rs485Active() const { return rs485Active_; }
 

@@ -13,6 +13,18 @@ QHash<int32_t, QString>& assigned()
 }
 } // namespace
 
+namespace
+{
+QStringList systemPorts()
+{
+    QStringList ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports << info.systemLocation();
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+} // namespace
+
 QString SerialPortDeviceName(int32_t Comport)
 {
     if (Comport < 0)
@@ -23,10 +35,7 @@ QString SerialPortDeviceName(int32_t Comport)
 #ifdef Q_OS_WIN
     return QStringLiteral("COM") + QString::number(Comport + 1);
 #else
-    QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports << info.systemLocation();
-    std::sort(ports.begin(), ports.end());
+    const QStringList ports = systemPorts();
     return Comport < ports.size() ? ports[Comport] : QString();
 #endif
 }
@@ -39,4 +48,21 @@ void SetSerialPortDevice(int32_t Comport, const QString& Device)
 void ClearSerialPortDevices()
 {
     assigned().clear();
+}
+
+int32_t SerialPortIndexOf(const QString& Device)
+{
+    for (auto it = assigned().constBegin(); it != assigned().constEnd(); ++it)
+        if (it.value() == Device)
+            return it.key();
+    const QStringList ports = systemPorts();
+    const auto index = static_cast<int32_t>(ports.indexOf(Device));
+    if (index >= 0 && !assigned().contains(index))
+        return index;
+    for (auto i = static_cast<int32_t>(ports.size()); i < kSerialPortIndexCount; ++i)
+        if (!assigned().contains(i)) {
+            assigned().insert(i, Device);
+            return i;
+        }
+    return -1;
 }

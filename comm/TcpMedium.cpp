@@ -1,6 +1,18 @@
 #include "TcpMedium.h"
 
+#include "DriveLink.h"
 #include "LinkWait.h"
+
+bool TcpStationOf(const comm_setup_record& s, TcpStation& station)
+{
+    const int32_t sel = s.IP_Selection;
+    if (sel < 0 || sel > 8)
+        return false;
+    station.address = s.IP_Address[sel].trimmed();
+    station.portText = sel == 0 ? QStringLiteral("502") : s.IP_Port[sel].trimmed();
+    station.name = sel == 0 ? QString() : s.User_Named_IP_Address[sel];
+    return true;
+}
 
 TcpMedium::TcpMedium(LinkWaiter& waiter, QObject* parent) : QObject(parent), waiter_(waiter)
 {
@@ -25,6 +37,22 @@ TcpMedium::~TcpMedium()
 {
     closing_ = true;
     socket_.abort();
+}
+
+bool TcpMedium::open(const comm_setup_record& setup)
+{
+    TcpStation station;
+    if (!TcpStationOf(setup, station))
+        return false;
+    bool portOk = false;
+    const uint port = station.portText.toUInt(&portOk);
+    return portOk && port > 0 && port <= 65535 && !station.address.isEmpty() &&
+           connectTo(station.address, static_cast<quint16>(port), TDriveLink::kTcpConnectWaitMs);
+}
+
+void TcpMedium::reconnect()
+{
+    reconnect(TDriveLink::kTcpConnectWaitMs);
 }
 
 bool TcpMedium::connectTo(const QString& host, quint16 port, int timeoutMs)

@@ -1,6 +1,5 @@
 #include "TransferCalls.h"
 
-#include "app/Mainform1.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
@@ -77,23 +76,7 @@ TransferCalls DefaultTransferCalls()
         return ChangeDriveRole(d, DriveRole::ControlMethod, i);
     };
     c.change_drive_KVA_active_drive = [](int32_t d, int32_t i) { return ChangeDriveRole(d, DriveRole::Model, i); };
-    c.enable_menu_functions = [](bool enable) {
-        if (Mainform1)
-            Mainform1->enable_menu_functions(enable);
-    };
-    c.Clear_Parameter_Overview = [] {
-        if (Mainform1)
-            Mainform1->Clear_Parameter_Overview();
-    };
     c.Initialize_parameter_tree = [](int32_t) {};
-    c.clear_and_enable_search = [] {
-        if (Mainform1)
-            Mainform1->clear_and_enable_search();
-    };
-    c.clear_drive_setting_overview = [] {
-        if (Mainform1)
-            Mainform1->clear_drive_setting_overview();
-    };
     return c;
 }
 

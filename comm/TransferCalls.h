@@ -1,9 +1,9 @@
 #pragma once
 // What the parameter transfers call outside the drive link: the drive
 // database object's table building and role changes, and the main window's
-// commands and views. The program's defaults use the drive database object
-// and the main window; a part of the program that brings its own (or a
-// test) replaces a member.
+// commands and views. The defaults use the drive database object; the main
+// window puts in its own calls when it is made; a part of the program that
+// brings its own (or a test) replaces a member.
 
 #include <cstdint>
 #include <functional>

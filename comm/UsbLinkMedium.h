@@ -12,6 +12,12 @@ class UsbLinkMedium : public LinkMedium
 public:
     explicit UsbLinkMedium(TCpUsb& port) : port_(port) {}
 
+    // The drive's USB link, when its device answers.
+    bool open(const comm_setup_record&) override
+    {
+        port_.Open();
+        return port_.Active();
+    }
     void close() override { port_.Close(); }
     bool isOpen() const override { return port_.Active(); }
     bool send(const QByteArray& frame) override
@@ -21,6 +27,7 @@ public:
             case TCpUsb::Failure::NoReply:
                 return true;
             case TCpUsb::Failure::Transfer:
+                port_.Close();
                 reportLost();
                 return false;
             default:

@@ -18,17 +18,13 @@ namespace {
 
 bool g_loaded = false;
 QString g_lastError;
+int64_t g_openCount = 0;
 
 // The required exports: without any of them a library is refused.
 bool hasRequiredExports()
 {
     const TDriveDllFunctions& f = DriveDllFunctions;
     return f.InitDLL && f.Param_GetParamCount && f.Param_GetParameterID && f.Ver_GetSoftVer;
-}
-
-QString programFolder()
-{
-    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
 }
 
 const QRegularExpression& seriesPattern()
@@ -54,6 +50,7 @@ bool openLibrary(const QString& path)
     }
     DriveDllHandle = handle;
     g_loaded = true;
+    ++g_openCount;
     BindDriveDllExports(handle);
     if (!hasRequiredExports()) {
         FreeDriveDll();
@@ -120,7 +117,7 @@ bool LoadDriveDll(const QString& seriesName, int32_t flashVersion)
         g_lastError = QStringLiteral("not a drive data library name: %1 %2").arg(seriesName).arg(flashVersion);
         return false;
     }
-    return LoadDriveDllFile(programFolder() + u'/' + name);
+    return LoadDriveDllFile(DriveDllFolder() + u'/' + name);
 }
 
 bool LoadDriveDllFile(const QString& path)
@@ -128,7 +125,7 @@ bool LoadDriveDllFile(const QString& path)
     FreeDriveDll();
     g_lastError.clear();
     const QFileInfo info(path);
-    const QString folder = QDir(programFolder()).canonicalPath();
+    const QString folder = QDir(DriveDllFolder()).canonicalPath();
     if (!IsDriveDllFileName(info.fileName()) || !info.isFile() || folder.isEmpty() ||
         QDir(info.absolutePath()).canonicalPath() != folder) {
         g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(info.fileName());
@@ -164,6 +161,16 @@ bool DriveDllLoaded()
 QString DriveDllLastError()
 {
     return g_lastError;
+}
+
+QString DriveDllFolder()
+{
+    return Program_Folder.isEmpty() ? platform::programFolder() : Program_Folder;
+}
+
+int64_t DriveDllOpenCount()
+{
+    return g_openCount;
 }
 
 int32_t CallDriveDllText(TDllText entry, int32_t sizeInBytes, QString& Text)

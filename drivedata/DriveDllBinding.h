@@ -47,6 +47,10 @@ void FreeDriveDll();
 bool DriveDllLoaded();
 // The loader's message for the last failed load (empty after a success).
 QString DriveDllLastError();
+// The folder the libraries are loaded from: the program folder.
+QString DriveDllFolder();
+// How many times a library file was opened since the program started.
+int64_t DriveDllOpenCount();
 
 // A status of CallDriveDll for an entry that is not bound.
 constexpr int32_t kDriveDllNotBound = -1;

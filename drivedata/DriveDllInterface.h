@@ -55,6 +55,29 @@ typedef struct MRec {
 #define TVSIM_DLL_CLASS_DRIVE 0
 #define TVSIM_DLL_CLASS_SYSTEM 1
 
+/*
+ * The file version of a library, which the program reads without loading the
+ * library: one TDllFileVersion record in an ELF section named
+ * TVSIM_DLL_VERSION_SECTION. A library states it once with
+ *     TVSIM_DLL_FILE_VERSION(1, 0, 1013, 7);
+ * A file without the record has no version.
+ */
+#define TVSIM_DLL_VERSION_SECTION ".tvsim_version"
+#define TVSIM_DLL_VERSION_SIGNATURE 0xFEEF04BDu
+#define TVSIM_DLL_VERSION_STRUCTURE 0x00010000u
+
+typedef struct TDllFileVersion {
+    uint32_t dwSignature;     /* TVSIM_DLL_VERSION_SIGNATURE */
+    uint32_t dwStrucVersion;  /* TVSIM_DLL_VERSION_STRUCTURE */
+    uint32_t dwFileVersionMS; /* first part << 16 | second part */
+    uint32_t dwFileVersionLS; /* third part << 16 | fourth part */
+} TDllFileVersion;
+
+#define TVSIM_DLL_FILE_VERSION(a, b, c, d)                                                                             \
+    __attribute__((section(TVSIM_DLL_VERSION_SECTION), used)) static const TDllFileVersion tvsimDllFileVersion = {     \
+        TVSIM_DLL_VERSION_SIGNATURE, TVSIM_DLL_VERSION_STRUCTURE, ((uint32_t)(a) << 16) | (uint32_t)(b),               \
+        ((uint32_t)(c) << 16) | (uint32_t)(d)}
+
 /* The shapes of the exports. */
 typedef int32_t (*TDllVoid)(void);                                     /* () */
 typedef int32_t (*TDllIn)(int32_t);                                    /* (a) */

@@ -33,7 +33,8 @@ int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
 int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
 {
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that the disk cuts short still commits.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
     const QByteArray bytes = platform::ansiText(Lines);
     // A short write (the disk full) is no error of the device: test the count.
@@ -51,7 +52,7 @@ int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lin
     const QString partial = FileName + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
     const QByteArray bytes = platform::ansiText(Lines);
     const bool written = file.write(bytes) == bytes.size() && file.flush();
@@ -98,7 +99,8 @@ int32_t TTaggedTextFile::openForWriting(const QString& FileName)
 {
     close();
     auto file = std::make_unique<QSaveFile>(FileName);
-    if (!file->open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that the disk cuts short still commits.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return resultOf(file->error() == QFileDevice::NoError ? QFileDevice::OpenError : file->error());
     output_ = std::move(file);
     writeFailed_ = false;

@@ -8,7 +8,6 @@
 #include "SharedHelpers.h"
 #include "drivedata/DriveDllBinding.h"
 
-#include <QComboBox>
 #include <QVariant>
 #include <cstdlib>
 
@@ -498,16 +497,16 @@ QString GetCellName(int32_t CellCode)
     return QString::fromLatin1(names[CellCode - 1]);
 }
 
-int32_t FillParameterSelectionCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBox* Combo,
-                                    Parameter_Value_Type ValueType)
+int32_t ParameterSelectionChoices(int32_t Drive_Record, const PRM_Rec& PRM, Parameter_Value_Type ValueType,
+                                  QList<TSelectionChoice>* Choices)
 {
     int32_t result = PRM.Selections.SelectionEditType == 1 ? -1 : 0;
-    if (!Combo)
+    if (!Choices)
         return result;
     const double mult = PRM.Unit_Multiplier.Value();
     const int32_t target = RoundHalfAway(
         (ValueType == Parameter_Value_Type::Def_Value ? PRM.default_value.Value() : PRM.Actual_Value.Value()) * mult);
-    Combo->clear();
+    Choices->clear();
     const Drive_Prm_Array* drive = driveOf(Drive_Record);
     if (!drive)
         return result;
@@ -553,19 +552,19 @@ int32_t FillParameterSelectionCombo(int32_t Drive_Record, const PRM_Rec& PRM, QC
                          QString::number(s);
             prefix += u':';
         }
-        Combo->addItem(prefix + PRM.Selections.SelectionStrArray[i].Value(), QVariant(s));
+        Choices->append({prefix + PRM.Selections.SelectionStrArray[i].Value(), s});
         if (s == target)
-            result = Combo->count() - 1;
+            result = static_cast<int32_t>(Choices->size()) - 1;
     }
     return result;
 }
 
-int32_t FillUserConstantCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBox* Combo)
+int32_t UserConstantChoices(int32_t Drive_Record, const PRM_Rec& PRM, QStringList* Texts)
 {
-    if (!Combo)
+    if (!Texts)
         return 0;
     const int32_t target = RoundHalfAway(PRM.Actual_Value.Value() * PRM.Unit_Multiplier.Value());
-    Combo->clear();
+    Texts->clear();
     const Drive_Prm_Array* drive = driveOf(Drive_Record);
     if (!drive)
         return 0;
@@ -581,7 +580,7 @@ int32_t FillUserConstantCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBo
         } else if (index != 0 && IsParameterAssigned(drive->Parameters, index)) {
             text = drive->Parameters[index]->Parameter_Number + u' ' + drive->Parameters[index]->NAME;
         }
-        Combo->addItem(text);
+        Texts->append(text);
         if (result < 0 && list.PrmAddrData[k] == target)
             result = k - 1;
     }

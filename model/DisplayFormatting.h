@@ -1,15 +1,15 @@
 #pragma once
 // Display texts of parameters and monitors by display type, typed values
-// parsed back, alarm and cell names, and the combo box fillers.
+// parsed back, alarm and cell names, and the entries of the selection lists.
 
 #include "DriveRecords.h"
 #include "ScriptableValues.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
-
-class QComboBox;
 
 // Which raw value of a parameter a display shows.
 enum class Parameter_Value_Type {
@@ -73,6 +73,19 @@ int32_t ParseParameterText(int32_t Drive_Record, const PRM_Rec& PRM, QString& Te
                            bool AllowBelowMin);
 void GetAlarmInfo(int32_t Drive_Record, const MON_Rec& MON, bool WithCell, ALARM_Rec& Alarm);
 QString GetCellName(int32_t CellCode);
-int32_t FillParameterSelectionCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBox* Combo,
-                                    Parameter_Value_Type ValueType);
-int32_t FillUserConstantCombo(int32_t Drive_Record, const PRM_Rec& PRM, QComboBox* Combo);
+
+// One entry of a parameter's selection list: its text and the selection's value.
+struct TSelectionChoice {
+    QString Text;
+    int32_t Value = 0;
+};
+// The entries of a parameter's selection list that the drive's control method
+// and access level (or its drive data library) admit, into Choices (emptied
+// first), and the position of the entry with the value shown, else 0 (-1 for
+// an editable list). Without Choices nothing is listed and the position is
+// the "else".
+int32_t ParameterSelectionChoices(int32_t Drive_Record, const PRM_Rec& PRM, Parameter_Value_Type ValueType,
+                                  QList<TSelectionChoice>* Choices);
+// The texts of the drive's user-constant list, into Texts (emptied first),
+// and the position of the entry with the parameter's value, else 0.
+int32_t UserConstantChoices(int32_t Drive_Record, const PRM_Rec& PRM, QStringList* Texts);

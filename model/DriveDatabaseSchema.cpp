@@ -248,6 +248,17 @@ const std::vector<SchemaTable>& globalTables()
         t.push_back(table("StrCategory", {"CategoryNameID", "DefLang:T", "Lang1:T", "HelpID"}));
         t.push_back(table("StrHelp", stringTableColumns("HelpID")));
         t.push_back(table("StrCategory_Main", {"InvID", "Version", "CategoryNameID:T", "DefLang:T", "Lang1:T"}));
+        // Conversions offered from a series and software version, the target
+        // model of a source model, and the parameter rules of a conversion.
+        t.push_back(table("Drive_Conversion",
+                          {"id_convert_from", "id_convert_from_series:T", "id_Convert_Soft_From", "DispOrder",
+                           "id_convert_to_series:T", "id_convert_to", "id_KVA_conversion", "id_convert_soft_to:T",
+                           "DutyParameterNumber:T", "NormalDutyValue:T", "NormalDuty2Value:T", "HeavyDutyValue:T"}));
+        t.push_back(table("Drive_Convert_KVA",
+                          {"id_convert_from", "rep_base_drive_size_id", "rep_duty_flag", "rep_target_drive_size_id"}));
+        t.push_back(table("Drive_Convert_Prm",
+                          {"id_convert_from", "source_prm:T", "source_value:T", "source_value2:T", "target_prm1:T",
+                           "target_prm2:T", "target_prm3:T", "target_value:T", "software_version:T", "Type"}));
         return t;
     }();
     return tables;

@@ -1,6 +1,5 @@
 #include "DrvDatabase.h"
 
-#include "DDBStatusWindow.h"
 #include "DatabaseMessages.h"
 #include "DatabasePassword.h"
 #include "DefinitionFileScan.h"
@@ -11,9 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 TDDB* DDB = nullptr;
 bool boolDataBaseOpen = false;
@@ -58,6 +54,8 @@ TDDB::TDDB()
     siLang1.add(QStringLiteral("IDS_1"), QStringLiteral("External File Error!"));
     siLang1.add(QStringLiteral("IDS_2"), QStringLiteral("Base specified in "));
     siLang1.add(QStringLiteral("IDS_3"), QStringLiteral("does not exist."));
+    siLang1.add(QStringLiteral("IDS_4"), QStringLiteral("Series KVA conversion exceeded!"));
+    siLang1.add(QStringLiteral("IDS_5"), QStringLiteral("Parameter conversion exceeded!"));
     siLang1.add(QStringLiteral("IDS_15"), QStringLiteral("Please wait creating drive data..."));
     // The drive loader's and the role changes' texts.
     const std::pair<const char*, const char*> loaderTexts[] = {
@@ -83,10 +81,7 @@ TDDB::TDDB()
     REGIST.setRoot(TRoot::rHKEY_CURRENT_USER);
     REGIST.setPath(kSetupKeyPath);
 
-    window_ = std::make_unique<TDDBStatusWindow>([this] { btnAbortClick(); });
-    lblStatus = window_->lblStatus;
-    ProgressBar1 = window_->ProgressBar1;
-    btnAbort = window_->btnAbort;
+    status_ = std::make_unique<TDDBStatusState>();
 }
 
 TDDB::~TDDB()
@@ -296,13 +291,13 @@ bool TDDB::MAIN_SQL(const QString& SQLCOMMAND, const QVariantList& Values)
 
 void TDDB::ResetProgressBar(int32_t NewMaximum)
 {
-    ProgressBar1->setValue(ProgressBar1->minimum());
-    ProgressBar1->setMaximum(ProgressBar1->minimum() + NewMaximum);
+    status_->SetPosition(status_->Minimum());
+    status_->SetMaximum(status_->Minimum() + NewMaximum);
 }
 
 void TDDB::UpdateProgressBar(int32_t NewPosition)
 {
-    ProgressBar1->setValue(std::min(NewPosition, ProgressBar1->maximum()));
+    status_->SetPosition(std::min(NewPosition, status_->Maximum()));
 }
 
 void TDDB::Update_Status()
@@ -314,9 +309,15 @@ void TDDB::Update_Status()
 void TDDB::btnAbortClick()
 {
     boolAbortRequested = true;
-    btnAbort->setEnabled(false);
+    status_->SetAbortEnabled(false);
     RequestDriveLinkHardTerminate();
     ProcessPendingEvents();
+}
+
+void TDDB::SetStatusView(std::unique_ptr<TDDBStatusView> View)
+{
+    if (View)
+        status_ = std::move(View);
 }
 
 void TDDB::SetPopupParent(QWidget* Parent)
@@ -326,25 +327,19 @@ void TDDB::SetPopupParent(QWidget* Parent)
 
 void TDDB::ShowStatus()
 {
-    window_->showOver(popupParent_);
+    status_->ShowOver(popupParent_);
     ProcessPendingEvents();
 }
 
 void TDDB::HideStatus()
 {
-    window_->hide();
-    window_->repaint();
+    status_->Hide();
     ProcessPendingEvents();
 }
 
 bool TDDB::StatusVisible() const
 {
-    return window_->isVisible();
-}
-
-QWidget* TDDB::StatusWindow() const
-{
-    return window_.get();
+    return status_->Visible();
 }
 
 void TDDB::advanceLoadingBar()

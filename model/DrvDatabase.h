@@ -3,9 +3,11 @@
 // (read-only), the list of database files beside the program, the catalogue
 // building, the one-statement SQL service and the per-drive table services,
 // plus the small "Status" window (text, progress bar, Abort) that long
-// operations show. The logic works without the window being shown.
+// operations show. The logic works without the window being shown, and
+// without a window at all (see DDBStatus.h).
 
 #include "Catalogue.h"
+#include "DDBStatus.h"
 #include "DriveRecords.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
@@ -18,11 +20,7 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QWidget;
-class TDDBStatusWindow;
 
 inline const QString kDefaultDatabaseFileName = QStringLiteral("STD.TVPSIMDATA");
 inline const QString kDatabaseFileExtension = QStringLiteral("TVPSIMDATA");
@@ -42,11 +40,6 @@ public:
     ~TDDB() override;
     TDDB(const TDDB&) = delete;
     TDDB& operator=(const TDDB&) = delete;
-
-    // The status window's parts.
-    QLabel* lblStatus = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* btnAbort = nullptr;
 
     TReg REGIST;
     TsiLang siLang1;
@@ -69,13 +62,16 @@ public:
     void Update_Status();
     void btnAbortClick();
 
+    // The status window: its text line, bar and Abort button.
+    TDDBStatusView& Status() const { return *status_; }
+    // The window that shows the status from now on (its Abort button calls btnAbortClick).
+    void SetStatusView(std::unique_ptr<TDDBStatusView> View);
     // Showing the status window over its popup parent (the main window).
     void SetPopupParent(QWidget* Parent);
     QWidget* PopupParent() const { return popupParent_; }
     void ShowStatus();
     void HideStatus();
     bool StatusVisible() const;
-    QWidget* StatusWindow() const;
 
     // Catalogue building (called by OpenDataBases in this order).
     void Initialize_Product_Series();
@@ -144,6 +140,18 @@ public:
     static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
                                                 bool boolUpdateDependencies);
 
+    // The conversion rules (ConversionData.h). Each is always true: nothing
+    // found leaves a total of 0 or a model of -1. A table that cannot be read
+    // is reported once per database file and table, and gives nothing.
+    // Fills Drive_Conversion_Series for the drive's series and software version.
+    bool Get_Drive_Conversion_Information(int32_t Drive_Record);
+    // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1.
+    bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
+                                              bool boolDutyFlag);
+    // Fills Parameter_Conversion_Data with the rules of a source parameter
+    // (its number compared without regard to case).
+    bool Get_Parameter_Conversion_data(int32_t Conversion_Id, const QString& strPrmSource);
+
     // The rows of the drive's change table for one script table entry. A
     // table that cannot be read gives no rows and a diagnostic line.
     uint32_t Get_KZDRVDBAScriptGetTableDataNum_Base1(int32_t Drive_Record, int32_t lTblId, int32_t lTblVal,
@@ -159,6 +167,11 @@ private:
                                   const char* Function);
     // Set when a script table query failed since the last dependency run began.
     bool scriptTableFailed_ = false;
+    // The prepared query of a conversion table; null (after the report) when it cannot be read.
+    SqlStatement* conversionRows(const QString& Table, const QString& Condition, const char* Function);
+    void conversionTableFailed(const QString& Table, const QString& Error, const char* Function);
+    // "file/table" of the conversion tables reported unreadable.
+    QStringList conversionTablesReported_;
 
     // Steps of the drive loader; they end a load early by the exceptions of
     // DrvDatabaseLoad.h.
@@ -194,7 +207,7 @@ private:
     void addLibraryVersions(Drive_Series_Rec& s);
     void advanceLoadingBar();
 
-    std::unique_ptr<TDDBStatusWindow> window_;
+    std::unique_ptr<TDDBStatusView> status_;
     QWidget* popupParent_ = nullptr;
 };
 

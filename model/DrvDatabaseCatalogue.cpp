@@ -211,7 +211,8 @@ void TDDB::Initialize_Product_Series()
             ShowDatabaseNote(QStringLiteral("Maximum number of series reached!"));
             continue;
         }
-        if (lib.SeriesName.isEmpty())
+        // A library read only in part is never offered.
+        if (lib.SeriesName.isEmpty() || !lib.boolActive)
             continue;
         bool listed = false;
         for (int32_t k = 1; k <= count && !listed; ++k)
@@ -274,7 +275,7 @@ void TDDB::addLibraryVersions(Drive_Series_Rec& s)
 {
     for (int32_t d = 1; d <= DLLFlash_Version_Count && s.Flash_Version_Total < kMaxFlashVersions; ++d) {
         const Inverter_DLLFlash_Version_Rec& lib = DLLFlash_Version_Table[d];
-        if (!sameName(lib.SeriesName, s.SeriesName))
+        if (!lib.boolActive || !sameName(lib.SeriesName, s.SeriesName))
             continue;
         auto* v = new Inverter_Flash_Version_Rec;
         s.Flash_Series[++s.Flash_Version_Total] = v;

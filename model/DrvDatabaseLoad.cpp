@@ -15,10 +15,6 @@
 #include "pumpmodel/ParameterMirrorIndex.h"
 #include "script/ScriptEngineChanges.h"
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-
 using namespace drive_load;
 
 namespace
@@ -38,8 +34,8 @@ bool choiceValue(const List& list, int32_t total, int32_t k, Field field, int32_
 
 void TDDB::setStatusText(const QString& Text)
 {
-    lblStatus->setText(Text);
-    lblStatus->repaint();
+    status_->SetText(Text);
+    status_->RepaintText();
 }
 
 void TDDB::startSteps(int32_t Maximum)
@@ -66,9 +62,9 @@ void TDDB::stepsDone()
 
 void TDDB::abortExit()
 {
-    btnAbort->setVisible(false);
+    status_->SetAbortVisible(false);
     boolAbortRequested = false;
-    ProgressBar1->setValue(0);
+    status_->SetPosition(0);
 }
 
 bool TDDB::load_prm_record(int32_t Drive_Record)
@@ -79,19 +75,20 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
     const Drive_Series_Rec* s = SeriesOf(d);
     const Inverter_Flash_Version_Rec* v = VersionOf(d);
     if (!s || !v) {
-        DatabaseDiagnostic(QStringLiteral("drive %1 not loaded: it has no series and software version").arg(Drive_Record));
+        DatabaseDiagnostic(
+            QStringLiteral("drive %1 not loaded: it has no series and software version").arg(Drive_Record));
         return false;
     }
 
-    btnAbort->setVisible(true);
-    btnAbort->setEnabled(true);
+    status_->SetAbortVisible(true);
+    status_->SetAbortEnabled(true);
     boolAbortRequested = false;
     d.strDBNameFilename = Active_Database_Name;
     d.strDBNameDisplayName = Active_Database_Display_Name;
     if (!Dispose_active_record(d))
         return false;
     ResetDriveState(Drive_Record);
-    ProgressBar1->setValue(0);
+    status_->SetPosition(0);
     LoadPacer::Restart();
 
     // Whatever the outcome, the drive's parameters were replaced.
@@ -116,7 +113,6 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
         Apply_Custom_Definitions(Drive_Record);
         loadAlarms(Drive_Record);
 
-
         selectActiveChoices(Drive_Record);
         const int32_t n = std::min(d.Number_of_Parameters, kMaxParameters);
         for (int32_t i = 1; i <= n; ++i) {
@@ -126,7 +122,7 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
             p.Drive_Value = p.default_value.Value();
         }
         ServiceMessages();
-        btnAbort->setEnabled(false);
+        status_->SetAbortEnabled(false);
         boolAbortRequested = false;
 
         frmScriptEngineChanges->NumberOfCalls = static_cast<uint16_t>(s->NOC_InitModeScript_SB & 0xFFFF);
@@ -146,7 +142,7 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
         for (int32_t i = 1; i <= n; ++i)
             d.Parameters[i]->Refresh_Prm2 = false;
         ServiceMessages();
-        btnAbort->setEnabled(false);
+        status_->SetAbortEnabled(false);
         boolAbortRequested = false;
         return true;
     } catch (const Aborted&) {
@@ -179,8 +175,8 @@ void TDDB::applyDefinitionFile(int32_t Drive_Record)
     for (int32_t i = 1; i <= n; ++i) {
         PRM_Rec& p = *d.Parameters[i];
         const QString letter = QString(p.Menu).toUpper();
-        for (int32_t k = 1; k <= Custom_Group_Main_Count; ++k) {
-            const Group_Main_Data_Case& g = Custom_Group_Main_Cases[k];
+        for (int32_t k = 1; k <= Custom_Main_Group_Count; ++k) {
+            const Group_Main_Data_Case& g = Custom_Main_Group_Cases[k];
             if (g.Group_Menu.toUpper() == letter) {
                 p.Category_ID = g.Category_Type.loiValue;
                 p.Category_Name = g.Group_Description;

@@ -13,9 +13,6 @@
 #include "SetupOptions.h"
 #include "drivedata/DriveDllBinding.h"
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <cmath>
 
 using namespace drive_load;
@@ -348,7 +345,7 @@ bool TDDB::refresh_DLL_Parameters(int32_t Drive_Record, bool BoolShowStatusBar)
         Status_Step_Count = 0;
         ResetProgressBar(n);
         if (!StatusVisible()) {
-            lblStatus->setText(QStringLiteral("Please wait processing dependencies..."));
+            status_->SetText(QStringLiteral("Please wait processing dependencies..."));
             ShowStatus();
         }
     }

@@ -129,9 +129,9 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
                     } else {
                         Get_Sub_Catergory_List(Drive_Record, s.InverterID, v.flash_version, key, title);
                         if (v.boolExternalFileUsed)
-                            for (int32_t g = 1; g <= Custom_Group_Sub_Count; ++g)
-                                if (Custom_Group_Sub_Cases[g].Group_Menu == key) {
-                                    title = Custom_Group_Sub_Cases[g].Group_Description;
+                            for (int32_t g = 1; g <= Custom_Sub_Group_Count; ++g)
+                                if (Custom_Sub_Group_Cases[g].Group_Menu == key) {
+                                    title = Custom_Sub_Group_Cases[g].Group_Description;
                                     break;
                                 }
                     }

@@ -153,8 +153,8 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
         p.Selections.Total_Selections.SetValueByMode(Mode, count);
         return false;
     }
-    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(Drive);
-    if (!boolInitialBuild && v && v->boolExternalFileUsed)
+    // Only the definition file of the drive's own version changes its lists.
+    if (!boolInitialBuild && Custom_Definitions_Serve_Drive(Drive))
         applySelectionLines(p, Mode, count);
     p.Selections.Total_Selections.SetValueByMode(Mode, count);
     return true;

@@ -10,8 +10,6 @@
 #include "drivedata/DriveDllBinding.h"
 #include "script/ScriptEngineChanges.h"
 
-#include <QComboBox>
-
 bool Last_Set_Value_Unchanged = true;
 int32_t Last_Set_Value = 0xFFFFFF;
 bool Monitor_Lists_Changed = false;
@@ -252,33 +250,30 @@ int32_t SetParameterTempValue(int32_t, Drive_Prm_Array& Drive, int32_t Parameter
     return 0;
 }
 
-int32_t SetParameterFromSelectionCombo(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
-                                       bool ShowDialog, bool CheckCount)
+int32_t SetParameterFromSelection(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                  int32_t ChosenIndex, const QVariant& ChosenValue, bool ShowDialog, bool CheckCount)
 {
     if (!IsParameterAssigned(Drive.Parameters, ParameterIndex))
         return 4;
     const PRM_Rec& P = *Drive.Parameters[ParameterIndex];
-    const QComboBox* combo = P.Combo_field;
-    if (!combo || combo->currentIndex() < 0)
+    if (ChosenIndex < 0)
         return 1;
-    if (CheckCount && combo->currentIndex() + 1 > P.Selections.Total_Selections.Value())
+    if (CheckCount && ChosenIndex + 1 > P.Selections.Total_Selections.Value())
         return 2;
     bool ok = false;
-    const int32_t value = combo->currentData().toInt(&ok);
+    const int32_t value = ChosenValue.toInt(&ok);
     if (!ok)
         return 1;
     return SetParameterValue(Drive_Record, Drive, ParameterIndex, value, ShowDialog, true, true, true);
 }
 
-int32_t SetParameterFromUserConstantCombo(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
-                                          bool ShowDialog, bool ShowProgress)
+int32_t SetParameterFromUserConstant(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                     int32_t Entry, bool ShowDialog, bool ShowProgress)
 {
     if (!IsParameterAssigned(Drive.Parameters, ParameterIndex))
         return 4;
-    const QComboBox* combo = Drive.Parameters[ParameterIndex]->Combo_field;
-    const int32_t entry = combo ? combo->currentIndex() + 1 : 0;
-    if (entry < 1 || entry > Drive.Total_User_Constants || entry > kMaxUserConstants)
+    if (Entry < 1 || Entry > Drive.Total_User_Constants || Entry > kMaxUserConstants)
         return 1;
-    return SetParameterValue(Drive_Record, Drive, ParameterIndex, Drive.User_Constant_Selections.PrmAddrData[entry],
+    return SetParameterValue(Drive_Record, Drive, ParameterIndex, Drive.User_Constant_Selections.PrmAddrData[Entry],
                              ShowDialog, ShowProgress, true, true);
 }

@@ -6,6 +6,7 @@
 
 #include "DriveRecords.h"
 
+#include <QVariant>
 #include <cstdint>
 
 // Describe the last call of SetParameterValue.
@@ -23,7 +24,10 @@ int32_t SetParameterDisplayValue(int32_t Drive_Record, Drive_Prm_Array& Drive, i
                                  bool ShowDialog, bool ShowProgress, bool CheckMax, bool RefreshDll);
 // Checks a value and stages it in Temp_Value without applying it.
 int32_t SetParameterTempValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, int32_t NewValue);
-int32_t SetParameterFromSelectionCombo(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
-                                       bool ShowDialog, bool CheckCount);
-int32_t SetParameterFromUserConstantCombo(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
-                                          bool ShowDialog, bool ShowProgress);
+// Sets the value of the entry chosen in a selection list: ChosenIndex its
+// position (-1 none), ChosenValue the selection's value it holds.
+int32_t SetParameterFromSelection(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                  int32_t ChosenIndex, const QVariant& ChosenValue, bool ShowDialog, bool CheckCount);
+// Sets the value of entry Entry (from 1; 0 none) of the drive's user-constant list.
+int32_t SetParameterFromUserConstant(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,
+                                     int32_t Entry, bool ShowDialog, bool ShowProgress);

@@ -81,6 +81,7 @@ void TTvMaxDrive::case_apl()
         scan_setpoint_not_met_loss_of_prime();
         scan_low_high_feedback();
         scan_drive_fault_auto_restart();
+        scan_boosted_setpoint_left();
         scan_speed_reference();
         scan_feedback_unit_texts();
         scan_output_frequency();

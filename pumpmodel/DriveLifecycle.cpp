@@ -132,6 +132,7 @@ void TTvMaxDrive::init_vars()
         window->SetDriveRunning(false);
     sleep_boost_level_setpoint_new = 0;
     sleep_boost_level_setpoint_old = 0;
+    SleepBoostSetPointShown = false;
     if (Variant().LagPumps) {
         Setpoint_boost_level_setpoint_new = 0;
         Setpoint_boost_level_setpoint_old = 0;

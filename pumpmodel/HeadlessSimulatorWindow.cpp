@@ -64,7 +64,17 @@ void THeadlessSimulatorWindow::MoveFeedback(double Position)
 
 void THeadlessSimulatorWindow::SetPointPositionChange()
 {
-    unit_.SimDrive1().SetPointInput = SetPointSlider;
+    TTvMaxDrive& d = unit_.SimDrive1();
+    if (d.SleepBoostHolding()) {
+        // The boost raises the set point and the feedback with it, and grows the bladder.
+        SetPointSlider = d.sleep_boost_level_setpoint_new;
+        if (Ranges.SetPointMax > 0 && SetPointSlider > Ranges.SetPointMax)
+            SetPointSlider = Ranges.SetPointMax;
+        FeedbackSlider = SetPointSlider;
+        FeedbackPositionChange();
+        SetBladderSize(Ranges.FeedbackMax != 0 ? (d.sleep_boost_level / Ranges.FeedbackMax + 1) * 100 : 100);
+    }
+    d.SetPointInput = SetPointSlider;
 }
 
 void THeadlessSimulatorWindow::FeedbackPositionChange()
@@ -83,5 +93,17 @@ void THeadlessSimulatorWindow::btnOffClick()
 {
     TTvMaxDrive& first = unit_.SimDrive1();
     first.SetSInput(1, false);
+    clear_bit(first.inv_sts_case, inv::AutoRestartPending);
+}
+
+void THeadlessSimulatorWindow::btnResetButtonClick()
+{
+    TTvMaxDrive& first = unit_.SimDrive1();
+    if (is_bit_off(first.inv_sts_case, inv::DriveFault))
+        return;
+    first.SetSInput(1, false);
+    first.errsts = 0;
+    clear_bit(first.pump_control, pc::Faulted);
+    clear_bit(first.inv_sts_case, inv::DriveFault);
     clear_bit(first.inv_sts_case, inv::AutoRestartPending);
 }

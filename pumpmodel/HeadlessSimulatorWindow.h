@@ -25,8 +25,9 @@ public:
     // Moving a slider as the user would: the position and then its handler.
     void MoveSetPoint(double Position);
     void MoveFeedback(double Position);
-    // The auto-run and off buttons.
+    // The auto-run button, and the reset button (only while a drive fault is active).
     void btnAutoClick();
+    void btnResetButtonClick();
 
     // TSimulatorWindow
     bool DriveRunning() const override { return boolDriveRunning; }
@@ -46,7 +47,11 @@ public:
     QString FeedbackUnitCaption() const override { return FbUnit; }
     void SetFeedbackUnitCaptions(const QString& Unit) override { FbUnit = FbUnitA = Unit; }
     double SetPointPosition() const override { return SetPointSlider; }
-    void SetSetPointPosition(double Position) override { SetPointSlider = Position; }
+    void SetSetPointPosition(double Position) override
+    {
+        SetPointSlider = Position;
+        SetPointPositionChange();
+    }
     double HandModePotPosition() const override { return HandKnob; }
     void ShowPIOutput(double Value, const QString& Caption) override
     {

@@ -87,7 +87,8 @@ public:
     // Caption of the label FB_UNIT, and both unit labels FB_UNIT and FB_UNIT_A.
     virtual QString FeedbackUnitCaption() const = 0;
     virtual void SetFeedbackUnitCaptions(const QString& Unit) = 0;
-    // Position of the set-point slider.
+    // Position of the set-point slider. Setting it runs the slider's change
+    // handler (SetPointPositionChange), as a move of the slider does.
     virtual double SetPointPosition() const = 0;
     virtual void SetSetPointPosition(double Position) = 0;
     // Position of the hand mode knob HANDMODEPOT, in %.

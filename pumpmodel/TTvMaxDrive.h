@@ -386,6 +386,9 @@ struct TTvMaxDrive {
     float SPD_AGREED_BW = 0;
     float MIN_FREQUENCY = 0;
     float MAIN_REFERENCE = 0;
+    // The boosted set point is on the window's set-point slider (from the start
+    // of a sleep boost until its set point is returned).
+    bool SleepBoostSetPointShown = false;
 
     // ---- Lifecycle ----------------------------------------------------------------------------
 
@@ -448,6 +451,8 @@ struct TTvMaxDrive {
     // ---- Application scan ---------------------------------------------------------------------
 
     void case_apl();
+    // The sleep boost is on and its hold time runs: the set point is the boosted one.
+    bool SleepBoostHolding() const;
 
     // ---- Binding to the unit ------------------------------------------------------------------
 
@@ -461,6 +466,8 @@ private:
     double prm(char16_t Letter, char16_t Group, int32_t Number);
     bool RunCommand() const { return is_bit_on(pump_control, pc::RunCommand); }
     bool InverseActing() const { return pid_outlvl_sel != 0; }
+    // pump_control 0x1000 set and 0x2000 clear: the supervision skips its checks.
+    bool PrechargeInProgress() const;
     // x (Hz) in % of fmax; 0 when fmax is 0.
     double AsSpeed(double Hz) const;
 
@@ -506,11 +513,33 @@ private:
     // Sleep, wake-up and boost.
     void scan_sleep_enable();
     void sleep_detection();
+    void sleep_condition();
+    void begin_sleep();
     void state_start_delay();
     void state_going_to_sleep();
+    void end_sleep_transition();
     void state_sleep_boost();
+    void end_sleep_boost();
+    void restore_boosted_setpoint();
+    void scan_boosted_setpoint_left();
 
     // Supervision, faults and auto-restart.
+    // One supervision with a detection flag, a delay counter, an alarm and a fault.
+    struct TSupervisedCheck {
+        uint16_t* Flags;
+        uint16_t Flag;
+        uint32_t* Timer;
+        double Delay;     // scans
+        double Selection; // 0 alarm and fault, 1 alarm only, 2 neither
+        uint16_t Alarm;
+        uint16_t Fault;
+        DSP_ptr Display;
+        bool IdleOnDetection = true;  // the display shows idle when the condition starts
+        bool IdleOnClearing = true;   // and when it ends
+        bool ClearWhenAbsent = false; // the display shows idle and the flag is cleared while nothing is detected
+    };
+    // Detected starts the check, Cleared ends it; the delay advances only with MayCount.
+    void supervise(TSupervisedCheck& Check, bool Detected, bool Cleared, bool MayCount);
     void scan_over_cycling();
     void scan_thermostat_low_water();
     void scan_setpoint_not_met_loss_of_prime();

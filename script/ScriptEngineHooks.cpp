@@ -5,9 +5,6 @@
 #include "ParameterLookup.h"
 #include "ParameterVisibility.h"
 
-#include <QLabel>
-#include <QWidget>
-
 namespace {
 
 // The drive database object's status window as the confirmation uses it.
@@ -15,12 +12,8 @@ class TDDBScriptStatus : public TScriptStatusWindow {
 public:
     void ResetProgressBar(int32_t Maximum) override { DDB->ResetProgressBar(Maximum); }
     void UpdateProgressBar(int32_t Position) override { DDB->UpdateProgressBar(Position); }
-    QString StatusText() const override { return DDB->lblStatus ? DDB->lblStatus->text() : QString(); }
-    void SetStatusText(const QString& Text) override
-    {
-        if (DDB->lblStatus)
-            DDB->lblStatus->setText(Text);
-    }
+    QString StatusText() const override { return DDB->Status().Text(); }
+    void SetStatusText(const QString& Text) override { DDB->Status().SetText(Text); }
     bool StatusVisible() const override { return DDB->StatusVisible(); }
     void ShowStatus(QWidget* Owner) override
     {
@@ -34,11 +27,7 @@ public:
         DDB->HideStatus();
         DDB->SetPopupParent(mainOwner_);
     }
-    void RefreshStatus() override
-    {
-        if (QWidget* w = DDB->StatusWindow())
-            w->repaint();
-    }
+    void RefreshStatus() override { DDB->Status().Repaint(); }
 
 private:
     QWidget* mainOwner_ = nullptr;

@@ -2,10 +2,10 @@
 
 #include "KeypadLogic.h"
 #include "SimulatorServices.h"
-#include "app/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
 #include "pumpmodel/StatusBits.h"
 
@@ -222,6 +222,8 @@ void TSimulatorController::FormShow()
     SETPOINT_DISPLAYChange();
     // 10.
     InitializeControls();
+    if (spec_.TankLevelReadout)
+        UpdateAppGraphic();
 }
 
 void TSimulatorController::InitializeControls()
@@ -237,6 +239,8 @@ void TSimulatorController::InitializeControls()
     c.Feedback.Max = d.feedback_range;
     c.Feedback.Position = Clamped(c.Feedback, d.feedback_range / 2);
     c.FEEDBACK_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
+    if (spec_.TankLevelReadout)
+        c.TANKLEVEL_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
     for (TSimSlider* s : {&c.Output_Current, &c.Output_Current_ZeroDummy, &c.Output_CurrentValve}) {
         s->Min = 0;
         s->Max = d.OutputCurrentMaxValue;
@@ -280,6 +284,11 @@ void TSimulatorController::FormResize(int32_t Width, int32_t Height)
                           &c.Output_CurrentValve, &c.ValvePercent}) {
         s->TickFontSize = RoundHalfAway(10 * WidthRatio);
         s->TickFontHeight = RoundHalfAway(-13 * HeightRatio);
+    }
+    if (spec_.TankLevelReadout) {
+        c.SelectorLabelFontSize = RoundHalfAway(10 * WidthRatio);
+        c.SelectorActiveLabelFontSize = RoundHalfAway(10 * WidthRatio);
+        c.SelectorIndicatorSize = RoundHalfAway(5 * WidthRatio);
     }
 }
 
@@ -408,12 +417,14 @@ bool TSimulatorController::DriveFaultActive() const
     return is_bit_on(SimDrive1().inv_sts_case, inv::DriveFault);
 }
 
-void TSimulatorController::ShowSetPoint(double Position)
+void TSimulatorController::ShowSetPoint(double Position, bool Store)
 {
     Controls.SETPOINT_DISPLAY.Value = Position;
     SETPOINT_DISPLAYChange();
-    const ParameterKey q = KeyOf(QStringLiteral("Q1-01"));
-    SimDrive1().set_parameter_actual_value(q.Letter, q.Group, q.Number, Position);
+    if (Store) {
+        const ParameterKey q = KeyOf(QStringLiteral("Q1-01"));
+        SimDrive1().set_parameter_actual_value(q.Letter, q.Group, q.Number, Position);
+    }
     Controls.Setpoint_edit = FloatToFixedText(Controls.SetPoint.Precision, Position);
 }
 
@@ -423,18 +434,25 @@ void TSimulatorController::SetPointPositionChange()
     TTvMaxDrive& d = SimDrive1();
     c.SETPOINT_DISPLAY.Precision = c.SetPoint.Precision;
     if (SleepBoostActive()) {
+        // The boost owns the set point: the slider is locked. The boosted value is
+        // a passing one and is not stored in Q1-01, which keeps the user's set point.
         c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderYellow;
         c.SetPoint.Enabled = false;
-        c.SetPoint.Position = Clamped(c.SetPoint, d.sleep_boost_level_setpoint_new);
-        ShowSetPoint(c.SetPoint.Position);
-        c.Feedback.Position = Clamped(c.Feedback, c.SetPoint.Position);
-        FeedbackPositionChange();
-        const double fullScale = c.Feedback.Max;
-        SetBladderSize(fullScale != 0 ? (d.sleep_boost_level / fullScale + 1) * 100 : 100);
+        if (d.SleepBoostHolding()) {
+            c.SetPoint.Position = Clamped(c.SetPoint, d.sleep_boost_level_setpoint_new);
+            ShowSetPoint(c.SetPoint.Position, false);
+            c.Feedback.Position = Clamped(c.Feedback, c.SetPoint.Position);
+            FeedbackPositionChange();
+            const double fullScale = c.Feedback.Max;
+            SetBladderSize(fullScale != 0 ? (d.sleep_boost_level / fullScale + 1) * 100 : 100);
+        } else {
+            // The hold is over: the set point is back where the model put it.
+            ShowSetPoint(c.SetPoint.Position, false);
+        }
     } else {
         c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderBlue;
         c.SetPoint.Enabled = true;
-        ShowSetPoint(c.SetPoint.Position);
+        ShowSetPoint(c.SetPoint.Position, true);
     }
     d.SetPointInput = c.SetPoint.Position;
 }
@@ -446,6 +464,9 @@ void TSimulatorController::FeedbackPositionChange()
     c.FEEDBACK_DISPLAY.Precision = c.Feedback.Precision;
     c.FEEDBACK_DISPLAY.Value = c.Feedback.Position;
     FEEDBACK_DISPLAYChange();
+    // The scan writes the tank level readout's value; the window its decimals.
+    if (spec_.TankLevelReadout)
+        c.TANKLEVEL_DISPLAY.Precision = c.Feedback.Precision;
     c.Feedback_edit = FloatToFixedText(c.Feedback.Precision, c.Feedback.Position);
     if (c.FeedbackGauge != c.FEEDBACK_DISPLAY.Value)
         c.FeedbackGauge = c.FEEDBACK_DISPLAY.Value;
@@ -492,6 +513,31 @@ void TSimulatorController::MoveValve(double Position)
 {
     if (Place(Controls.ValvePercent, Position))
         ValvePercentPositionChange();
+}
+
+void TSimulatorController::MoveLevelSensorSelector(int32_t Position)
+{
+    if (Position == Controls.fdbSelection)
+        return;
+    Controls.fdbSelection = Position;
+    fdbSelectionPositionChange();
+}
+
+void TSimulatorController::fdbSelectionPositionChange()
+{
+    UpdateAppGraphic();
+}
+
+void TSimulatorController::UpdateAppGraphic()
+{
+    TSimulatorControls& c = Controls;
+    if (c.fdbSelection == 0) {
+        c.imgUltraSoundVisible = false;
+        c.imgSubTransducerVisible = true;
+    } else if (c.fdbSelection == 1) {
+        c.imgSubTransducerVisible = false;
+        c.imgUltraSoundVisible = true;
+    }
 }
 
 void TSimulatorController::EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits,
@@ -719,6 +765,7 @@ void TSimulatorController::KeypadLink(const QString& Number)
 void TSimulatorController::SetSetPointPosition(double Position)
 {
     Controls.SetPoint.Position = Clamped(Controls.SetPoint, Position);
+    SetPointPositionChange();
 }
 
 void TSimulatorController::ShowPIOutput(double Value, const QString& Caption)

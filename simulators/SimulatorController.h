@@ -105,6 +105,16 @@ struct TSimulatorControls {
     QString Setpoint_edit, Feedback_edit, AMP_VALUE;
     double PIDOUTPUT = 0;
     QString PI_OUTPUT;
+    // The pump-down level window: the tank level readout, the level sensor
+    // selector (0 submersible, 1 ultrasonic) with its label fonts and
+    // indicators, and the transducer pictures.
+    TSimReadout TANKLEVEL_DISPLAY;
+    int32_t fdbSelection = 0;
+    int32_t SelectorLabelFontSize = 10;
+    int32_t SelectorActiveLabelFontSize = 10;
+    int32_t SelectorIndicatorSize = 5;
+    bool imgSubTransducerVisible = false;
+    bool imgUltraSoundVisible = false;
 };
 
 // A status label, lamp or display that opens a parameter.
@@ -174,12 +184,17 @@ public:
     void btnResetButtonClick();
     // A click on a parameter link's control; nothing for a control without one.
     void ParameterLinkClick(const QString& Control);
+    // The level sensor selector of the pump-down level window: the picture of
+    // the chosen transducer. Graphic only: nothing reaches the model.
+    void UpdateAppGraphic();
+    void fdbSelectionPositionChange();
 
     // The user moved a slider: its new position, then its change handler.
     void MoveSetPoint(double Position);
     void MoveFeedback(double Position);
     void MoveOutputCurrent(double Position);
     void MoveValve(double Position);
+    void MoveLevelSensorSelector(int32_t Position);
 
     TSimulatorControls Controls;
     int32_t InitHeightOwner = 0;
@@ -219,13 +234,14 @@ public:
     double HandModePotPosition() const override { return 0; }
     void ShowPIOutput(double Value, const QString& Caption) override;
     void ApplySliderRanges(const TSliderRanges& Ranges) override;
+    void SetTankLevel(double Level) override { Controls.TANKLEVEL_DISPLAY.Value = Level; }
 
 private:
     void StartTimer(TModelTimer& Timer) { Timer.SetEnabled(true); }
     void StopWindowTimers();
     void CloseDrives();
     void SwitchesOff();
-    void ShowSetPoint(double Position);
+    void ShowSetPoint(double Position, bool Store);
     void EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits, void (TSimulatorController::*Move)(double));
     void KeypadOnSlider(const TSimSlider& Slider, const QString& Unit, const QString& Title,
                         void (TSimulatorController::*Move)(double));

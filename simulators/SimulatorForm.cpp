@@ -1,7 +1,8 @@
 #include "SimulatorForm.h"
 
 #include "SimulatorPicture.h"
-#include "app/Mainform1.h"
+#include "TransducerPicture.h"
+#include "app/mainwindow/Mainform1.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/GradientShape.h"
@@ -12,6 +13,7 @@
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
 #include "controls/SwitchLed.h"
+#include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
 #include "controls/Valve.h"
 #include "pumpmodel/LiveDriveScheduler.h"
@@ -159,6 +161,8 @@ QLineEdit[simEditBox="true"] { background: #1b7a2e; color: #eaffea; font-weight:
     border: 1px solid #0f4d1c; border-radius: 4px; padding: 1px 4px; }
 QLineEdit[simEditBox="true"][readOnly="true"] { background: #5f8f69; }
 QFrame#Panel2 { background: #f7f9fa; border: 1px solid #c9d1d8; border-radius: 6px; }
+QFrame#Panel2[silverFrame="true"], QFrame#Shape1 { background: #f7f9fa; border: 3px solid silver; border-radius: 6px; }
+QFrame#Shape1 QLabel { font-size: 12px; }
 QFrame#Panel2 QLabel { font-size: 12px; }
 QLabel[sectionTitle="true"] { color: #1f5fb8; font-weight: bold; font-size: 13px; }
 TLinkLabel[link="true"]:hover { color: #1f5fb8; text-decoration: underline; }
@@ -197,7 +201,7 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulato
 
     Picture = new TSimulatorPicture(this);
     Picture->setGeometry(rect());
-    Picture->SetScene(Layout.Drive, Layout.Well, Layout.Cable, Spec.DesignSize);
+    Picture->SetScene(Layout, Spec.DesignSize);
     buildPumpSystem(Layout);
     PageControl1 = new QTabWidget(this);
     name(PageControl1, QStringLiteral("PageControl1"));
@@ -300,8 +304,33 @@ void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*ex
     });
 }
 
-void TSimulatorForm::buildControlPanel(const TSimulatorLayout&)
+void TSimulatorForm::buildMotorCurrent(QWidget* parent, const QRect& sliders, const QRect& editBox)
 {
+    auto slider = [this, parent, &sliders](const QString& objectName) {
+        auto* s = new InstrumentSlider(Qt::Vertical, parent);
+        name(s, objectName);
+        s->setGeometry(sliders);
+        return s;
+    };
+    Output_Current = slider(QStringLiteral("Output_Current"));
+    Output_CurrentValve = slider(QStringLiteral("Output_CurrentValve"));
+    Output_Current_ZeroDummy = slider(QStringLiteral("Output_Current_ZeroDummy"));
+    Output_CurrentValve->setEnabled(false);
+    Output_Current_ZeroDummy->setEnabled(false);
+    connect(Output_Current, &InstrumentSlider::valueEdited, this, [this](double v) {
+        controller_->MoveOutputCurrent(v);
+        SyncControls();
+    });
+    MOTORCURRENT_EDITBOX = new QLineEdit(parent);
+    name(MOTORCURRENT_EDITBOX, QStringLiteral("MOTORCURRENT_EDITBOX"));
+    MOTORCURRENT_EDITBOX->setGeometry(editBox);
+    bindEditBox(MOTORCURRENT_EDITBOX, &TSimulatorController::MOTORCURRENT_EDITBOXExit,
+                &TSimulatorController::MotorCurrentDisplayAClick);
+}
+
+void TSimulatorForm::buildControlPanel(const TSimulatorLayout& layout)
+{
+    const TControlPanelLayout& panel = layout.Panel;
     auto* page = new QWidget(PageControl1);
     name(page, QStringLiteral("TabSheet1"));
     page->setAutoFillBackground(true);
@@ -309,24 +338,17 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout&)
 
     Caption(page, QStringLiteral("Set-point"), QRect(6, 6, 100, 18), true, Qt::AlignCenter);
     Caption(page, QStringLiteral("Feedback"), QRect(106, 6, 100, 18), true, Qt::AlignCenter);
-    Caption(page, QStringLiteral("Motor Current"), QRect(206, 6, 104, 18), true, Qt::AlignCenter);
     FB_UNIT = Caption(page, QString(), QRect(106, 24, 100, 16), false, Qt::AlignCenter);
     name(FB_UNIT, QStringLiteral("FB_UNIT"));
-    Caption(page, QStringLiteral("(Amps)"), QRect(206, 24, 104, 16), false, Qt::AlignCenter);
 
-    auto slider = [this, page](const QString& objectName, const QRect& r) {
+    auto slider = [this, page, &panel](const QString& objectName, int x) {
         auto* s = new InstrumentSlider(Qt::Vertical, page);
         name(s, objectName);
-        s->setGeometry(r);
+        s->setGeometry(x, 44, 96, panel.SliderHeight);
         return s;
     };
-    SetPoint = slider(QStringLiteral("SetPoint"), QRect(8, 44, 96, 330));
-    Feedback = slider(QStringLiteral("Feedback"), QRect(108, 44, 96, 330));
-    Output_Current = slider(QStringLiteral("Output_Current"), QRect(210, 44, 98, 330));
-    Output_CurrentValve = slider(QStringLiteral("Output_CurrentValve"), QRect(210, 44, 98, 330));
-    Output_Current_ZeroDummy = slider(QStringLiteral("Output_Current_ZeroDummy"), QRect(210, 44, 98, 330));
-    Output_CurrentValve->setEnabled(false);
-    Output_Current_ZeroDummy->setEnabled(false);
+    SetPoint = slider(QStringLiteral("SetPoint"), 8);
+    Feedback = slider(QStringLiteral("Feedback"), 108);
     connect(SetPoint, &InstrumentSlider::valueEdited, this, [this](double v) {
         controller_->MoveSetPoint(v);
         SyncControls();
@@ -335,47 +357,45 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout&)
         controller_->MoveFeedback(v);
         SyncControls();
     });
-    connect(Output_Current, &InstrumentSlider::valueEdited, this, [this](double v) {
-        controller_->MoveOutputCurrent(v);
-        SyncControls();
-    });
 
-    auto edit = [this, page](const QString& objectName, const QRect& r) {
+    auto edit = [this, page, &panel](const QString& objectName, int x) {
         auto* e = new QLineEdit(page);
         name(e, objectName);
-        e->setGeometry(r);
+        e->setGeometry(x, panel.EditTop, 88, 28);
         return e;
     };
-    SETPOINT_EDITBOX = edit(QStringLiteral("SETPOINT_EDITBOX"), QRect(12, 382, 88, 28));
-    FEEDBACK_EDITBOX = edit(QStringLiteral("FEEDBACK_EDITBOX"), QRect(112, 382, 88, 28));
-    MOTORCURRENT_EDITBOX = edit(QStringLiteral("MOTORCURRENT_EDITBOX"), QRect(215, 382, 88, 28));
+    SETPOINT_EDITBOX = edit(QStringLiteral("SETPOINT_EDITBOX"), 12);
+    FEEDBACK_EDITBOX = edit(QStringLiteral("FEEDBACK_EDITBOX"), 112);
     bindEditBox(SETPOINT_EDITBOX, &TSimulatorController::SETPOINT_EDITBOXExit,
                 &TSimulatorController::SETPOINT_DISPLAYClick);
     bindEditBox(FEEDBACK_EDITBOX, &TSimulatorController::FEEDBACK_EDITBOXExit,
                 &TSimulatorController::FEEDBACK_DISPLAYClick);
-    bindEditBox(MOTORCURRENT_EDITBOX, &TSimulatorController::MOTORCURRENT_EDITBOXExit,
-                &TSimulatorController::MotorCurrentDisplayAClick);
+    if (panel.MotorCurrent) {
+        Caption(page, QStringLiteral("Motor Current"), QRect(206, 6, 104, 18), true, Qt::AlignCenter);
+        Caption(page, QStringLiteral("(Amps)"), QRect(206, 24, 104, 16), false, Qt::AlignCenter);
+        buildMotorCurrent(page, QRect(210, 44, 98, panel.SliderHeight), QRect(215, panel.EditTop, 88, 28));
+    }
 
-    auto button = [this, page](const QString& objectName, const QString& caption, const QString& hint,
-                               ButtonPicture picture, int x) {
+    auto button = [this, page, &panel](const QString& objectName, const QString& caption, const QString& hint,
+                                       ButtonPicture picture, int k) {
         auto* b = new QToolButton(page);
         name(b, objectName);
         b->setProperty("simButton", true);
         b->setText(caption);
         b->setToolTip(hint);
         b->setIcon(ButtonIcon(picture));
-        b->setIconSize(QSize(58, 58));
+        b->setIconSize(QSize(panel.IconSize, panel.IconSize));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setCursor(Qt::PointingHandCursor);
-        b->setGeometry(x, 424, 90, 84);
+        b->setGeometry(10 + k * (panel.ButtonWidth + 10), panel.ButtonTop, panel.ButtonWidth, panel.ButtonHeight);
         return b;
     };
     btnAuto =
-        button(QStringLiteral("btnAuto"), QStringLiteral("AUTO"), QStringLiteral("Auto Run"), ButtonPicture::Run, 10);
+        button(QStringLiteral("btnAuto"), QStringLiteral("AUTO"), QStringLiteral("Auto Run"), ButtonPicture::Run, 0);
     btnOff = button(QStringLiteral("btnOff"), QStringLiteral("OFF"), QStringLiteral("Turn system off"),
-                    ButtonPicture::Off, 110);
+                    ButtonPicture::Off, 1);
     btnReset = button(QStringLiteral("btnReset"), QStringLiteral("RESET"), QStringLiteral("Reset active fault"),
-                      ButtonPicture::Reset, 210);
+                      ButtonPicture::Reset, 2);
     connect(btnAuto, &QToolButton::clicked, this, [this] {
         controller_->btnAutoClick();
         SyncControls();
@@ -393,21 +413,25 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout&)
     name(RUNLED, QStringLiteral("RUNLED"));
     RUNLED->setOnColor(look::kLedGreen);
     RUNLED->setCaption(QStringLiteral("RUN"));
-    RUNLED->setGeometry(30, 512, 60, 20);
+    RUNLED->setGeometry(30, panel.RunLedTop, 60, 20);
     S1 = new SwitchLed(page);
     name(S1, QStringLiteral("S1"));
     S1->setCaption(QStringLiteral("RUN"));
     S1->hide();
 
-    const int lampX = 18;
-    lamp(page, QStringLiteral("SYSTEM_OK_LED"), look::kLedGreen)->setGeometry(lampX, 548, 18, 18);
-    Caption(page, QStringLiteral("System OK"), QRect(lampX + 26, 546, 150, 22));
-    lamp(page, QStringLiteral("DRIVE_FAULT_LED"), look::kLedRed)->setGeometry(lampX, 574, 18, 18);
-    Caption(page, QStringLiteral("Drive Fault"), QRect(lampX + 26, 572, 150, 22));
-    lamp(page, QStringLiteral("AUTO_RESTART_LED"), look::kLedYellow)->setGeometry(lampX, 600, 18, 18);
-    statusLabel(page, QStringLiteral("lblAutoRestart"), QStringLiteral("Auto Restart"))
-        ->setGeometry(lampX + 26, 598, 150, 22);
-    timerDisplay(page, QStringLiteral("dspAutoRestart1"), QStringLiteral(" s"), 0)->setGeometry(214, 598, 86, 22);
+    if (panel.DriveLamps) {
+        const int lampX = 18;
+        const int y = panel.RunLedTop + 36;
+        lamp(page, QStringLiteral("SYSTEM_OK_LED"), look::kLedGreen)->setGeometry(lampX, y, 18, 18);
+        Caption(page, QStringLiteral("System OK"), QRect(lampX + 26, y - 2, 150, 22));
+        lamp(page, QStringLiteral("DRIVE_FAULT_LED"), look::kLedRed)->setGeometry(lampX, y + 26, 18, 18);
+        Caption(page, QStringLiteral("Drive Fault"), QRect(lampX + 26, y + 24, 150, 22));
+        lamp(page, QStringLiteral("AUTO_RESTART_LED"), look::kLedYellow)->setGeometry(lampX, y + 52, 18, 18);
+        statusLabel(page, QStringLiteral("lblAutoRestart"), QStringLiteral("Auto Restart"))
+            ->setGeometry(lampX + 26, y + 50, 150, 22);
+        timerDisplay(page, QStringLiteral("dspAutoRestart1"), QStringLiteral(" s"), 0)
+            ->setGeometry(214, y + 50, 86, 22);
+    }
 }
 
 void TSimulatorForm::buildDigitalInputs()
@@ -427,104 +451,179 @@ void TSimulatorForm::buildDigitalInputs()
     }
 }
 
+namespace
+{
+
+// One row of lamps: the LED, its label, and a remaining-time display.
+struct StatusRow {
+    const char* led;
+    const char* label;
+    const char* caption;
+    const char* display = nullptr;
+    const char* units = nullptr;
+    int precision = 0;
+};
+
+} // namespace
+
+// Rows of lamps down a panel: the section's title, then its rows.
+class TStatusRows
+{
+public:
+    TStatusRows(TSimulatorForm& Form, QWidget* Panel, int RowHeight) : form_(Form), panel_(Panel), row_(RowHeight) {}
+
+    QLabel* Section(const QString& title, const char* objectName = nullptr)
+    {
+        QLabel* l = Caption(panel_, title, QRect(10, y_, panel_->width() - 20, 20));
+        l->setProperty("sectionTitle", true);
+        if (objectName)
+            l->setObjectName(QString::fromLatin1(objectName));
+        y_ += row_;
+        return l;
+    }
+    void Skip(int pixels) { y_ += pixels; }
+    // GapAfter leaves room before the next section.
+    void Rows(std::initializer_list<StatusRow> rows, const QColor& colour, bool GapAfter = true)
+    {
+        const int w = panel_->width();
+        for (const StatusRow& r : rows) {
+            form_.lamp(panel_, QString::fromLatin1(r.led), colour)->setGeometry(10, y_ + (row_ - 16) / 2, 16, 16);
+            form_.statusLabel(panel_, QString::fromLatin1(r.label), QString::fromUtf8(r.caption))
+                ->setGeometry(30, y_, w - 90, row_ - 2);
+            if (r.display)
+                form_.timerDisplay(panel_, QString::fromLatin1(r.display), QString::fromLatin1(r.units), r.precision)
+                    ->setGeometry(w - 58, y_ + 1, 50, row_ - 4);
+            y_ += row_;
+        }
+        if (GapAfter)
+            y_ += 8;
+    }
+    int Top() const { return y_; }
+    int RowHeight() const { return row_; }
+
+private:
+    TSimulatorForm& form_;
+    QWidget* panel_;
+    int row_;
+    int y_ = 8;
+};
+
+void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
+{
+    rows.Section(QStringLiteral("System Alarms"));
+    rows.Rows({{"LOW_FEEDBACK_ALARM_LED", "lblLFSensed", "Low Feedback Sensed", "dspLowFeedbackTimer1", " s"},
+               {"HIGH_FEEDBACK_ALARM_LED", "lblHFSensed", "High Feedback Sensed", "dspHighFeedbackTimer1", " s"},
+               {"SETPOINT_NOT_MET_ALARM_LED", "lblSNMSensed", "Setpoint Not Met", "dspSetpointNotMetTimer1", " s"},
+               {"LOSS_OF_PRIME_ALARM_LED", "lblLOPSensed", "Loss of Prime", "dspLossofPrimeTimer1", " s"},
+               {"OVER_CYCLING_ALARM_LED", "lblPOCSensed", "Pump Over Cycling", "dspPumpoverCyclingTimer1", " s"}},
+              look::kLedYellow);
+    // The cycle counter sits beside the over-cycling delay.
+    const int w = panel->width();
+    const int row = rows.RowHeight();
+    if (QWidget* poc = Control(QStringLiteral("lblPOCSensed")))
+        poc->resize(w - 124, poc->height());
+    timerDisplay(panel, QStringLiteral("dspPumpoverCyclingCount1"), QString(), 0)
+        ->setGeometry(w - 92, rows.Top() - 8 - row + 1, 30, row - 4);
+
+    rows.Section(QStringLiteral("System Faults"), "Label76");
+    rows.Rows({{"LOW_FEEDBACK_FAULT_LED", "lblLFFault", "Low Feedback / Water"},
+               {"HIGH_FEEDBACK_FAULT_LED", "lblHFFault", "High Feedback"},
+               {"PUMP_PROTECTION_FAULT_LED", "lblSNMFault", "Setpoint Not Met"},
+               {"LOSS_OF_PRIME_FAULT_LED", "lblLOPFault", "Loss of Prime"},
+               {"PUMP_OVER_CYCLING_FAULT_LED", "lblPOCFault", "Pump Over Cycling"},
+               {"EXT_PUMP_FAULT_LED", "lblEFFault", "External Pump Fault"},
+               {"THERMOSTAT_FAULT_LED", "lblThermostatFault", "Thermostat"}},
+              look::kLedRed);
+}
+
 void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
 {
     auto* panel = new QFrame(this);
     name(panel, QStringLiteral("Panel2"));
     panel->setGeometry(layout.StatusPanel);
+    TStatusRows rows(*this, panel, layout.StatusRowHeight);
+    buildAlarmsAndFaults(rows, panel);
 
-    int y = 8;
-    auto section = [&](const QString& title) {
-        QLabel* l = Caption(panel, title, QRect(10, y, 220, 20));
-        l->setProperty("sectionTitle", true);
-        y += 24;
-    };
-    struct Row {
-        const char* led;
-        const char* label;
-        const char* caption;
-        const char* display;
-        const char* units;
-        int precision;
-    };
-    auto rows = [&](std::initializer_list<Row> list, const QColor& colour) {
-        for (const Row& r : list) {
-            lamp(panel, QString::fromLatin1(r.led), colour)->setGeometry(10, y + 3, 16, 16);
-            statusLabel(panel, QString::fromLatin1(r.label), QString::fromLatin1(r.caption))
-                ->setGeometry(30, y, 150, 22);
-            if (r.display)
-                timerDisplay(panel, QString::fromLatin1(r.display), QString::fromLatin1(r.units), r.precision)
-                    ->setGeometry(182, y + 1, 50, 20);
-            y += 24;
-        }
-        y += 8;
-    };
-    section(QStringLiteral("System Alarms"));
-    rows({{"LOW_FEEDBACK_ALARM_LED", "lblLFSensed", "Low Feedback Sensed", "dspLowFeedbackTimer1", " s", 0},
-          {"HIGH_FEEDBACK_ALARM_LED", "lblHFSensed", "High Feedback Sensed", "dspHighFeedbackTimer1", " s", 0},
-          {"SETPOINT_NOT_MET_ALARM_LED", "lblSNMSensed", "Setpoint Not Met", "dspSetpointNotMetTimer1", " s", 0},
-          {"LOSS_OF_PRIME_ALARM_LED", "lblLOPSensed", "Loss of Prime", "dspLossofPrimeTimer1", " s", 0},
-          {"OVER_CYCLING_ALARM_LED", "lblPOCSensed", "Pump Over Cycling", "dspPumpoverCyclingTimer1", " s", 0}},
-         look::kLedYellow);
-    // The cycle counter sits beside the over-cycling delay.
-    if (QWidget* poc = Control(QStringLiteral("lblPOCSensed")))
-        poc->resize(116, poc->height());
-    timerDisplay(panel, QStringLiteral("dspPumpoverCyclingCount1"), QString(), 0)
-        ->setGeometry(148, y - 8 - 24 + 1, 30, 20);
-
-    section(QStringLiteral("System Faults"));
-    rows({{"LOW_FEEDBACK_FAULT_LED", "lblLFFault", "Low Feedback / Water", nullptr, nullptr, 0},
-          {"HIGH_FEEDBACK_FAULT_LED", "lblHFFault", "High Feedback", nullptr, nullptr, 0},
-          {"PUMP_PROTECTION_FAULT_LED", "lblSNMFault", "Setpoint Not Met", nullptr, nullptr, 0},
-          {"LOSS_OF_PRIME_FAULT_LED", "lblLOPFault", "Loss of Prime", nullptr, nullptr, 0},
-          {"PUMP_OVER_CYCLING_FAULT_LED", "lblPOCFault", "Pump Over Cycling", nullptr, nullptr, 0},
-          {"EXT_PUMP_FAULT_LED", "lblEFFault", "External Pump Fault", nullptr, nullptr, 0},
-          {"THERMOSTAT_FAULT_LED", "lblThermostatFault", "Thermostat", nullptr, nullptr, 0}},
-         look::kLedRed);
-
-    section(QStringLiteral("System Status"));
     const QByteArray sleep = Spec().SleepCaption.toLatin1();
-    rows({{"SLEEP_LED", "lblSleepTimer", sleep.constData(), "dspSleepTimer1", " s", 0},
-          {"START_LED", "lblStartTimer", "Start Timer", "dspStartTimer1", " s", 0},
-          {"SLEEP_BOOST_LED", "lblSleepBoostTimer", "Sleep Boost", "dspSleepBoost1", " s", 0},
-          {"PRECHARGE_LED", "lblPreCharge", "Pre-Charge", "dspPrecharge1", " m", 1},
-          {"THRUST_LED", "lblThrustBearing", "Thrust Bearing", nullptr, nullptr, 0}},
-         look::kLedGreen);
+    const StatusRow sleepBoost{"SLEEP_BOOST_LED", "lblSleepBoostTimer", "Sleep Boost", "dspSleepBoost1", " s"};
+    if (layout.PumpControlBlock.isEmpty()) {
+        rows.Section(QStringLiteral("System Status"));
+        rows.Rows({{"SLEEP_LED", "lblSleepTimer", sleep.constData(), "dspSleepTimer1", " s"},
+                   {"START_LED", "lblStartTimer", "Start Timer", "dspStartTimer1", " s"},
+                   sleepBoost,
+                   {"PRECHARGE_LED", "lblPreCharge", "Pre-Charge", "dspPrecharge1", " m", 1},
+                   {"THRUST_LED", "lblThrustBearing", "Thrust Bearing"}},
+                  look::kLedGreen);
+        rows.Section(QStringLiteral("Digital Outputs"));
+        rows.Rows(
+            {{"M1M2LED", "lblM1M2", "M1-M2"}, {"M3M4LED", "lblM3M4", "M3-M4"}, {"MDMEMFLED", "lblMDMEMF", "MD-ME-MF"}},
+            look::kLedGreen);
+    } else {
+        // The framed pump control block holds the outputs and the system status.
+        panel->setProperty("silverFrame", true);
+        auto* block = new QFrame(this);
+        name(block, QStringLiteral("Shape1"));
+        block->setProperty("silverFrame", true);
+        block->setGeometry(layout.PumpControlBlock);
+        TStatusRows status(*this, block, layout.StatusRowHeight);
+        lamp(block, QStringLiteral("PUMP1_MODE1"), look::kLedGreen)->setGeometry(10, 10, 16, 16);
+        QLabel* pumpControl = Caption(block, QStringLiteral("Pump Control"), QRect(30, 7, 200, 22), true);
+        name(pumpControl, QStringLiteral("Label65"));
+        pumpControl->setProperty("sectionTitle", true);
+        status.Skip(layout.StatusRowHeight + 4);
+        status.Section(QStringLiteral("Digital Outputs"));
+        status.Rows(
+            {{"M1M2LED", "lblM1M2", "M1-M2"}, {"M3M4LED", "lblM3M4", "M3-M4"}, {"MDMEMFLED", "lblMDMEMF", "MD-ME-MF"}},
+            look::kLedGreen);
+        status.Section(QStringLiteral("System Status"));
+        status.Rows({{"SYSTEM_OK_LED", "lblSystemOk", "System OK"}}, look::kLedGreen, false);
+        status.Rows({{"DRIVE_FAULT_LED", "lblDriveFault", "Drive Fault"}}, look::kLedRed, false);
+        status.Rows({{"AUTO_RESTART_LED", "lblAutoRestart", "Auto Restart", "dspAutoRestart1", " s"}}, look::kLedYellow,
+                    false);
+        status.Rows({{"START_LED", "lblStartTimer", "Start Timer", "dspStartTimer1", " s"},
+                     {"SLEEP_LED", "lblSleepTimer", sleep.constData(), "dspSleepTimer1", " s"},
+                     {"THRUST_LED", "lblThrustBearing", "Thrust Bearing"},
+                     {"PRECHARGE_LED", "lblPreCharge", "Pre-Charge", "dspPrecharge1", " m", 1},
+                     sleepBoost},
+                    look::kLedGreen);
+    }
     if (!Spec().PrechargeVisible)
         for (const char* n : {"lblPreCharge", "PRECHARGE_LED", "dspPrecharge1"})
             Control(QString::fromLatin1(n))->hide();
-
-    section(QStringLiteral("Digital Outputs"));
-    rows({{"M1M2LED", "lblM1M2", "M1-M2", nullptr, nullptr, 0},
-          {"M3M4LED", "lblM3M4", "M3-M4", nullptr, nullptr, 0},
-          {"MDMEMFLED", "lblMDMEMF", "MD-ME-MF", nullptr, nullptr, 0}},
-         look::kLedGreen);
+    if (!Spec().SleepBoostVisible)
+        for (const char* n : {sleepBoost.led, sleepBoost.label, sleepBoost.display})
+            Control(QString::fromLatin1(n))->hide();
 }
 
 void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
 {
-    // The drive's readouts on its face.
+    // The drive's readouts: on its face, or where the layout puts them.
     const QRect face = TSimulatorPicture::DriveFace(layout.Drive);
     struct Readout {
         const char* name;
         const char* caption;
         AnalogDisplay** widget;
+        QRect placed;
     };
-    const Readout readouts[] = {{"FOUT1", "Fout (Hz)", &FOUT1},
-                                {"MOTORRPM_OUTPUT1", "Motor (RPM)", &MOTORRPM_OUTPUT1},
-                                {"MotorCurrentDisplay1", "Motor (A)", &MotorCurrentDisplay1}};
+    const Readout readouts[] = {{"FOUT1", "Fout (Hz)", &FOUT1, QRect()},
+                                {"MOTORRPM_OUTPUT1", "Motor (RPM)", &MOTORRPM_OUTPUT1, layout.RpmReadout},
+                                {"MotorCurrentDisplay1", "Motor (A)", &MotorCurrentDisplay1, layout.CurrentReadout}};
     int y = face.top() + 2;
     for (const Readout& r : readouts) {
+        const bool onFace = r.placed.isEmpty();
+        const QRect box = onFace ? QRect(face.left() + 4, y, face.width() - 8, 40) : r.placed;
         QLabel* caption =
-            Caption(this, QString::fromLatin1(r.caption), QRect(face.left() + 4, y, face.width() - 8, 14));
-        caption->setProperty("driveCaption", true);
+            Caption(this, QString::fromLatin1(r.caption), QRect(box.left(), box.top(), box.width(), 14), !onFace);
+        if (onFace)
+            caption->setProperty("driveCaption", true);
         auto* d = new AnalogDisplay(this);
         name(d, QString::fromLatin1(r.name));
-        d->setGeometry(face.left() + 4, y + 14, face.width() - 8, 26);
+        d->setGeometry(box.left(), box.top() + 14, box.width(), box.height() - 14);
         d->setBackgroundColor(look::kDisplayBackground);
         d->setTextColor(QColor(0x7c, 0xff, 0x9a));
         *r.widget = d;
-        y += 44;
+        if (onFace)
+            y += 44;
     }
 
     auto gauge = [this](const QString& objectName, const QRect& r, const QString& caption) {
@@ -533,6 +632,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         g->setGeometry(r);
         g->setCaption(caption);
         g->setSmoothNeedle(true);
+        g->setVisible(!r.isEmpty());
         return g;
     };
     FoutGauge = gauge(QStringLiteral("FoutGauge"), layout.FoutGauge, QStringLiteral("Hz"));
@@ -544,6 +644,19 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     }
     RPMGauge->setValueDecimals(0);
     FeedbackGauge = gauge(QStringLiteral("FeedbackGauge"), layout.FeedbackGauge, QStringLiteral("PSI"));
+    FeedbackGauge->setVisible(Spec().FeedbackGaugeVisible && !layout.FeedbackGauge.isEmpty());
+
+    if (!layout.LevelTank.isEmpty()) {
+        // The tank the pump empties, drawn partly filled.
+        LevelTank = new Tank(this);
+        name(LevelTank, QStringLiteral("LevelTank"));
+        LevelTank->setTankStyle(Tank::Style::OpenTop);
+        LevelTank->setLevel(55);
+        LevelTank->setGeometry(layout.LevelTank);
+    }
+    auto* wires = new TWirePicture(this);
+    wires->setGeometry(QRect(QPoint(0, 0), Spec().DesignSize));
+    wires->SetWires(layout.Wires);
 
     for (const TPipePlacement& placement : layout.Pipes) {
         auto* pipe = new Pipe(placement.Shape, this);
@@ -553,15 +666,18 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
             mainPipes_.push_back(pipe);
     }
 
+    // The pressure tank with its bladder.
     BladderTank = new Tank(this);
     name(BladderTank, QStringLiteral("BladderTank"));
     BladderTank->setTankStyle(Tank::Style::Pressure);
     BladderTank->setShowLevelMarks(false);
     BladderTank->setLevel(45);
     BladderTank->setGeometry(layout.Tank);
+    BladderTank->setVisible(!layout.Tank.isEmpty());
     advBladder = new GradientShape(this);
     name(advBladder, QStringLiteral("advBladder"));
     advBladder->setGeometry(QRect(Spec().BladderAnchor, QSize(58, 83)));
+    advBladder->setVisible(Spec().BladderVisible);
 
     Pump1 = new Pump(this);
     name(Pump1, QStringLiteral("Pump1"));
@@ -592,6 +708,17 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         SyncControls();
     });
 
+    if (!layout.MotorCurrent.isEmpty()) {
+        // The motor current input beside the motor's readouts.
+        const QRect& r = layout.MotorCurrent;
+        name(Caption(this, QStringLiteral("Motor (A)"), QRect(r.left(), r.top(), r.width(), 18), true, Qt::AlignCenter),
+             QStringLiteral("Label84"));
+        buildMotorCurrent(this, QRect(r.left(), r.top() + 22, r.width(), r.height() - 22 - 36),
+                          QRect(r.left() + 6, r.bottom() - 28, r.width() - 12, 28));
+    }
+    if (Spec().TankLevelReadout)
+        buildLevelScene(layout);
+
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
     OvcURL2->setGeometry(layout.Link);
@@ -602,6 +729,40 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         controller_->SupportedFunctionsClick();
         SyncControls();
     });
+}
+
+void TSimulatorForm::buildLevelScene(const TSimulatorLayout& layout)
+{
+    name(Caption(this, QStringLiteral("Level"), layout.LevelCaption, true), QStringLiteral("Label79"));
+
+    TANKLEVEL_DISPLAY = new AnalogDisplay(this);
+    name(TANKLEVEL_DISPLAY, QStringLiteral("TANKLEVEL_DISPLAY"));
+    TANKLEVEL_DISPLAY->setGeometry(layout.LevelReadout);
+    TANKLEVEL_DISPLAY->setBackgroundColor(QColor(0, 128, 192));
+    TANKLEVEL_DISPLAY->setTextColor(Qt::white);
+    TANKLEVEL_DISPLAY->setBold(true);
+    TANKLEVEL_DISPLAY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    fdbSelection = new SwitchSlider(this);
+    name(fdbSelection, QStringLiteral("fdbSelection"));
+    fdbSelection->setGeometry(layout.LevelSelector);
+    fdbSelection->setPositionLabels({QStringLiteral("Submersible"), QStringLiteral("Ultrasonic")});
+    fdbSelection->setActiveLabelColor(look::kAccentBlue);
+    fdbSelection->setInactiveLabelColor(look::kInk);
+    fdbSelection->setIndicatorColor(look::kLedRed);
+    connect(fdbSelection, &SwitchSlider::positionEdited, this, [this](int position) {
+        controller_->MoveLevelSensorSelector(position);
+        SyncControls();
+    });
+
+    imgSubTransducer = new TTransducerPicture(TTransducerPicture::Kind::Submersible, this);
+    name(imgSubTransducer, QStringLiteral("imgSubTransducer"));
+    imgUltraSound = new TTransducerPicture(TTransducerPicture::Kind::Ultrasonic, this);
+    name(imgUltraSound, QStringLiteral("imgUltraSound"));
+    for (TTransducerPicture* picture : {imgSubTransducer, imgUltraSound}) {
+        picture->SetScene(layout.TransducerWireEnd, layout.LevelTank);
+        picture->hide();
+    }
 }
 
 // ---- Showing the controller ------------------------------------------------------------------
@@ -722,9 +883,37 @@ void TSimulatorForm::SyncControls()
     const TSimBladder& b = c.advBladder;
     advBladder->setGeometry(b.Left, b.Top, b.Width, b.Height);
     advBladder->setGradient(ToColor(b.GradientStart), ToColor(b.GradientEnd));
-    advBladder->raise();
+    if (Spec().BladderVisible)
+        advBladder->raise();
+    btnReset->setEnabled(d.btnResetButtonEnabled);
+    syncLevelScene();
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
+}
+
+void TSimulatorForm::syncLevelScene()
+{
+    if (!TANKLEVEL_DISPLAY)
+        return;
+    const TSimulatorControls& c = controller_->Controls;
+    TANKLEVEL_DISPLAY->setPrecision(c.TANKLEVEL_DISPLAY.Precision);
+    TANKLEVEL_DISPLAY->setValue(c.TANKLEVEL_DISPLAY.Value);
+    fdbSelection->setPosition(c.fdbSelection);
+    fdbSelection->setLabelFontSize(c.SelectorLabelFontSize);
+    fdbSelection->setActiveLabelFontSize(c.SelectorActiveLabelFontSize);
+    fdbSelection->setIndicatorSize(c.SelectorIndicatorSize);
+    // The chosen transducer lies above the picture and the tank, below the controls.
+    for (const auto& [picture, shown] :
+         {std::pair{imgSubTransducer, c.imgSubTransducerVisible}, {imgUltraSound, c.imgUltraSoundVisible}}) {
+        if (picture->isVisibleTo(this) == shown)
+            continue;
+        picture->setVisible(shown);
+        if (shown) {
+            picture->raise();
+            TANKLEVEL_DISPLAY->raise();
+            fdbSelection->raise();
+        }
+    }
 }
 
 // ---- Showing and closing ---------------------------------------------------------------------

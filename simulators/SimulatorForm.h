@@ -18,6 +18,8 @@ class QToolButton;
 class QFrame;
 class TLiveDriveScheduler;
 class TSimulatorPicture;
+class TStatusRows;
+class TTransducerPicture;
 namespace controls
 {
 class AnalogDisplay;
@@ -29,6 +31,7 @@ class Motor;
 class Pipe;
 class Pump;
 class SwitchLed;
+class SwitchSlider;
 class Tank;
 class Valve;
 } // namespace controls
@@ -91,6 +94,11 @@ public:
     controls::Pump* Pump1 = nullptr;
     controls::Valve* VALVE1 = nullptr;
     TLinkLabel* OvcURL2 = nullptr;
+    // The pump-down level window's tank, level readout, sensor selector and transducer pictures.
+    controls::Tank* LevelTank = nullptr;
+    controls::AnalogDisplay* TANKLEVEL_DISPLAY = nullptr;
+    controls::SwitchSlider* fdbSelection = nullptr;
+    TTransducerPicture *imgSubTransducer = nullptr, *imgUltraSound = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,10 +106,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class TStatusRows;
     void buildControlPanel(const TSimulatorLayout& layout);
+    void buildMotorCurrent(QWidget* parent, const QRect& sliders, const QRect& editBox);
     void buildDigitalInputs();
     void buildStatusPanel(const TSimulatorLayout& layout);
+    void buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel);
     void buildPumpSystem(const TSimulatorLayout& layout);
+    void buildLevelScene(const TSimulatorLayout& layout);
+    void syncLevelScene();
     void name(QWidget* widget, const QString& objectName);
     controls::Led* lamp(QWidget* parent, const QString& objectName, const QColor& colour);
     controls::AnalogDisplay* timerDisplay(QWidget* parent, const QString& objectName, const QString& units,

@@ -75,3 +75,67 @@ const TSimulatorLayout& SubmersibleWindowLayout()
     }();
     return layout;
 }
+
+const TSimulatorLayout& PumpDownLevelWindowLayout()
+{
+    static const TSimulatorLayout layout = [] {
+        TSimulatorLayout l;
+        // The controls along the top: the control panel, the framed pump
+        // control block, the alarms and faults, and the motor on the right.
+        l.PageControl = QRect(8, 8, 232, 344);
+        l.Panel.SliderHeight = 150;
+        l.Panel.EditTop = 200;
+        l.Panel.ButtonTop = 234;
+        l.Panel.ButtonWidth = 64;
+        l.Panel.ButtonHeight = 58;
+        l.Panel.IconSize = 34;
+        l.Panel.RunLedTop = 292;
+        l.Panel.MotorCurrent = false;
+        l.Panel.DriveLamps = false;
+        l.StatusRowHeight = 22;
+        l.PumpControlBlock = QRect(248, 8, 244, 344);
+        l.StatusPanel = QRect(500, 8, 264, 344);
+        l.MotorCurrent = QRect(772, 8, 104, 300);
+        l.RpmReadout = QRect(884, 26, 108, 42);
+        l.CurrentReadout = QRect(884, 80, 108, 42);
+        l.FoutGauge = QRect(888, 136, 100, 100);
+        l.RPMGauge = QRect(888, 242, 100, 100);
+
+        // The drawing: the drive at the left fed from above, the tank that
+        // the pump under its motor empties to the outlet on the right.
+        l.Drive = QRect(24, 420, 150, 250);
+        l.LevelTank = QRect(440, 392, 200, 290);
+        l.LevelCaption = QRect(648, 470, 60, 18);
+        l.LevelBox = QRect(276, 430, 140, 74);
+        l.LevelReadout = QRect(288, 456, 116, 38);
+        l.LevelSelector = QRect(282, 576, 150, 54);
+        l.TransducerWireEnd = QPoint(300, 560);
+        l.Wires = {
+            {{QPoint(62, 364), QPoint(62, 420)}, QStringLiteral("L1 L2 L3"), QPoint(150, 390), false},
+            {{QPoint(99, 364), QPoint(99, 420)}, QString(), QPoint(), false},
+            {{QPoint(136, 364), QPoint(136, 420)}, QString(), QPoint(), false},
+            {{QPoint(174, 440), QPoint(232, 440), QPoint(232, 414), QPoint(452, 414), QPoint(452, 436)},
+             QStringLiteral("HIGH WATER LEVEL"),
+             QPoint(238, 408),
+             true},
+            {{QPoint(174, 560), QPoint(300, 560)}, QStringLiteral("LEVEL TRANSDUCER"), QPoint(184, 553), false},
+            {{QPoint(174, 646), QPoint(452, 646)}, QStringLiteral("LOW WATER LEVEL"), QPoint(184, 639), true},
+        };
+        l.Cable = {QPoint(100, 670), QPoint(100, 692), QPoint(827, 692), QPoint(827, 668)};
+        l.Pump = QRect(680, 590, 90, 90);
+        l.Motor = QRect(772, 600, 110, 68);
+        l.MotorMirrored = true;
+        l.Valve = QRect(845, 492, 56, 56);
+        l.ValveSlider = QRect(830, 398, 150, 56);
+        l.Link = QRect(190, 664, 170, 22);
+        l.Pipes = {
+            {QStringLiteral("PipeSuction"), Shape::Horizontal, QRect(638, 626, 42, 18)},
+            {QStringLiteral("Pump1_Pipe01"), Shape::Vertical, QRect(738, 538, 18, 52)},
+            {QStringLiteral("PipeElbow"), Shape::ElbowRightBottom, QRect(729, 502, 36, 36)},
+            {QStringLiteral("Pump1_Pipe02"), Shape::Horizontal, QRect(765, 511, 81, 18)},
+            {QStringLiteral("Pump1_Pipe03"), Shape::Horizontal, QRect(901, 511, 99, 18)},
+        };
+        return l;
+    }();
+    return layout;
+}

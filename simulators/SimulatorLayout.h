@@ -15,7 +15,55 @@ struct TPipePlacement {
     QRect Rect;
 };
 
+// A wire drawn on the picture (supply, level switches, transducer), with a
+// small caption; a float switch hangs at the end of a level switch's wire.
+struct TWirePlacement {
+    std::vector<QPoint> Path;
+    QString Caption;
+    QPoint CaptionAt;
+    bool FloatSwitch = false;
+};
+
+// The controls of the "Control Panel" tab, in tab pixels.
+struct TControlPanelLayout {
+    int SliderHeight = 330; // the sliders start 44 below the tab's top
+    int EditTop = 382;
+    int ButtonTop = 424;
+    int ButtonWidth = 90; // side by side, 10 apart
+    int ButtonHeight = 84;
+    int IconSize = 58;
+    int RunLedTop = 512;
+    // The motor current column and the lamps System OK, Drive Fault and Auto
+    // Restart sit on the tab.
+    bool MotorCurrent = true;
+    bool DriveLamps = true;
+};
+
 struct TSimulatorLayout {
+    TControlPanelLayout Panel;
+    // Height of a lamp row of the status panel and the pump control block.
+    int StatusRowHeight = 24;
+    // A framed block with the pump control lamp, the digital outputs and the
+    // system status (drive lamps included); empty: those sit in the status panel.
+    QRect PumpControlBlock;
+    // The motor current sliders with their caption and edit box on the
+    // picture; empty: on the control panel.
+    QRect MotorCurrent;
+    // The motor speed and current readouts with their captions; empty: on
+    // the drive's face under the output frequency.
+    QRect RpmReadout;
+    QRect CurrentReadout;
+    // The pump-down level scene: the tank emptied by the pump, the tank level
+    // box with its readout, the level sensor selector, the end of the
+    // transducer wire (the transducer pictures continue it into the tank)
+    // and the caption beside the tank.
+    QRect LevelTank;
+    QRect LevelBox;
+    QRect LevelReadout;
+    QRect LevelSelector;
+    QPoint TransducerWireEnd;
+    QRect LevelCaption;
+    std::vector<TWirePlacement> Wires;
     QRect PageControl;
     QRect StatusPanel;
     QRect Drive;
@@ -40,3 +88,4 @@ struct TSimulatorLayout {
 
 const TSimulatorLayout& SimplexWindowLayout();
 const TSimulatorLayout& SubmersibleWindowLayout();
+const TSimulatorLayout& PumpDownLevelWindowLayout();

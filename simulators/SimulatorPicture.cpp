@@ -57,19 +57,80 @@ void TSimulatorPicture::SetDrivePicture(TDrivePicture Picture)
     update();
 }
 
-void TSimulatorPicture::SetScene(const QRect& Drive, const QRect& Well, const std::vector<QPoint>& Cable,
-                                 const QSize& Design)
+void TSimulatorPicture::SetScene(const TSimulatorLayout& Layout, const QSize& Design)
 {
-    drive_ = Drive;
-    well_ = Well;
-    cable_ = Cable;
+    drive_ = Layout.Drive;
+    well_ = Layout.Well;
+    cable_ = Layout.Cable;
+    faceReadouts_ = 1 + (Layout.RpmReadout.isEmpty() ? 1 : 0) + (Layout.CurrentReadout.isEmpty() ? 1 : 0);
+    levelBox_ = Layout.LevelBox;
     design_ = Design;
     update();
 }
 
-QRect TSimulatorPicture::DriveFace(const QRect& Drive)
+TWirePicture::TWirePicture(QWidget* parent) : QWidget(parent)
 {
-    return QRect(Drive.left() + 14, Drive.top() + 50, Drive.width() - 28, 132);
+    setObjectName(QStringLiteral("Wires"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TWirePicture::SetWires(const std::vector<TWirePlacement>& Wires)
+{
+    wires_ = Wires;
+    update();
+}
+
+void TWirePicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    controls::look::prepare(p);
+    for (const TWirePlacement& wire : wires_) {
+        if (wire.Path.size() < 2)
+            continue;
+        QPainterPath path(wire.Path.front());
+        for (std::size_t k = 1; k < wire.Path.size(); ++k)
+            path.lineTo(wire.Path[k]);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x3a, 0x44, 0x4e), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+        if (wire.FloatSwitch) {
+            // A float on a short lever at the end of the wire.
+            const QPointF end = wire.Path.back();
+            p.setPen(QPen(controls::look::kSteelDark, 2));
+            p.drawLine(end, end + QPointF(14, 0));
+            QRadialGradient body(end + QPointF(20, -3), 12);
+            body.setColorAt(0, QColor(0xff, 0xd9, 0x80));
+            body.setColorAt(1, QColor(0xe0, 0x8a, 0x10));
+            p.setBrush(body);
+            p.setPen(QPen(QColor(0x8a, 0x52, 0x08), 1.5));
+            p.drawEllipse(QRectF(end.x() + 12, end.y() - 7, 20, 14));
+        }
+        if (!wire.Caption.isEmpty()) {
+            p.setPen(controls::look::kInkMuted);
+            p.setFont(controls::look::sizedFont(font(), 10, true));
+            p.drawText(QPointF(wire.CaptionAt), wire.Caption);
+        }
+    }
+}
+
+void TSimulatorPicture::paintLevelBox(QPainter& p)
+{
+    if (levelBox_.isEmpty())
+        return;
+    const QRectF box(levelBox_);
+    p.setPen(QPen(controls::look::kSteelDark, 2));
+    p.setBrush(QColor(0xee, 0xf3, 0xf8));
+    p.drawRoundedRect(box, 6, 6);
+    p.setPen(controls::look::kInk);
+    p.setFont(controls::look::sizedFont(font(), 11, true));
+    p.drawText(QRectF(box.left(), box.top() + 3, box.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("TANK LEVEL"));
+}
+
+QRect TSimulatorPicture::DriveFace(const QRect& Drive, int Readouts)
+{
+    return QRect(Drive.left() + 14, Drive.top() + 50, Drive.width() - 28, 44 * Readouts);
 }
 
 void TSimulatorPicture::paintEvent(QPaintEvent*)
@@ -97,6 +158,8 @@ void TSimulatorPicture::paintEvent(QPaintEvent*)
         p.setBrush(water);
         p.drawRect(well_);
     }
+
+    paintLevelBox(p);
 
     // Motor cable.
     if (cable_.size() >= 2) {
@@ -135,7 +198,7 @@ void TSimulatorPicture::paintEvent(QPaintEvent*)
         p.setFont(controls::look::sizedFont(font(), 12, true));
         p.drawText(band.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(look.model));
 
-        const QRectF face(DriveFace(drive_).adjusted(-4, -4, 4, 4));
+        const QRectF face(DriveFace(drive_, faceReadouts_).adjusted(-4, -4, 4, 4));
         p.setBrush(QColor(0x17, 0x1f, 0x28));
         p.setPen(QPen(look.bodyDark.darker(140), 1));
         p.drawRoundedRect(face, 6, 6);

@@ -1,9 +1,11 @@
 #pragma once
 // The picture behind a simulator window's controls: the drive of the
-// project's series, the ground and well of a submersible pump, and the motor
-// cable. The instruments (pipes, pump, motor, tank, gauges) lie on it.
+// project's series, the ground and well of a submersible pump, the motor
+// cable and the tank level box of a level pump. The instruments (pipes,
+// pump, motor, tanks, gauges) lie on it.
 
 #include "SimulatorController.h"
+#include "SimulatorLayout.h"
 
 #include <QPoint>
 #include <QRect>
@@ -19,17 +21,38 @@ public:
     void SetDrivePicture(TDrivePicture Picture);
     TDrivePicture DrivePicture() const { return picture_; }
     // Design geometry; the picture scales it with the window.
-    void SetScene(const QRect& Drive, const QRect& Well, const std::vector<QPoint>& Cable, const QSize& Design);
+    void SetScene(const TSimulatorLayout& Layout, const QSize& Design);
     // The area of the drive's face where its readouts sit (design pixels).
-    static QRect DriveFace(const QRect& Drive);
+    static QRect DriveFace(const QRect& Drive, int Readouts = 3);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TDrivePicture picture_ = TDrivePicture::TvMax;
+    void paintLevelBox(QPainter& p);
+
     QRect drive_;
     QRect well_;
     std::vector<QPoint> cable_;
+    int faceReadouts_ = 3;
+    QRect levelBox_;
     QSize design_{1000, 700};
+};
+
+// The supply, level switch and transducer wires of a simulator window, over
+// its picture and its tanks (the float switches hang inside a tank) and under
+// its other controls. Only the wires are painted; clicks pass through.
+class TWirePicture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TWirePicture(QWidget* parent = nullptr);
+    void SetWires(const std::vector<TWirePlacement>& Wires);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<TWirePlacement> wires_;
 };

@@ -36,3 +36,23 @@ const TSimulatorWindowSpec& SubmersibleWindowSpec()
     }();
     return spec;
 }
+
+const TSimulatorWindowSpec& PumpDownLevelWindowSpec()
+{
+    static const TSimulatorWindowSpec spec = [] {
+        TSimulatorWindowSpec s;
+        s.FormClass = QStringLiteral("TSimTV1C");
+        s.FormVariable = QStringLiteral("SimTV1C");
+        s.Kind = TSimulatorKind::SimulatorTV1C;
+        s.ApplicationCode = 103;
+        s.InformationDocument = 4;
+        s.DesignSize = QSize(1000, 700);
+        s.SleepCaption = QStringLiteral("Sleep / Wait");
+        s.FeedbackGaugeVisible = false;
+        s.BladderVisible = false;
+        s.SleepBoostVisible = false;
+        s.TankLevelReadout = true;
+        return s;
+    }();
+    return spec;
+}

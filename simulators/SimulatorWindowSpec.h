@@ -29,7 +29,17 @@ struct TSimulatorWindowSpec {
     bool PumpControlLabelVisible = false;
     // The valve-limited current slider reports its moves.
     bool CurrentValveHandler = true;
+    // The circular feedback gauge, the bladder of the pressure tank and the
+    // sleep boost lamp with its hold-time display (the model writes them even
+    // while hidden).
+    bool FeedbackGaugeVisible = true;
+    bool BladderVisible = true;
+    bool SleepBoostVisible = true;
+    // The tank level readout with the level sensor selector and its
+    // transducer pictures (the pump-down level window).
+    bool TankLevelReadout = false;
 };
 
 const TSimulatorWindowSpec& SimplexWindowSpec();
 const TSimulatorWindowSpec& SubmersibleWindowSpec();
+const TSimulatorWindowSpec& PumpDownLevelWindowSpec();

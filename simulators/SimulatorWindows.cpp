@@ -7,6 +7,7 @@
 
 TSimTV1A* SimTV1A = nullptr;
 TSimTV1B* SimTV1B = nullptr;
+TSimTV1C* SimTV1C = nullptr;
 
 TSimTV1A::TSimTV1A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
     : TSimulatorForm(SimplexWindowSpec(), SimplexWindowLayout(), Unit, SimulatedTime, parent)
@@ -15,6 +16,11 @@ TSimTV1A::TSimTV1A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget
 
 TSimTV1B::TSimTV1B(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
     : TSimulatorForm(SubmersibleWindowSpec(), SubmersibleWindowLayout(), Unit, SimulatedTime, parent)
+{
+}
+
+TSimTV1C::TSimTV1C(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : TSimulatorForm(PumpDownLevelWindowSpec(), PumpDownLevelWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
@@ -47,6 +53,12 @@ bool CreateSimulatorStartupForm(const QString& FormClass)
             SimTV1B = new TSimTV1B;
         return true;
     }
+    if (FormClass == QStringLiteral("TSimTV1C")) {
+        InitializeInstrumentLocale();
+        if (!SimTV1C)
+            SimTV1C = new TSimTV1C;
+        return true;
+    }
     if (FormClass == QStringLiteral("TKeypad")) {
         if (!Keypad)
             Keypad = new TKeypad;
@@ -61,6 +73,8 @@ void DestroySimulatorForms()
     SimTV1A = nullptr;
     delete SimTV1B;
     SimTV1B = nullptr;
+    delete SimTV1C;
+    SimTV1C = nullptr;
     delete Keypad;
     Keypad = nullptr;
 }
@@ -72,6 +86,8 @@ TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
         return SimTV1A;
     case 102:
         return SimTV1B;
+    case 103:
+        return SimTV1C;
     default:
         return nullptr;
     }
@@ -85,4 +101,3 @@ bool ShowSimulatorWindow(int32_t ApplicationCode)
     form->ShowModal();
     return true;
 }
-

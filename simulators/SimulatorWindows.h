@@ -28,8 +28,19 @@ public:
     static const TSimulatorWindowSpec& WindowSpec() { return SubmersibleWindowSpec(); }
 };
 
+// The pump-down level window (application 103).
+class TSimTV1C : public TSimulatorForm
+{
+    Q_OBJECT
+public:
+    explicit TSimTV1C(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
+                      QWidget* parent = nullptr);
+    static const TSimulatorWindowSpec& WindowSpec() { return PumpDownLevelWindowSpec(); }
+};
+
 extern TSimTV1A* SimTV1A;
 extern TSimTV1B* SimTV1B;
+extern TSimTV1C* SimTV1C;
 
 // Creates the form of a start-up step when it is one of the simulator
 // windows or the keypad; false for any other class (and for the windows the
@@ -44,4 +55,3 @@ TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode);
 // Shows that window modally and returns when it is closed; false (and
 // nothing shown) when there is no window for the code.
 bool ShowSimulatorWindow(int32_t ApplicationCode);
-

@@ -5,9 +5,9 @@
 
 #include "../tests/app/FixtureDrive.h"
 
-#include "app/Mainform1.h"
-#include "app/MessagePresenters.h"
-#include "app/PRMGRP2.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/dialogs/MessagePresenters.h"
+#include "app/parameters/PRMGRP2.h"
 #include "model/UnitInitialization.h"
 
 #include <QApplication>

@@ -214,6 +214,8 @@ int32_t fixedIdRegister(int32_t fixedId)
         return 0x0502;
     case 1005:
         return 0x0503;
+    case 1431: // size of the modified-parameter table
+        return 0x0920;
     default:
         break;
     }

@@ -9,6 +9,14 @@
 // monitor or fault id. The list comes from the environment variable
 // TVSIM_DRIVELIB_FAIL when the library is loaded, and can be replaced at any
 // time through the export DriveLib_SetFailures (an empty text clears it).
+// SendVelabusMessage takes the request's function code as its id; two more
+// switches act on its replies: "VelabusBadCrc" damages the reply's CRC and
+// "VelabusEmptyTable" makes the modified-parameter table empty.
+//
+// Identity: the library is series TVP, software version 1013. With the
+// environment variable TVSIM_DRIVELIB_IDENTITY set to "file" it answers as the
+// series and software version its file is named after ("<series>_<version>.so"),
+// so that copies of it stand for several libraries.
 
 #define TVSIM_DRIVELIB_IMPLEMENTATION
 #include "SampleDriveData.h"
@@ -17,10 +25,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
 using namespace sample;
+
+// The file version record (1.0.1013.<build of these sources>).
+#include "TVP_version.inc"
 
 extern "C" TVSIM_DLL_EXPORT int32_t DriveLib_SetFailures(const char* spec);
 
@@ -96,6 +108,33 @@ int32_t failing(const char* name, int32_t id = kAnyId)
 struct LoadSwitches {
     LoadSwitches() { parseFailures(std::getenv("TVSIM_DRIVELIB_FAIL")); }
 } g_loadSwitches;
+
+struct Identity {
+    std::u16string series = u"TVP";
+    int32_t version = kSoftwareVersion;
+};
+
+Identity identity()
+{
+    Identity fixed;
+    const char* mode = std::getenv("TVSIM_DRIVELIB_IDENTITY");
+    Dl_info info{};
+    if (!mode || std::strcmp(mode, "file") != 0 || !dladdr(reinterpret_cast<void*>(&identity), &info) ||
+        !info.dli_fname)
+        return fixed;
+    std::string name = info.dli_fname;
+    name = name.substr(name.find_last_of('/') + 1);
+    const std::size_t cut = name.rfind('_');
+    if (cut == std::string::npos || cut == 0 || name.size() < cut + 4 || name.substr(name.size() - 3) != ".so")
+        return fixed;
+    const std::string digits = name.substr(cut + 1, name.size() - cut - 4);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        return fixed;
+    Identity own;
+    own.series.assign(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(cut));
+    own.version = std::atoi(digits.c_str());
+    return own;
+}
 
 bool g_initialized = false;
 
@@ -210,6 +249,60 @@ int32_t versionValue(const char* name, int32_t* out, int32_t value)
     if (int32_t f = failing(name))
         return f;
     return put(out, value);
+}
+
+// The register protocol of the backup for the mobile app: frames ended by a
+// CRC-16/MODBUS, low byte first.
+uint16_t frameCrc(const uint8_t* bytes, int32_t count)
+{
+    uint16_t crc = 0xFFFF;
+    for (int32_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+bool frameIntact(const uint8_t* bytes, int32_t length)
+{
+    return length >= 3 && frameCrc(bytes, length - 2) == (bytes[length - 2] | (bytes[length - 1] << 8));
+}
+
+// Appends the CRC to the first count bytes; the frame's length.
+int32_t sealFrame(uint8_t* bytes, int32_t count)
+{
+    const uint16_t crc = frameCrc(bytes, count);
+    bytes[count] = static_cast<uint8_t>(crc & 0xFF);
+    bytes[count + 1] = static_cast<uint8_t>(crc >> 8);
+    return count + 2;
+}
+
+void putWord(uint8_t* at, int32_t value)
+{
+    at[0] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    at[1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+// The drive's table of modified parameters: kModifiedPlaces entries of two
+// words (register, value); the parameters whose value differs from their
+// default fill it from the start, in library order, the rest is FFFFh, and
+// so is every word read beyond it.
+constexpr int32_t kModifiedPlaces = 60;
+
+std::vector<int32_t> modifiedTable()
+{
+    std::vector<int32_t> words(2 * kModifiedPlaces, 0xFFFF);
+    const Memory& m = mem();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < parameters().size() && next < words.size(); ++i) {
+        const Parameter& p = parameters()[i];
+        if (p.reg <= 0 || m.value[i] == m.def[i])
+            continue;
+        words[next++] = p.reg & 0xFFFF;
+        words[next++] = m.value[i] & 0xFFFF;
+    }
+    return words;
 }
 
 } // namespace
@@ -327,6 +420,48 @@ int32_t Restore_EEPROMTable(const uint8_t* buffer, int32_t size)
         return kBadBuffer;
     std::memcpy(m.value.data(), buffer + 8, 4 * count);
     derive(m, false);
+    return 0;
+}
+
+int32_t SendVelabusMessage(const uint8_t* request, int32_t length, uint8_t* reply, int32_t* replyLength)
+{
+    FAIL_CHECK(SendVelabusMessage, request && length >= 2 ? request[1] : kAnyId);
+    if (!request || !reply || !replyLength || !frameIntact(request, length))
+        return kBadBuffer;
+    const int32_t function = request[1];
+    int32_t n = 0;
+    if (length == 8 && function == 3) {
+        // The size of the table: one register.
+        const int32_t reg = (request[2] << 8) | request[3];
+        if (reg != fixedIdRegister(1431) || request[4] != 0 || request[5] != 1)
+            return kUnknown;
+        reply[0] = request[0];
+        reply[1] = 3;
+        reply[2] = 2;
+        putWord(reply + 3, failing("VelabusEmptyTable") ? 0 : kModifiedPlaces);
+        n = sealFrame(reply, 5);
+    } else if (length == 10 && function == 0x67 && request[2] == 0 && request[3] == 0x64) {
+        // Words of the table from a start word.
+        const int32_t start = (request[4] << 8) | request[5];
+        const int32_t words = (request[6] << 8) | request[7];
+        const std::vector<int32_t> table = modifiedTable();
+        if (words < 1 || words > 100)
+            return kOutOfRange;
+        reply[0] = request[0];
+        reply[1] = 0x67;
+        reply[2] = 0;
+        reply[3] = 0x64;
+        putWord(reply + 4, 2 * words);
+        for (int32_t k = 0; k < words; ++k)
+            putWord(reply + 6 + 2 * k,
+                    start + k < static_cast<int32_t>(table.size()) ? table[static_cast<std::size_t>(start + k)] : 0xFFFF);
+        n = sealFrame(reply, 6 + 2 * words);
+    } else {
+        return kUnknown;
+    }
+    if (failing("VelabusBadCrc", function))
+        reply[n - 1] ^= 0xFF;
+    *replyLength = n;
     return 0;
 }
 
@@ -740,14 +875,14 @@ int32_t Fault_GetDispMessageID(int32_t code, int32_t* out)
 int32_t Ver_GetDriveSeries(int32_t size, char16_t* buffer, int32_t)
 {
     FAIL_CHECK(Ver_GetDriveSeries, kAnyId);
-    return writeText(u"TVP", size, buffer);
+    return writeText(identity().series.c_str(), size, buffer);
 }
 
 // The test variant leaves out a required export and must be refused.
 #ifndef TVSIM_DRIVELIB_WITHOUT_SOFTVER
 int32_t Ver_GetSoftVer(int32_t* out)
 {
-    return versionValue("Ver_GetSoftVer", out, kSoftwareVersion);
+    return versionValue("Ver_GetSoftVer", out, identity().version);
 }
 #endif
 

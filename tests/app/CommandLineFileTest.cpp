@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/CommandLineFile.h"
-#include "app/Loadscr.h"
+#include "app/startup/CommandLineFile.h"
+#include "app/startup/Loadscr.h"
 #include "model/ProgramGlobals.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "app/CrashReporter.h"
-#include "app/TerminateHandler.h"
-#include "app/UnhandledExceptions.h"
+#include "app/startup/CrashReporter.h"
+#include "app/startup/TerminateHandler.h"
+#include "app/startup/UnhandledExceptions.h"
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>

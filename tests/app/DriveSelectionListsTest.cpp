@@ -1,8 +1,8 @@
 // The drive selection's dependent lists on a catalogue built from a fixture
 // database, without a window.
 
-#include "app/DriveSelectionLists.h"
-#include "ProjectStartFixture.h"
+#include "comm/DriveSelectionLists.h"
+#include "tests/app/ProjectStartFixture.h"
 
 #include <gtest/gtest.h>
 

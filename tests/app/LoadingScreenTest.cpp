@@ -1,5 +1,6 @@
-#include "app/Loadscr.h"
-#include "app/StartupSequence.h"
+#include "app/startup/Loadscr.h"
+#include "app/startup/StartupSequence.h"
+#include "drivedata/DriveDllRead.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -31,6 +32,7 @@ TEST(LoadingScreen, TheStartUpLoadingRunsOnce)
     TLOADING screen;
     screen.FormActivate();
     screen.FormActivate(); // a second activation does not load again
+    ClearDllFlashVersionTable();
     SUCCEED();
 }
 

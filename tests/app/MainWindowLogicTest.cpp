@@ -1,4 +1,4 @@
-#include "app/MainWindowLogic.h"
+#include "app/mainwindow/MainWindowLogic.h"
 
 #include <gtest/gtest.h>
 

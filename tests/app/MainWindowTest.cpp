@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"

@@ -1,8 +1,8 @@
 #include "ModalRunner.h"
-#include "app/MessagePresenters.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "platform/Messages.h"
-#include "app/UnhandledExceptions.h"
-#include "app/WINMSG.h"
+#include "app/startup/UnhandledExceptions.h"
+#include "app/dialogs/WINMSG.h"
 #include "platform/ModalSeam.h"
 
 #include <QKeyEvent>

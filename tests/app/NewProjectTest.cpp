@@ -3,13 +3,16 @@
 
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
-#include "app/ApplicationCodes.h"
+#include "app/project/ApplicationCodes.h"
 #include "platform/Messages.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
+#include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "simulators/SimulatorWindows.h"
@@ -158,18 +161,10 @@ TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
         GTEST_SKIP() << "the shipped database has no drive with pump applications yet";
 }
 
-// A new project on a shipped drive, then its simulator window run live:
-// the set point is reached in simulated time with the lamps of a healthy drive.
-template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code)
+// The simulator window of the active project run live: the set point is
+// reached in simulated time with the lamps of a healthy drive.
+template <typename Form> void RunSimulatorToSetPoint()
 {
-    int32_t series = 0;
-    for (int32_t s = 1; s <= Product_Series_Count && series == 0; ++s)
-        if (OfferedApplications(Product_Series[s]->InverterID).contains(code))
-            series = Product_Series[s]->InverterID;
-    if (series == 0)
-        GTEST_SKIP() << "no shipped drive offers application " << code;
-    ASSERT_TRUE(test.startProject(series, code));
-
     TSimulatorUnit unit{Form::WindowSpec().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
@@ -202,6 +197,19 @@ template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code
     form.close();
 }
 
+// A new project on a shipped drive, then its simulator window run live.
+template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code)
+{
+    int32_t series = 0;
+    for (int32_t s = 1; s <= Product_Series_Count && series == 0; ++s)
+        if (OfferedApplications(Product_Series[s]->InverterID).contains(code))
+            series = Product_Series[s]->InverterID;
+    if (series == 0)
+        GTEST_SKIP() << "no shipped drive offers application " << code;
+    ASSERT_TRUE(test.startProject(series, code));
+    RunSimulatorToSetPoint<Form>();
+}
+
 TEST_F(NewProject, TheSimplexSimulatorRunsAShippedDriveToItsSetPoint)
 {
     openShippedDatabase();
@@ -212,6 +220,69 @@ TEST_F(NewProject, TheSubmersibleSimulatorRunsAShippedDriveToItsSetPoint)
 {
     openShippedDatabase();
     RunShippedSimulator<TSimTV1B>(*this, 102);
+}
+
+// The series of the sample drive data library reaches Drive Selection
+// through the library cache; its drive chooses its simulator by A1-99.
+TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)
+{
+    openShippedProgramFolder();
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) {
+            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            ASSERT_NE(form, nullptr);
+            const int item = form->DriveSeries_Combo->findText(QStringLiteral("TVP"));
+            ASSERT_GE(item, 0) << "the library series is not offered";
+            form->DriveSeries_Combo->setCurrentIndex(item);
+            EXPECT_EQ(form->SoftwareVersion_Combo->currentText(), QStringLiteral("01013"));
+            EXPECT_EQ(form->ModelRating_Combo->count(), 6);
+            form->btnOk->click();
+        });
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(Product_Series[d.Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVP"));
+    EXPECT_GT(d.Number_of_Parameters, 100);
+    EXPECT_TRUE(simulatorsShown.empty()); // no picker for this series
+
+    const int32_t index = FindParameterByNumber(1, QStringLiteral("A1-99"));
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(SetParameterValue(1, d, index, 101, false, false, true, true), 0);
+    window->ApplicationDemoClick();
+    EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
+    RunSimulatorToSetPoint<TSimTV1A>();
+}
+
+// The shipped definition file adds a software version of the Tivera Max:
+// offered in Drive Selection, its project has the file's parameters.
+TEST_F(NewProject, TheDefinitionFileVersionStartsAProjectWithItsParameters)
+{
+    openShippedProgramFolder();
+    {
+        ModalSequence dialogs;
+        dialogs
+            .then(selectDrive(kTiveraMaxSeriesId,
+                              [](TDrive_Select_Serial_Setup& form) {
+                                  const int item = form.SoftwareVersion_Combo->findText("1021 Scheduled Run");
+                                  ASSERT_GE(item, 0) << "the definition file's version is not offered";
+                                  form.SoftwareVersion_Combo->setCurrentIndex(item);
+                              }))
+            .then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index]->flash_version,
+              1021);
+    const PRM_Rec* schedule = parameter(1, QStringLiteral("P2-20"));
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->Selections.Total_Selections.Value(), 4);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("P2-21")), 30);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("P2-03")), 100);
+    expectPresets(101, 1);
+    RunSimulatorToSetPoint<TSimTV1A>();
 }
 
 TEST_F(NewProject, ThePresetsGoToTheDriveRecordTheProjectStartedOn)

@@ -5,8 +5,8 @@
 
 #include "DriveEmulator.h"
 #include "EmulatorTransports.h"
-#include "app/Mainform1.h"
-#include "app/ProgramDriveLink.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/drivelink/ProgramDriveLink.h"
 #include "comm/DriveLink.h"
 
 #include <memory>

@@ -2,13 +2,13 @@
 // project file unit over the fixture drive and catalogue, and every question
 // and file dialog answered through the modal seam.
 
-#include "app/ProjectCommands.h"
+#include "app/project/ProjectCommands.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
-#include "app/ProjectFileDialogs.h"
-#include "app/Projectinfo.h"
+#include "app/project/ProjectFileDialogs.h"
+#include "app/project/Projectinfo.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/UnitInitialization.h"

@@ -2,8 +2,8 @@
 
 #include "TestSupport.h"
 #include "platform/Messages.h"
-#include "app/Projectinfo.h"
-#include "app/RichTextRtf.h"
+#include "app/project/Projectinfo.h"
+#include "app/project/RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/DriveRecords.h"

@@ -3,8 +3,12 @@
 
 #include "TestSupport.h"
 #include "drivedata/DefinitionFileLoader.h"
+#include "drivedata/DriveDllBinding.h"
+#include "drivedata/DriveDllCache.h"
+#include "drivedata/DriveDllRead.h"
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
+#include "model/DefinitionFileScan.h"
 #include "model/DriveDatabaseBuilder.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -12,9 +16,10 @@
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
 #include "script/ScriptEngineChanges.h"
-#include "script/ScriptEngineUnit.h"
+#include "script/forms/ScriptEngineUnit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 namespace project_test
@@ -159,7 +164,7 @@ void ProjectStartTest::SetUp()
     savedProgramFolder_ = Program_Folder;
     folder = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(folder);
-    DLLFlash_Version_Count = 0;
+    ClearDllFlashVersionTable();
     ExtFlash_Version_Count = 0;
     External_Control_Mode_Total = 0;
     External_Init_Mode_Total = 0;
@@ -189,6 +194,10 @@ void ProjectStartTest::TearDown()
     DDB = nullptr;
     database.reset();
     TDDB::Dispose_Product_Series();
+    FreeDriveDll();
+    ClearDllFlashVersionTable();
+    Reset_Custom_Definition_Tables();
+    ExtFlash_Version_Count = External_Control_Mode_Total = External_Init_Mode_Total = 0;
     modal::unregisterPresenter(kRelatedParametersQuestion);
     delete PSetup;
     PSetup = nullptr;
@@ -218,6 +227,23 @@ void ProjectStartTest::openShippedDatabase()
 {
     // The build lays the shipped database beside the tests' program folder.
     Program_Folder = savedProgramFolder_;
+    TDDB::Find_Database_Files();
+    database = std::make_unique<TDDB>();
+    DDB = database.get();
+    ASSERT_TRUE(database->OpenDataBases()) << qPrintable(database->OpenFailureText);
+    makeForms();
+}
+
+void ProjectStartTest::openShippedProgramFolder()
+{
+    const QStringList shipped = QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls"});
+    ASSERT_EQ(shipped.size(), 3);
+    for (const QString& name : shipped)
+        ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
+    Program_Folder = folder;
+    ASSERT_TRUE(Scan_External_Definition_Files());
+    BuildDriveDllCache();
+    ASSERT_GE(DLLFlash_Version_Count, 1);
     TDDB::Find_Database_Files();
     database = std::make_unique<TDDB>();
     DDB = database.get();

@@ -5,11 +5,11 @@
 // parameters the project starts use. Until the drive loader is part of the
 // program, a stand-in fills a drive from the same parameter list.
 
-#include "app/ApplicationPickers.h"
-#include "app/DriveSelectSerialSetup.h"
-#include "app/Mainform1.h"
-#include "app/NewProjectSelect.h"
-#include "app/Setup.h"
+#include "app/project/ApplicationPickers.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/project/NewProjectSelect.h"
+#include "app/dialogs/Setup.h"
 #include "model/DrvDatabase.h"
 
 #include <QString>
@@ -48,6 +48,10 @@ protected:
     void openDatabase(const QString& sql);
     // Opens the shipped database of the build's program folder.
     void openShippedDatabase();
+    // A program folder with the shipped database, the sample drive data
+    // library and the shipped definition files, started as the program
+    // starts: definition files, library cache, then databases.
+    void openShippedProgramFolder();
     // The catalogue position (1-based) of a series by its series id; 0 when absent.
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);

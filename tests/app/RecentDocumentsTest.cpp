@@ -1,14 +1,14 @@
 // The recent projects and folders: their order, bound and pins, the INI file
 // they are kept in between runs, and the backstage view's handlers.
 
-#include "app/RecentDocuments.h"
+#include "app/mainwindow/RecentDocuments.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
-#include "app/ProjectCommands.h"
-#include "app/ProjectFileDialogs.h"
-#include "app/RecentDocumentsPane.h"
+#include "app/project/ProjectCommands.h"
+#include "app/project/ProjectFileDialogs.h"
+#include "app/mainwindow/RecentDocumentsPane.h"
 #include "controls/Backstage.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"

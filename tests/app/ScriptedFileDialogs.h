@@ -2,7 +2,7 @@
 // Scripted answers for the file dialogs and a look at the messages asked.
 
 #include "platform/Messages.h"
-#include "app/ProjectFileDialogs.h"
+#include "app/project/ProjectFileDialogs.h"
 #include "platform/ModalSeam.h"
 
 #include <QStringList>

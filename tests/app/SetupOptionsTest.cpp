@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/Setup.h"
+#include "app/dialogs/Setup.h"
 #include "model/ProgramGlobals.h"
 #include "platform/SettingsStore.h"
 

@@ -1,9 +1,11 @@
 // The start-up's calls into the drive database object: the loading screen
-// opens the shipped database and builds the catalogue, the shutdown closes it.
+// reads the drive data libraries, opens the shipped database and builds the
+// catalogue, the shutdown closes it.
 
 #include "TestSupport.h"
-#include "app/Loadscr.h"
-#include "app/StartupSeams.h"
+#include "app/startup/Loadscr.h"
+#include "app/startup/StartupSeams.h"
+#include "drivedata/DriveDllRead.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 
@@ -27,6 +29,12 @@ TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesI
         EXPECT_TRUE(DriveDatabaseOpen());
         EXPECT_EQ(ActiveDriveDatabaseName().toUpper(), QStringLiteral("STD.TVPSIMDATA"));
         EXPECT_GE(Product_Series_Count, 1);
+        // The sample library beside the program joins the catalogue.
+        EXPECT_EQ(DriveDataLibraryCount(), 1);
+        bool library = false;
+        for (int32_t s = 1; s <= Product_Series_Count; ++s)
+            library |= Product_Series[s]->DriveSeriesDLLBased;
+        EXPECT_TRUE(library);
         // The catalogue moved the bars: both on the catalogue's scale.
         EXPECT_EQ(screen.cxLoadBar->maximum(), 57);
         EXPECT_EQ(screen.cxLoadBar2->maximum(), 57);
@@ -40,6 +48,7 @@ TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesI
     EXPECT_FALSE(DriveDatabaseOpen());
     delete DDB;
     DDB = nullptr;
+    ClearDllFlashVersionTable();
 }
 
 TEST(StartupWiring, ADriveWithoutAnAccessLevelParameterHasNoDisplayLevel)

@@ -1,4 +1,4 @@
-#include "app/HVMessage.h"
+#include "app/dialogs/HVMessage.h"
 
 #include <QApplication>
 #include <QLabel>

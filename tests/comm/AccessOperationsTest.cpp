@@ -2,7 +2,7 @@
 // the test drive over Modbus TCP.
 
 #include "LinkRig.h"
-#include "comm/StatusDialog.h"
+#include "comm/forms/StatusDialog.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "platform/ModalSeam.h"

@@ -2,7 +2,7 @@
 
 #include "comm/CommErrorLog.h"
 #include "comm/CommOptions.h"
-#include "comm/Commerr.h"
+#include "comm/forms/Commerr.h"
 #include "platform/ModalSeam.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "LinkRig.h"
 #include "TestSupport.h"
-#include "comm/StatusDialog.h"
+#include "comm/forms/StatusDialog.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DatabasePassword.h"

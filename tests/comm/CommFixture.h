@@ -7,7 +7,7 @@
 
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
-#include "app/DriveSelectSerialSetup.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "model/DrvDatabase.h"
 
 #include <QString>

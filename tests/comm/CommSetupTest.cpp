@@ -4,11 +4,11 @@
 
 #include "LinkRig.h"
 #include "TestSupport.h"
-#include "app/DriveSelectSerialSetup.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "platform/Messages.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/CommSetupFields.h"
-#include "comm/CommSetupPage.h"
+#include "comm/forms/CommSetupPage.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"

@@ -3,7 +3,7 @@
 
 #include "CommFixture.h"
 
-#include "app/DriveSelectionLists.h"
+#include "comm/DriveSelectionLists.h"
 #include "platform/Messages.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveScan.h"

@@ -3,7 +3,7 @@
 
 #include "LinkRig.h"
 #include "comm/CommOptions.h"
-#include "comm/StatusDialog.h"
+#include "comm/forms/StatusDialog.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "platform/ModalSeam.h"

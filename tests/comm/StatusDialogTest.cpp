@@ -1,6 +1,6 @@
 // The "Data Transfer" progress dialog: its state rules and its window.
 
-#include "comm/StatusDialog.h"
+#include "comm/forms/StatusDialog.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 

@@ -37,6 +37,50 @@ quint16 closedPort()
     return port;
 }
 
+// A serial medium in memory: each request goes to the emulator, whose answer
+// arrives as the port's received bytes.
+class EmulatorMedium : public LinkMedium
+{
+public:
+    explicit EmulatorMedium(emu::DriveEmulator& drive) : drive_(drive) {}
+    bool open(const comm_setup_record&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool send(const QByteArray& frame) override
+    {
+        const emu::Answer a = drive_.answerRtu(frame);
+        if (!a.silent)
+            deliver(a.bytes.constData(), a.bytes.size());
+        return true;
+    }
+    void discardInput() override {}
+
+private:
+    emu::DriveEmulator& drive_;
+    bool open_ = false;
+};
+
+TEST(Transport, AMediumOfItsOwnTakesTheSerialPortsPlace)
+{
+    emu::DriveEmulator drive;
+    drive.registers.set(0x0100, 0x1234);
+    DriveLinkDevices devices;
+    devices.usbDriver = std::make_unique<CountingUsbDriver>();
+    devices.media[0] = std::make_unique<EmulatorMedium>(drive);
+    TDriveLink link(std::move(devices));
+    ResetCommSetupRecord(link.Communication_Setup);
+    link.Communication_Setup.Serial_Address = drive.station;
+    link.Communication_Setup.Serial_Address2 = drive.station;
+    link.Communication_Setup.Serial_Medium = link.Communication_Setup.protocol = 0;
+    ASSERT_TRUE(link.open_communications());
+    uint16_t value = 0;
+    EXPECT_TRUE(link.Read_Data(link.Communication_Setup, 0x0100, value, QStringLiteral("Drive"), 1, false));
+    EXPECT_EQ(value, 0x1234);
+    EXPECT_EQ(drive.requestsSeen(), 1);
+    link.close_communications();
+    EXPECT_FALSE(link.nrComm1().isOpen());
+}
+
 TEST(Transport, RefusedTcpConnectionIsReportedAsTimedOut)
 {
     TDriveLink link;

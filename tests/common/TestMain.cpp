@@ -1,11 +1,19 @@
-// Entry point of every test program: an offscreen application, a settings
-// file of its own, and the program's start-up state.
+// Entry point of every test program: an offscreen application (with widgets
+// for the tests of windows), a settings file and a temporary folder of its
+// own, and the program's start-up state.
 
 #include "TestSupport.h"
 #include "model/UnitInitialization.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#ifdef TVSIM_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 int main(int argc, char** argv)
 {
@@ -13,10 +21,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray settings = (testing_support::scratchFolder() + "/settings.ini").toLocal8Bit();
     qputenv("TVSIM_SETTINGS", settings);
+    // The program's temporary files (and its single-instance socket) stay the
+    // test program's own, apart from other test programs running beside it.
+    qputenv("TMPDIR", testing_support::scratchFolder().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     InitializeProgramUnits();
     return RUN_ALL_TESTS();

@@ -141,6 +141,7 @@ TEST_F(CatalogueBuild, NoSeriesAtAllRejectsTheCatalogue)
 Inverter_DLLFlash_Version_Rec libraryRecord(const QString& series, int version)
 {
     Inverter_DLLFlash_Version_Rec d;
+    d.boolActive = true;
     d.SeriesName = series;
     d.InverterID = 50;
     d.flash_version = version;
@@ -162,7 +163,12 @@ TEST_F(CatalogueBuild, LibrarySeriesJoinTheCatalogue)
     model->actual_name = "AB-1";
     DLLFlash_Version_Table[5].Model_Series[1] = model;
     DLLFlash_Version_Table[5].Inverter_Model_Total = 1;
-    DLLFlash_Version_Count = 5;
+    // A library read only in part is not offered.
+    DLLFlash_Version_Table[6] = libraryRecord("HALF", 5);
+    DLLFlash_Version_Table[6].boolActive = false;
+    DLLFlash_Version_Table[7] = libraryRecord("X", 43);
+    DLLFlash_Version_Table[7].boolActive = false;
+    DLLFlash_Version_Count = 7;
     ASSERT_TRUE(open());
     delete model;
     DLLFlash_Version_Table[5].Model_Series[1] = nullptr;
@@ -184,6 +190,7 @@ TEST_F(CatalogueBuild, LibrarySeriesJoinTheCatalogue)
     EXPECT_EQ(ab.Flash_Series[1]->display_name, "00003");
     EXPECT_EQ(ab.Flash_Series[1]->Model_Series[1]->actual_name_based_on_init_mode.actual_name_KVA[10], "AB-1");
     EXPECT_EQ(Product_Series[2]->Flash_Series[1]->display_name, "00042");
+    EXPECT_EQ(Product_Series[2]->Flash_Version_Total, 1);
     // The database series keeps only its own versions.
     EXPECT_EQ(Product_Series[4]->Flash_Version_Total, 2);
 }

@@ -3,6 +3,7 @@
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
 #include "model/DefinitionFileScan.h"
+#include "platform/ModalSeam.h"
 
 namespace
 {
@@ -20,13 +21,42 @@ TEST_F(DefinitionScan, NoFileLeavesEverythingEmpty)
     EXPECT_EQ(External_Init_Mode_Total, 0);
 }
 
-// The reader of definition files is not part of the program yet: a file is
-// found, reported as not loaded, and not registered.
-TEST_F(DefinitionScan, FileThatIsNotLoadedIsNotRegistered)
+// A file without its header is reported and not registered; a file with one
+// is, with its control modes stamped with its version and series.
+TEST_F(DefinitionScan, OnlyFilesWithTheirHeaderAreRegistered)
 {
-    writeFile("custom.KCMTVPFls", "[HEADER]\n");
+    writeFile("broken.KCMTVPFls", "[HEADER]\n");
+    writeFile("custom.KCMTVPFls", "[SFWINFO]\nCustom 1001\n[BASE DRIVE SERIES]\nabc\n[BASE SOFTWARE VERSION]\n"
+                                  "1000\n[NEW SOFTWARE VERSION]\nV1.0.01\n[CONTROL MODES]\nCTM=5;TXT:Vector;\n"
+                                  "[OPERATOR]\nOPR=ON;SRF:2;\n");
+    modal::ScriptedAnswers answers;
     EXPECT_FALSE(Scan_External_Definition_Files());
-    EXPECT_EQ(ExtFlash_Version_Count, 0);
+    QStringList errors;
+    for (const modal::Question& q : answers.asked())
+        errors << q.details.value("error").toString();
+    EXPECT_EQ(errors,
+              (QStringList{"Drive series missing", "Base software version missing", "New software version missing",
+                           "New software has to be different from the base software version"}));
+    ASSERT_EQ(ExtFlash_Version_Count, 1);
+    const Inverter_ExtFlash_Version_Rec& e = ExtFlash_Version_Table[1];
+    EXPECT_EQ(e.intBaseDriveSeriesName, "abc");
+    EXPECT_EQ(e.base_version, 1000);
+    EXPECT_EQ(e.flash_version, 1001);
+    EXPECT_EQ(e.display_name, "Custom 1001");
+    EXPECT_FALSE(e.boolSubRegisterUsed);
+    EXPECT_EQ(e.OperatorControlMode, 15);
+    EXPECT_EQ(e.SerialRefSetting, 2);
+    EXPECT_EQ(e.ReferenceSourcePrmAddr, -1);
+    EXPECT_EQ(e.ExtControlMethod_Total, 1);
+    EXPECT_TRUE(e.strExtFlashFileName.endsWith("/custom.KCMTVPFls"));
+    // A mode line without position and default selection is a valid mode.
+    ASSERT_EQ(External_Control_Mode_Total, 1);
+    const Parameter_Control_Mode_Data_Case& mode = External_Control_Mode_Cases[1];
+    EXPECT_EQ(mode.DataValue.loiValue, 5);
+    EXPECT_EQ(mode.ControlModePosition.loiValue, 1);
+    EXPECT_EQ(mode.DefaultValueSelection.loiValue, -1);
+    EXPECT_EQ(mode.FlashID, 1001);
+    EXPECT_EQ(mode.strInverterID, "ABC");
 }
 
 TEST_F(DefinitionScan, ModesStopAtTheirLimitButLaterFilesStillRegister)

@@ -116,6 +116,12 @@ TEST(DriveDataGenerator, RefusesInconsistentSourcesAndSaysWhere)
         {{},
          "[values 1 \"Table\" A1-01]\n| group | set | C1-01 |\n| 0     | 1   | 5.0   |\n",
          "table 1: 1 is not a choice of A1-01"},
+        {{},
+         "[conversions]\n| id | from | series | to   |\n| 1  | 1000 | XYZ    | 1000 |\n",
+         "no series XYZ of the drive database to convert to"},
+        {{},
+         "[conversions]\n| id | from | series | to        |\n| 1  | 1000 | TST    | 1010,1020 |\n",
+         "series TST has no software version 1020"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

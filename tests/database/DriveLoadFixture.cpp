@@ -110,6 +110,7 @@ QString seriesA()
 Inverter_DLLFlash_Version_Rec SampleLibraryRecord()
 {
     Inverter_DLLFlash_Version_Rec r;
+    r.boolActive = true;
     r.SeriesName = "TVP";
     r.display_name = "TVP drives";
     r.InverterID = 60;

@@ -7,8 +7,6 @@
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
 
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 
 using namespace load_test;
@@ -158,8 +156,8 @@ TEST_F(DatabaseDriveLoad, ParametersRolesAndFinishingSteps)
     p.Max.SetValue(3);
     EXPECT_TRUE(p.Refresh_Prm);
     EXPECT_GT(d.Total_User_Constants, 1);
-    EXPECT_TRUE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
-    EXPECT_FALSE(ddb->btnAbort->isEnabled());
+    EXPECT_TRUE(ddb->Status().AbortVisible());
+    EXPECT_FALSE(ddb->Status().AbortEnabled());
     EXPECT_FALSE(boolAbortRequested);
 }
 
@@ -306,9 +304,9 @@ TEST_F(DatabaseDriveLoad, AbortKeepsWhatWasRead)
     QTimer::singleShot(0, [this] { ddb->btnAbortClick(); });
     EXPECT_FALSE(load());
     EXPECT_EQ(drive().Number_of_Parameters, 1);
-    EXPECT_FALSE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
+    EXPECT_FALSE(ddb->Status().AbortVisible());
     EXPECT_FALSE(boolAbortRequested);
-    EXPECT_EQ(ddb->ProgressBar1->value(), 0);
+    EXPECT_EQ(ddb->Status().Position(), 0);
 }
 
 // A read that fails part way is a message and a failed load.
@@ -340,7 +338,7 @@ TEST_F(DatabaseDriveLoad, AFailedReadIsAFailedLoad)
         EXPECT_EQ(answers.asked().front().text, "The drive data of A drives software version 1000 could not be read.");
         EXPECT_TRUE(answers.asked().front().comment.startsWith(c.says)) << answers.asked().front().comment.toStdString();
         EXPECT_TRUE(diagnostics().contains(c.says));
-        EXPECT_FALSE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
+        EXPECT_FALSE(ddb->Status().AbortVisible());
         TearDown();
         SetUp();
     }
@@ -358,10 +356,13 @@ TEST_F(DatabaseDriveLoad, DefinitionFileVersionsSortTheirMainGroups)
     Inverter_Flash_Version_Rec& v = *Product_Series[1]->Flash_Series[1];
     v.boolExternalFileUsed = true;
     v.strExternalFileName = "custom.KCMTVPFls";
+    modal::ScriptedAnswers answers;
     ASSERT_TRUE(load());
     EXPECT_EQ(drive().Sorted_Main_Groups[1].Node_Name, "Alpha");
     EXPECT_EQ(Parameter_Sort_Table[1][1].PRMNUM, "A1-01");
-    EXPECT_TRUE(diagnostics().contains("custom.KCMTVPFls: definition file not loaded (pass 0)"));
+    // The file is not there: its reading says so, and the drive loads without it.
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, "FILE ERROR!");
 }
 
 TEST_F(DatabaseDriveLoad, RoleChangesRunTheDependencies)

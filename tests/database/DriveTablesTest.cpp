@@ -1,16 +1,31 @@
 #include "DatabaseFixture.h"
 
-#include "model/Catalogue.h"
 #include "drivedata/DriveDllBinding.h"
+#include "model/Catalogue.h"
 #include "platform/ModalSeam.h"
-
-#include <QProgressBar>
 
 using db_test::baseSql;
 using db_test::seriesSql;
 
 namespace
 {
+
+// Notes whether the status window was up whenever the bar moved.
+class StatusProbe : public TDDBStatusState
+{
+public:
+    explicit StatusProbe(bool& shownWhileMoving) : shown_(shownWhileMoving) {}
+    void SetPosition(int32_t Position) override
+    {
+        const int32_t before = this->Position();
+        TDDBStatusState::SetPosition(Position);
+        if (this->Position() != before)
+            shown_ = shown_ || Visible();
+    }
+
+private:
+    bool& shown_;
+};
 
 class DriveTables : public db_test::ProgramFolderTest
 {
@@ -95,8 +110,7 @@ TEST_F(DriveTables, CreatingADriveLoadsItWithTheStatusWindowWhenAsked)
     chooseVersion(1010);
     // Whether the window is up while the loader moves the progress bar.
     bool shownWhileLoading = false;
-    QObject::connect(ddb->ProgressBar1, &QProgressBar::valueChanged,
-                     [&] { shownWhileLoading = shownWhileLoading || ddb->StatusVisible(); });
+    ddb->SetStatusView(std::make_unique<StatusProbe>(shownWhileLoading));
     EXPECT_TRUE(ddb->create_drive_table(1, false));
     EXPECT_FALSE(shownWhileLoading);
     EXPECT_EQ(DriveRecord(1).ParameterTableName, "A_1010_Parameter");
@@ -131,6 +145,7 @@ TEST_F(DriveTables, LibraryVersionGoesStraightToTheLoader)
 {
     makeDatabase("STD.TVPSIMDATA", sql());
     Inverter_DLLFlash_Version_Rec lib;
+    lib.boolActive = true;
     lib.SeriesName = "LIB";
     lib.flash_version = 5;
     DLLFlash_Version_Table[1] = lib;

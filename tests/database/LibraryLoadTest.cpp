@@ -13,8 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 
 using namespace load_test;
@@ -322,8 +320,8 @@ TEST_F(LibraryDriveLoad, LoadsThatEndWithFalse)
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked().front().text, "File not found: TVP version 01013, please reinstall software or run the "
                                             "automatic update.");
-    EXPECT_TRUE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
-    EXPECT_TRUE(ddb->btnAbort->isEnabled());
+    EXPECT_TRUE(ddb->Status().AbortVisible());
+    EXPECT_TRUE(ddb->Status().AbortEnabled());
 }
 
 TEST_F(LibraryDriveLoad, AControlMethodTheModelDoesNotOffer)
@@ -339,7 +337,7 @@ TEST_F(LibraryDriveLoad, AControlMethodTheModelDoesNotOffer)
               "click new project and select different control method.");
     EXPECT_EQ(drive().Number_of_Parameters, 165); // the records stay
     EXPECT_EQ(drive().Number_of_Monitors, 36);
-    EXPECT_FALSE(ddb->btnAbort->isVisibleTo(ddb->StatusWindow()));
+    EXPECT_FALSE(ddb->Status().AbortVisible());
 
     choose(5, 3, 2); // 0x93, a 400 V model
     EXPECT_TRUE(load());
@@ -361,7 +359,7 @@ TEST_F(LibraryDriveLoad, RefreshReadsTheLibraryAgain)
     EXPECT_TRUE(accel.Refresh_Prm);
     EXPECT_EQ(accel.Unit_Name.Value(), "s");
     EXPECT_EQ(parameter("A1-03").Offline_Edit, 1);
-    EXPECT_EQ(ddb->ProgressBar1->value(), drive().Number_of_Parameters);
+    EXPECT_EQ(ddb->Status().Position(), drive().Number_of_Parameters);
     EXPECT_FALSE(ddb->StatusVisible());
 
     // The feedback unit of the pump parameters follows the system units and the display digits.

@@ -1,10 +1,11 @@
 #include "DatabaseFixture.h"
 
 #include "drivedata/DefinitionFileLoader.h"
-#include "model/Catalogue.h"
-#include "drivedata/SampleDriveLibraryFixture.h"
 #include "drivedata/DriveDllBinding.h"
+#include "drivedata/SampleDriveLibraryFixture.h"
+#include "model/Catalogue.h"
 #include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ public:
     {
         TDDB::Dispose_active_record(DriveRecord(1));
         FreeDriveDll();
-        Custom_Selection_Count = 0;
+        Reset_Custom_Definition_Tables();
         db_test::ProgramFolderTest::TearDown();
     }
     PRM_Rec& parameter(int32_t selectId, int32_t displayType, int32_t min, int32_t max, int32_t limitCheck)
@@ -66,16 +67,6 @@ public:
                            .arg(p.Selections.SelectionData[k].Value())
                            .arg(p.Selections.SelectionStrArray[k].Value(), p.Selections.ControlDisplay[k].Value());
         return entries.join(' ').toStdString();
-    }
-    void addLine(int32_t action, const char* number, int32_t value, const char* text, const char* visibility)
-    {
-        Parameter_Selection_Data_Case& line = Custom_Selection_Cases[++Custom_Selection_Count];
-        line = {};
-        line.ActionType.loiValue = action;
-        line.PrmNumber = number;
-        line.Selection_Value.loiValue = value;
-        line.Selection_Text = text;
-        line.ControlDisplayType = visibility;
     }
 };
 
@@ -112,20 +103,35 @@ TEST_F(SelectionLists, LimitsActionTypesAndTheScriptValue)
 
 TEST_F(SelectionLists, DefinitionFileLinesApplyToItsVersionsOnly)
 {
-    addLine(3, "B1-01", 2, "", "");         // hide value 2
-    addLine(2, "b1-01", 0, "", "101");      // keep the text, new visibility
-    addLine(1, "B1-01", 1, "One", "111");   // not listed: inserted in value order, ends the lines
-    addLine(1, "B1-01", 3, "Three", "111"); // not applied
-    addLine(2, "B1-01", 0, "Zero", "");     // not applied either
+    writeFile("custom.KCMTVPFls", "[BASE DRIVE SERIES]\r\nA\r\n[BASE SOFTWARE VERSION]\r\n1000\r\n"
+                                  "[NEW SOFTWARE VERSION]\r\n1001\r\n[SELECTIONS]\r\n"
+                                  "PRM=B1-01;VAL:2;ACT:REMOVE;\r\n"              // hide value 2
+                                  "PRM=b1-01;VAL:0;ACT:CHANGE;CTD:1F0;\r\n"      // keep the text, new visibility
+                                  "PRM=B1-01;VAL:1;ACT:ADD;TXT:One;CTD:111;\r\n" // not listed: inserted in value order
+                                  "PRM=B1-01;VAL:3;ACT:ADD;TXT:Three;\r\n"       // not applied: one add per list
+                                  "PRM=B1-01;VAL:0;ACT:CHANGE;TXT:Zero;\r\n");   // not applied either
+    const QString file = folder + "/custom.KCMTVPFls";
+    Inverter_Flash_Version_Rec& v = *Product_Series[1]->Flash_Series[1];
     PRM_Rec& p = parameter(6, 1, 0, 3, 0);
+    modal::ScriptedAnswers answers;
+    ASSERT_TRUE(Load_Definition_File(file, Project_Network, 0, 1));
+    ASSERT_TRUE(answers.asked().empty());
     ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, false));
     EXPECT_EQ(list(p), "0=Ten: 2=Sixteen:"); // a database version: no lines
 
-    Product_Series[1]->Flash_Series[1]->boolExternalFileUsed = true;
+    v.boolExternalFileUsed = true;
+    v.strExternalFileName = file;
     ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
     EXPECT_EQ(list(p), "0=Ten: 2=Sixteen:"); // the first build takes no lines
     ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, false));
-    EXPECT_EQ(list(p), "0=Ten:101 1=One:111 2=Sixteen:000000000");
+    EXPECT_EQ(list(p), "0=Ten:3F0 1=One:333 2=Sixteen:000000000");
+
+    // The lines of one definition file never change a drive of another version.
+    v.strExternalFileName = folder + "/other.KCMTVPFls";
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, false));
+    EXPECT_EQ(list(p), "0=Ten: 2=Sixteen:");
+    v.boolExternalFileUsed = false;
+    v.strExternalFileName.clear();
 }
 
 TEST_F(SelectionLists, LibrarySelections)

@@ -1,13 +1,16 @@
-// Every software version of every shipped drive series loads through the
-// drive loader without a diagnostic line, and the pump application finds
-// its parameters in the loaded drive.
+// Every software version of every shipped drive series, the shipped
+// definition file's included, loads through the drive loader without a
+// diagnostic line, and the pump application finds its parameters in the
+// loaded drive.
 
 #include "DriveLoadFixture.h"
 #include "TestSupport.h"
+#include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DatabaseMessages.h"
+#include "model/DefinitionFileScan.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -56,6 +59,7 @@ public:
         DLLFlash_Version_Table[1] = load_test::SampleLibraryRecord();
         DLLFlash_Version_Count = 1;
         ASSERT_GE(TDDB::Find_Database_Files(), 1);
+        ASSERT_TRUE(Scan_External_Definition_Files());
         ddb = std::make_unique<TDDB>();
         DDB = ddb.get();
         ASSERT_TRUE(ddb->OpenDataBases()) << qPrintable(ddb->OpenFailureText);
@@ -72,6 +76,8 @@ public:
         TDDB::Dispose_Product_Series();
         load_test::FreeLibraryRecord(DLLFlash_Version_Table[1]);
         DLLFlash_Version_Count = 0;
+        Reset_Custom_Definition_Tables();
+        ExtFlash_Version_Count = External_Control_Mode_Total = External_Init_Mode_Total = 0;
     }
 
     // Points drive 1 at a version with its first model, control method and mode, and loads it.
@@ -137,8 +143,64 @@ TEST_F(ShippedDriveLoad, EveryVersionOfEverySeriesLoadsCleanly)
         }
     }
     loaded.sort();
-    EXPECT_EQ(loaded, (QStringList{"TVM 1000", "TVM 1010", "TVM 1020", "TVP 1013"}));
+    EXPECT_EQ(loaded, (QStringList{"TVM 1000", "TVM 1010", "TVM 1020", "TVM 1021", "TVP 1013"}));
     EXPECT_TRUE(answers.asked().empty());
+}
+
+// The shipped definition file: software 1021 of the Tivera Max, 1020 with a scheduled run.
+TEST_F(ShippedDriveLoad, TheShippedDefinitionFileAddsItsScheduledRun)
+{
+    int32_t series = 0, version = 0;
+    for (int32_t s = 1; s <= Product_Series_Count; ++s)
+        for (int32_t v = 1; v <= Product_Series[s]->Flash_Version_Total; ++v)
+            if (Product_Series[s]->SeriesName == "TVM" && Product_Series[s]->Flash_Series[v]->flash_version == 1021) {
+                series = s;
+                version = v;
+            }
+    ASSERT_GT(version, 0);
+    const Inverter_Flash_Version_Rec& custom = *Product_Series[series]->Flash_Series[version];
+    EXPECT_EQ(custom.display_name, "1021 Scheduled Run");
+    EXPECT_TRUE(custom.boolExternalFileUsed);
+    EXPECT_EQ(custom.base_version, 1020);
+    modal::ScriptedAnswers answers;
+    ASSERT_TRUE(load(series, version));
+    EXPECT_TRUE(answers.asked().empty());
+
+    const Drive_Prm_Array& d = DriveRecord(1);
+    const auto prm = [&](const char* number) -> const PRM_Rec& {
+        const int32_t i = FindParameterByNumber(1, QString::fromLatin1(number));
+        if (i < 1)
+            throw std::runtime_error(std::string("no parameter ") + number);
+        return *d.Parameters[i];
+    };
+    const PRM_Rec& mode = prm("P2-20");
+    EXPECT_EQ(mode.NAME, "Scheduled Run Mode");
+    EXPECT_EQ(mode.ADDRESS, 0x660);
+    EXPECT_TRUE(mode.Visible_Prm);
+    EXPECT_GT(mode.Tree_Node_Subgroup_ID, 0);
+    ASSERT_EQ(mode.Selections.Total_Selections.Value(), 4);
+    EXPECT_EQ(mode.Selections.SelectionStrArray[4].Value(), "Weekly");
+    EXPECT_EQ(mode.Max.Value(), 3);
+    const PRM_Rec& time = prm("P2-21");
+    EXPECT_EQ(time.Actual_Value.Value(), 30);
+    EXPECT_EQ(time.Unit_Name.Value(), "min");
+    // The changes of the base version's parameters.
+    EXPECT_EQ(prm("P2-03").default_value.Value(), 100);
+    EXPECT_EQ(prm("P2-03").Actual_Value.Value(), 100);
+    EXPECT_EQ(prm("P2-01").Selections.SelectionStrArray[3].Value(), "Feedback (Pressure or Level)");
+    // Its monitor, fault and sub group.
+    const MON_Rec* runs = nullptr;
+    for (int32_t m = 1; m <= d.Number_of_Monitors; ++m)
+        if (d.Monitors[m]->Monitor_Number == "U5-20")
+            runs = d.Monitors[m];
+    ASSERT_NE(runs, nullptr);
+    EXPECT_TRUE(runs->Visible_Mon);
+    EXPECT_EQ(runs->Unit_Name, "runs");
+    EXPECT_EQ(d.Alarms[FindAlarmById(1, 74)]->AlarmCode, "SRT");
+    bool titled = false;
+    for (int32_t g = 1; g <= d.Parameter_Group_Tree.Number_Of_Groups; ++g)
+        titled |= d.Parameter_Group_Tree.GroupItems[g]->MAINTITLE == "P2 Sleep, Wake-Up and Schedule";
+    EXPECT_TRUE(titled);
 }
 
 } // namespace

@@ -63,11 +63,11 @@ TEST_F(DriveDllBinding, LoadsBindsAndFreesTheSampleLibrary)
     EXPECT_NE(DriveDllFunctions.InitDLL, nullptr);
     EXPECT_NE(DriveDllFunctions.Param_GetDependParamPreview, nullptr);
     // Optional exports the library lacks stay empty and count as failed calls.
-    EXPECT_EQ(DriveDllFunctions.SendVelabusMessage, nullptr);
+    EXPECT_EQ(DriveDllFunctions.Param_GetWriteProtect, nullptr);
     EXPECT_GT(DriveDllBoundCount(), 80);
     EXPECT_LT(DriveDllBoundCount(), 188);
     int32_t out = 0;
-    EXPECT_EQ(CallDriveDll(DriveDllFunctions.SendVelabusMessage, nullptr, 0, nullptr, &out), kDriveDllNotBound);
+    EXPECT_EQ(CallDriveDll(DriveDllFunctions.Param_GetWriteProtect, 1102, &out), kDriveDllNotBound);
 
     EXPECT_EQ(CallDriveDll(DriveDllFunctions.InitDLL, 0), 0);
     int32_t version = 0;

@@ -154,25 +154,30 @@ TEST_F(ProjectFileWriter, AFailedSaveKeepsThePreviousFile)
     ASSERT_TRUE(Write_Project_File(Project_Network, path));
     const QByteArray before = fileBytes(path);
 
-    // The disk runs full in the middle of the file.
-    Project_Network.Project_Info = QString(20000, 'x');
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = Write_Project_File(Project_Network, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    // The disk runs full in the middle of the file, of a large one and of
+    // one that the file's buffer would hold whole.
+    for (const int infoLength : {20000, 2000}) {
+        SCOPED_TRACE(infoLength);
+        Project_Network.Project_Info = QString(infoLength, 'x');
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        modal::ScriptedAnswers asked;
+        const bool written = Write_Project_File(Project_Network, path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
 
-    EXPECT_FALSE(written);
-    ASSERT_EQ(answers.asked().size(), 1u);
-    EXPECT_EQ(answers.asked()[0].text, "FILE ERROR!");
-    EXPECT_EQ(answers.asked()[0].kind, messages::kMessageDialogKind);
-    EXPECT_EQ(answers.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtWarning));
-    EXPECT_EQ(fileBytes(path), before);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"}); // no temporary left
+        EXPECT_FALSE(written);
+        ASSERT_EQ(asked.asked().size(), 1u);
+        EXPECT_EQ(asked.asked()[0].text, "FILE ERROR!");
+        EXPECT_EQ(asked.asked()[0].kind, messages::kMessageDialogKind);
+        EXPECT_EQ(asked.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtWarning));
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"}); // no temporary left
+    }
 }
 
 TEST_F(ProjectFileWriter, AFolderThatDoesNotExistIsAFileError)

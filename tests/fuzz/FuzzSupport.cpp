@@ -2,7 +2,7 @@
 
 #include "model/UnitInitialization.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 namespace fuzz
@@ -21,10 +21,11 @@ void EnsureApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TVSIM_SETTINGS", (ScratchFolder() + QStringLiteral("/settings.ini")).toLocal8Bit());
+    qputenv("TMPDIR", ScratchFolder().toLocal8Bit());
     static int argc = 1;
     static char name[] = "tvsim-fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
     InitializeProgramUnits();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What every fuzz target needs around it: an offscreen application with the
-// program's start-up state and a settings file and folder of its own.
+// What every fuzz target needs around it: an offscreen application (no
+// widgets) with the program's start-up state and a settings file and folder
+// of its own.
 
 #include <QString>
 #include <cstdlib>

@@ -4,7 +4,6 @@
 #include "ProgramGlobals.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
 
-#include <QComboBox>
 #include <QStringList>
 
 namespace {
@@ -324,11 +323,11 @@ TEST_F(DisplayFormatting, AlarmsAndCells)
     EXPECT_EQ(GetCellName(15), u"C5"_qs);
 }
 
-QStringList items(const QComboBox& combo)
+QStringList items(const QList<TSelectionChoice>& choices)
 {
     QStringList list;
-    for (int i = 0; i < combo.count(); ++i)
-        list << combo.itemText(i);
+    for (const TSelectionChoice& c : choices)
+        list << c.Text;
     return list;
 }
 
@@ -343,25 +342,25 @@ TEST_F(DisplayFormatting, SelectionComboShowsWhatTheLevelAdmits)
     addSelection(p, 3, u"Serial"_qs, u"e"_qs);
     addSelection(p, 200, u"Beyond"_qs, u"5"_qs);
     addSelection(p, 4, u"Short mask"_qs, u""_qs);
-    QComboBox combo;
-    EXPECT_EQ(FillParameterSelectionCombo(1, p, &combo, Parameter_Value_Type::Current_Value), 2);
+    QList<TSelectionChoice> combo;
+    EXPECT_EQ(ParameterSelectionChoices(1, p, Parameter_Value_Type::Current_Value, &combo), 2);
     EXPECT_EQ(items(combo), QStringList({u"00:Keypad"_qs, u"01:Analog"_qs, u"03:Serial"_qs}));
-    EXPECT_EQ(combo.itemData(2).toInt(), 3);
+    EXPECT_EQ(combo[2].Value, 3);
     access.Actual_Value.SetValue(1); // not the advanced level: "F" is not shown
-    EXPECT_EQ(FillParameterSelectionCombo(1, p, &combo, Parameter_Value_Type::Def_Value), 1);
+    EXPECT_EQ(ParameterSelectionChoices(1, p, Parameter_Value_Type::Def_Value, &combo), 1);
     EXPECT_EQ(items(combo), QStringList({u"00:Keypad"_qs, u"03:Serial"_qs}));
 
     PRM_Rec& hexSel = addParameter(u"H1-01"_qs, 0x40, 0, 0xFFF, 1, 0, 5);
     addSelection(hexSel, 0x40, u"Forward Run"_qs);
     hexSel.Selections.SelectionEditType = 1;
-    EXPECT_EQ(FillParameterSelectionCombo(1, hexSel, &combo, Parameter_Value_Type::Current_Value), 0);
+    EXPECT_EQ(ParameterSelectionChoices(1, hexSel, Parameter_Value_Type::Current_Value, &combo), 0);
     EXPECT_EQ(items(combo), QStringList({u"0040:Forward Run"_qs}));
     hexSel.Actual_Value.SetValue(1);
-    EXPECT_EQ(FillParameterSelectionCombo(1, hexSel, &combo, Parameter_Value_Type::Current_Value), -1);
+    EXPECT_EQ(ParameterSelectionChoices(1, hexSel, Parameter_Value_Type::Current_Value, &combo), -1);
 
     drive().Active_Control_Method_Index = 0; // no control method: nothing shown
-    EXPECT_EQ(FillParameterSelectionCombo(1, p, &combo, Parameter_Value_Type::Current_Value), 0);
-    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(ParameterSelectionChoices(1, p, Parameter_Value_Type::Current_Value, &combo), 0);
+    EXPECT_EQ(combo.size(), 0);
 }
 
 TEST_F(DisplayFormatting, SelectionComboOfALibraryServedSeriesAsksTheLibrary)
@@ -375,12 +374,12 @@ TEST_F(DisplayFormatting, SelectionComboOfALibraryServedSeriesAsksTheLibrary)
     addSelection(method, 0, u"V/f Control"_qs);
     addSelection(method, 2, u"Open Loop Vector"_qs);
     addSelection(method, 8, u"EZ Vector Control"_qs); // offered by 400 V models only
-    QComboBox combo;
-    FillParameterSelectionCombo(1, method, &combo, Parameter_Value_Type::Current_Value);
+    QList<TSelectionChoice> combo;
+    ParameterSelectionChoices(1, method, Parameter_Value_Type::Current_Value, &combo);
     EXPECT_EQ(items(combo), QStringList({u"00:V/f Control"_qs, u"02:Open Loop Vector"_qs}));
     ASSERT_EQ(DriveDllFunctions.Param_SetValue(15204, 0x93), 0);
-    FillParameterSelectionCombo(1, method, &combo, Parameter_Value_Type::Current_Value);
-    EXPECT_EQ(combo.count(), 3);
+    ParameterSelectionChoices(1, method, Parameter_Value_Type::Current_Value, &combo);
+    EXPECT_EQ(combo.size(), 3);
 }
 
 TEST_F(DisplayFormatting, UserConstantCombo)
@@ -397,12 +396,11 @@ TEST_F(DisplayFormatting, UserConstantCombo)
     list.PrmAddrData[3] = m.ADDRESS;
     list.boolMonitor[3] = true;
     drive().Total_User_Constants = 3;
-    QComboBox combo;
-    EXPECT_EQ(FillUserConstantCombo(1, uc, &combo), 2);
-    EXPECT_EQ(items(combo),
-              QStringList({u"-----"_qs, u"C1-01 Name of C1-01"_qs, u"U1-02 Monitor U1-02 (full)"_qs}));
+    QStringList combo;
+    EXPECT_EQ(UserConstantChoices(1, uc, &combo), 2);
+    EXPECT_EQ(combo, QStringList({u"-----"_qs, u"C1-01 Name of C1-01"_qs, u"U1-02 Monitor U1-02 (full)"_qs}));
     uc.Actual_Value.SetValue(0x7777);
-    EXPECT_EQ(FillUserConstantCombo(1, uc, &combo), 0);
+    EXPECT_EQ(UserConstantChoices(1, uc, &combo), 0);
 }
 
 } // namespace

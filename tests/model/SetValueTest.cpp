@@ -7,8 +7,6 @@
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
 
-#include <QComboBox>
-#include <QProgressBar>
 #include <memory>
 
 namespace {
@@ -206,31 +204,19 @@ TEST_F(SetValue, Wrappers)
     PRM_Rec& choice = addParameter(u"b1-01"_qs, 0, 0, 100);
     addSelection(choice, 0, u"Keypad"_qs);
     addSelection(choice, 3, u"Option"_qs);
-    QComboBox combo;
-    choice.Combo_field = &combo;
-    EXPECT_EQ(SetParameterFromSelectionCombo(1, drive(), indexOf(choice), false, true), 1); // nothing chosen
-    combo.addItem(u"00:Keypad"_qs, 0);
-    combo.addItem(u"03:Option"_qs, 3);
-    combo.addItem(u"07:Extra"_qs, 7);
-    combo.setCurrentIndex(2);
-    EXPECT_EQ(SetParameterFromSelectionCombo(1, drive(), indexOf(choice), false, true), 2);
-    combo.setCurrentIndex(1);
-    EXPECT_EQ(SetParameterFromSelectionCombo(1, drive(), indexOf(choice), false, true), 0);
+    // The list shows 00:Keypad, 03:Option and 07:Extra.
+    EXPECT_EQ(SetParameterFromSelection(1, drive(), indexOf(choice), -1, {}, false, true), 1); // nothing chosen
+    EXPECT_EQ(SetParameterFromSelection(1, drive(), indexOf(choice), 2, 7, false, true), 2);
+    EXPECT_EQ(SetParameterFromSelection(1, drive(), indexOf(choice), 1, 3, false, true), 0);
     EXPECT_EQ(choice.Actual_Value.Value(), 3);
 
     PRM_Rec& uc = addParameter(u"A2-01"_qs, 0, 0, 0xFFFF, 1, 0, 2005);
-    QComboBox ucCombo;
-    uc.Combo_field = &ucCombo;
     drive().Total_User_Constants = 2;
     drive().User_Constant_Selections.PrmAddrData[1] = 0;
     drive().User_Constant_Selections.PrmAddrData[2] = 0x0200;
-    ucCombo.addItem(u"-----"_qs);
-    ucCombo.addItem(u"C1-01 Acceleration"_qs);
-    ucCombo.setCurrentIndex(1);
-    EXPECT_EQ(SetParameterFromUserConstantCombo(1, drive(), indexOf(uc), false, false), 0);
+    // The second entry, "C1-01 Acceleration".
+    EXPECT_EQ(SetParameterFromUserConstant(1, drive(), indexOf(uc), 2, false, false), 0);
     EXPECT_EQ(uc.Actual_Value.Value(), 0x0200);
-    choice.Combo_field = nullptr;
-    uc.Combo_field = nullptr;
 }
 
 // A library-served drive: the sample library holds the values the model writes.
@@ -303,13 +289,13 @@ protected:
 
 TEST_F(SetValueLibrary, ValuesAreWrittenThroughTheLibrary)
 {
-    DDB->ProgressBar1->setMaximum(99);
+    DDB->Status().SetMaximum(99);
     EXPECT_EQ(SetParameterValue(1, drive(), indexOf(*accel), 300, true, false, true, true), 0);
     EXPECT_EQ(library(3101), 300);
     EXPECT_EQ(library(1112), 0); // the switch is put back
     // Re-read with the status bar, since the dialog was on.
     EXPECT_TRUE(refreshed());
-    EXPECT_EQ(DDB->ProgressBar1->maximum(), drive().Number_of_Parameters);
+    EXPECT_EQ(DDB->Status().Maximum(), drive().Number_of_Parameters);
     EXPECT_FALSE(DDB->StatusVisible());
     EXPECT_TRUE(accel->Refresh_Prm2);
 

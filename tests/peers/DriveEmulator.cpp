@@ -203,6 +203,8 @@ int DriveEmulator::rtuRequestLength(const QByteArray& b)
         return b.size() < 6 ? 0 : 8 + 2 * word(b, 4);
     case 0x74:
         return 10;
+    case 0x66:
+        return CopyUnitStore::requestLength(b);
     default:
         return 4; // unknown: address, function, CRC
     }
@@ -213,19 +215,33 @@ Answer DriveEmulator::answerRtu(const QByteArray& frame)
     ++requests_;
     frames_.append(frame);
     Answer a;
-    if (frame.size() < 4 || !CrcOk(frame) || static_cast<uint8_t>(frame[0]) != station) {
+    const bool forCopyUnit = copyUnit && frame.size() >= 4 && CrcOk(frame) && static_cast<uint8_t>(frame[0]) == 0 &&
+                             static_cast<uint8_t>(frame[1]) == 0x66;
+    if (!forCopyUnit && (frame.size() < 4 || !CrcOk(frame) || static_cast<uint8_t>(frame[0]) != station)) {
         a.silent = true;
         return a;
     }
     const Fault fault = nextFault();
-    const auto function = static_cast<uint8_t>(frame[1]);
-    QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
-                                                        : answerPdu(frame.mid(1, frame.size() - 3), 0);
-    if (fault.kind == FaultKind::WrongFunction)
-        pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
     QByteArray reply;
-    reply.append(static_cast<char>(fault.kind == FaultKind::WrongStation ? station ^ 0x01 : station));
-    reply.append(pdu);
+    if (forCopyUnit) {
+        reply = copyUnit->answer(frame);
+        if (reply.isEmpty()) {
+            a.silent = true;
+            return a;
+        }
+        if (fault.kind == FaultKind::WrongFunction)
+            reply[1] = static_cast<char>(reply[1] ^ 0x01);
+        if (fault.kind == FaultKind::WrongStation)
+            reply[0] = static_cast<char>(reply[0] ^ 0x01);
+    } else {
+        const auto function = static_cast<uint8_t>(frame[1]);
+        QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
+                                                            : answerPdu(frame.mid(1, frame.size() - 3), 0);
+        if (fault.kind == FaultKind::WrongFunction)
+            pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
+        reply.append(static_cast<char>(fault.kind == FaultKind::WrongStation ? station ^ 0x01 : station));
+        reply.append(pdu);
+    }
     AppendCrc(reply);
     if (fault.kind == FaultKind::BadCrc)
         reply[reply.size() - 1] = static_cast<char>(reply[reply.size() - 1] ^ 0x5A);

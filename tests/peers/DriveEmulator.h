@@ -1,15 +1,19 @@
 #pragma once
 // A drive of the family for tests: answers Modbus requests (03h, 06h, 10h and
-// the family's 67h and 74h) from a register map, with faults injected on
+// the family's 67h and 74h) from a register map, and as a copy unit the
+// vendor function 66h from its image, with faults injected on
 // demand. The core here knows only requests and answers; the transports
 // (EmulatorTransports.h) carry it over a serial device or TCP. It has its own
 // frame code, so that a fault in the program's Modbus code is not mirrored.
+
+#include "CopyUnitEmulator.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace emu
@@ -88,6 +92,10 @@ public:
     // Modbus TCP: added to every register and memory address of a request (a
     // drive behind its Ethernet option card, whose registers start one lower).
     uint16_t tcpRegisterOffset = 0;
+    // When set, the test peer is also a parameter copy unit: the vendor
+    // function 66h at address 0 is answered from this store (RTU only), with
+    // the faults injected as for any request.
+    std::shared_ptr<CopyUnitStore> copyUnit;
 
     // Faults for the next requests, in order; then the standing fault, if any.
     void injectOnce(const Fault& fault, int times = 1);

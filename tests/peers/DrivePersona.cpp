@@ -329,6 +329,7 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
     p.scanData2 = static_cast<uint32_t>(s.integer("InvMemoKey2"));
     p.ramAddress = static_cast<uint32_t>(s.integer("InvRamAdr"));
     p.cpuIds = s.text("CPUID");
+    p.copyUnitCode = s.text("ZendraID");
     p.versionAddress = static_cast<uint32_t>(s.integer("softwareversion_address"));
     p.versionAddress2 = static_cast<uint32_t>(s.integer("softwareversion_address2"));
     p.modelAddress = static_cast<uint32_t>(s.integer("Invmodel_address"));

@@ -65,6 +65,7 @@ struct Persona {
     // The identity fields of the series (the Inverters row).
     uint32_t scanAddress = 0, scanData = 0, scanAddress2 = 0, scanData2 = 0, ramAddress = 0;
     QString cpuIds;
+    QString copyUnitCode; // the series' copy-unit code (ZendraID), empty for none
     uint32_t versionAddress = 0, versionAddress2 = 0, modelAddress = 0, controlMethodAddress = 0, initModeAddress = 0;
 
     QList<PersonaRegister> parameters;

@@ -4,6 +4,7 @@
 //   tvsim_drive_emulator --database bin/STD.TVPSIMDATA --persona drive.txt --rtu /dev/pts/5
 //   tvsim_drive_emulator --database bin/STD.TVPSIMDATA --list
 //   tvsim_drive_emulator --tcp 1502 --registers 0:65536       (bare registers, no persona)
+//   tvsim_drive_emulator --database bin/STD.TVPSIMDATA --persona unit.txt --copy-unit --rtu /dev/pts/5
 //
 // With a database the drive answers as one of its drives (a persona: the
 // first series, its newest software version and first model, unless
@@ -11,7 +12,15 @@
 // Ethernet medium, a station with the IP address 127.0.0.1 and the port
 // given here. For a serial link make a pseudo-terminal pair with
 // "socat -d -d pty,raw,echo=0 pty,raw,echo=0" and give one end here.
+//
+// With --copy-unit it is also a parameter copy unit on the serial link,
+// holding the persona's drive with the description's "set" lines as its
+// stored parameters (or the image of --copy-unit-image, when that file
+// exists); every image written to it is reported and, with
+// --copy-unit-image, saved there. Start the program with
+// TVSIM_COPY_UNIT_PORT naming the other end of the pair.
 
+#include "CopyUnitEmulator.h"
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
@@ -20,6 +29,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -52,7 +62,13 @@ int main(int argc, char** argv)
     const QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Be a drive of series <name>."),
                                     QStringLiteral("name"));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the database's series and end."));
-    parser.addOptions({tcp, rtu, baud, station, echo, regs, database, persona, series, list});
+    const QCommandLineOption copyUnit(QStringLiteral("copy-unit"),
+                                      QStringLiteral("Be a parameter copy unit too (serial link only)."));
+    const QCommandLineOption copyUnitImage(QStringLiteral("copy-unit-image"),
+                                           QStringLiteral("The copy unit's image <file>: read at start when it "
+                                                          "exists, written after each image written to the unit."),
+                                           QStringLiteral("file"));
+    parser.addOptions({tcp, rtu, baud, station, echo, regs, database, persona, series, list, copyUnit, copyUnitImage});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -102,6 +118,43 @@ int main(int argc, char** argv)
         emu::ApplyPersona(p, drive);
         err << "Drive: " << p.summary() << ", " << p.parameters.size() << " parameters, station "
             << QString::number(drive.station, 16).toUpper() << "\n";
+        if (parser.isSet(copyUnit)) {
+            const emu::CopyUnitContent content = emu::CopyUnitContentOf(p);
+            if (content.seriesCode.size() != 4) {
+                err << "series " << p.seriesName << " has no copy-unit code\n";
+                return 2;
+            }
+            drive.copyUnit = std::make_shared<emu::CopyUnitStore>();
+            drive.copyUnit->image = emu::BuildCopyUnitImage(content);
+        }
+    }
+    if (parser.isSet(copyUnit)) {
+        if (!drive.copyUnit)
+            drive.copyUnit = std::make_shared<emu::CopyUnitStore>();
+        const QString file = parser.value(copyUnitImage);
+        if (!file.isEmpty() && QFile::exists(file)) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) {
+                err << file << ": cannot be read\n";
+                return 2;
+            }
+            drive.copyUnit->image = f.readAll();
+        }
+        const auto report = [&err](const QString& what, const QByteArray& image) {
+            emu::CopyUnitContent content;
+            QString error;
+            err << what << (emu::ReadCopyUnitImage(image, content, error) ? content.summary() : error) << "\n";
+            err.flush();
+        };
+        report(QStringLiteral("Copy unit holds: "), drive.copyUnit->image);
+        drive.copyUnit->onCommit = [report, file, &err](const QByteArray& image) {
+            report(QStringLiteral("Copy unit written: "), image);
+            if (file.isEmpty())
+                return;
+            QSaveFile f(file);
+            if (!f.open(QIODevice::WriteOnly) || f.write(image) != image.size() || !f.commit())
+                err << file << ": cannot be written\n";
+        };
     }
 
     bool ok = false;

@@ -6,16 +6,8 @@
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
-#include "script/ScriptEngineChangesDialog.h"
 #include "script/ScriptEngineHooks.h"
 #include "script/ScriptTables.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QTimer>
 
 namespace
 {
@@ -55,6 +47,12 @@ public:
     bool visible = false;
     QWidget* owner = nullptr;
 };
+
+// Windows the confirmation only hands on, never opens: distinct handles do.
+QWidget* windowHandle(int& marker)
+{
+    return reinterpret_cast<QWidget*>(&marker);
+}
 
 constexpr auto kAll = TScriptEngineChangesSetting::scsConfirmationDialog |
                       TScriptEngineChangesSetting::scsProgressDialog | TScriptEngineChangesSetting::scsTrackChanges;
@@ -236,8 +234,9 @@ TEST_F(RelatedParameters, ProgressShowsInTheStatusWindow)
     callee.Script = lines({"CAL_P9-01", "SET P1-04.VAL = 1"});
     edited->Script = lines({"CAL_P1-01", "CALL P9-01", "CALL P9-01", "CALL P9-01"});
     frmScriptEngineChanges->NumberOfCalls = 2;
-    QWidget editor;
-    ScriptEngineHooks().VisibleGroupEditor = [&] { return &editor; };
+    int editorMarker = 0;
+    QWidget* editor = windowHandle(editorMarker);
+    ScriptEngineHooks().VisibleGroupEditor = [&] { return editor; };
     EXPECT_TRUE(confirm(7, TScriptEngineChangesSetting::scsProgressDialog, QString()));
     EXPECT_EQ(status.maximum, 2);
     EXPECT_EQ(status.highest, 2); // four starts, the bar stops at its maximum
@@ -245,7 +244,7 @@ TEST_F(RelatedParameters, ProgressShowsInTheStatusWindow)
     EXPECT_EQ(status.text, u"Please wait processing dependencies......"_qs);
     EXPECT_EQ(status.shows, 1);
     EXPECT_EQ(status.hides, 1);
-    EXPECT_EQ(status.owner, &editor);
+    EXPECT_EQ(status.owner, editor);
     EXPECT_FALSE(status.visible);
 
     // Already visible: neither shown nor hidden, but reset and labelled.
@@ -325,7 +324,7 @@ public:
     {
         visible = DDB->StatusVisible();
         owner = DDB->PopupParent();
-        text = DDB->lblStatus->text();
+        text = DDB->Status().Text();
         count = 0;
         return 0;
     }
@@ -346,19 +345,20 @@ TEST_F(RelatedParameters, TheDatabaseStatusWindowShowsDuringTheRun)
     TDDB& ddb = *database;
     TDDB* savedDDB = DDB;
     DDB = &ddb;
-    QWidget main;
-    QWidget editor;
-    ddb.SetPopupParent(&main);
-    ScriptEngineHooks().VisibleGroupEditor = [&] { return &editor; };
+    int mainMarker = 0, editorMarker = 0;
+    QWidget* main = windowHandle(mainMarker);
+    QWidget* editor = windowHandle(editorMarker);
+    ddb.SetPopupParent(main);
+    ScriptEngineHooks().VisibleGroupEditor = [&] { return editor; };
     StatusProbe probe;
     SetScriptTableSource(&probe);
     edited->Script = lines({"N", "REF X(1 0 P1-02)"});
     EXPECT_TRUE(confirm(7, TScriptEngineChangesSetting::scsProgressDialog, u"Working"_qs));
     EXPECT_TRUE(probe.visible);
-    EXPECT_EQ(probe.owner, &editor);
+    EXPECT_EQ(probe.owner, editor);
     EXPECT_EQ(probe.text, u"Working"_qs);
     EXPECT_FALSE(ddb.StatusVisible());
-    EXPECT_EQ(ddb.PopupParent(), &main);
+    EXPECT_EQ(ddb.PopupParent(), main);
     SetScriptTableSource(nullptr);
     // The object frees the catalogue it built; this one belongs to the fixture.
     const int32_t count = Product_Series_Count;
@@ -457,53 +457,6 @@ TEST_F(LibraryRelatedParameters, AFailingPreviewLetsTheChangeStand)
     EXPECT_EQ(libraryValue(15204), 0x63);
     ASSERT_EQ(frmScriptEngineChanges->Rows().size(), 2u);
     EXPECT_EQ(frmScriptEngineChanges->Rows()[1].NewSetting, u"5.40 A"_qs); // the preview's own value
-}
-
-class RelatedParametersDialog : public DriveFixture
-{
-};
-
-TEST_F(RelatedParametersDialog, ShowsTheRowsAndAnswers)
-{
-    // Rows come from a collection; build one through a database-served confirmation.
-    TfrmScriptEngineChanges changes;
-    PRM_Rec& p = addParameter(u"P1-01"_qs, 1);
-    addParameter(u"P1-02"_qs, 2);
-    p.Script = lines({"N", "SET P1-02.VAL = 3"});
-    p.Script_Available = true;
-    {
-        modal::ScriptedAnswers answers;
-        answers.push(kRelatedParametersCancel);
-        changes.ConfirmScriptChanges(1, drive(), 1, 5, kAll, QString());
-    }
-    ASSERT_EQ(changes.Rows().size(), 1u);
-
-    RegisterRelatedParametersDialog();
-    int rowsShown = -1;
-    QString header;
-    QTimer::singleShot(0, [&] {
-        auto* view = qobject_cast<TfrmScriptEngineChangesView*>(QApplication::activeModalWidget());
-        ASSERT_NE(view, nullptr);
-        rowsShown = view->cgtChng->rowCount();
-        header = view->cgtChng->horizontalHeaderItem(TfrmScriptEngineChangesView::NewSetting)->text();
-        EXPECT_TRUE(view->cxgChng->isColumnHidden(TfrmScriptEngineChangesView::PrmNum));
-        EXPECT_EQ(view->cgtChng->item(0, TfrmScriptEngineChangesView::NewSetting)->text(), u"3"_qs);
-        EXPECT_EQ(view->windowTitle(), u"Related Parameters"_qs);
-        view->btnAccept->click();
-    });
-    modal::Question question;
-    question.kind = kRelatedParametersQuestion;
-    question.payload = static_cast<const TfrmScriptEngineChanges*>(&changes);
-    EXPECT_EQ(modal::ask(question), kRelatedParametersAccept);
-    EXPECT_EQ(rowsShown, 1);
-    EXPECT_EQ(header, u"New Setting"_qs);
-
-    QTimer::singleShot(0, [] {
-        if (auto* view = qobject_cast<TfrmScriptEngineChangesView*>(QApplication::activeModalWidget()))
-            view->btnCancel->click();
-    });
-    EXPECT_EQ(modal::ask(question), kRelatedParametersCancel);
-    modal::unregisterPresenter(kRelatedParametersQuestion);
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 
 #include "SimulatorScenario.h"
 
-#include "platform/Messages.h"
-#include "app/Setup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
+#include "platform/Messages.h"
 #include "pumpmodel/StatusBits.h"
 #include "simulators/SimulatorWindowSpec.h"
 
@@ -431,7 +431,7 @@ TEST(SimulatorWindow, SleepBoostTakesOverTheSetPointSlider)
     EXPECT_DOUBLE_EQ(c.SetPoint.Position, 55);
     EXPECT_DOUBLE_EQ(c.Feedback.Position, 55);
     EXPECT_DOUBLE_EQ(d.SetPointInput, 55);
-    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 55);
+    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 50); // the boost is a passing set point, not the user's
     EXPECT_DOUBLE_EQ(s.controller.realBladderSize, 105);
     EXPECT_EQ(c.advBladder.GradientStart, simcolours::kBladderOrange);
 
@@ -442,4 +442,165 @@ TEST(SimulatorWindow, SleepBoostTakesOverTheSetPointSlider)
     EXPECT_TRUE(c.SetPoint.Enabled);
     EXPECT_EQ(c.advBladder.GradientStart, simcolours::kBladderBlue);
     EXPECT_EQ(c.advBladder.Width, 58);
+}
+
+namespace
+{
+
+// Sleep on a feedback above 55 PSI after 2 s, with a boost of 10 PSI.
+void SetSleepBoost(pump_fixture::FixtureDrive& parameters, double hold, double maximum)
+{
+    for (const auto& [number, value] : {std::pair{"P1-04", 40.0},
+                                        {"P2-01", 2.0},
+                                        {"P2-02", 55.0},
+                                        {"P2-03", 2.0},
+                                        {"P2-05", 10.0},
+                                        {"P2-06", hold},
+                                        {"P2-07", maximum}})
+        parameters.Set(number, value);
+}
+
+} // namespace
+
+TEST(SimulatorWindow, SleepBoostGivesTheSetPointBackWhenItsHoldEnds)
+{
+    Simplex s;
+    SetSleepBoost(s.parameters, 5, 10);
+    s.ShowRegulating();
+    s.controller.btnAutoClick();
+    s.RunSeconds(30);
+    s.controller.MoveFeedback(60); // no demand: the pressure stays above the sleep level
+    s.RunSeconds(3);
+    TTvMaxDrive& d = s.drive();
+    TSimulatorControls& c = s.c();
+    ASSERT_EQ(d.operation_status, 7);
+    EXPECT_DOUBLE_EQ(c.SetPoint.Position, 60);
+    EXPECT_DOUBLE_EQ(d.SetPointInput, 60);
+    EXPECT_EQ(c.SETPOINT_EDITBOX.Text, QStringLiteral("60.0"));
+    EXPECT_FALSE(c.SetPoint.Enabled);
+    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 50);
+
+    // The hold is over: the old set point although the boost lasts on.
+    s.RunSeconds(5);
+    ASSERT_EQ(d.operation_status, 7);
+    EXPECT_DOUBLE_EQ(c.SetPoint.Position, 50);
+    EXPECT_DOUBLE_EQ(d.SetPointInput, 50);
+    EXPECT_EQ(c.SETPOINT_EDITBOX.Text, QStringLiteral("50.0"));
+    EXPECT_EQ(c.SetPoint.Background, simcolours::kSliderYellow);
+    EXPECT_FALSE(c.SetPoint.Enabled);
+
+    // The maximum time is over: the pump sleeps and the slider is the user's again.
+    s.RunSeconds(5);
+    EXPECT_NE(d.operation_status, 7);
+    EXPECT_TRUE(c.SetPoint.Enabled);
+    EXPECT_EQ(c.SetPoint.Background, simcolours::kSliderBlue);
+    EXPECT_DOUBLE_EQ(c.SetPoint.Position, 50);
+    EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 50);
+}
+
+TEST(SimulatorWindow, ABoostEndedByAFaultOrAStopLeavesNoBoostedSetPoint)
+{
+    enum class End { Fault, OffButton, Closing };
+    for (const End end : {End::Fault, End::OffButton, End::Closing}) {
+        Simplex s;
+        SetSleepBoost(s.parameters, 20, 30);
+        s.parameters.SetRaw("H1-02", 0x20); // an external fault on S2
+        s.ShowRegulating();
+        s.controller.btnAutoClick();
+        s.RunSeconds(30);
+        s.controller.MoveFeedback(60);
+        s.RunSeconds(3);
+        TTvMaxDrive& d = s.drive();
+        TSimulatorControls& c = s.c();
+        ASSERT_EQ(d.operation_status, 7);
+        ASSERT_DOUBLE_EQ(c.SetPoint.Position, 60);
+        const int k = static_cast<int>(end);
+        switch (end) {
+        case End::Fault:
+            c.S[2] = true;
+            break;
+        case End::OffButton:
+            s.controller.btnOffClick();
+            break;
+        case End::Closing:
+            s.controller.FormClose();
+            s.controller.FormShow();
+            break;
+        }
+        s.RunSeconds(0.2);
+        EXPECT_NE(d.operation_status, 7) << k;
+        EXPECT_EQ(c.Lamps.EXT_PUMP_FAULT_LED.lit, end == End::Fault);
+        EXPECT_DOUBLE_EQ(c.SetPoint.Position, 50) << k;
+        EXPECT_DOUBLE_EQ(d.SetPointInput, 50) << k;
+        EXPECT_TRUE(c.SetPoint.Enabled) << k;
+        EXPECT_DOUBLE_EQ(s.parameters.Get("Q1-01"), 50) << k;
+    }
+}
+
+namespace
+{
+struct PumpDown : SimulatorScenario {
+    PumpDown() : SimulatorScenario(PumpDownLevelWindowSpec()) {}
+};
+} // namespace
+
+TEST(SimulatorWindow, PumpDownLevelReadoutFollowsTheScan)
+{
+    PumpDown s;
+    s.parameters.Set("b5-39", 2);
+    s.controller.FormShow();
+    TSimulatorControls& c = s.c();
+    EXPECT_EQ(c.TANKLEVEL_DISPLAY.Precision, 2); // the feedback's decimals from the first showing
+    s.RunSeconds(0.1);
+    EXPECT_DOUBLE_EQ(c.TANKLEVEL_DISPLAY.Value, 50); // stopped: the feedback slider's level
+    s.controller.MoveValve(0);
+    s.controller.MoveFeedback(20);
+    s.controller.btnAutoClick();
+    s.RunSeconds(60);
+    EXPECT_DOUBLE_EQ(c.TANKLEVEL_DISPLAY.Value, s.drive().pump_feedback);
+    EXPECT_NEAR(c.TANKLEVEL_DISPLAY.Value, 50, 0.2);
+    EXPECT_EQ(c.FeedbackGaugeCaption, QStringLiteral("PSI")); // no caption is written in this window
+
+    // The decimals follow the feedback slider's.
+    c.Feedback.Precision = 0;
+    s.controller.FeedbackPositionChange();
+    EXPECT_EQ(c.TANKLEVEL_DISPLAY.Precision, 0);
+}
+
+TEST(SimulatorWindow, PumpDownLevelSensorSelector)
+{
+    PumpDown s;
+    s.controller.FormShow();
+    TSimulatorControls& c = s.c();
+    EXPECT_EQ(c.fdbSelection, 0);
+    EXPECT_TRUE(c.imgSubTransducerVisible);
+    EXPECT_FALSE(c.imgUltraSoundVisible);
+    s.RunSeconds(1);
+    const double feedback = s.drive().pump_feedback;
+    const uint16_t control = s.drive().pump_control;
+    s.controller.MoveLevelSensorSelector(1);
+    EXPECT_FALSE(c.imgSubTransducerVisible);
+    EXPECT_TRUE(c.imgUltraSoundVisible);
+    s.RunSeconds(1);
+    EXPECT_DOUBLE_EQ(s.drive().pump_feedback, feedback); // graphic only
+    EXPECT_EQ(s.drive().pump_control, control);
+    s.controller.MoveLevelSensorSelector(0);
+    EXPECT_TRUE(c.imgSubTransducerVisible);
+    EXPECT_FALSE(c.imgUltraSoundVisible);
+
+    // The choice stays from one showing to the next.
+    s.controller.MoveLevelSensorSelector(1);
+    s.controller.FormClose();
+    s.controller.FormShow();
+    EXPECT_EQ(c.fdbSelection, 1);
+    EXPECT_TRUE(c.imgUltraSoundVisible);
+    EXPECT_FALSE(c.imgSubTransducerVisible);
+
+    // Its labels and indicators scale with the width, rounded half away from zero.
+    for (const auto& [width, font, indicator] : {std::tuple{2000, 20, 10}, {1250, 13, 6}, {1000, 10, 5}}) {
+        s.controller.FormResize(width, 700);
+        EXPECT_EQ(c.SelectorLabelFontSize, font) << width;
+        EXPECT_EQ(c.SelectorActiveLabelFontSize, font) << width;
+        EXPECT_EQ(c.SelectorIndicatorSize, indicator) << width;
+    }
 }

@@ -1,11 +1,12 @@
-// The simplex and submersible windows as widgets: opened on the fixture
-// drive, run to the set point in simulated time, their lamps and displays
-// read from the widgets; and shown modally from the main window's command.
+// The single-pump windows as widgets: opened on the fixture drive, run to
+// the set point in simulated time, a fault and its restart, the pump-down
+// level window's readout and sensor selector, their lamps and displays read
+// from the widgets; and shown modally from the main window's command.
 
 #include "SimulatorScenario.h"
 
 #include "TestSupport.h"
-#include "app/Mainform1.h"
+#include "app/mainwindow/Mainform1.h"
 #include "platform/Messages.h"
 #include "app/ModalRunner.h"
 #include "controls/AnalogDisplay.h"
@@ -16,8 +17,10 @@
 #include "controls/Motor.h"
 #include "controls/Pipe.h"
 #include "controls/SwitchLed.h"
+#include "controls/SwitchSlider.h"
 #include "model/UnitInitialization.h"
 #include "simulators/SimulatorWindows.h"
+#include "simulators/TransducerPicture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -130,6 +133,130 @@ TEST(SimulatorForm, SubmersibleWindowRunsToItsSetPoint)
     RunsToItsSetPoint<TSimTV1B>();
 }
 
+namespace
+{
+
+template <typename Form> void ShowsALowFeedbackFaultAndItsRestarts()
+{
+    WindowOnFixture<Form> w;
+    // Low feedback below 30 PSI for 3 s; two restarts 5 s after a fault.
+    for (const auto& [number, value] :
+         {std::pair{"P1-08", 30.0}, {"P1-09", 3.0}, {"P1-10", 0.0}, {"L5-01", 2.0}, {"L5-40", 1.0}, {"L5-04", 5.0}})
+        w.parameters.Set(number, value);
+    w.form.show();
+    auto led = [&w](const char* name) { return w.template control<controls::Led>(name)->isActive(); };
+    auto display = [&w](const char* name) { return w.template control<controls::AnalogDisplay>(name); };
+    // The valve wide open: the pump adds nothing to the 20 PSI of the feedback slider.
+    w.clickSlider(w.form.ValvePercent, 100);
+    w.type(w.form.FEEDBACK_EDITBOX, QStringLiteral("20"));
+    w.form.btnAuto->click();
+    EXPECT_FALSE(w.form.btnReset->isEnabled());
+
+    w.RunSeconds(1.5);
+    EXPECT_TRUE(led("LOW_FEEDBACK_ALARM_LED"));
+    EXPECT_FALSE(led("LOW_FEEDBACK_FAULT_LED"));
+    EXPECT_EQ(display("dspLowFeedbackTimer1")->backgroundColor(), QColor::fromRgb(kCountingDisplayColour));
+    EXPECT_EQ(display("dspLowFeedbackTimer1")->text(), QStringLiteral("2 s"));
+
+    w.RunSeconds(2);
+    EXPECT_TRUE(led("LOW_FEEDBACK_FAULT_LED"));
+    EXPECT_TRUE(led("DRIVE_FAULT_LED"));
+    EXPECT_FALSE(led("SYSTEM_OK_LED"));
+    EXPECT_TRUE(led("AUTO_RESTART_LED"));
+    EXPECT_EQ(display("dspAutoRestart1")->backgroundColor(), QColor::fromRgb(kCountingDisplayColour));
+    EXPECT_EQ(display("dspAutoRestart1")->text(), QStringLiteral("5 s"));
+    EXPECT_TRUE(w.form.btnReset->isEnabled());
+    EXPECT_DOUBLE_EQ(w.form.FOUT1->value(), 0);
+
+    // Restarted after 5 s.
+    w.RunSeconds(5.5);
+    EXPECT_TRUE(led("SYSTEM_OK_LED"));
+    EXPECT_FALSE(led("LOW_FEEDBACK_FAULT_LED"));
+    EXPECT_FALSE(led("AUTO_RESTART_LED"));
+    EXPECT_GT(w.form.FOUT1->value(), 0);
+    EXPECT_TRUE(w.form.S1->isOn());
+
+    // The third fault switches the run off and holds until the reset button.
+    w.RunSeconds(16);
+    EXPECT_FALSE(w.form.S1->isOn());
+    EXPECT_TRUE(led("LOW_FEEDBACK_FAULT_LED"));
+    EXPECT_FALSE(led("AUTO_RESTART_LED"));
+    EXPECT_EQ(display("dspAutoRestart1")->backgroundColor(), QColor::fromRgb(kIdleDisplayColour));
+    w.form.btnReset->click();
+    w.RunSeconds(0.2);
+    EXPECT_TRUE(led("SYSTEM_OK_LED"));
+    EXPECT_FALSE(led("LOW_FEEDBACK_FAULT_LED"));
+    EXPECT_FALSE(w.form.btnReset->isEnabled());
+    w.form.close();
+}
+
+} // namespace
+
+TEST(SimulatorForm, SimplexWindowShowsALowFeedbackFaultAndItsRestarts)
+{
+    ShowsALowFeedbackFaultAndItsRestarts<TSimTV1A>();
+}
+
+TEST(SimulatorForm, SubmersibleWindowShowsALowFeedbackFaultAndItsRestarts)
+{
+    ShowsALowFeedbackFaultAndItsRestarts<TSimTV1B>();
+}
+
+TEST(SimulatorForm, PumpDownLevelWindowRunsWithItsTankReadoutAndSensorSelector)
+{
+    WindowOnFixture<TSimTV1C> w;
+    TSimTV1C& f = w.form;
+    f.show();
+    EXPECT_EQ(f.size(), QSize(1000, 700));
+    for (const char* hidden : {"FeedbackGauge", "advBladder", "BladderTank", "SLEEP_BOOST_LED", "dspSleepBoost1",
+                               "lblPumpControl", "imgUltraSound"})
+        EXPECT_FALSE(f.Control(QLatin1String(hidden))->isVisible()) << hidden;
+    for (const char* shown : {"Shape1", "LevelTank", "TANKLEVEL_DISPLAY", "fdbSelection", "imgSubTransducer"})
+        EXPECT_TRUE(f.Control(QLatin1String(shown))->isVisible()) << shown;
+    auto text = [&f](const char* name) {
+        return f.findChild<QLabel*>(QLatin1String(name)) ? f.findChild<QLabel*>(QLatin1String(name))->text()
+                                                         : QString();
+    };
+    EXPECT_EQ(text("Label76"), QStringLiteral("System Faults"));
+    EXPECT_EQ(text("Label79"), QStringLiteral("Level"));
+    EXPECT_EQ(text("Label84"), QStringLiteral("Motor (A)"));
+    EXPECT_EQ(text("Label65"), QStringLiteral("Pump Control"));
+    EXPECT_EQ(text("lblSleepTimer"), QStringLiteral("Sleep / Wait"));
+    EXPECT_EQ(f.Control(QStringLiteral("lblSleepTimer"))->toolTip(), QStringLiteral("Click to set sleep level"));
+    // The status lamps sit in the framed pump control block, the faults in the alarm panel.
+    EXPECT_EQ(f.Control(QStringLiteral("SYSTEM_OK_LED"))->parentWidget(), f.Control(QStringLiteral("Shape1")));
+    EXPECT_EQ(f.Control(QStringLiteral("THERMOSTAT_FAULT_LED"))->parentWidget(), f.Control(QStringLiteral("Panel2")));
+    EXPECT_EQ(f.fdbSelection->position(), 0);
+    EXPECT_EQ(f.fdbSelection->positionLabels(),
+              (QStringList{QStringLiteral("Submersible"), QStringLiteral("Ultrasonic")}));
+    EXPECT_EQ(f.TANKLEVEL_DISPLAY->precision(), 1);
+    EXPECT_EQ(f.TANKLEVEL_DISPLAY->backgroundColor(), QColor(0, 128, 192));
+    EXPECT_TRUE(f.TANKLEVEL_DISPLAY->unitsText().isEmpty());
+
+    w.regulate();
+    w.RunSeconds(60);
+    EXPECT_NEAR(f.TANKLEVEL_DISPLAY->value(), 50, 0.2);
+    EXPECT_EQ(f.TANKLEVEL_DISPLAY->text(), QStringLiteral("50.0"));
+    EXPECT_GT(f.FOUT1->value(), 20);
+    EXPECT_TRUE(w.template control<controls::Led>("SYSTEM_OK_LED")->isActive());
+
+    // The user picks the ultrasonic transducer.
+    const QPointF at = f.fdbSelection->stopPoint(1);
+    QMouseEvent press(QEvent::MouseButtonPress, at, f.fdbSelection->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(f.fdbSelection, &press);
+    EXPECT_EQ(f.fdbSelection->position(), 1);
+    EXPECT_TRUE(f.imgUltraSound->isVisible());
+    EXPECT_FALSE(f.imgSubTransducer->isVisible());
+
+    // Shown again, the window keeps the choice.
+    f.close();
+    f.show();
+    EXPECT_TRUE(f.imgUltraSound->isVisible());
+    EXPECT_FALSE(f.imgSubTransducer->isVisible());
+    f.close();
+}
+
 TEST(SimulatorForm, SubmersibleDiffersWhereItShould)
 {
     WindowOnFixture<TSimTV1B> sub;
@@ -196,6 +323,7 @@ protected:
         Project_Status = Project_Tabs_Type::Project_Closed;
         CreateSimulatorStartupForm(QStringLiteral("TSimTV1A"));
         CreateSimulatorStartupForm(QStringLiteral("TSimTV1B"));
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV1C"));
         CreateSimulatorStartupForm(QStringLiteral("TSimTV2")); // not in this build
         window = std::make_unique<TMainform1>();
     }
@@ -222,7 +350,7 @@ protected:
 TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
 {
     Project_Status = Project_Tabs_Type::Project_Active;
-    for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A}, {102, SimTV1B}}) {
+    for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A}, {102, SimTV1B}, {103, SimTV1C}}) {
         parameters->Set("A1-99", code);
         QWidget* shown = nullptr;
         bool wasShowing = false;
@@ -238,7 +366,7 @@ TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
         EXPECT_FALSE(form->Controller().Showing());
         EXPECT_TRUE(window->BoolMainFormActive);
     }
-    EXPECT_EQ(SimulatorWindowFor(103), nullptr);
+    EXPECT_EQ(SimulatorWindowFor(104), nullptr);
     EXPECT_FALSE(ShowSimulatorWindow(106));
 }
 

@@ -569,6 +569,29 @@ void interpret(DataSource& d, const Section& s)
         for (const TableRow& r : s.rows)
             series.functions.append({IntOf(r.cell("id"), r.at, QStringLiteral("function id")), r.cell("name"),
                                      IntOf(r.cell("use"), r.at, QStringLiteral("use"))});
+    } else if (k == QLatin1String("conversions")) {
+        SeriesDef& series = currentSeries(d, s);
+        requireColumns(s, {"id", "from", "series", "to"});
+        for (const TableRow& r : s.rows) {
+            ConversionDef c;
+            c.id = IntOf(r.cell("id"), r.at, QStringLiteral("conversion id"));
+            c.from = IntOf(r.cell("from"), r.at, QStringLiteral("software version"));
+            c.toSeries = r.cell("series");
+            for (const QString& v : r.cell("to").split(u',', Qt::SkipEmptyParts))
+                c.toVersions << IntOf(v.trimmed(), r.at, QStringLiteral("target software version"));
+            if (c.toVersions.isEmpty())
+                fail(r.at, QStringLiteral("a conversion needs its target software versions"));
+            c.duty = r.cell("duty");
+            c.normal = r.cell("normal");
+            c.normal2 = r.cell("normal2");
+            c.heavy = r.cell("heavy");
+            c.at = r.at;
+            for (const SeriesDef& o : d.series)
+                for (const ConversionDef& other : o.conversions)
+                    if (other.id == c.id)
+                        fail(r.at, QStringLiteral("conversion id %1 is used twice").arg(c.id));
+            series.conversions.append(c);
+        }
     } else if (k == QLatin1String("rows")) {
         requireArgs(s, 1);
         PlainRows p{s.args[0], s.header, s.rows};

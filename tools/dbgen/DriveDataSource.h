@@ -188,6 +188,17 @@ struct PlainRows {
     QList<TableRow> rows;
 };
 
+// A conversion offered from one software version of the series to software
+// versions of a target series: its id keys the model and parameter rules.
+struct ConversionDef {
+    int id = 0;
+    int from = 0;
+    QString toSeries;
+    QList<int> toVersions;
+    QString duty, normal, normal2, heavy; // the duty parameter and its values, as written
+    SourcePlace at;
+};
+
 struct VersionDef {
     int version = 0;
     int base = 0;
@@ -212,6 +223,7 @@ struct SeriesDef {
     QList<TerminalDef> terminals;
     QList<FunctionDef> functions;
     QList<PlainRows> plainRows;
+    QList<ConversionDef> conversions;
     QList<QPair<QString, QString>> monitorGroups; // key, title
     SourcePlace at;
 

@@ -546,6 +546,74 @@ private:
     int names_;
 };
 
+// The rows of the conversions of every series: the offered conversion, the
+// target model of each source model (the model of the same code, when a
+// target version has it), and for each source parameter that a target
+// version lacks a rule per target version: copy where it has the parameter,
+// "not available" (type 999) where it has not.
+void writeConversions(const DataSource& d, Inserts& out)
+{
+    for (const SeriesDef& s : d.series) {
+        if (s.conversions.isEmpty())
+            continue;
+        out.comment(QStringLiteral("Conversions from series %1").arg(s.name));
+        int order = 0;
+        for (const ConversionDef& c : s.conversions) {
+            if (!s.version(c.from))
+                fail(c.at, QStringLiteral("series %1 has no software version %2").arg(s.name).arg(c.from));
+            const SeriesDef* target = nullptr;
+            for (const SeriesDef& o : d.series)
+                if (!o.library && o.name.compare(c.toSeries, Qt::CaseInsensitive) == 0)
+                    target = &o;
+            if (!target)
+                fail(c.at, QStringLiteral("no series %1 of the drive database to convert to").arg(c.toSeries));
+            QList<ResolvedVersion> targets;
+            QStringList versionTexts;
+            for (int v : c.toVersions) {
+                if (!target->version(v))
+                    fail(c.at, QStringLiteral("series %1 has no software version %2").arg(target->name).arg(v));
+                targets.append(ResolveVersion(d, *target, v));
+                versionTexts << QString::number(v);
+            }
+            out.add("Drive_Conversion",
+                    {"id_convert_from", "id_convert_from_series", "id_Convert_Soft_From", "DispOrder",
+                     "id_convert_to_series", "id_convert_to", "id_KVA_conversion", "id_convert_soft_to",
+                     "DutyParameterNumber", "NormalDutyValue", "NormalDuty2Value", "HeavyDutyValue"},
+                    {s.id, s.name.toUpper(), c.from, ++order, target->name, target->id, c.id,
+                     versionTexts.join(u','), orNull(c.duty), orNull(c.normal), orNull(c.normal2),
+                     orNull(c.heavy)});
+            const ResolvedVersion source = ResolveVersion(d, s, c.from);
+            for (const ModelDef& m : source.models) {
+                bool offered = false;
+                for (const ResolvedVersion& t : targets)
+                    for (const ModelDef& tm : t.models)
+                        offered = offered || tm.kva == m.kva;
+                if (!offered)
+                    continue;
+                for (int duty : {0, 1})
+                    out.add("Drive_Convert_KVA",
+                            {"id_convert_from", "rep_base_drive_size_id", "rep_duty_flag", "rep_target_drive_size_id"},
+                            {c.id, m.kva, duty, m.kva});
+            }
+            for (const ResolvedParam& p : source.params) {
+                if (p.address <= 0 || p.flags.contains(QStringLiteral("hidden")))
+                    continue; // never converted
+                QList<bool> present;
+                for (const ResolvedVersion& t : targets)
+                    present << (t.param(p.number) != nullptr);
+                if (!present.contains(false))
+                    continue;
+                for (int k = 0; k < targets.size(); ++k)
+                    out.add("Drive_Convert_Prm",
+                            {"id_convert_from", "source_prm", "target_prm1", "software_version", "Type"},
+                            {c.id, p.number, present[k] ? Value(p.number) : Value(), versionTexts[k],
+                             present[k] ? 0 : 999});
+            }
+        }
+    }
+    out.flush();
+}
+
 } // namespace
 
 QString WriteDatabaseSql(const DataSource& d, const QString& sourceName)
@@ -583,6 +651,10 @@ QString WriteDatabaseSql(const DataSource& d, const QString& sourceName)
         // The ".series" line must stand before the series' rows.
         sql += QStringLiteral("\n") + w.outText_ + seriesBody;
     }
+    QString conversions;
+    Inserts conversionOut(conversions);
+    writeConversions(d, conversionOut);
+    sql += conversions;
     return sql;
 }
 

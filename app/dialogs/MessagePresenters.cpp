@@ -1,0 +1,112 @@
+#include "MessagePresenters.h"
+
+#include "WINMSG.h"
+#include "drivedata/forms/DefinitionFileErrorDialog.h"
+#include "platform/ModalSeam.h"
+
+#include <QMessageBox>
+
+namespace
+{
+
+struct ButtonMapping {
+    TMsgDlgButtons flag;
+    QMessageBox::StandardButton button;
+    int32_t result;
+};
+
+constexpr ButtonMapping kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+};
+
+const ButtonMapping* mappingOfResult(int32_t result)
+{
+    for (const ButtonMapping& m : kButtons)
+        if (m.result == result)
+            return &m;
+    return nullptr;
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+TMsgDlgButtons buttonsOf(const modal::Question& q)
+{
+    const TMsgDlgButtons b =
+        TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()) & (mbYes | mbNo | mbOK | mbCancel);
+    return b ? b : mbOK;
+}
+
+int presentMessageHV(modal::Question& q)
+{
+    std::unique_ptr<TShowMessageHV> own;
+    TShowMessageHV* box = ShowMessageHV;
+    if (!box || box->isVisible()) { // a question asked while the box is open gets a box of its own
+        own = std::make_unique<TShowMessageHV>(q.parent);
+        box = own.get();
+    }
+    return box->ShowMsgHV(q.text, q.comment, q.mode);
+}
+
+int presentMessageDlg(modal::Question& q)
+{
+    const std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
+    box->exec();
+    return MessageDlgResult(*box, buttonsOf(q));
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
+{
+    const auto type = TMsgDlgType(q.details.value(QStringLiteral("type")).toInt());
+    const TMsgDlgButtons buttons = buttonsOf(q);
+    auto box = std::make_unique<QMessageBox>(q.parent);
+    box->setObjectName(QStringLiteral("MessageDlg"));
+    box->setIcon(iconOf(type));
+    box->setWindowTitle(q.title.isEmpty() ? MessageDlgTitle(type) : q.title);
+    box->setText(q.text);
+    box->setTextFormat(Qt::PlainText);
+    for (const ButtonMapping& m : kButtons)
+        if (buttons & m.flag)
+            box->addButton(m.button);
+    // OK, else Yes, is the default button.
+    box->setDefaultButton(buttons & mbOK    ? QMessageBox::Ok
+                          : buttons & mbYes ? QMessageBox::Yes
+                                            : QMessageBox::NoButton);
+    box->setEscapeButton(mappingOfResult(MessageDlgEscapeResult(buttons))->button);
+    return box;
+}
+
+int32_t MessageDlgResult(const QMessageBox& Box, TMsgDlgButtons Buttons)
+{
+    const QMessageBox::StandardButton pressed = Box.standardButton(Box.clickedButton());
+    for (const ButtonMapping& m : kButtons)
+        if (m.button == pressed)
+            return m.result;
+    return MessageDlgEscapeResult(Buttons);
+}
+
+void RegisterMessagePresenters()
+{
+    modal::registerPresenter(messages::kMessageKind, presentMessageHV);
+    modal::registerPresenter(messages::kMessageDialogKind, presentMessageDlg);
+    RegisterDefinitionFileErrorPresenter();
+}

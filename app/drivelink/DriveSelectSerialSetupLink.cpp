@@ -1,0 +1,135 @@
+// The drive link form's communication side: the logic's hooks into the
+// window and the main window, and the operations that take the page's fields first.
+
+#include "DriveSelectSerialSetup.h"
+#include "ProgramDriveLink.h"
+#include "comm/DatabaseStatusAccess.h"
+#include "comm/forms/CommSetupPage.h"
+#include "model/DriveLinkSeam.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+void TDrive_Select_Serial_Setup::wireLogic()
+{
+    Setup.Selection = this;
+    Scan.Selection = this;
+    CopyUnit.Selection = this;
+    CopyUnit.View.showSerialSummary = [this](const QString& text) { lblComsetup->setText(text); };
+    Link.View.SetZendraComport = [this](int32_t mode) { CopyUnit.SetZendraComport(mode); };
+    Link.View.SetQORComport = [this](int32_t mode) { CopyUnit.SetQORComport(mode); };
+    LinkCalls.ScanAndReadZendraSetup = [this](QByteArray& data, bool showStatus) {
+        return CopyUnit.ScanAndReadZendraSetup(data, showStatus);
+    };
+
+    Link.View.setSetupButtonsEnabled = [this](bool enabled) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(btnScan), static_cast<QWidget*>(btnConnect), static_cast<QWidget*>(btnOk),
+              static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(MainPage)})
+            w->setEnabled(enabled);
+        if (enabled)
+            showState();
+    };
+    Link.View.onlineCheckboxCleared = [this] {
+        Setup.Fields.online = false;
+        showState();
+    };
+    Link.View.transferSettingsToCommSetup = [this] { transfer_settings_to_comm_setup(); };
+    Link.View.closeDatabaseProgress = [] { HideDatabaseStatus(); };
+
+    Setup.View.fieldsChanged = [this] { showState(); };
+    Setup.View.closeForm = [this] { done(Communication_Window_Result == 1 ? Accepted : Rejected); };
+    Setup.View.beep = [] { QApplication::beep(); };
+
+    Scan.View.transferSettings = Link.View.transferSettingsToCommSetup;
+    Scan.View.setTestBar = [this](int32_t percent) {
+        Setup.Fields.testBar = percent;
+        showState();
+    };
+    Scan.View.setAbortScanVisible = [this](bool visible) {
+        Setup.BtnAbortScanVisible = visible;
+        showState();
+    };
+
+    JoinHeartbeatToMainWindow(Heartbeat);
+    Heartbeat.Calls.save_settings_drive_record = [this](int32_t d) { save_settings_drive_record(d); };
+    Heartbeat.Calls.medium = [this] { return Setup.Fields.medium; };
+
+    SetDriveLinkHardTerminateHandler([this] {
+        Link.boolHardTerminateCommunication = true;
+        Link.waiter().wake();
+    });
+}
+
+void TDrive_Select_Serial_Setup::showState()
+{
+    if (!CommunicationSetupPage)
+        return;
+    const CommSetupFields& f = Setup.Fields;
+    MainPage->setCurrentIndex(f.mainPage);
+    CommunicationSetupPage->showFields();
+    const CommSetupSummary summary = Setup.ConnectionSummary();
+    lblComsetup->setText(summary.lblComsetup);
+    lblUSBComsetup->setText(summary.lblUSBComsetup);
+    lblIPAddr->setText(summary.lblIPAddr);
+    lblIPAddr->setToolTip(summary.lblIPAddrHint);
+    SER1->setChecked(f.medium == 0);
+    SER2->setChecked(f.medium == 1);
+    SER3->setChecked(f.medium == 2);
+    {
+        const QSignalBlocker block(Online_checkbox);
+        Online_checkbox->setChecked(f.online);
+    }
+    for (QPushButton* b : {btnOk, btnScan, btnConnect})
+        b->setEnabled(Setup.DriveSelectionButtonsEnabled);
+    BtnAbortScan->setVisible(Setup.BtnAbortScanVisible);
+    btnScan->setVisible(!Setup.BtnAbortScanVisible);
+}
+
+void TDrive_Select_Serial_Setup::transfer_settings_to_comm_setup()
+{
+    CommunicationSetupPage->takeFields();
+    Setup.transfer_settings_to_comm_setup();
+}
+
+void TDrive_Select_Serial_Setup::save_settings_drive_record(int32_t Drive_Record)
+{
+    CommunicationSetupPage->takeFields();
+    Setup.save_settings_drive_record(Drive_Record);
+}
+
+bool TDrive_Select_Serial_Setup::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
+{
+    CommunicationSetupPage->takeFields();
+    const bool found = Scan.ScanDriveSerialSetup(SHOW_STATUS_WINDOW);
+    ShowLists();
+    Update_Drive_Image();
+    return found;
+}
+
+bool TDrive_Select_Serial_Setup::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STATUS_WINDOW)
+{
+    if (!LinkCalls.ScanAndReadZendraSetup)
+        return false;
+    const bool found = LinkCalls.ScanAndReadZendraSetup(ZendraData, SHOW_STATUS_WINDOW);
+    ShowLists();
+    return found;
+}
+
+void TDrive_Select_Serial_Setup::SetZendraComport(int32_t Mode)
+{
+    if (Link.View.SetZendraComport)
+        Link.View.SetZendraComport(Mode);
+}
+
+void TDrive_Select_Serial_Setup::SelectCopyUnitBaudRate()
+{
+    Setup.Fields.baudrate = 2;
+    Communication_Setup.Baudrate = 2;
+    showState();
+}

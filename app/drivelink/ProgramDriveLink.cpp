@@ -1,0 +1,55 @@
+#include "ProgramDriveLink.h"
+
+#include "DriveSelectSerialSetup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "comm/LinkHeartbeat.h"
+
+#include <QTimer>
+
+namespace
+{
+
+TDriveLink* programLink = nullptr;
+
+} // namespace
+
+void SetProgramDriveLink(TDriveLink* Link)
+{
+    programLink = Link;
+}
+
+TDriveLink* ProgramDriveLink()
+{
+    return programLink;
+}
+
+void JoinHeartbeatToMainWindow(TLinkHeartbeat& Heartbeat)
+{
+    Heartbeat.Calls.setHeartbeatTimerEnabled = [](bool enabled) {
+        QTimer* timer = Mainform1 ? Mainform1->HeartbeatTimer() : nullptr;
+        if (!timer)
+            return;
+        if (enabled)
+            timer->start();
+        else
+            timer->stop();
+    };
+    Heartbeat.Calls.Update_Monitor_Table_Entry = [](int32_t Drive_Record, int32_t Monitor_Index) {
+        if (Mainform1)
+            Mainform1->Update_Monitor_Table_Entry(Drive_Record, Monitor_Index);
+    };
+}
+
+void ProgramHeartbeat(const std::function<void(TLinkHeartbeat&)>& call)
+{
+    TDrive_Select_Serial_Setup* form = Drive_Select_Serial_Setup;
+    if (form && (!programLink || programLink == &form->Link)) {
+        call(form->Heartbeat);
+        return;
+    }
+    if (!programLink)
+        return;
+    TLinkHeartbeat beat(*programLink);
+    JoinHeartbeatToMainWindow(beat);
+    call(beat);
+}

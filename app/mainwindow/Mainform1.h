@@ -1,0 +1,316 @@
+#pragma once
+// The main window: ribbon, backstage page, start page with its hot spots,
+// status bar, the heartbeat and status timers, the project state switch and
+// the closing sequence. Its rules live in MainWindowLogic; the calls into
+// other parts of the program go through Services, which tests replace.
+
+#include "MainWindowLogic.h"
+#include "app/parameters/MonitorOverview.h"
+#include "app/parameters/ParameterOverview.h"
+#include "app/project/ProjectStartServices.h"
+#include "model/DriveRecords.h"
+#include "model/TranslationStore.h"
+#include "model/uReg.h"
+#include "script/ScriptTables.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QStandardItemModel;
+class QProgressBar;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class StartPage;
+class TProjectCommands;
+class TRecentDocumentsController;
+namespace controls {
+class Backstage;
+class Ribbon;
+} // namespace controls
+
+// What the main window calls outside itself.
+struct MainWindowServices {
+    std::function<bool()> closeCommunications;
+    std::function<void()> closeDatabases;
+    std::function<void(int)> pause;            // an event-loop wait
+    std::function<void()> processMessages;
+    std::function<void()> loadRecentDocuments;
+    std::function<void()> saveRecentDocuments;
+    std::function<void()> refreshRecentLinks;
+    std::function<bool()> dataBaseOpen;
+    std::function<int32_t()> libraryCount;
+    std::function<void(const QString&)> openFile;
+    std::function<bool()> saveProject;
+    std::function<void(int32_t, uint8_t, const QString&, bool)> updateMonitorPanel;
+    std::function<void(int32_t, uint8_t)> serialHeartBeat;
+    std::function<bool()> serialLockout;
+    std::function<int32_t(int32_t)> statusStrength;
+    std::function<bool()> zendraConnected;
+    std::function<QString()> connectionText;
+    std::function<QString()> connectionHint;
+    std::function<QString(int32_t)> displayLevel;
+    std::function<void()> hideDatabaseStatus;
+    std::function<void()> hideLoadingScreen;
+    // The pump quick setup rows that GetQuickPrmClick fills; unset, the list stays empty.
+    std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> quickSetupParameterList;
+    // The Initialize command, for an initialization parameter opened from the overview.
+    std::function<void()> initializeClick;
+    // The "Modified Parameter Overview" choice of the compare view: the chosen
+    // filter mode, or nothing when cancelled; unset, it is cancelled.
+    std::function<std::optional<Parameter_Overview_Filter_Type>()> chooseModifiedOverview;
+
+    // The program's own services.
+    static MainWindowServices Program();
+};
+
+// Writes the four multiplex pictures of the reports into the folder as PNG
+// files; a picture that cannot be made or written is left out.
+void SaveMultiplexPictures(const QString& folder);
+
+// Waits for ms milliseconds in an event loop (the window keeps painting).
+void WaitWithEventLoop(int ms);
+
+class TMainform1 : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class Overview_Type {
+        Standard_Parameter_Overview,
+        Modified_Parameter_Overview,
+        Search_Parameter_Overview,
+        Compare_Parameter_Overview,
+        QuickSetup_Parameter_Overview
+    };
+
+    explicit TMainform1(MainWindowServices services = MainWindowServices::Program(), QWidget* parent = nullptr);
+    ~TMainform1() override;
+
+    // The recent projects and folders of the backstage view.
+    std::unique_ptr<TRecentDocumentsController> FRecentDocumentsController;
+
+    Overview_Type OVERVIEW_SELECTED = Overview_Type::Standard_Parameter_Overview;
+    bool Refresh_Overview = false;
+    bool Refresh_Tree_Node = false;
+    Parameter_Overview_Filter_Type Last_Overview_Mode = Parameter_Overview_Filter_Type::None;
+    bool BoolCloseApplication = false;
+    bool BoolMainFormActive = false;
+    bool BoolTreeNotActive = false;
+    bool BoolCommandFileActive = false;
+    int32_t RecentFileIndexSelected = -1;
+
+    MainWindowServices Services;
+    TReg REGIST;
+    TsiLang siLang1;
+
+    // Lifecycle.
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+
+    void Set_Project_Status(Project_Tabs_Type Mode);
+    void enable_menu_functions(bool boolENA);
+    void HeartbeatTimerTimer();
+    void StatusBarInfoUpdateTimer();
+
+    // A later start handed over a file name.
+    void WMCopyData(const QString& text);
+    // Restores, maximizes and brings the window to the front.
+    void BringToFront();
+
+    // Project handling used here.
+    void OpenFile(const QString& FileName);
+    bool Check_Project_Active_Save();
+    QString Get_active_project_filename() const;
+
+    // Opening, saving and closing projects (MainformProjectCommands.cpp).
+    void OpenFileClick();
+    bool OpenProject();
+    bool SaveProject();
+    bool SaveProjectAs();
+    void SaveClickProject();
+    void SaveAsProjectClick();
+    void CloseProjectClick();
+    void stProjectActiveClick();
+    bool No_Project_Active_Message();
+    TProjectCommands& ProjectCommands() const { return *projectCommands_; }
+    void WelcomeWindowClick();
+    void dxBarButtonExitClick();
+
+    // Overview and report page operations that the project state switch uses.
+    void Clear_Parameter_Overview();
+    void Clear_Monitor_Overview();
+    void clear_and_enable_search();
+    void clear_drive_setting_overview();
+
+    // ---- Parameter and monitor overview (Mainform1Overview.cpp).
+    void Initialize_parameter_tree(int32_t Active_Parameter_Record);
+    void Update_Parameter_Table(int32_t Tree_Index, int32_t Active_Parameter_Record,
+                                Parameter_Overview_Filter_Type Mode, bool New_Data);
+    void Update_Monitor_Table(int32_t Tree_Index, int32_t Active_Parameter_Record, Overview_Type Mode, bool New_Data,
+                              bool FilterActive);
+    void Update_Monitor_Table_Entry(int32_t Active_Parameter_Record, int32_t mon_index);
+    void ParameterGroupTreeChange();
+    void ParameterGroupTreeClick();
+    void ParameterOverviewClick();
+    void display_parameter_group(int32_t Active_Parameter_Selected);
+    void Edit_ParameterClick();
+    void ParameterCellClick(const QModelIndex& Index);
+    void ParameterCellDblClick(const QModelIndex& Index);
+    void ParameterKeyPress(int Key);
+    void ParameterFocusedRecordChanged(const QModelIndex& Current);
+    void show_drive_setting_overview();
+    void GetQuickPrmClick();
+    // The overview's parts.
+    TParameterOverview& ParameterOverview() const { return *parameterOverview_; }
+    TMonitorOverview& MonitorOverview() const { return *monitorOverview_; }
+    QTreeView* ParameterGroupTreeView() const { return ParameterGroupTree; }
+    QStandardItemModel* ParameterGroupTreeModel() const { return treeModel_; }
+    QTableView* ParameterGrid() const { return PRMGRID; }
+    QTableView* MonitorGrid() const { return MonitorView; }
+    bool MonitorLevelsShown() const;
+    // The monitor text list that the project file keeps: one line per monitor row.
+    const QStringList& MonitorMemo() const { return monitorOverview_->MemoLines(); }
+    // Selects a tree node by its state index (as a click would); false when there is none.
+    bool SelectTreeNode(int32_t StateIndex);
+    // The state index of the selected tree node; -1 for none.
+    int32_t SelectedTreeStateIndex() const;
+
+    void ReportSelectionChange();
+    void clear_email_form();
+    void set_email_subject(const QString& strSubject, const QString& strFileTitle);
+
+    // Commands by name (ribbon buttons, backstage items, status bar items, hot spots).
+    QAction* command(const QString& name) const;
+    // The state the window's rules gave a control, whether or not its command is available yet.
+    bool controlEnabledByRules(const QString& name) const;
+    bool controlShown(const QString& name) const;
+    // Binds a command's handler; a command without one stays disabled.
+    void bindCommand(const QString& name, std::function<void()> handler);
+
+    controls::Ribbon* RibbonMenu() const { return ribbon_; }
+    controls::Backstage* BackstageView() const { return backstage_; }
+    QTimer* HeartbeatTimer() const { return heartbeatTimer_; }
+    QTimer* StatusBarInfoUpdate() const { return statusTimer_; }
+    bool NoDatabaseState() const { return noDatabase_; }
+    QString EmailSubject() const { return emailSubject_; }
+    QString FeedbackLink() const { return feedbackLink_; }
+
+    void ShowBackstage(bool show);
+
+    // New project, application choice and drive selection.
+    ProjectStartServices ProjectStart = ProjectStartServices::Program();
+    void NewProjectClick();
+    void ButtonZendraNewProjectClick();
+    void ButtonZendraWriteClick();
+    void auto_scan_start_new_project();
+    void auto_scan_start_new_project_from_Zendra();
+    void start_new_project_no_startup();
+    void DriveSelectionClick();
+    int32_t DriveSelection();
+    void startup_window();
+    int32_t InitializeAppData(int32_t Drive_Record, int32_t loiValue);
+    void ApplicationDemoClick();
+    void SimulatorClick();
+    void GetApplicationClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildWindow();
+    void buildStatusBar();
+    void setControlEnabled(const QString& name, bool enabled);
+    void setControlVisible(const QString& name, bool visible);
+    QWidget* controlWidget(const QString& name) const;
+    void applyStatusBarState(const StatusBarState& s);
+    void showNoDatabaseCase();
+    void runUpdateReminder();
+    // Opening, saving and closing projects, the recent documents and the project information.
+    void attachProjectCommands();
+    void bindProjectStartCommands();
+    // The first steps of every project start, and the steps once the drive's tables exist.
+    void projectReset();
+    void projectStart();
+    // Builds the active drive's tables behind the status window; false leaves the project closed.
+    bool buildActiveDriveTables();
+    // The drive chosen in the drive selection dialog starts the project (its tables, then the start window).
+    void startWithSelectedDrive(bool ClearModified);
+    bool askStartNewProject();
+    // The overview page (Mainform1Overview.cpp).
+    QWidget* buildOverviewGrids(QWidget* Parent);
+    void connectOverview();
+    void showMonitorLevels(bool Monitors);
+    void setHeartbeatPaceForMonitors();
+    void setOverviewEmailSubject(const QString& Suffix, const QString& Title);
+    void setAddressColumnsVisible(bool Visible);
+    void clearTree();
+    bool treeChangedSinceClick_ = false;
+
+    controls::Ribbon* ribbon_ = nullptr;
+    controls::Backstage* backstage_ = nullptr;
+    QStackedWidget* pages_ = nullptr;   // the ribbon page and the backstage page
+    QTabWidget* ParameterTabs = nullptr;
+    StartPage* startPage_ = nullptr;
+    QTreeView* ParameterGroupTree = nullptr;
+    QTableView* PRMGRID = nullptr;
+    QTableView* MonitorView = nullptr;
+    QStackedWidget* OverviewLevels = nullptr;
+    QLabel* ParameterGroupName = nullptr;
+    QLabel* MonitorGroupName = nullptr;
+    QLabel* Creating_overview = nullptr;
+    QPushButton* Edit_Parameter = nullptr;
+    QStandardItemModel* treeModel_ = nullptr;
+    std::unique_ptr<TParameterOverview> parameterOverview_;
+    std::unique_ptr<TMonitorOverview> monitorOverview_;
+    QLineEdit* SearchEdit = nullptr;
+    QLabel* AutoUpdate_Label = nullptr;
+    QToolButton* Focusbutton = nullptr;
+    QProgressBar* CommunicationStrength = nullptr;
+    QToolButton* btnOnlineOffline = nullptr;
+    QTimer* heartbeatTimer_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+
+    QHash<QString, QAction*> commands_;
+    QSet<QString> boundCommands_;
+    QHash<QString, bool> ruleEnabled_;
+    bool shown_ = false;
+    bool closeAccepted_ = false;
+    bool destroyed_ = false;
+    bool noDatabase_ = false;
+    bool addressColumnsVisible_ = false;
+    QString emailAddress_, emailSubject_, emailBody_;
+    QString feedbackLink_;
+    std::unique_ptr<TProjectCommands> projectCommands_;
+};
+
+extern TMainform1* Mainform1;
+// The parameter index of the overview row last clicked or focused; -1 while
+// no valid row is focused, 0 after the overview was cleared.
+extern int32_t Overview_Selected_Parameter;
+// Heartbeat ticks since the last drive heartbeat while the monitor node is selected.
+extern int32_t Heartbeat_Count;
+// The script-table rows of the active application (group 0 rows, then group 1).
+extern LPSCRIPTGETDBINFO Application_Parameter_List;
+extern int32_t Application_Parameter_Count;
+// The script-table rows of the quick setup list.
+extern LPSCRIPTGETDBINFO QuickSetup_Parameter_List;
+extern int32_t QuickSetup_Parameter_Count;

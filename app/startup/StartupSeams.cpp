@@ -1,0 +1,219 @@
+#include "StartupSeams.h"
+
+#include "app/dialogs/Setup.h"
+#include "Loadscr.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/drivelink/ProgramDriveLink.h"
+#include "app/project/Projectinfo.h"
+#include "comm/forms/CommForms.h"
+#include "drivedata/DriveDllCache.h"
+#include "model/Catalogue.h"
+#include "model/DrvDatabase.h"
+#include "model/ParameterVisibility.h"
+#include "model/forms/DDBStatusWindow.h"
+#include "model/uReg.h"
+#include "simulators/SimulatorWindows.h"
+
+#include <QProgressBar>
+
+namespace {
+TReg setupRegistry()
+{
+    TReg reg;
+    reg.setPath(kSetupKeyPath);
+    return reg;
+}
+} // namespace
+
+// The drive database unit: its start-up lists the database files and registers
+// the definition files; the object lives until the program ends.
+void RunDriveDatabaseUnitStartup()
+{
+    InitializeDrvDatabaseUnit();
+}
+
+void CreateDriveDatabaseObjects()
+{
+    if (!DDB) {
+        DDB = new TDDB;
+        ShowDatabaseStatusInWindow(*DDB);
+    }
+    if (!DLLXMLForm)
+        DLLXMLForm = new TDLLXMLForm;
+}
+
+bool CheckOrRebuildDriveDataLibraryCache()
+{
+    return BuildDriveDllCache([] {
+        if (LOADING)
+            LOADING->UpdateBar(QString(), 0, false);
+    });
+}
+
+bool OpenDriveDatabases()
+{
+    if (!DDB)
+        return false;
+    // The loading screen's bars follow the catalogue while it is built.
+    DDB->LoadingBar.ResetBars = [](int32_t maximum) {
+        if (!LOADING)
+            return;
+        for (QProgressBar* bar : {LOADING->cxLoadBar, LOADING->cxLoadBar2}) {
+            bar->setValue(0);
+            bar->setMaximum(maximum);
+        }
+    };
+    DDB->LoadingBar.UpdateBar = [](const QString& text, int32_t pos, bool finalizing) {
+        if (LOADING)
+            LOADING->UpdateBar(text, pos, finalizing);
+    };
+    const bool open = DDB->OpenDataBases();
+    DDB->LoadingBar = {};
+    return open;
+}
+
+bool DriveDatabaseOpen()
+{
+    return boolDataBaseOpen;
+}
+
+int32_t DriveDataLibraryCount()
+{
+    return DLLFlash_Version_Count;
+}
+
+void CloseDriveDatabases()
+{
+    if (DDB)
+        DDB->CloseDataBases();
+}
+
+void HideDriveDatabaseStatusWindow()
+{
+    if (DDB)
+        DDB->HideStatus();
+}
+
+QString ActiveDriveDatabaseName()
+{
+    return Active_Database_Name;
+}
+
+// The drive link: the communication side of the drive link form.
+bool CloseDriveCommunications()
+{
+    return !Drive_Select_Serial_Setup || Drive_Select_Serial_Setup->close_communications();
+}
+void UpdateMonitorPanel(int32_t Drive_Record, uint8_t ADD, const QString& SearchText, bool SearchActive)
+{
+    ProgramHeartbeat(
+        [&](TLinkHeartbeat& beat) { beat.Update_monitor_panel(Drive_Record, ADD, SearchText, SearchActive); });
+}
+void SerialHeartBeat(int32_t Drive_Record, uint8_t ADD)
+{
+    ProgramHeartbeat([&](TLinkHeartbeat& beat) { beat.Serial_Heart_Beat(Drive_Record, ADD); });
+}
+bool SerialLockout()
+{
+    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.SerialLockout;
+}
+int32_t SerialStatusStrength(int32_t Drive_Record)
+{
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Serial_Status_Strength(Drive_Record) : 0;
+}
+bool ZendraConnected()
+{
+    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.ZENDRA_CONNECTED;
+}
+QString ActiveConnectionText()
+{
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Link.Communication_Setup.Active_Connection_Str
+                                     : QString();
+}
+QString ActiveConnectionHint()
+{
+    return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Link.Communication_Setup.Active_Connection_Str_Hint
+                                     : QString();
+}
+
+QString ParameterDisplayLevel(int32_t Drive_Record)
+{
+    const QChar level = GetParameterDisplayLevel(Drive_Record);
+    return level.isNull() ? QString() : QString(level);
+}
+
+void OpenProjectFileInMainWindow(const QString& FileName)
+{
+    if (Mainform1)
+        Mainform1->OpenFile(FileName);
+}
+
+bool SaveActiveProject()
+{
+    return Mainform1 && Mainform1->SaveProject();
+}
+
+void RefreshRecentDocumentLinks()
+{
+}
+
+UpdateServerSettings ReadUpdateServerSettings()
+{
+    const TReg reg = setupRegistry();
+    const QString section = QStringLiteral("AutomaticUpdate\\Server");
+    UpdateServerSettings s;
+    s.httpUserName = reg.ReadString(section, QStringLiteral("HttpUserName"), QString());
+    s.httpPassword = reg.ReadString(section, QStringLiteral("HttpPassword"), QString());
+    s.infoFileUrl = reg.ReadString(section, QStringLiteral("InfoFileUrl"), QString());
+    s.updateFolderUrl = reg.ReadString(section, QStringLiteral("UpdateFolderUrl"), QString());
+    return s;
+}
+
+void InitializeUpdateDialog(const QString&, const QString&, const QString&, const QString&, const QString&,
+                            const QString&)
+{
+}
+
+bool CheckForUpdateAuto(bool)
+{
+    return false;
+}
+
+bool AutoUpdateNotificationEnabled()
+{
+    return false;
+}
+
+void RunManualUpdateCheck()
+{
+}
+
+bool OptionShowAddressInfo()
+{
+    return SetupOptions().SHOW_ADDR_INFO;
+}
+
+bool OptionAutoUpdate()
+{
+    return SetupOptions().AUTO_UPDATE;
+}
+
+void SetOptionAutoUpdate(bool value)
+{
+    if (PSetup)
+        PSetup->AUTO_UPDATE = value;
+}
+
+int32_t OptionUpdateReminderDays()
+{
+    return SetupOptions().AUTO_UPDATE_REMINDER;
+}
+
+void CreatePendingForm(const QString& formClass)
+{
+    if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
+        Project_Information = new TProject_Information(Mainform1);
+    CreateSimulatorStartupForm(formClass);
+    CreateCommunicationForm(formClass);
+}

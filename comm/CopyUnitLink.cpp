@@ -1,0 +1,404 @@
+#include "CopyUnitLink.h"
+
+#include "CommSetupDialog.h"
+#include "CopyUnitProject.h"
+#include "DatabaseStatusAccess.h"
+#include "DriveLink.h"
+#include "DriveLinkTexts.h"
+#include "DriveSelectionSide.h"
+#include "ModbusCrc.h"
+#include "SerialPortNames.h"
+#include "model/CatalogueLookups.h"
+#include "model/DriveRecords.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace
+{
+
+constexpr uint8_t kCopyUnitFunction = 0x66;
+constexpr uint16_t kReadBlock = 0x007A;
+constexpr uint16_t kWriteBlock = 0x0079;
+constexpr int kWriteReplyLength = 7;
+constexpr int kCheckWords = 5;
+constexpr int kCommitPauseMs = 500;
+
+// The copy unit answers one exchange at a time: the heartbeat stays out while it runs.
+class CopyUnitBusy
+{
+public:
+    explicit CopyUnitBusy(bool& lockout) : lockout_(lockout), before_(lockout) { lockout_ = true; }
+    ~CopyUnitBusy() { lockout_ = before_; }
+
+private:
+    bool& lockout_;
+    bool before_;
+};
+
+QByteArray blockRequest(uint16_t subFunction, uint16_t offset, uint8_t length)
+{
+    QByteArray frame;
+    AppendByte(frame, 0x00);
+    AppendByte(frame, kCopyUnitFunction);
+    AppendWordBe(frame, subFunction);
+    AppendWordBe(frame, offset);
+    AppendByte(frame, length);
+    return frame;
+}
+
+int blockWords(int block)
+{
+    return block == TCopyUnitLink::kBlockCount ? TCopyUnitLink::kLastBlockWords : TCopyUnitLink::kBlockWords;
+}
+
+} // namespace
+
+TCopyUnitLink::TCopyUnitLink(TDriveLink& link, TCommSetupDialog& setup)
+    : link_(link), setup_(setup), texts_(DriveLinkFormTexts())
+{
+}
+
+QString TCopyUnitLink::TemplateFileName(const QString& SeriesName, int32_t FlashVersion)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!plainName.match(SeriesName).hasMatch())
+        return {};
+    return QDir(Program_Folder).filePath(SeriesName + u'_' + QString::number(FlashVersion) + QStringLiteral("U.icf"));
+}
+
+void TCopyUnitLink::transferSettings()
+{
+    if (link_.View.transferSettingsToCommSetup)
+        link_.View.transferSettingsToCommSetup();
+    else
+        setup_.transfer_settings_to_comm_setup();
+}
+
+// ---- the port choice
+
+void TCopyUnitLink::SetZendraComport(int32_t Mode)
+{
+    if (!SetupOptions().ZENDRA_AUTO_COMM || !link_.ZENDRA_CONNECTED)
+        return;
+    choosePort(Mode, kUsbProductCopyUnit);
+}
+
+void TCopyUnitLink::SetQORComport(int32_t Mode)
+{
+    if (!link_.QOR_DRIVE_CONNECTED)
+        return;
+    choosePort(Mode, kUsbProductPlatformSerial);
+}
+
+void TCopyUnitLink::choosePort(int32_t Mode, uint16_t ProductId)
+{
+    const bool linkFree = setup_.Private_Drive_Record > Project_Network.Number_of_Drives_On_Network ||
+                          !link_.Communication_Setup.Online_Active;
+    if (!linkFree)
+        return;
+    try {
+        CommSetupFields& f = setup_.Fields;
+        // The device is known by its USB identifiers; with two, the one listed last.
+        for (const SerialDeviceInfo& d : SerialDevices ? SerialDevices() : QList<SerialDeviceInfo>{}) {
+            if (!d.hasUsbIds || d.vendorId != kDriveMakerUsbVendorId || d.productId != ProductId)
+                continue;
+            const int32_t index = SerialPortIndexOf(d.systemLocation);
+            if (index >= 0)
+                f.comport = index;
+        }
+        if (Mode <= 0) {
+            if (f.medium == 0) {
+                f.baudrate = 2;
+                transferSettings();
+                setup_.MainPageChange(f.mainPage);
+            }
+        } else {
+            f.baudrate = 2;
+            setup_.SER1Click();
+            link_.Communication_Setup.Serial_Medium = 0;
+            transferSettings();
+            setup_.MainPageChange(f.mainPage);
+        }
+        if (View.showSerialSummary)
+            View.showSerialSummary(u'[' + QStringLiteral("Com") + QString::number(f.comport + 1) +
+                                   QStringLiteral(" :") + f.address + texts_[QStringLiteral("IDS_245")]);
+    } catch (...) {
+        // The port choice stays as far as it got.
+    }
+}
+
+// ---- reading
+
+bool TCopyUnitLink::ReadZendraBlock(uint16_t BlockOffset, uint8_t BlockLength, QByteArray& Block)
+{
+    Block.clear();
+    QByteArray request = blockRequest(kReadBlock, BlockOffset, BlockLength);
+    const QByteArray header = request;
+    AppendCrcBe(request);
+    const int n = 9 + 2 * BlockLength;
+    link_.RETRY_TIMER = 0;
+    for (;;) {
+        // Late bytes of an earlier reply arrive now and are dropped with the buffer.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        link_.Clear_Receive_Buffer();
+        if (link_.Send_Frame(request)) {
+            const auto timeout = static_cast<uint32_t>(std::max(0, link_.Communication_Setup.Response_Delay) * 18);
+            link_.HandleSerialReceive(n, timeout, false);
+            const uint8_t* reply = link_.BUFFER_REC();
+            if (link_.BUFFER_POINTER == n &&
+                QByteArray::fromRawData(reinterpret_cast<const char*>(reply), header.size()) == header &&
+                HasValidCrcBe(reply, n)) {
+                Block = QByteArray(reinterpret_cast<const char*>(reply) + header.size(), 2 * BlockLength);
+                return true;
+            }
+        }
+        if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
+            return false;
+    }
+}
+
+void TCopyUnitLink::reportOpenFailure()
+{
+    const int32_t medium = link_.Communication_Setup.Serial_Medium;
+    link_.Error_code = medium == 1 ? 7 : medium == 2 ? 8 : 6;
+    link_.show_active_error_message();
+    link_.Enable_Setup_Buttons();
+    link_.close_communications();
+}
+
+void TCopyUnitLink::selectFoundDrive(const CopyUnitDrive& found)
+{
+    if (!Selection)
+        return;
+    const std::pair<bool, std::pair<DriveSelectionList, int32_t>> steps[] = {
+        {found.seriesFound, {DriveSelectionList::Series, found.series}},
+        {found.versionFound, {DriveSelectionList::SoftwareVersion, found.version}},
+        {found.modelFound, {DriveSelectionList::Model, found.model}},
+        {found.controlMethodFound, {DriveSelectionList::ControlMethod, found.controlMethod}},
+        {found.initModeFound, {DriveSelectionList::InitMode, found.initMode}},
+    };
+    for (const auto& [isFound, step] : steps) {
+        if (!isFound)
+            break;
+        Selection->setItemIndex(step.first, step.second - 1);
+    }
+}
+
+void TCopyUnitLink::storedDriveMessage(const QString& key)
+{
+    AskMessageHV(strPROGRAM_ID_ZENDRA + text(QStringLiteral("IDS_444")), text(key), 0);
+}
+
+void TCopyUnitLink::plainMessage(const QString& key)
+{
+    MessageDlg(text(key), TMsgDlgType::mtCustom, mbOK);
+}
+
+bool TCopyUnitLink::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STATUS_WINDOW)
+{
+    ZendraData.clear();
+    transferSettings();
+    link_.close_communications();
+    SetZendraComport(1);
+    if (!link_.open_communications()) {
+        reportOpenFailure();
+        return false;
+    }
+    const CopyUnitBusy busy(link_.SerialLockout);
+    const auto finish = [&](bool result) {
+        if (SHOW_STATUS_WINDOW)
+            HideDatabaseStatus();
+        link_.close_communications();
+        return result;
+    };
+    if (SHOW_STATUS_WINDOW) {
+        ShowDatabaseStatus(kBlockCount, text(QStringLiteral("IDS_439")));
+        SetDatabaseAbortButton(false, false);
+    }
+    QByteArray image;
+    for (int i = 1; i <= kBlockCount; ++i) {
+        QByteArray block;
+        if (!ReadZendraBlock(static_cast<uint16_t>((i - 1) * kBlockWords), static_cast<uint8_t>(blockWords(i)), block))
+            return finish(false);
+        image += block;
+        if (SHOW_STATUS_WINDOW)
+            SetDatabaseStatusPosition(i);
+        QCoreApplication::processEvents();
+    }
+
+    TIcfFile scratch;
+    if (!scratch.LoadBuffer(image, true)) {
+        if (SHOW_STATUS_WINDOW)
+            HideDatabaseStatus();
+        plainMessage(QStringLiteral("IDS_440"));
+        return finish(false);
+    }
+    if (SHOW_STATUS_WINDOW)
+        HideDatabaseStatus();
+    const CopyUnitDrive found = FindCopyUnitDrive(scratch);
+    selectFoundDrive(found);
+
+    const auto refuse = [&](const QString& key) {
+        link_.close_communications();
+        storedDriveMessage(key);
+        return false;
+    };
+    if (!found.seriesFound)
+        return refuse(QStringLiteral("IDS_445"));
+    if (!found.versionFound)
+        return refuse(QStringLiteral("IDS_447"));
+    if (!found.modelFound)
+        return refuse(QStringLiteral("IDS_449"));
+    if (!found.controlMethodFound)
+        return refuse(QStringLiteral("IDS_451"));
+    if (!found.initModeFound)
+        return refuse(QStringLiteral("IDS_453"));
+    link_.Communication_Status = 1;
+    link_.Enable_Setup_Buttons();
+    ZendraData = image;
+    link_.close_communications();
+    return true;
+}
+
+// ---- writing
+
+bool TCopyUnitLink::OpenZendraSetup(int32_t Drive_Record, QByteArray&, bool)
+{
+    QString file;
+    if (IsValidDriveNumber(Drive_Record)) {
+        const Drive_Prm_Array& d = DriveRecord(Drive_Record);
+        const Drive_Series_Rec* series = ActiveSeriesOf(d);
+        const Inverter_Flash_Version_Rec* version = ActiveVersionOf(d);
+        if (series && version)
+            file = TemplateFileName(series->SeriesName, version->flash_version);
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        plainMessage(QStringLiteral("IDS_437"));
+        return false;
+    }
+    if (!icfLoad.Load(file, false)) {
+        plainMessage(QStringLiteral("IDS_438"));
+        return false;
+    }
+    return true;
+}
+
+bool TCopyUnitLink::WriteZendraSetup(int32_t Drive_Record, QByteArray&, bool)
+{
+    if (!IsValidDriveNumber(Drive_Record) || !icfLoad.Loaded())
+        return false;
+    const Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    if (const Inverter_Control_Method_Rec* method = ControlMethodOfVersion(d, d.Active_Control_Method_Index))
+        icfLoad.SetCtrlModeNo(static_cast<uint16_t>(method->control_method_data));
+    const Inverter_Flash_Version_Rec* version = ActiveVersionOf(d);
+    const int32_t m = d.Active_Model_Series_Index;
+    if (version && m >= 1 && m <= version->Inverter_Model_Total && version->Model_Series[m])
+        icfLoad.SetKVAID(static_cast<uint16_t>(version->Model_Series[m]->KVA_Data));
+
+    int32_t entries = 0;
+    const int32_t total = std::min(d.Number_of_Parameters, kMaxParameters);
+    for (int32_t i = 1; i <= total; ++i) {
+        if (!CopyUnitParameterQualifies(Drive_Record, i))
+            continue;
+        if (entries == kMaxEntries) {
+            plainMessage(QStringLiteral("IDS_435"));
+            return false;
+        }
+        const PRM_Rec& p = *d.Parameters[i];
+        const auto address = static_cast<uint16_t>(p.ADDRESS);
+        const auto value = static_cast<uint16_t>(p.Actual_Value.Value() & 0xFFFF);
+        if (!(entries == 0 ? icfLoad.SetFirstEntry(address, value) : icfLoad.SetNextEntry(address, value)))
+            return false;
+        ++entries;
+    }
+    icfLoad.SetBCC();
+    return WriteZendra(d.Comm_setup, icfLoad.GetImageData());
+}
+
+bool TCopyUnitLink::WriteZendraBlock(const comm_setup_record& Communication_Setup, const QByteArray& Data,
+                                     uint16_t BlockOffset, uint8_t BlockLength)
+{
+    const qsizetype first = 2 * qsizetype(BlockOffset), size = 2 * qsizetype(BlockLength);
+    if (Data.size() < first + size)
+        return false;
+    QByteArray request = blockRequest(kWriteBlock, BlockOffset, BlockLength);
+    request += Data.mid(first, size);
+    AppendCrcBe(request);
+    static const QByteArray expected = QByteArrayLiteral("\x00\x66\x00\x79\x00");
+    link_.RETRY_TIMER = 0;
+    for (;;) {
+        link_.Clear_Receive_Buffer();
+        if (!link_.Send_Frame(request))
+            return false;
+        link_.Reset_Watchdog_Timer();
+        const auto timeout = static_cast<uint32_t>(std::max(0, Communication_Setup.Response_Delay) * 5);
+        link_.HandleSerialReceive(kWriteReplyLength, timeout, false);
+        link_.Reset_Watchdog_Timer();
+        const uint8_t* reply = link_.BUFFER_REC();
+        if (link_.BUFFER_POINTER == kWriteReplyLength &&
+            QByteArray::fromRawData(reinterpret_cast<const char*>(reply), expected.size()) == expected &&
+            HasValidCrcBe(reply, kWriteReplyLength))
+            return true;
+        if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
+            return false;
+    }
+}
+
+bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data)
+{
+    // Nothing goes to the copy unit unless the whole image holds together.
+    {
+        TIcfFile check;
+        if (!check.LoadBuffer(Data, false)) {
+            plainMessage(QStringLiteral("IDS_440"));
+            return false;
+        }
+    }
+    transferSettings();
+    link_.close_communications();
+    SetZendraComport(1);
+    if (!link_.open_communications()) {
+        reportOpenFailure();
+        return false;
+    }
+    const CopyUnitBusy busy(link_.SerialLockout);
+    ShowDatabaseStatus(kBlockCount + 2, text(QStringLiteral("IDS_433")));
+    SetDatabaseAbortButton(false, false);
+    const comm_setup_record& setup = link_.Communication_Setup;
+    const auto finish = [&](bool result) {
+        link_.close_communications();
+        HideDatabaseStatus();
+        return result;
+    };
+    int32_t progress = 0;
+    for (int i = 1; i <= kBlockCount; ++i) {
+        if (!WriteZendraBlock(setup, Data, static_cast<uint16_t>((i - 1) * kBlockWords),
+                              static_cast<uint8_t>(blockWords(i))))
+            return finish(false);
+        link_.Wait_Delay1(1);
+        SetDatabaseStatusPosition(++progress);
+        QCoreApplication::processEvents();
+    }
+    if (!WriteZendraBlock(setup, Data, 0, 0))
+        return finish(false);
+    SetDatabaseStatusPosition(++progress);
+    link_.waiter().pause(kCommitPauseMs);
+    QByteArray check;
+    if (!ReadZendraBlock(0, kCheckWords, check))
+        return finish(false);
+    SetDatabaseStatusPosition(++progress);
+    // The unit must hold what was written: its identity read back is the image's.
+    if (check != Data.left(2 * kCheckWords)) {
+        HideDatabaseStatus();
+        ShowErrorMessage(text(QStringLiteral("IDS_432")));
+        return finish(false);
+    }
+    return finish(true);
+}

@@ -1,0 +1,75 @@
+#include "StatusDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TStatusDlg::TStatusDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Data Transfer"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setModal(false);
+    Lbl_Status1 = new QLabel(this);
+    Lbl_Status1->setWordWrap(true);
+    Lbl_Status1->setMinimumHeight(2 * fontMetrics().lineSpacing());
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    btnAbort = new QPushButton(QStringLiteral("&Abort"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Lbl_Status1);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(btnAbort, 0, Qt::AlignHCenter);
+    setFixedSize(380, 140);
+    connect(btnAbort, &QPushButton::clicked, this, [this] { AbortClick(); });
+}
+
+void TStatusDlg::showState()
+{
+    Lbl_Status1->setText(StatusLine);
+    ProgressBar1->setValue(std::clamp(Percent, 0, 100));
+    btnAbort->setVisible(AbortVisible());
+}
+
+void TStatusDlg::Init_Show_Status_Bar_Dialog(int32_t Max1, const QString& StatusLine, bool DialogStatus)
+{
+    TTransferProgress::Init_Show_Status_Bar_Dialog(Max1, StatusLine, DialogStatus);
+    showState();
+    show();
+    raise();
+}
+
+void TStatusDlg::SetBar(int32_t Position)
+{
+    SetPosition(Position);
+    ProgressBar1->setValue(std::clamp(Percent, 0, 100));
+    QApplication::processEvents();
+}
+
+void TStatusDlg::HideBar()
+{
+    Hide();
+    hide();
+    QApplication::processEvents();
+}
+
+void TStatusDlg::SetStatusText(const QString& Text)
+{
+    StatusLine = Text;
+    Lbl_Status1->setText(Text);
+}
+
+bool TStatusDlg::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate && isVisible() && AsksOnDeactivation() && !asking_) {
+        asking_ = true;
+        raise();
+        activateWindow();
+        if (ConfirmAbort(this))
+            hide();
+        asking_ = false;
+    }
+    return QDialog::event(e);
+}

@@ -1,0 +1,132 @@
+#include "DriveDllCache.h"
+
+#include "DriveDllBinding.h"
+#include "DriveDllCacheFile.h"
+#include "DriveDllFileVersion.h"
+#include "DriveDllRead.h"
+#include "model/Catalogue.h"
+#include "model/ProgramGlobals.h"
+#include "model/TranslationHandling.h"
+#include "model/uReg.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+
+TDLLXMLForm* DLLXMLForm = nullptr;
+
+namespace dll_cache
+{
+namespace
+{
+
+// The setup's region selection 0..8 (anything else counts as 0).
+int32_t regionSelection()
+{
+    TReg reg;
+    reg.setPath(kSetupKeyPath);
+    const int32_t selection = reg.ReadInteger(QStringLiteral("PRG"), QStringLiteral("Region"), 0);
+    return selection < 0 || selection > 8 ? 0 : selection;
+}
+
+void step(const std::function<void()>& advance)
+{
+    if (advance)
+        advance();
+}
+
+} // namespace
+} // namespace dll_cache
+
+QString DllLanguageSuffix(int32_t LanguageId)
+{
+    switch (LanguageId) {
+    case 4:
+        return QStringLiteral("_CN");
+    case 7:
+        return QStringLiteral("_DE");
+    case 10:
+        return QStringLiteral("_ES");
+    case 16:
+        return QStringLiteral("_IT");
+    case 17:
+        return QStringLiteral("_JP");
+    default:
+        return QStringLiteral("_EN");
+    }
+}
+
+QString DriveDllCacheFilePath(int32_t LanguageId)
+{
+    using namespace dll_cache;
+    return QDir(DriveDllFolder())
+        .filePath(QStringLiteral("DATALIB_CMTIVERA") + DllLanguageSuffix(LanguageId) + QStringLiteral(".DAT"));
+}
+
+int32_t DriveDllLanguageId()
+{
+    return TranslationHandlingForm && TranslationHandlingForm->intLanguageIndex == 2 ? kDataLanguageJapanese
+                                                                                     : kDataLanguageEnglish;
+}
+
+QStringList DriveDllFilesInProgramFolder()
+{
+    using namespace dll_cache;
+    const QStringList all = QDir(DriveDllFolder()).entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    QStringList files;
+    for (const QString& name : all)
+        if (IsDriveDllFileName(name))
+            files << name;
+    return files;
+}
+
+QString DriveDllFingerprint(const QStringList& Files)
+{
+    QString text;
+    for (const QString& name : Files)
+        text += DllFingerprintPiece(name);
+    return MD5HexOfText(text);
+}
+
+bool TDLLXMLForm::LoadDLLData(uint8_t LanguageId, const QString& Fingerprint)
+{
+    return ReadDriveDllCacheFile(DriveDllCacheFilePath(LanguageId), Fingerprint, Region_Code, AdvanceBar);
+}
+
+void ReadOneDriveDll(const QString& FileName, int32_t LanguageId, const std::function<void()>& advance)
+{
+    using namespace dll_cache;
+    const QString path = QDir(DriveDllFolder()).filePath(FileName);
+    if (LoadDriveDllFile(path) && DLLFlash_Version_Count < kMaxLibraries) {
+        ReadDriveDllData(path, LanguageId, DllFileVersionOf(FileName));
+        step(advance);
+    }
+    FreeDriveDll();
+    step(advance);
+}
+
+bool BuildDriveDllCache(const std::function<void()>& advance)
+{
+    using namespace dll_cache;
+    ClearDllFlashVersionTable();
+    const int32_t language = DriveDllLanguageId();
+    Region_Code = RegionCodeFromSelection(regionSelection());
+
+    const QStringList files = DriveDllFilesInProgramFolder();
+    const QString fingerprint = DriveDllFingerprint(files);
+    TDLLXMLForm local;
+    TDLLXMLForm& form = DLLXMLForm ? *DLLXMLForm : local;
+    form.AdvanceBar = advance;
+    const bool cached = form.LoadDLLData(uint8_t(language), fingerprint);
+    form.AdvanceBar = {};
+    if (cached)
+        return true;
+
+    for (const QString& name : DriveDllFilesInProgramFolder())
+        ReadOneDriveDll(name, language, advance);
+    if (DLLFlash_Version_Count == 0)
+        return true;
+    // A program folder the user cannot write to keeps its old cache; the next
+    // start reads the libraries again.
+    WriteDriveDllCacheFile(DriveDllCacheFilePath(language), fingerprint, Region_Code);
+    return true;
+}

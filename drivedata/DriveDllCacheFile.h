@@ -1,0 +1,31 @@
+#pragma once
+// The drive data library cache file: an XML summary of DLLFlash_Version_Table
+// with the fingerprint of the libraries it was made from ("CS"), the
+// fingerprint of its own text ("FS") and the region code ("RG").
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The upper-case hexadecimal MD5 of a text taken one byte per character,
+// a character outside ASCII counting as "?".
+QString MD5HexOfText(const QString& Text);
+
+// The serialised cache document of the table entries 1..DLLFlash_Version_Count,
+// FS included.
+QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode);
+
+// Writes that document to Path (through a temporary file); false when it
+// could not be written.
+bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode);
+
+// Fills DLLFlash_Version_Table from the cache file when the file is valid for
+// these libraries and this region and its own fingerprint holds; advance is
+// called once per entry read. Any fault (no file, a foreign or damaged file, a
+// file too large) empties the table and gives false.
+bool ReadDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,
+                           const std::function<void()>& advance = {});
+
+// Files above this size are not read as a cache.
+constexpr int64_t kMaxDriveDllCacheBytes = 64 * 1024 * 1024;

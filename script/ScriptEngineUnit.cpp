@@ -1,8 +1,0 @@
-#include "ScriptEngineUnit.h"
-
-#include "script/ScriptEngineChangesDialog.h"
-
-void CreateScriptEngineChangesForm()
-{
-    RegisterRelatedParametersDialog();
-}

@@ -1,0 +1,8 @@
+#include "ScriptEngineUnit.h"
+
+#include "ScriptEngineChangesDialog.h"
+
+void CreateScriptEngineChangesForm()
+{
+    RegisterRelatedParametersDialog();
+}

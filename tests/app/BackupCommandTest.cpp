@@ -1,0 +1,124 @@
+// The main window's Mobile Backup command over the project fixture, with the
+// sample drive data library serving the library drive.
+
+#include "ScriptedFileDialogs.h"
+#include "TestSupport.h"
+#include "app/project/BackupExportCommand.h"
+#include "app/mainwindow/Mainform1.h"
+#include "drivedata/DriveDllBinding.h"
+#include "drivedata/SampleDriveLibraryFixture.h"
+#include "files/ProjectFileFixture.h"
+#include "files/ProjectFileTestSupport.h"
+#include "model/UnitInitialization.h"
+#include "platform/ModalSeam.h"
+
+#include <QAction>
+#include <QDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace project_fixture;
+using namespace project_test;
+
+namespace
+{
+
+MainWindowServices backupWindowServices()
+{
+    MainWindowServices s = MainWindowServices::Program();
+    s.pause = [](int) {};
+    s.processMessages = [] {};
+    s.loadRecentDocuments = [] {};
+    s.saveRecentDocuments = [] {};
+    s.refreshRecentLinks = [] {};
+    s.dataBaseOpen = [] { return true; };
+    return s;
+}
+
+class BackupCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        InitializeProgramUnits();
+        fixture = std::make_unique<ProjectFileFixture>();
+        folder = freshFolder();
+        window = std::make_unique<TMainform1>(backupWindowServices());
+        savedProgramFolder_ = Program_Folder;
+    }
+    void TearDown() override
+    {
+        FreeDriveDll();
+        Program_Folder = savedProgramFolder_;
+        window.reset();
+        fixture.reset();
+        Project_Status = Project_Tabs_Type::Project_Closed;
+        InitializeProgramUnits();
+    }
+    // The fixture's library series TVL, served by the sample library.
+    void openLibraryDrive()
+    {
+        fixture->openDrive(2, 1);
+        Program_Folder = testing_support::sampleProgramFolder();
+        ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
+        Project_Status = Project_Tabs_Type::Project_Active;
+    }
+    void trigger()
+    {
+        QAction* a = window->command(u"MobileBackupButton"_qs);
+        ASSERT_NE(a, nullptr);
+        window->StatusBarInfoUpdateTimer(); // the commands follow the project state
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+    }
+
+    std::unique_ptr<ProjectFileFixture> fixture;
+    QString folder;
+    std::unique_ptr<TMainform1> window;
+
+private:
+    QString savedProgramFolder_;
+};
+
+TEST_F(BackupCommand, SavesTheArchiveUnderTheChosenNameAndAsksBeforeReplacingIt)
+{
+    openLibraryDrive();
+    const QString path = folder + u"/plant.cmbkp"_qs;
+    {
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, folder + u"/plant.txt"_qs);
+        trigger();
+        ASSERT_EQ(answers.count(file_dialogs::kSaveFileKind), 1);
+        EXPECT_EQ(answers.asked()[0].title, kBackupDialogTitle);
+        EXPECT_EQ(DialogNameFilters(answers.asked()[0].details.value(file_dialogs::kFilter).toString()),
+                  QStringList{u"Mobile App Backup (*.cmbkp)"_qs});
+        EXPECT_EQ(texts(answers), QStringList());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"plant.cmbkp"_qs});
+    const QByteArray first = fileBytes(path);
+    EXPECT_TRUE(first.startsWith("PK"));
+
+    QFile::resize(path, 2); // so that a replaced file shows
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, path);
+        answers.push(answer);
+        trigger();
+        EXPECT_EQ(texts(answers), QStringList{path + u" already exists!\rDo you want to replace it?"_qs});
+        EXPECT_EQ(fileBytes(path).size() > 2, answer == mrYes);
+    }
+}
+
+TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)
+{
+    fixture->openDrive(1, 1);
+    Project_Status = Project_Tabs_Type::Project_Active;
+    modal::ScriptedAnswers answers;
+    trigger();
+    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
+    EXPECT_EQ(texts(answers), QStringList{kBackupNeedsLibraryText});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace

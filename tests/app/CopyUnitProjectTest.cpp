@@ -1,0 +1,160 @@
+// The main window's copy-unit commands against the test peer as a copy unit
+// on a socat serial pair, declared to the program as a user trying the
+// feature does (TVSIM_COPY_UNIT_PORT): a new project from the copy unit and
+// the project written back into it and started from it again.
+
+#include "comm/CopyUnitProject.h"
+#include "CopyUnitEmulator.h"
+#include "DriveEmulator.h"
+#include "DrivePersona.h"
+#include "EmulatorTransports.h"
+#include "ProjectStartFixture.h"
+#include "SocatPair.h"
+#include "comm/SerialDevices.h"
+#include "comm/SerialPortNames.h"
+#include "model/DatabasePassword.h"
+#include "model/DriveRecords.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+class CopyUnitProject : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        if (!emu::SocatPair::available())
+            GTEST_SKIP() << "socat is not installed";
+        ASSERT_TRUE(cable.start());
+        ASSERT_TRUE(port.open(cable.endB()));
+        unit.copyUnit = store;
+        qputenv(kCopyUnitPortVariable, cable.endA().toUtf8());
+        openShippedDatabase();
+        window->Services.zendraConnected = [this] { return link->Link.ZENDRA_CONNECTED; };
+    }
+    void TearDown() override
+    {
+        qunsetenv(kCopyUnitPortVariable);
+        ProjectStartTest::TearDown();
+        ClearSerialPortDevices();
+    }
+
+    // The copy unit holds a Tivera Max with some parameters changed.
+    void holdDrive(const QList<std::pair<QString, uint16_t>>& values)
+    {
+        emu::PersonaDescription d;
+        d.series = QStringLiteral("TVM");
+        d.version = 1010;
+        d.model = 0x46;
+        d.controlMethod = 2;
+        QString error;
+        ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
+                                     QByteArray(kDefaultDatabasePassword), d, persona, error))
+            << qPrintable(error);
+        emu::CopyUnitContent content = emu::CopyUnitContentOf(persona);
+        for (const auto& [number, value] : values)
+            content.entries.append({addressOf(number), value});
+        store->image = emu::BuildCopyUnitImage(content);
+    }
+    uint16_t addressOf(const QString& number) const
+    {
+        for (const emu::PersonaRegister& r : persona.parameters)
+            if (r.number == number)
+                return r.address;
+        ADD_FAILURE() << "no parameter " << qPrintable(number);
+        return 0;
+    }
+    void startFromCopyUnit()
+    {
+        answers.setDefaultAnswer(mrOk);
+        window->ButtonZendraNewProjectClick();
+    }
+
+    emu::SocatPair cable;
+    emu::DriveEmulator unit;
+    emu::RtuEmulatorPort port{unit};
+    std::shared_ptr<emu::CopyUnitStore> store = std::make_shared<emu::CopyUnitStore>();
+    emu::Persona persona;
+    modal::ScriptedAnswers answers;
+};
+
+TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
+{
+    holdDrive({{QStringLiteral("C1-01"), 123}, {QStringLiteral("d2-02"), 55}});
+    ASSERT_TRUE(link->Link.ZENDRA_CONNECTED);
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_TRUE(answers.asked().empty());
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(d.Active_Drive_Series_Index, seriesIndexOf(352));
+    EXPECT_EQ(Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index]->flash_version,
+              1010);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("o2-04")), 0x46);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("A1-02")), 2);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 123);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("d2-02")), 55);
+    EXPECT_EQ(Project_Network.Project_Info, QStringLiteral("Zendra Project"));
+    // The copy unit's port was used and let go.
+    EXPECT_EQ(SerialPortDeviceName(link->Link.Communication_Setup.Comport), cable.endA());
+    EXPECT_FALSE(link->Link.COMM_OPEN);
+}
+
+TEST_F(CopyUnitProject, AProjectWrittenToTheCopyUnitStartsAgainFromIt)
+{
+    holdDrive({{QStringLiteral("C1-01"), 123}});
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    Drive_Prm_Array& d = DriveRecord(1);
+    const int32_t c102 = FindParameterByNumber(1, QStringLiteral("C1-02"));
+    const int32_t c201 = FindParameterByNumber(1, QStringLiteral("C2-01"));
+    ASSERT_EQ(SetParameterValue(1, d, c102, 321, false, false, true, true), 0);
+    ASSERT_EQ(SetParameterValue(1, d, c201, 40, false, false, true, true), 0);
+
+    answers.push(mrYes);
+    window->ButtonZendraWriteClick();
+    ASSERT_EQ(answers.asked().size(), 2u);
+    EXPECT_EQ(answers.asked()[1].text, QStringLiteral("The project was written to the Zendra."));
+    emu::CopyUnitContent held;
+    QString error;
+    ASSERT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
+    EXPECT_EQ(held.model, 0x46);
+    EXPECT_EQ(held.controlMethod, 2);
+    EXPECT_EQ(held.softwareNumber, 1010);
+    for (const auto& [number, value] : {std::pair{"C1-01", 123}, {"C1-02", 321}, {"C2-01", 40}})
+        EXPECT_TRUE(held.entries.contains({addressOf(QString::fromLatin1(number)), uint16_t(value)})) << number;
+
+    // Started again from the copy unit, the project has the written values.
+    ClearProjectModified();
+    window->CloseProjectClick();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 123);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-02")), 321);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C2-01")), 40);
+}
+
+TEST_F(CopyUnitProject, WithoutACopyUnitBothCommandsSaySo)
+{
+    link->Link.ZENDRA_CONNECTED = false;
+    window->ButtonZendraNewProjectClick();
+    window->ButtonZendraWriteClick();
+    ASSERT_EQ(answers.asked().size(), 2u);
+    for (const modal::Question& q : answers.asked())
+        EXPECT_EQ(q.comment, QStringLiteral("To use this option a Zendra has to be connected to this computer."));
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    EXPECT_TRUE(unit.framesSeen().isEmpty());
+}
+
+} // namespace
