@@ -14,6 +14,7 @@
 #include "app/startup/StartupSeams.h"
 #include "app/startup/StartupSequence.h"
 #include "controls/AppStyle.h"
+#include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     instance.listen();
 
     RegisterFileDialogPresenters();
+    RegisterReportPresenters();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);

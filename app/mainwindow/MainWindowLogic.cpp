@@ -139,12 +139,14 @@ const QStringList& hotSpotNames()
 
 QStringList ProjectCommandNames()
 {
-    return {QStringLiteral("btnConvertProject"), QStringLiteral("CloseProjectButton"),
-            QStringLiteral("dxbtnCloseProject"), QStringLiteral("SaveButtonSmall"),
-            QStringLiteral("SaveButton"),        QStringLiteral("SaveAsButtonProject"),
-            QStringLiteral("bvtsSave"),          QStringLiteral("bvtsSaveAs"),
-            QStringLiteral("PrintReportButton"), QStringLiteral("dxbtnPrint"),
-            QStringLiteral("PrintButton"),       QStringLiteral("MobileBackupButton")};
+    return {QStringLiteral("btnConvertProject"),  QStringLiteral("CloseProjectButton"),
+            QStringLiteral("dxbtnCloseProject"),  QStringLiteral("SaveButtonSmall"),
+            QStringLiteral("SaveButton"),         QStringLiteral("SaveAsButtonProject"),
+            QStringLiteral("bvtsSave"),           QStringLiteral("bvtsSaveAs"),
+            QStringLiteral("PrintReportButton"),  QStringLiteral("dxbtnPrint"),
+            QStringLiteral("PrintButton"),        QStringLiteral("ExportPDFButton"),
+            QStringLiteral("ExportReportButton"), QStringLiteral("EmailReportButton"),
+            QStringLiteral("MobileBackupButton")};
 }
 
 QStringList MenuFunctionControlNames()

@@ -232,6 +232,7 @@ void TMainform1::buildWindow()
     buildOverviewGrids(split); // the grid levels, legend and buttons (Mainform1Overview.cpp)
     split->setStretchFactor(1, 3);
     overviewLayout->addWidget(split, 1);
+    overviewLayout->addWidget(buildReportPanel(overview));
     ParameterTabs->addTab(overview, QStringLiteral(" Parameters "));
     for (const char* caption : {"Parameter Operations ", "Startup Tools ", "Help ", "Flash Tool"}) {
         auto* page = new QWidget(ParameterTabs);
@@ -858,17 +859,3 @@ void TMainform1::clear_and_enable_search()
     SearchEdit->clear();
 }
 
-void TMainform1::ReportSelectionChange() {}
-
-void TMainform1::clear_email_form()
-{
-    emailAddress_.clear();
-    emailSubject_.clear();
-    emailBody_.clear();
-}
-
-void TMainform1::set_email_subject(const QString& strSubject, const QString& strFileTitle)
-{
-    emailSubject_ = strSubject;
-    Report_File_Title = strFileTitle;
-}

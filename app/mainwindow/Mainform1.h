@@ -35,6 +35,10 @@ class QToolButton;
 class QTreeView;
 class StartPage;
 class TProjectCommands;
+class TReport;
+class TReportPanel;
+struct TReportObject;
+enum class TReportExportFormat;
 class TRecentDocumentsController;
 namespace controls {
 class Backstage;
@@ -190,9 +194,29 @@ public:
     // The state index of the selected tree node; -1 for none.
     int32_t SelectedTreeStateIndex() const;
 
+    // ---- Parameter reports and mail (Mainform1Report.cpp).
     void ReportSelectionChange();
     void clear_email_form();
     void set_email_subject(const QString& strSubject, const QString& strFileTitle);
+    QString GetActivePrmReport();
+    void Initialize_Print_Overview(int32_t Active_Parameter_Record);
+    void PrmReportBeforePrint(TReportObject& Object);
+    void PrmReportGetValue(const QString& VarName, int32_t Record, QString& Value);
+    void Preview_reportClick();
+    void print_reportClick();
+    void PDFClick();
+    void XLSClick();
+    void RTFClick();
+    void HTMLClick();
+    void JPGClick();
+    void GIFClick();
+    void BMPClick();
+    void TIFFClick();
+    void CreateMailClick();
+    void ExportReportButtonClick();
+    void EmailReportButtonClick();
+    void MailQuickButtonClick();
+    TReportPanel* ReportPanel() const { return ReportSelection; }
 
     // Commands by name (ribbon buttons, backstage items, status bar items, hot spots).
     QAction* command(const QString& name) const;
@@ -207,7 +231,7 @@ public:
     QTimer* HeartbeatTimer() const { return heartbeatTimer_; }
     QTimer* StatusBarInfoUpdate() const { return statusTimer_; }
     bool NoDatabaseState() const { return noDatabase_; }
-    QString EmailSubject() const { return emailSubject_; }
+    QString EmailSubject() const;
     QString FeedbackLink() const { return feedbackLink_; }
 
     void ShowBackstage(bool show);
@@ -263,6 +287,10 @@ private:
     void setOverviewEmailSubject(const QString& Suffix, const QString& Title);
     void setAddressColumnsVisible(bool Visible);
     void clearTree();
+    // The report panel and the frame of the report commands (Mainform1Report.cpp).
+    QWidget* buildReportPanel(QWidget* Parent);
+    bool loadParameterReport(TReport& Report, bool ActiveTemplate);
+    void exportParameterReport(TReportExportFormat Format, bool ActiveTemplate);
     bool treeChangedSinceClick_ = false;
 
     controls::Ribbon* ribbon_ = nullptr;
@@ -297,7 +325,7 @@ private:
     bool destroyed_ = false;
     bool noDatabase_ = false;
     bool addressColumnsVisible_ = false;
-    QString emailAddress_, emailSubject_, emailBody_;
+    TReportPanel* ReportSelection = nullptr;
     QString feedbackLink_;
     std::unique_ptr<TProjectCommands> projectCommands_;
 };

@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
+#include "app/mainwindow/ReportPanel.h"
 #include "model/Catalogue.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
@@ -430,6 +431,7 @@ void TMainform1::ParameterGroupTreeClick()
 void TMainform1::ParameterOverviewClick()
 {
     ParameterTabs->setCurrentIndex(1);
+    ReportSelection->setCurrentIndex(0);
     if (Project_Status != Project_Tabs_Type::Project_Active || treeModel_->rowCount() == 0)
         return;
     const QModelIndex first = treeModel_->index(0, 0);

@@ -3,7 +3,7 @@
 #include "app/dialogs/HVMessage.h"
 #include "app/mainwindow/MainWindowLogic.h"
 #include "ProjectCommands.h"
-#include "RichTextRtf.h"
+#include "platform/RichTextRtf.h"
 
 #include "files/BackupExport.h"
 #include "model/DriveRecords.h"

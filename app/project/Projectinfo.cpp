@@ -1,7 +1,7 @@
 #include "Projectinfo.h"
 
 #include "platform/Messages.h"
-#include "RichTextRtf.h"
+#include "platform/RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/TaggedTextFile.h"
 #include "model/DriveRecords.h"

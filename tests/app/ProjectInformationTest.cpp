@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "platform/Messages.h"
 #include "app/project/Projectinfo.h"
-#include "app/project/RichTextRtf.h"
+#include "platform/RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/DriveRecords.h"

@@ -2,6 +2,8 @@
 // Helpers shared by the test programs.
 
 #include <QString>
+#include <QStringList>
+#include <ostream>
 
 namespace testing_support {
 
@@ -11,3 +13,13 @@ QString scratchFolder();
 void useFreshSettings();
 
 } // namespace testing_support
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}

@@ -18,6 +18,13 @@ namespace
 
 QString escaped(const QString& text)
 {
+    return RtfEscapedText(text);
+}
+
+} // namespace
+
+QString RtfEscapedText(const QString& text)
+{
     QString out;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -44,6 +51,9 @@ QString escaped(const QString& text)
     }
     return out;
 }
+
+namespace
+{
 
 QString fontOf(const QTextCharFormat& f, const QFont& fallback)
 {
@@ -310,11 +320,11 @@ private:
             state.destination = Destination::Skip;
         } else if (state.destination != Destination::Text) {
             // font-table and other destination words carry nothing we show
-        } else if (word == QStringLiteral("par") || word == QStringLiteral("sect")) {
+        } else if (word == QStringLiteral("par") || word == QStringLiteral("sect") || word == QStringLiteral("row")) {
             paragraph(state);
         } else if (word == QStringLiteral("line")) {
             text(state, QString(QChar(0x2028)));
-        } else if (word == QStringLiteral("tab")) {
+        } else if (word == QStringLiteral("tab") || word == QStringLiteral("cell")) {
             text(state, QStringLiteral("\t"));
         } else if (word == QStringLiteral("b")) {
             state.bold = on;

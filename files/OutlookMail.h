@@ -1,0 +1,27 @@
+#pragma once
+// Sending a report by e-mail: one message with one attachment is handed to
+// the user's mail program, which shows it for review and sends it. The
+// results are those of Simple MAPI (0 success, 1 cancelled or no mail
+// function, 2 and up the failures named by MapiErrorText); the routine shows
+// its own messages for the failures worth telling.
+//
+// On this desktop the mail program is reached through xdg-email
+// (platform/DesktopMail.h). It knows no sender and no recipient names: those
+// arguments are accepted and not used. The recipient must be one plain
+// address; anything else is refused as "INVALID RECIPIENTS".
+
+#include <QString>
+#include <cstdint>
+
+int32_t SendMailMAPI(const QString& Subject, const QString& MessageText, const QString& AttachmentPath,
+                     const QString& Unused, const QString& SenderName, const QString& SenderAddress,
+                     const QString& RecipientName, const QString& RecipientAddress);
+
+QString MapiErrorText(int32_t Code);
+
+// One address of the form local@domain, with nothing a mail command could read as an option, a
+// second address or a part of a mailto link.
+bool IsPlainMailAddress(const QString& Address);
+
+// How long the mail command may take to hand the message over (ms); tests shorten it.
+extern int32_t Mail_Program_Wait_Ms;

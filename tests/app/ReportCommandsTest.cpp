@@ -1,0 +1,181 @@
+// The main window's report commands: the frame around each (no project, busy
+// flag, failures), the file names proposed, printing on the printer chosen,
+// the preview, and the e-mail command handing the PDF to the mail program.
+
+#include "FixtureDrive.h"
+#include "OverviewTestSupport.h"
+#include "ScriptedFileDialogs.h"
+#include "TestSupport.h"
+#include "app/mainwindow/ReportPanel.h"
+#include "files/ReportTestSupport.h"
+#include "files/forms/ReportPreview.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ReportCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        folder = report_test::freshFolder();
+        window = std::make_unique<TMainform1>(QuietMainWindowServices());
+        Mainform1 = window.get();
+        window->Clear_Parameter_Overview();
+        window->Initialize_parameter_tree(1);
+        window->ParameterOverviewClick();
+        ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup)); // the whole parameter list
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Mainform1 = nullptr;
+    }
+    // Answers the export file dialog with the proposed name in the test's folder.
+    void exportInto(const QString& Folder)
+    {
+        answers.handle(file_dialogs::kSaveFileKind, [this, Folder](modal::Question& q) {
+            proposed = q.details[file_dialogs::kFileName].toString();
+            busyWhileAsked = Report_Export_Busy;
+            q.details[file_dialogs::kFileName] = Folder + u'/' + proposed;
+            return int(mrOk);
+        });
+    }
+    QString pdfText(const QString& File)
+    {
+        return QString::fromUtf8(report_test::run(u"pdftotext"_qs, {File, u"-"_qs}).output);
+    }
+
+    report_test::ReportProject project;
+    std::unique_ptr<TMainform1> window;
+    modal::ScriptedAnswers answers;
+    QString folder, proposed;
+    bool busyWhileAsked = false;
+};
+
+TEST_F(ReportCommandsTest, WithoutAProjectTheCommandsOnlySaySo)
+{
+    Project_Status = Project_Tabs_Type::Project_Closed;
+    window->Preview_reportClick();
+    window->PDFClick();
+    window->CreateMailClick();
+    EXPECT_EQ(texts(answers), QStringList(3, u"There is currently no project active!"_qs));
+    EXPECT_EQ(answers.count(kReportPreviewKind), 0);
+    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
+    EXPECT_FALSE(Report_Export_Busy);
+}
+
+TEST_F(ReportCommandsTest, PdfExportWritesTheProjectsReportUnderTheProposedName)
+{
+    exportInto(folder);
+    window->PDFClick();
+    EXPECT_EQ(proposed, u"Booster Station Parameters.pdf"_qs);
+    EXPECT_TRUE(busyWhileAsked);
+    EXPECT_FALSE(Report_Export_Busy);
+    const QString text = pdfText(folder + u'/' + proposed);
+    EXPECT_TRUE(text.contains(u"Parameter Settings Report (Program)"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Booster Station"_qs));
+}
+
+TEST_F(ReportCommandsTest, ReportTitlesMakeValidFileNames)
+{
+    window->set_email_subject(u"Subject"_qs, u"Pump 1/2: \"Main\""_qs);
+    exportInto(folder);
+    window->HTMLClick();
+    EXPECT_EQ(proposed, u"Booster Station Pump 1_2_ _Main_.html"_qs);
+    EXPECT_TRUE(QFile::exists(folder + u'/' + proposed));
+}
+
+TEST_F(ReportCommandsTest, OnlyTheFailedPdfExportIsReported)
+{
+    const QString program = Program_Folder;
+    Program_Folder = report_test::freshFolder(); // no templates there
+    exportInto(folder);
+    window->XLSClick();
+    EXPECT_TRUE(texts(answers).isEmpty());
+    window->PDFClick();
+    EXPECT_EQ(texts(answers), QStringList{u"An error occurred during export of the report !"_qs});
+    Program_Folder = program;
+    EXPECT_FALSE(Report_Export_Busy);
+    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
+}
+
+TEST_F(ReportCommandsTest, PrintingTakesThePrinterAndOrientationChosen)
+{
+    const QString file = folder + u"/printed.pdf"_qs;
+    answers.handle(kReportPrintKind, [&](modal::Question& q) {
+        QPrinter* printer = std::any_cast<TReportPrintRequest*>(q.payload)->Printer;
+        EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape); // the report's own
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        printer->setPageOrientation(QPageLayout::Portrait);
+        return int(mrOk);
+    });
+    window->print_reportClick();
+    const report_test::ProgramRun info = report_test::run(u"pdfinfo"_qs, {file});
+    EXPECT_TRUE(info.output.contains("595 x 842")) << info.output.toStdString(); // A4 upright
+    EXPECT_TRUE(pdfText(file).contains(u"Acceleration Time"_qs));
+}
+
+TEST_F(ReportCommandsTest, PreviewShowsTheReportOfTheView)
+{
+    ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::ModifiedNode));
+    QStringList shown;
+    answers.handle(kReportPreviewKind, [&](modal::Question& q) {
+        const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
+        for (const TPreparedBand& band : report.pages.at(0).bands)
+            for (const TPreparedItem& item : band.items)
+                if (item.object.name == u"ReportTitle" || item.object.name == u"PrmField")
+                    shown << ReportMarkupPlainText(item.object.text).trimmed();
+        return int(mrOk);
+    });
+    window->Preview_reportClick();
+    EXPECT_EQ(shown,
+              (QStringList{u"Modified Parameter Settings Report (Standard)"_qs, u"P2-0 Setpoints"_qs, u"P2-01"_qs}));
+}
+
+TEST_F(ReportCommandsTest, CreateMailHandsThePdfToTheMailProgram)
+{
+    report_test::FakeMailProgram mail;
+    TReportPanel& panel = *window->ReportPanel();
+    panel.EmailFormAddr->setText(u"service@example.com"_qs);
+    panel.EmailBody->setPlainText(u"The settings of pump 1."_qs);
+    const QString subject = panel.EmailSubject->text();
+    EXPECT_FALSE(subject.isEmpty()); // set by the tree's selection
+    window->CreateMailClick();
+    const QString pdf = Temp_Folder + u"/Booster Station Parameters.pdf"_qs;
+    EXPECT_EQ(mail.arguments(),
+              (QStringList{u"--utf8"_qs, u"--subject"_qs, subject, u"--body"_qs, u"The settings of pump 1."_qs,
+                           u"--attach"_qs, pdf, u"service@example.com"_qs}));
+    EXPECT_TRUE(pdfText(pdf).contains(u"Parameter Settings Report (Program)"_qs));
+    EXPECT_EQ(panel.MAILSTAT->text(), u"-"_qs);
+    EXPECT_TRUE(panel.CreateMail->isEnabled());
+    EXPECT_FALSE(Report_Export_Busy);
+    EXPECT_TRUE(texts(answers).isEmpty());
+}
+
+TEST_F(ReportCommandsTest, RibbonButtonsOpenTheReportPanelsPages)
+{
+    TReportPanel& panel = *window->ReportPanel();
+    const int extra = std::max(0, window->logicalDpiY() - 96);
+    window->EmailReportButtonClick();
+    EXPECT_EQ(panel.currentIndex(), TReportPanel::EmailPage);
+    EXPECT_EQ(panel.height(), 289 + extra);
+    window->ExportReportButtonClick();
+    EXPECT_EQ(panel.currentIndex(), TReportPanel::ExportPage);
+    EXPECT_EQ(panel.height(), 115 + extra);
+    window->MailQuickButtonClick();
+    EXPECT_EQ(panel.currentIndex(), TReportPanel::EmailPage);
+    window->clear_email_form();
+    EXPECT_TRUE(panel.EmailSubject->text().isEmpty());
+}
+
+} // namespace

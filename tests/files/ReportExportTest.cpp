@@ -1,0 +1,175 @@
+// The parameter report exported to every format and opened in a real reader:
+// poppler for PDF, openpyxl for XLSX, headless Chromium for HTML, our own RTF
+// reader, Qt's image readers for the pictures.
+
+#include "files/ReportExport.h"
+#include "ReportTestSupport.h"
+#include "platform/RichTextRtf.h"
+#include "files/ParameterReport.h"
+#include "files/PrintOverview.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ReportExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { folder = report_test::freshFolder(); }
+
+    const TPreparedReport& prepare(const QString& Template = kParameterReportTemplate)
+    {
+        TPrintOverviewView view;
+        view.TreeNodeId = 101;
+        Initialize_Print_Overview(view);
+        EXPECT_TRUE(report.LoadFromFile(Program_Folder + u'/' + Template)) << report.LastError.toStdString();
+        TParameterReportContext c;
+        c.TempFolder = folder;
+        BindParameterReport(report, c);
+        EXPECT_TRUE(report.PrepareReport());
+        return report.Prepared();
+    }
+    QString exported(TReportExportFormat Format, const QString& Name)
+    {
+        const QString file = folder + u'/' + Name;
+        QString error;
+        EXPECT_TRUE(ExportReport(report.Prepared(), Format, file, TReportExportOptions{}, error))
+            << error.toStdString();
+        return file;
+    }
+
+    report_test::ReportProject project;
+    TReport report;
+    QString folder;
+};
+
+TEST_F(ReportExportTest, PdfRendersItsTitleAndRowsOnEveryPage)
+{
+    project.fixture.fillTo(260);
+    project.placeInGroups();
+    const TPreparedReport& prepared = prepare();
+    ASSERT_GE(prepared.pages.size(), 3u);
+    const QString pdf = exported(TReportExportFormat::Pdf, u"Booster Station Parameters.pdf"_qs);
+
+    const report_test::ProgramRun text = report_test::run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+    ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
+    const QString t = QString::fromUtf8(text.output);
+    EXPECT_TRUE(t.contains(u"Parameter Settings Report (Program)"_qs));
+    EXPECT_TRUE(t.contains(u"Booster Station"_qs));
+    EXPECT_TRUE(t.contains(u"Pressure Setpoint..."_qs)); // the marked title
+    EXPECT_TRUE(t.contains(u"Acceleration Time"_qs));
+    EXPECT_TRUE(t.contains(QStringLiteral("Page %1 of %1").arg(prepared.pages.size())));
+
+    const QString png = folder + u"/page"_qs;
+    const report_test::ProgramRun render =
+        report_test::run(u"pdftoppm"_qs, {u"-png"_qs, u"-r"_qs, u"40"_qs, u"-f"_qs, u"1"_qs, u"-l"_qs, u"1"_qs,
+                                          u"-singlefile"_qs, pdf, png});
+    ASSERT_EQ(render.exitCode, 0) << render.output.toStdString();
+    const QImage page(png + u".png"_qs);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height()); // landscape
+    // The column header's blue band is there.
+    int blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y) == QColor(0x1F, 0x4E, 0x8C))
+                ++blue;
+    EXPECT_GT(blue, 200);
+}
+
+TEST_F(ReportExportTest, XlsxReadsBackWithItsRowsAsCells)
+{
+    prepare();
+    const QString xlsx = exported(TReportExportFormat::Xlsx, u"report.xlsx"_qs);
+    const QString script = u"import sys, openpyxl\n"
+                           "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "for row in sheet.iter_rows(values_only=True):\n"
+                           "    print('|'.join('' if v is None else str(v) for v in row).rstrip('|'))\n"_qs;
+    const report_test::ProgramRun read = report_test::run(u"/usr/bin/python3"_qs, {u"-c"_qs, script, xlsx});
+    ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
+    const QStringList lines = QString::fromUtf8(read.output).split(u'\n');
+    EXPECT_TRUE(lines.contains(u"Parameter Settings Report (Program)"_qs)) << read.output.toStdString();
+    EXPECT_TRUE(lines.contains(u"Parameter||Value|Default||Information"_qs)) << read.output.toStdString();
+    EXPECT_TRUE(lines.contains(u" P1-02|Acceleration Time|10.0 s|10.0 s"_qs)) << read.output.toStdString();
+    EXPECT_TRUE(lines.contains(u"*P2-01|Pressure Setpoint... [M]|50.0 PSI|40.0 PSI"_qs)) << read.output.toStdString();
+}
+
+TEST_F(ReportExportTest, HtmlOpensInChromiumWithDriveTextsAsText)
+{
+    project.fixture.prm(u"P1-02"_qs).NAME = u"<script>document.title='x'</script>Ramp"_qs;
+    prepare();
+    const QString html = exported(TReportExportFormat::Html, u"report.html"_qs);
+    const QString profile = report_test::freshFolder();
+    const report_test::ProgramRun dom =
+        report_test::run(u"chromium"_qs,
+                         {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--no-first-run"_qs,
+                          u"--disable-background-networking"_qs, u"--disable-component-update"_qs, u"--disable-sync"_qs,
+                          u"--user-data-dir="_qs + profile, u"--dump-dom"_qs, u"file://"_qs + html},
+                         120);
+    ASSERT_EQ(dom.exitCode, 0) << dom.output.toStdString();
+    const QString d = QString::fromUtf8(dom.output);
+    EXPECT_TRUE(d.contains(u"Parameter Settings Report (Program)"_qs));
+    EXPECT_TRUE(d.contains(u"Pressure Setpoint"_qs));
+    EXPECT_TRUE(d.contains(u"&lt;script&gt;document.title='x'&lt;/script&gt;Ramp"_qs)) << d.toStdString();
+    EXPECT_FALSE(d.contains(u"<script>"_qs));
+}
+
+TEST_F(ReportExportTest, RtfReadsBackInOurReaderAsRowsOfCells)
+{
+    Project_Network.Project_Info = u"{\\rtf1 x}"_qs;
+    QFile info(folder + u"/KCM_PROJ_INFO.rtf"_qs);
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Station {\\b North} pumps\\par}");
+    info.close();
+    prepare();
+    const QString rtf = exported(TReportExportFormat::Rtf, u"report.rtf"_qs);
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    RtfToDocument(QString::fromLatin1(file.readAll()), doc);
+    QStringList lines;
+    for (const QString& line : doc.toPlainText().split(u'\n'))
+        lines << line.split(u'\t', Qt::SkipEmptyParts).join(u'|').trimmed();
+    EXPECT_TRUE(lines.contains(u"Parameter Settings Report (Program)"_qs)) << doc.toPlainText().toStdString();
+    EXPECT_TRUE(lines.contains(u"Project Information|Project:|Booster Station"_qs)) << doc.toPlainText().toStdString();
+    EXPECT_TRUE(lines.contains(u"Station North pumps|User:|Commissioning"_qs)) << doc.toPlainText().toStdString();
+    EXPECT_TRUE(lines.contains(u"*P2-01|Pressure Setpoint... [M]|50.0 PSI|40.0 PSI"_qs))
+        << doc.toPlainText().toStdString();
+}
+
+TEST_F(ReportExportTest, PicturesOfEveryPageReadBack)
+{
+    project.fixture.fillTo(120);
+    project.placeInGroups();
+    const TPreparedReport& prepared = prepare();
+    ASSERT_GE(prepared.pages.size(), 2u);
+    const QString bmp = exported(TReportExportFormat::Bmp, u"report.bmp"_qs);
+    const QImage reference(bmp);
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(reference.width(), qRound(297 / 25.4 * 150));
+    for (const auto& [format, name] : {std::pair{TReportExportFormat::Jpeg, "report.jpg"},
+                                       {TReportExportFormat::Gif, "report.gif"},
+                                       {TReportExportFormat::Tiff, "report.tif"}}) {
+        const QString file = exported(format, QString::fromLatin1(name));
+        for (int32_t page = 1; page <= static_cast<int32_t>(prepared.pages.size()); ++page)
+            EXPECT_TRUE(QFile::exists(ReportImagePageFileName(file, page))) << name << " page " << page;
+        const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), reference.size()) << name;
+        // Page 1 matches the lossless picture but for a few pixels.
+        const QImage ref = reference.convertToFormat(QImage::Format_RGB32);
+        int64_t off = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = ref.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 120)
+                    ++off;
+            }
+        EXPECT_LT(off, int64_t(image.width()) * image.height() / 100) << name;
+    }
+}
+
+} // namespace
