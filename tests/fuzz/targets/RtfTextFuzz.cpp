@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
-#include "app/project/RichTextRtf.h"
+#include "platform/RichTextRtf.h"
 
 #include <QTextDocument>
 
