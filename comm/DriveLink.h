@@ -141,6 +141,7 @@ public:
     // ---- Communication Error dialog and counters
     int32_t Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
                                    const QString& DetailedCause);
+    // COMMUNICATION_ERROR counts failed exchanges up to 20; every count goes through here.
     void increase_comm_error();
     void clear_comm_error() { COMMUNICATION_ERROR = 0; }
 
@@ -201,6 +202,7 @@ private:
     Verdict Check_Received_Data(Request& request);
     Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
     Verdict exceptionVerdict(Request& request, uint8_t code);
+    Verdict lostVerdict(Request& request);
     bool receiveRtuReply(Request& request);
     bool receiveTcpReply(Request& request);
     bool receiveTcpRounds(Request& request, int rounds);
@@ -208,6 +210,10 @@ private:
     bool readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
                      const QString& name, int32_t retries, bool showDialog, bool listFunction);
     LinkMedium* activeMedium();
+    // A medium went away by itself: the link closes and the running wait ends.
+    void mediumLost();
+    // Whether a receive wait is to end whatever has arrived.
+    bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
     void storeReceived(const char* bytes, qint64 count);
     bool openSerial();
     bool openTcp();
@@ -227,4 +233,5 @@ private:
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
     bool closing_ = false;
+    bool mediumLost_ = false; // the medium went away during the running request
 };
