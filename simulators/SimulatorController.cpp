@@ -370,9 +370,10 @@ void TSimulatorController::MotorSimulatorTimerTimer()
         for (int32_t n = 1; n <= DriveCount(); ++n)
             flow += SimDrive(n).Flow1Value;
         c.FLOW_DISPLAY.Value = c.ValvePercent.Position * flow / 100;
+        // The units of P6-06; a drive without it keeps the units shown.
         double unused = 0;
-        d.parameter_actual_value(u'P', u'6', 6, unused);
-        c.FlowUnits = QStringLiteral(" ") + unit_.SimPrmInfo.Prm_Unit;
+        if (d.parameter_actual_value(u'P', u'6', 6, unused))
+            c.FlowUnits = QStringLiteral(" ") + unit_.SimPrmInfo.Prm_Unit;
     }
     unit_.TransferNetworkRecords();
     AnimatePipes();
