@@ -209,6 +209,18 @@ const std::vector<Scenario>& Scenarios()
           at(70, Pumps(0, 2)), at(70, Reset()), at(70.2, Master(true)), at(70.2, Run(true)), at(130, Pumps(3)),
           at(130, FeedbackNear(80, 0.5))}},
 
+        {"on contactors the drive stages by its own speed, without a lag speed or remaining times",
+         kBoth,
+         {{"P1-01", 1}, {"P3-03", 58}, {"P3-05", 2}, {"P3-50", 40}, {"P3-09", 2}, {"b5-03", 1}, {"Q1-01", 55}},
+         {at(0, Run(true)), at(20, Pumps(2)), at(20, RunSwitch(true, 2)), at(20, Word(mux::Pump2, true)),
+          at(20, Word(mux::LagSpeed, false)), at(20, Shows(DISPLAY(dspStagingTimer1), 2, false)),
+          at(20, FeedbackNear(55, 0.5)), at(20, SetPoint(15)), at(40, Pumps(1)), at(40, RunSwitch(false, 2)),
+          at(40, Shows(DISPLAY(dspDestagingTimer1), 2, false))}},
+
+        {"a pump mode without staging never starts another drive", kBoth, with(kNetwork, {{"Q1-01", 90}, {"P1-01", 2}}),
+         {at(0, Run(true)), at(30, HzNear(60, 0.1)), at(30, Pumps(1)), at(30, RunSwitch(false, 2)),
+          at(30, Word(0xFFFF, false))}},
+
         {"without P9-25 the number of network pumps is the limit",
          {Kind::SimulatorTV2},
          with(kNetwork, {{"Q1-01", 55}, {"P9-23", 2}}),
