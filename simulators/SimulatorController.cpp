@@ -390,20 +390,21 @@ void TSimulatorController::AnimatePipes()
         return;
     }
     // Each pump's pipes flow while it turns, whatever the valve; the header
-    // behind them only while the valve is open.
+    // behind them only while the valve is open, as fast as the fastest pump
+    // (the smallest interval), or at the window's fixed interval.
     bool anyTurning = false;
-    int32_t slowest = 0;
+    int32_t fastest = 0;
     for (int32_t n = 1; n <= DriveCount(); ++n) {
         const double f = SimDrive(n).output_frequency_perc;
         TSimPumpControls& p = c.Pump[n];
         p.PipeFlowInterval = RoundHalfAway(spec_.PumpPipeBase - valve / 100 * f + 1);
         p.PipesFlowing = f > 0;
         if (f > 0) {
-            slowest = anyTurning ? std::min(slowest, p.PipeFlowInterval) : p.PipeFlowInterval;
+            fastest = anyTurning ? std::min(fastest, p.PipeFlowInterval) : p.PipeFlowInterval;
             anyTurning = true;
         }
     }
-    c.HeaderFlowInterval = spec_.HeaderFlowInterval > 0 ? spec_.HeaderFlowInterval : slowest;
+    c.HeaderFlowInterval = spec_.HeaderFlowInterval > 0 ? spec_.HeaderFlowInterval : fastest;
     c.HeaderFlowing = anyTurning && valve > 0;
 }
 

@@ -154,7 +154,6 @@ QFrame#Panel2 { background: #f7f9fa; border: 1px solid #c9d1d8; border-radius: 6
 QFrame#Panel2[silverFrame="true"], QFrame#Shape1 { background: #f7f9fa; border: 3px solid silver; border-radius: 6px; }
 QFrame#Shape1 QLabel { font-size: 12px; }
 QFrame#StatusGrid, QFrame#StagingBox { background: #f7f9fa; border: 2px solid silver; border-radius: 6px; }
-QWidget[faultsPage="true"] QLabel { font-size: 12px; }
 QFrame#Panel2 QLabel { font-size: 12px; }
 QLabel[sectionTitle="true"] { color: #1f5fb8; font-weight: bold; font-size: 13px; }
 TLinkLabel[link="true"]:hover { color: #1f5fb8; text-decoration: underline; }
@@ -671,7 +670,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         auto* motor = new Motor(this);
         name(motor, QStringLiteral("MOTOR%1_MODE1A").arg(k + 1));
         motor->setGeometry(machines[k].second);
-        motor->setMirrored(layout.PumpColumns.empty() ? layout.MotorMirrored : true);
+        motor->setMirrored(layout.MotorMirrored);
         pumps_.push_back(pump);
         motors_.push_back(motor);
     }

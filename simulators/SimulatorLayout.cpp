@@ -163,6 +163,7 @@ TSimulatorLayout NetworkedLayout(int drives, int valveLeft, int width)
     l.Panel.DriveLamps = false;
     l.StatusGridTop = 384;
     l.StatusRowHeight = 21;
+    l.MotorMirrored = true;
     for (int n = 0; n < drives; ++n) {
         const int x = 372 + n * kColumnWidth;
         TPumpColumnLayout c;
