@@ -59,7 +59,7 @@ Check NeverCounted(Display display, const char* name, int32_t drive)
 constexpr double TRIPLEX_ADDED = 21;
 constexpr double THIRD_GONE = 68;
 
-struct Scenario {
+struct NetworkScenario {
     const char* name;
     std::vector<Kind> kinds;
     std::vector<std::pair<const char*, double>> settings;
@@ -71,7 +71,7 @@ const std::vector<Kind> kBoth = {Kind::SimulatorTV2, Kind::SimulatorTV3};
 // and a quick integral (1 s).
 const std::vector<std::pair<const char*, double>> kNetwork = {{"P1-01", 3}, {"P9-05", 0}, {"P9-13", 20}, {"b5-03", 1}};
 
-std::vector<std::pair<const char*, double>> with(std::vector<std::pair<const char*, double>> base,
+std::vector<std::pair<const char*, double>> plus(std::vector<std::pair<const char*, double>> base,
                                                  std::initializer_list<std::pair<const char*, double>> more)
 {
     base.insert(base.end(), more);
@@ -82,13 +82,13 @@ std::vector<std::pair<const char*, double>> with(std::vector<std::pair<const cha
 // at 0: one pump at full speed gives 37.5 PSI of 100; the drives accelerate
 // over 5 s; add and remove delays of 5 s, a stabilization hold of 2 s and a
 // lag speed delay of 5 s.
-const std::vector<Scenario>& Scenarios()
+const std::vector<NetworkScenario>& NetworkScenarios()
 {
-    static const std::vector<Scenario> table = {
+    static const std::vector<NetworkScenario> table = {
         {"the master stages the second drive after the add delay, holds its speed, runs at the lag speed "
          "and removes the drive after the remove delay",
          kBoth,
-         with(kNetwork, {{"Q1-01", 55}}),
+         plus(kNetwork, {{"Q1-01", 55}}),
          {at(0, Run(true)), at(4, RunSwitch(false, 2)),
           // at full speed from about 4.6 s: the add delay counts
           at(7, Word(mux::AddRequest, true)), at(7, Shows(DISPLAY(dspStagingTimer1), 2.6, true, 0.3)),
@@ -108,25 +108,25 @@ const std::vector<Scenario>& Scenarios()
 
         {"the duplex never runs a third pump",
          {Kind::SimulatorTV2},
-         with(kNetwork, {{"Q1-01", 90}, {"P9-25", 3}}),
+         plus(kNetwork, {{"Q1-01", 90}, {"P9-25", 3}}),
          {at(0, Run(true)), at(40, Pumps(2)), at(40, HzNear(45, 0.1)), at(40, HzNear(60, 0.1, 2)),
           at(40, Word(mux::Pump3, false)), at(40, Word(mux::AddRequest, false))}},
 
         {"a pump limit below two never adds a pump",
          kBoth,
-         with(kNetwork, {{"Q1-01", 90}, {"P9-25", 1}}),
+         plus(kNetwork, {{"Q1-01", 90}, {"P9-25", 1}}),
          {at(0, Run(true)), at(30, HzNear(60, 0.1)), at(30, Pumps(1)), at(30, RunSwitch(false, 2))}},
 
         {"a triplex limited to two pumps never starts the third drive",
          {Kind::SimulatorTV3},
-         with(kNetwork, {{"Q1-01", 90}, {"P9-25", 2}}),
+         plus(kNetwork, {{"Q1-01", 90}, {"P9-25", 2}}),
          {at(0, Run(true)), at(60, Pumps(2)), at(60, HzNear(60, 0.1, 2)), at(60, RunSwitch(false, 3)),
           at(60, Stopped(3))}},
 
         {"the third drive joins when the second runs at the add frequency; the second drive then counts its "
          "own lag speed delay, once; the pumps leave in the reverse order",
          {Kind::SimulatorTV3},
-         with(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}}),
+         plus(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}}),
          {at(0, Run(true)), at(10, Pumps(2)),
           // the master at its lag speed below the add frequency; drive 2 at full speed asks for drive 3
           at(17, HzNear(45, 0.1)), at(17, HzNear(60, 0.1, 2)), at(17, Word(mux::AddRequest, true)),
@@ -147,25 +147,25 @@ const std::vector<Scenario>& Scenarios()
 
         {"with the lag drive followed, the lag speed passes along the chain of three",
          {Kind::SimulatorTV3},
-         with(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}, {"P9-05", 3}, {"P9-30", 90}, {"P9-31", 0}}),
+         plus(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}, {"P9-05", 3}, {"P9-30", 90}, {"P9-31", 0}}),
          {at(0, Run(true)), at(60, Pumps(3)), at(60, FeedbackNear(80, 0.5)), at(60, Follows(2, 3, 90)),
           at(60, Follows(1, 2, 90))}},
 
         {"a high feedback removes the last drive at once, without a stabilization hold",
          kBoth,
-         with(kNetwork, {{"Q1-01", 55}, {"P9-18", 90}}),
+         plus(kNetwork, {{"Q1-01", 55}, {"P9-18", 90}}),
          {at(0, Run(true)), at(30, Pumps(2)), at(30, Feedback(95)), at(30.1, Pumps(1)), at(30.1, RunSwitch(false, 2)),
           at(30.1, Word(mux::Stabilizing, false))}},
 
         {"a low feedback removes the last drive at once as well",
          kBoth,
-         with(kNetwork, {{"Q1-01", 55}, {"P9-34", 40}}),
+         plus(kNetwork, {{"Q1-01", 55}, {"P9-34", 40}}),
          {at(0, Run(true)), at(30, Pumps(2)), at(30, FeedbackNear(55, 0.5)), at(30, Valve(100)), at(30.2, Pumps(1)),
           at(30.2, RunSwitch(false, 2))}},
 
         {"a follower that faults drops out: the master removes it and carries on alone",
          {Kind::SimulatorTV2},
-         with(kNetwork, {{"Q1-01", 55}, {"H1-02", 0x20}}),
+         plus(kNetwork, {{"Q1-01", 55}, {"H1-02", 0x20}}),
          {at(0, Run(true)), at(30, Pumps(2)), at(30, Input(2, true, 2)), at(30.2, Input(2, false, 2)),
           at(31, Lit(LAMP(DRIVE_FAULT_LED), 2)), at(31, Lit(LAMP(EXT_PUMP_FAULT_LED), 2)), at(31, Stopped(2)),
           at(31, Master(true)), at(31, RunSwitch(true)), at(31, HzNear(45, 0.1)), at(38, Pumps(1)),
@@ -177,7 +177,7 @@ const std::vector<Scenario>& Scenarios()
         {"the followers carry the demand while the master waits for its restart, counting the pumps that run; "
          "the restarted master takes its role back and stages again",
          {Kind::SimulatorTV3},
-         with(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}, {"H1-02", 0x83}, {"L5-01", 3}, {"L5-53", 1}, {"L5-04", 20}}),
+         plus(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}, {"H1-02", 0x83}, {"L5-01", 3}, {"L5-53", 1}, {"L5-04", 20}}),
          {at(0, Run(true)),
           at(60, Pumps(3)),
           at(60, Input(2, true)),
@@ -202,7 +202,7 @@ const std::vector<Scenario>& Scenarios()
 
         {"the buttons stop the followers while the master is faulted and give the role back for good",
          {Kind::SimulatorTV3},
-         with(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}, {"H1-02", 0x83}, {"L5-01", 3}, {"L5-53", 1}, {"L5-04", 60}}),
+         plus(kNetwork, {{"Q1-01", 80}, {"P9-25", 3}, {"H1-02", 0x83}, {"L5-01", 3}, {"L5-53", 1}, {"L5-04", 60}}),
          {at(0, Run(true)), at(60, Pumps(3)), at(60, Input(2, true)), at(61, Input(2, false)), at(61, Master(false)),
           at(65, Run(false)), at(65.1, Master(true)), at(65.1, RunSwitch(false, 2)), at(66, RunSwitch(false, 3)),
           at(70, Master(true)), at(70, Lit(LAMP(DRIVE_FAULT_LED))), at(70, Stopped(2)), at(70, Stopped(3)),
@@ -217,13 +217,15 @@ const std::vector<Scenario>& Scenarios()
           at(20, FeedbackNear(55, 0.5)), at(20, SetPoint(15)), at(40, Pumps(1)), at(40, RunSwitch(false, 2)),
           at(40, Shows(DISPLAY(dspDestagingTimer1), 2, false))}},
 
-        {"a pump mode without staging never starts another drive", kBoth, with(kNetwork, {{"Q1-01", 90}, {"P1-01", 2}}),
+        {"a pump mode without staging never starts another drive",
+         kBoth,
+         plus(kNetwork, {{"Q1-01", 90}, {"P1-01", 2}}),
          {at(0, Run(true)), at(30, HzNear(60, 0.1)), at(30, Pumps(1)), at(30, RunSwitch(false, 2)),
           at(30, Word(0xFFFF, false))}},
 
         {"without P9-25 the number of network pumps is the limit",
          {Kind::SimulatorTV2},
-         with(kNetwork, {{"Q1-01", 55}, {"P9-23", 2}}),
+         plus(kNetwork, {{"Q1-01", 55}, {"P9-23", 2}}),
          {at(0, Act([](PumpScenario& s) { s.parameters.Prm("P9-25").Visible_Prm = false; })), at(0, Run(true)),
           at(30, Pumps(2)), at(30, FeedbackNear(55, 0.5))}},
     };
@@ -237,7 +239,7 @@ const std::vector<Scenario>& Scenarios()
 
 TEST(NetworkedScenarios, StagingLagSpeedAndFaults)
 {
-    for (const Scenario& scenario : Scenarios()) {
+    for (const NetworkScenario& scenario : NetworkScenarios()) {
         for (Kind kind : scenario.kinds) {
             PumpScenario s(kind);
             for (const auto& [number, value] : scenario.settings)
