@@ -5,8 +5,10 @@
 #include "app/startup/CrashReporter.h"
 #include "app/startup/Loadscr.h"
 #include "app/mainwindow/Mainform1.h"
+#include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "app/startup/ProgramRestart.h"
 #include "app/startup/TerminateHandler.h"
 #include "app/startup/UnhandledExceptions.h"
 #include "app/dialogs/Setup.h"
@@ -54,6 +56,8 @@ int main(int argc, char* argv[])
     controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
 
+    // Ends after the single-instance claim below, so that a restarted program can claim it.
+    const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
     if (!instance.claim())
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
@@ -61,6 +65,7 @@ int main(int argc, char* argv[])
 
     RegisterFileDialogPresenters();
     RegisterReportPresenters();
+    InstallProgramLinks();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);

@@ -1,6 +1,7 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "app/project/ProjectCommands.h"
@@ -279,7 +280,9 @@ void TMainform1::buildWindow()
     connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindProjectStartCommands();
+    BindInformationCommands(*this);
     resize(1280, 800);
 }
 

@@ -1,11 +1,13 @@
 #include "StartupSeams.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/Setup.h"
 #include "Loadscr.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/drivelink/ProgramDriveLink.h"
 #include "app/project/Projectinfo.h"
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "comm/forms/CommForms.h"
 #include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
@@ -170,23 +172,48 @@ UpdateServerSettings ReadUpdateServerSettings()
     return s;
 }
 
-void InitializeUpdateDialog(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&)
+void InitializeUpdateDialog(const QString& settingsKey, const QString& programName, const QString& userName,
+                            const QString& password, const QString& infoFileUrl, const QString& startKey)
 {
+    if (UpdateAvailableDialog)
+        UpdateAvailableDialog->initializeAU(settingsKey, programName, startKey, infoFileUrl, password, userName);
 }
 
-bool CheckForUpdateAuto(bool)
+bool CheckForUpdateAuto(bool boolForce)
 {
-    return false;
+    return UpdateAvailableDialog && UpdateAvailableDialog->CheckForUpdateAuto(boolForce);
 }
 
+// Before the update dialog has its settings, the notification choice is read from and written to its settings value.
 bool AutoUpdateNotificationEnabled()
 {
-    return false;
+    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized)
+        return UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
+    return setupRegistry().ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true);
+}
+
+void SetUpdateNotificationFlag(bool Value)
+{
+    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized) {
+        UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(Value);
+        return;
+    }
+    TReg reg = setupRegistry();
+    reg.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, Value);
+}
+
+void ShowUpdateProxySettings()
+{
+    if (UpdateAvailableDialog)
+        UpdateAvailableDialog->ShowProxySettingDialog();
 }
 
 void RunManualUpdateCheck()
 {
+    if (!UpdateAvailableDialog)
+        return;
+    UpdateAvailableDialog->ShowUpdateDialog(QString());
+    SetOptionAutoUpdate(UpdateAvailableDialog->boolAutoUpdateNotificationEnabled);
 }
 
 bool OptionShowAddressInfo()
@@ -214,6 +241,9 @@ void CreatePendingForm(const QString& formClass)
 {
     if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
         Project_Information = new TProject_Information(Mainform1);
+    if (formClass == QStringLiteral("TUpdateAvailableDialog") && !UpdateAvailableDialog)
+        UpdateAvailableDialog = new TUpdateAvailableDialog(Mainform1);
+    CreateInformationForm(formClass);
     CreateSimulatorStartupForm(formClass);
     CreateCommunicationForm(formClass);
 }
