@@ -334,6 +334,9 @@ protected:
         }
         rig->drive.registers.set(TFixtureDrive::kVolatileStore, 0);
         rig->drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
+        rig->drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode);
+        rig->drive.registers.set(TFixtureDrive::kVersionRegister, TFixtureDrive::kVersion);
+        rig->drive.registers.set(TFixtureDrive::kModelRegister, TFixtureDrive::kModel);
         fixture->prm(u"P2-02"_qs).Refresh_Prm2 = false;
     }
     void TearDown() override
