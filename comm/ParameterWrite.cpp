@@ -164,7 +164,9 @@ TParameterWrite::TParameterWrite(TDriveLink& link, TDriveScan& scan)
 
 bool TParameterWrite::SoftwareVersionsCompatible(int32_t a, int32_t b)
 {
-    const auto oneWay = [](int32_t x, int32_t y) { return x / 1000 == 1 && x / 100 == 10 && y / 1000 == 5 && y / 100 == 50; };
+    const auto oneWay = [](int32_t x, int32_t y) {
+        return x / 1000 == 1 && x / 100 == 10 && y / 1000 == 5 && y / 100 == 50;
+    };
     return (std::abs(a - b) <= 99 && a / 1000 == b / 1000 && a / 100 == b / 100) || oneWay(a, b) || oneWay(b, a);
 }
 
@@ -214,8 +216,7 @@ bool TParameterWrite::writeValue(int32_t d, int32_t i, uint16_t value, int32_t r
 bool TParameterWrite::writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions)
 {
     const PRM_Rec* p = IsParameterAssigned(DriveRecord(d).Parameters, i) ? DriveRecord(d).Parameters[i] : nullptr;
-    return p && writeValue(d, i, static_cast<uint16_t>(p->Actual_Value.Value() & 0xFFFF), retries,
-                           tolerateExceptions);
+    return p && writeValue(d, i, static_cast<uint16_t>(p->Actual_Value.Value() & 0xFFFF), retries, tolerateExceptions);
 }
 
 bool TParameterWrite::store(int32_t d, bool nonVolatile, int32_t retries)
@@ -278,9 +279,10 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
         }
     }
     const Inverter_Flash_Version_Rec* found = CatalogueVersion(id.series, id.version);
-    show_drive_information_window(displayName(id.series), found ? found->display_name : QString(),
-                                  modelOf(id.series, id.version, id.model) ? modelOf(id.series, id.version, id.model)->display_name : QString(),
-                                  controlMethodName(id.series, id.version, id.controlMethod), 0);
+    show_drive_information_window(
+        displayName(id.series), found ? found->display_name : QString(),
+        modelOf(id.series, id.version, id.model) ? modelOf(id.series, id.version, id.model)->display_name : QString(),
+        controlMethodName(id.series, id.version, id.controlMethod), 0);
     if (id.series != s) {
         AskMessageHV(text(24), text(13) + displayName(id.series) + text(26), 0);
         return false;
@@ -657,8 +659,6 @@ std::vector<write_prm_array> ProjectSettingsWriteList(int32_t Drive_Record)
             !writableParameter(Drive_Record, i, false, true, false))
             continue;
         const PRM_Rec& p = *drive.Parameters[i];
-        if (p.FixedID == 5)
-            continue; // a command of a drive data library, not a setting
         list.push_back({i, takesVolatileStore(p) ? PrmWriteInCommand::ERAM : PrmWriteInCommand::ENone});
     }
     return list;
@@ -687,13 +687,13 @@ QString ParameterNumbersText(int32_t Drive_Record, const std::vector<int32_t>& I
 
 QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Report)
 {
-    QString text = Report.aborted   ? QStringLiteral("Writing to the drive was aborted.")
-                   : Report.sentAll ? QStringLiteral("The drive did not store the written parameters.")
-                                    : QStringLiteral("Writing to the drive stopped before every parameter was written.");
+    QString text = Report.aborted ? QStringLiteral("Writing to the drive was aborted.")
+                   : Report.sentAll
+                       ? QStringLiteral("The drive did not store the written parameters.")
+                       : QStringLiteral("Writing to the drive stopped before every parameter was written.");
     if (Report.written.empty())
         return text + QStringLiteral(" No parameter reached the drive.");
-    text += QStringLiteral(" Written to the drive: %1.")
-                .arg(ParameterNumbersText(Drive_Record, Report.written));
+    text += QStringLiteral(" Written to the drive: %1.").arg(ParameterNumbersText(Drive_Record, Report.written));
     if (!Report.stored)
         text += QStringLiteral(" The drive has not stored them in its non-volatile memory: they may be lost when it is "
                                "switched off.");

@@ -92,7 +92,8 @@ void RegisterMap::setRunning(bool running)
     if (runMask_ == 0)
         return;
     const uint16_t status = value(statusRegister_);
-    set(statusRegister_, running ? static_cast<uint16_t>(status | runMask_) : static_cast<uint16_t>(status & ~runMask_));
+    set(statusRegister_,
+        running ? static_cast<uint16_t>(status | runMask_) : static_cast<uint16_t>(status & ~runMask_));
 }
 
 uint8_t RegisterMap::checkWrite(uint16_t reg, uint16_t value) const
