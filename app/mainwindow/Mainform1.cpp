@@ -1,6 +1,7 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "app/dialogs/PRMADV.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "app/project/ProjectCommands.h"
@@ -13,6 +14,7 @@
 #include "controls/Ribbon.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
+#include "model/ParameterLookup.h"
 #include "model/TranslationHandling.h"
 #include "platform/MainWindowHandle.h"
 #include "simulators/SimulatorWindows.h"
@@ -109,6 +111,10 @@ void joinLogicToMainWindow()
     calls.clear_drive_setting_overview = [] {
         if (Mainform1)
             Mainform1->clear_drive_setting_overview();
+    };
+    calls.choose_advanced_parameter_value = [](int32_t Drive_Record, int32_t& Value) {
+        return IsValidDriveNumber(Drive_Record) &&
+               ChooseAdvancedParameterValue(Drive_Record, DriveRecord(Drive_Record), Value);
     };
 }
 

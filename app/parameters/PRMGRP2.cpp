@@ -1,7 +1,6 @@
 #include "PRMGRP2.h"
 
 #include "ParameterCombos.h"
-#include "app/dialogs/HVMessage.h"
 #include "app/mainwindow/Mainform1.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
@@ -125,7 +124,6 @@ TGroupEditorServices TGroupEditorServices::Program()
     s.writeOneParameter = [](int32_t d, int32_t i, uint16_t v, bool modelCheckOff, int32_t retries) {
         return Write_One_Parameter_To_Drive(d, i, 0, v, modelCheckOff, retries);
     };
-    s.writeParameter = WriteParameterThroughLink;
     s.writeProjectParameters = Write_Project_Parameters_To_Drive;
     s.showHelp = [](const QString&) {};
     return s;
@@ -891,23 +889,16 @@ void TGroupPRM2::btnWriteToDriveClick()
                     Parameter_Saved = false;
                 SetParameterValue(d, drive, Active_Prm_Index, 0, true, true, true, false);
             } else {
-                // What the drive took, in either pass: those values stay in the project.
+                // What the drive took stays in the project. Nothing goes to the drive
+                // before the write has found it to be the project's: the write sends
+                // what the drive refuses at first once more by itself.
                 std::vector<int32_t> taken;
                 ParameterWriteReport report;
                 bool success = false;
                 try {
-                    DisplayWaitMessage(siLang1[QStringLiteral("IDS_0")]);
-                    for (const write_prm_array& entry : list)
-                        if (Services.writeParameter && Services.writeParameter(d, entry.index, 0)) {
-                            taken.push_back(entry.index);
-                            PRM_Rec& p = *drive.Parameters[entry.index];
-                            p.Drive_Value = p.Actual_Value.Value();
-                        }
-                    HideWaitMessage();
                     success = Services.writeProjectParameters && Services.writeProjectParameters(d, 0, list, &report);
-                    taken.insert(taken.end(), report.written.begin(), report.written.end());
+                    taken = report.written;
                 } catch (...) {
-                    HideWaitMessage();
                     success = false;
                 }
                 if (success) {

@@ -63,11 +63,3 @@ bool Write_One_Parameter_To_Drive(int32_t Drive_Record, int32_t Parameter_Index,
         },
         nullptr);
 }
-
-bool WriteParameterThroughLink(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries)
-{
-    TDriveLink* link = ProgramDriveLink();
-    if (!link || !IsValidDriveNumber(Drive_Record))
-        return false;
-    return link->Write_parameter(Drive_Record, Parameter_Index, Number_of_retries, {});
-}

@@ -19,7 +19,3 @@ bool Write_Project_Parameters_To_Drive(int32_t Drive_Record, int32_t Mode, const
 // non-volatile memory; true when the store was accepted.
 bool Write_One_Parameter_To_Drive(int32_t Drive_Record, int32_t Parameter_Index, int32_t Unused, uint16_t Value,
                                   bool ModelCheckOff, int32_t Number_of_retries);
-
-// The link's Write_parameter of the working value, with no tolerated
-// exception replies; false without a link.
-bool WriteParameterThroughLink(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries);

@@ -7,7 +7,6 @@
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "app/startup/StartupSeams.h"
-#include "comm/TransferProgress.h"
 #include "model/SetValue.h"
 #include "platform/ModalSeam.h"
 
@@ -327,22 +326,6 @@ void answerAsTheFixturesDrive(TestDriveLink& rig)
     rig.drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
 }
 
-// Aborts when the bar reaches a position, as the user would.
-class AbortAt : public TTransferProgress
-{
-public:
-    explicit AbortAt(int32_t at) : at_(at) {}
-    void SetBar(int32_t Position) override
-    {
-        TTransferProgress::SetBar(Position);
-        if (Position >= at_)
-            AbortClick();
-    }
-
-private:
-    int32_t at_;
-};
-
 TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
 {
     TestDriveLink rig;
@@ -363,7 +346,7 @@ TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
     EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1); // the question before
 
     // Aborted part way: the message says what reached the drive; the project is as it was.
-    StatusDlg = new AbortAt(2);
+    StatusDlg = new AbortAtBar(2);
     fixture->prm(u"P1-01"_qs).Actual_Value.SetValue(5000);
     fixture->prm(u"P1-02"_qs).Actual_Value.SetValue(200);
     answers.push(mrYes);
