@@ -36,7 +36,7 @@ struct TParameterWrite::Run {
     bool autoPending = false;  // that parameter is written at the end
 };
 
-namespace parameter_write
+namespace write_detail
 {
 
 QString text(int n)
@@ -153,9 +153,7 @@ int32_t parameterByNumber(int32_t d, const QString& number)
     return 0;
 }
 
-} // namespace parameter_write
-
-using namespace parameter_write;
+} // namespace write_detail
 
 TParameterWrite::TParameterWrite(TDriveLink& link, TDriveScan& scan)
     : Pause(PauseProcessingEvents), link_(link), scan_(scan)
@@ -221,7 +219,7 @@ bool TParameterWrite::writeWorkingValue(int32_t d, int32_t i, int32_t retries, b
 
 bool TParameterWrite::store(int32_t d, bool nonVolatile, int32_t retries)
 {
-    const Drive_Series_Rec* s = seriesOf(d);
+    const Drive_Series_Rec* s = write_detail::seriesOf(d);
     if (!s)
         return false;
     const uint32_t reg = nonVolatile ? s->Inv_Adr_Non_Volatile : s->Inv_Adr_Volatile;
@@ -235,7 +233,7 @@ bool TParameterWrite::store(int32_t d, bool nonVolatile, int32_t retries)
 
 bool TParameterWrite::advance(Run& run)
 {
-    TTransferProgress& dialog = progress();
+    TTransferProgress& dialog = write_detail::progress();
     dialog.SetBar(++run.progress);
     if (!dialog.Transfer_Aborted)
         return true;
@@ -254,52 +252,55 @@ bool TParameterWrite::Write_One_Parameter_To_Drive(int32_t Drive_Record, int32_t
 
 bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipModelCheck, int32_t retries)
 {
-    if (!onNetwork(d)) {
-        ShowErrorMessage(text(0));
+    if (!write_detail::onNetwork(d)) {
+        ShowErrorMessage(write_detail::text(0));
         return false;
     }
     Drive_Prm_Array& drive = DriveRecord(d);
     if (!drive.Comm_setup.Online_Active) {
-        ShowInformationMessage(text(6));
+        ShowInformationMessage(write_detail::text(6));
         return false;
     }
     if (!IsParameterAssigned(drive.Parameters, i))
         return false;
-    const WriteScope scope;
+    const write_detail::WriteScope scope;
     DriveIdentity id;
     if (!identify(d, id))
         return false;
     const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
-    const QString name = displayName(s);
+    const QString name = write_detail::displayName(s);
     if (id.series == s && id.version != v) {
         const Inverter_Flash_Version_Rec *a = CatalogueVersion(id.series, id.version), *b = CatalogueVersion(s, v);
         if (!a || !b || !SoftwareVersionsCompatible(a->flash_version, b->flash_version)) {
-            AskMessageHV(text(27), text(13) + name + text(29), 0);
+            AskMessageHV(write_detail::text(27), write_detail::text(13) + name + write_detail::text(29), 0);
             return false;
         }
     }
     const Inverter_Flash_Version_Rec* found = CatalogueVersion(id.series, id.version);
-    show_drive_information_window(
-        displayName(id.series), found ? found->display_name : QString(),
-        modelOf(id.series, id.version, id.model) ? modelOf(id.series, id.version, id.model)->display_name : QString(),
-        controlMethodName(id.series, id.version, id.controlMethod), 0);
+    show_drive_information_window(write_detail::displayName(id.series), found ? found->display_name : QString(),
+                                  write_detail::modelOf(id.series, id.version, id.model)
+                                      ? write_detail::modelOf(id.series, id.version, id.model)->display_name
+                                      : QString(),
+                                  write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
     if (id.series != s) {
-        AskMessageHV(text(24), text(13) + displayName(id.series) + text(26), 0);
+        AskMessageHV(write_detail::text(24),
+                     write_detail::text(13) + write_detail::displayName(id.series) + write_detail::text(26), 0);
         return false;
     }
-    if (!skipModelCheck && kvaOf(id.series, id.version, id.model) != kvaOf(s, v, drive.Active_Model_Series_Index)) {
-        AskMessageHV(text(27), text(13) + name + text(29), 0);
+    if (!skipModelCheck && write_detail::kvaOf(id.series, id.version, id.model) !=
+                               write_detail::kvaOf(s, v, drive.Active_Model_Series_Index)) {
+        AskMessageHV(write_detail::text(27), write_detail::text(13) + name + write_detail::text(29), 0);
         return false;
     }
     if (drive.Parameters[i]->Change_Flag == 0) {
         const int32_t status = runStatus(d);
         if (status == 1)
-            MessageDlg(text(65), TMsgDlgType::mtWarning, mbOK);
+            MessageDlg(write_detail::text(65), TMsgDlgType::mtWarning, mbOK);
         if (status != 0)
             return false;
     }
-    TTransferProgress& dialog = progress();
-    dialog.Init_Show_Status_Bar_Dialog(1, text(66) + seriesOf(d)->SeriesName, false);
+    TTransferProgress& dialog = write_detail::progress();
+    dialog.Init_Show_Status_Bar_Dialog(1, write_detail::text(66) + write_detail::seriesOf(d)->SeriesName, false);
     if (!writeValue(d, i, value, retries, false))
         return false;
     if (dialog.Transfer_Aborted) {
@@ -310,7 +311,7 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
     report_.sentAll = true;
     report_.stored = store(d, true, 0);
     if (!report_.stored)
-        ShowErrorMessage(kNotStored.arg(name));
+        ShowErrorMessage(write_detail::kNotStored.arg(name));
     return report_.stored;
 }
 
@@ -321,21 +322,21 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
     report_ = ParameterWriteReport{};
     Dependency_Retry_List.clear();
     const int32_t d = Drive_Record;
-    if (!onNetwork(d)) {
-        ShowErrorMessage(text(0));
+    if (!write_detail::onNetwork(d)) {
+        ShowErrorMessage(write_detail::text(0));
         return false;
     }
     link_.ClearErrorLogPrm();
     Drive_Prm_Array& drive = DriveRecord(d);
     if (!drive.Comm_setup.Online_Active) {
-        ShowInformationMessage(text(6));
+        ShowInformationMessage(write_detail::text(6));
         return false;
     }
     std::vector<write_prm_array> list;
     for (const write_prm_array& entry : List)
         if (IsParameterAssigned(drive.Parameters, entry.index))
             list.push_back(entry);
-    const WriteScope scope;
+    const write_detail::WriteScope scope;
 
     // Only a drive of the project's series and software version takes its
     // parameters, so the drive is always identified.
@@ -345,39 +346,42 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
         return false;
     const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
     const DriveIdentity& id = run.drive;
-    const QString name = displayName(s);
+    const QString name = write_detail::displayName(s);
     if (id.series != s) {
-        AskMessageHV(text(24), text(13) + displayName(id.series) + text(26), 0);
+        AskMessageHV(write_detail::text(24),
+                     write_detail::text(13) + write_detail::displayName(id.series) + write_detail::text(26), 0);
         return false;
     }
     const Inverter_Flash_Version_Rec* driveVersion = CatalogueVersion(id.series, id.version);
     const Inverter_Flash_Version_Rec* projectVersion = CatalogueVersion(s, v);
     if (!driveVersion || !projectVersion ||
         (id.version != v && !SoftwareVersionsCompatible(driveVersion->flash_version, projectVersion->flash_version))) {
-        AskMessageHV(text(27), text(13) + name + text(29), 0);
+        AskMessageHV(write_detail::text(27), write_detail::text(13) + name + write_detail::text(29), 0);
         return false;
     }
     const TPSetupOptions& options = SetupOptions();
     if (options.CHECK_DRIVE_SETUP)
         show_drive_information_window(name, driveVersion->display_name,
-                                      modelOf(id.series, id.version, id.model)
-                                          ? modelOf(id.series, id.version, id.model)->display_name
+                                      write_detail::modelOf(id.series, id.version, id.model)
+                                          ? write_detail::modelOf(id.series, id.version, id.model)->display_name
                                           : QString(),
-                                      controlMethodName(id.series, id.version, id.controlMethod), 0);
-    const int32_t driveKva = kvaOf(id.series, id.version, id.model);
-    run.sizeDiffers = driveKva != kvaOf(s, v, drive.Active_Model_Series_Index);
+                                      write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
+    const int32_t driveKva = write_detail::kvaOf(id.series, id.version, id.model);
+    run.sizeDiffers = driveKva != write_detail::kvaOf(s, v, drive.Active_Model_Series_Index);
     const bool hasRunLocked = std::any_of(list.begin(), list.end(), [&drive](const write_prm_array& e) {
         return drive.Parameters[e.index]->Change_Flag == 0;
     });
     if (run.sizeDiffers && options.WARNING_KVA_DOES_NOT_MATCH &&
-        AskMessageHV(name + text(33), text(34) + QStringLiteral("\r\r") + text(35), 3) != mrYes)
+        AskMessageHV(name + write_detail::text(33),
+                     write_detail::text(34) + QStringLiteral("\r\r") + write_detail::text(35), 3) != mrYes)
         return false;
     TDDB::Update_KVA_Dependent_Parameters(d, driveKva, run.sizeDiffers && options.WARNING_KVA_DOES_NOT_MATCH);
 
     const bool controlChanged = id.controlMethod != drive.Active_Control_Method_Index;
     // A running drive never takes a control method: say so before asking about anything else.
     const auto refuseControlChange = [&] {
-        AskMessageHV(name + text(36), options.CTRLMETHOD_INITIALIZE ? text(37) : text(65), 0);
+        AskMessageHV(name + write_detail::text(36),
+                     options.CTRLMETHOD_INITIALIZE ? write_detail::text(37) : write_detail::text(65), 0);
         return false;
     };
     const int32_t status = runStatus(d);
@@ -388,11 +392,13 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
             return refuseControlChange();
         if (hasRunLocked) {
             if (drive.Parameters[list.front().index]->Change_Flag == 0) {
-                AskMessageHV(name + text(36), text(87) + name + text(44), 0);
+                AskMessageHV(name + write_detail::text(36), write_detail::text(87) + name + write_detail::text(44), 0);
                 return false;
             }
-            if (AskMessageHV(name + text(36), text(43) + name + text(44) + QStringLiteral("\r\r") + text(45), 3) !=
-                mrYes)
+            if (AskMessageHV(name + write_detail::text(36),
+                             write_detail::text(43) + name + write_detail::text(44) + QStringLiteral("\r\r") +
+                                 write_detail::text(45),
+                             3) != mrYes)
                 return false;
         }
         run.runOnlyChangeable = true;
@@ -419,7 +425,7 @@ bool TParameterWrite::writeControlMethod(Run& run)
 
 void TParameterWrite::initializationWait()
 {
-    ShowDatabaseStatus(3, text(38));
+    ShowDatabaseStatus(3, write_detail::text(38));
     SetDatabaseAbortButton(false, false);
     for (int32_t pass = 0; pass <= 3; ++pass) {
         Pause(1000);
@@ -459,7 +465,7 @@ bool TParameterWrite::Write_Parameter_List(Run& run, const QString& ParameterNum
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
     const bool ethernet = link_.Communication_Setup.Serial_Medium == 1;
-    const Drive_Series_Rec* series = seriesOf(d);
+    const Drive_Series_Rec* series = write_detail::seriesOf(d);
     std::vector<int32_t> matches;
     for (const QString& item : ParameterNumbers.split(u',', Qt::SkipEmptyParts)) {
         const QString number = item.trimmed();
@@ -467,7 +473,7 @@ bool TParameterWrite::Write_Parameter_List(Run& run, const QString& ParameterNum
         for (int32_t i = 1; i <= n; ++i) {
             const PRM_Rec* p = drive.Parameters[i];
             if (!p || p->Parameter_Number.compare(number, Qt::CaseInsensitive) != 0 ||
-                !writableParameter(d, i, !SkipSizeFilter, false, run.runOnlyChangeable))
+                !write_detail::writableParameter(d, i, !SkipSizeFilter, false, run.runOnlyChangeable))
                 continue;
             if (ethernet && series && series->SeriesName == QLatin1String("Orbis") &&
                 p->Parameter_Number == QLatin1String("C5-50") && p->Actual_Value.Value() == 0)
@@ -478,13 +484,14 @@ bool TParameterWrite::Write_Parameter_List(Run& run, const QString& ParameterNum
     }
     if (matches.empty())
         return true;
-    TTransferProgress& dialog = progress();
+    TTransferProgress& dialog = write_detail::progress();
     dialog.Init_Show_Status_Bar_Dialog(
         static_cast<int32_t>(matches.size()) + 1,
-        text(22) + displayName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-            (modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index)
-                 ? modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                           drive.Active_Model_Series_Index)
+        write_detail::text(22) + write_detail::displayName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+            (write_detail::modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                                   drive.Active_Model_Series_Index)
+                 ? write_detail::modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                                         drive.Active_Model_Series_Index)
                        ->display_name
                  : QString()),
         false);
@@ -505,15 +512,15 @@ bool TParameterWrite::prepareAutoDependency(Run& run, int32_t count, const QStri
 {
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
-    const Drive_Series_Rec& series = *seriesOf(d);
+    const Drive_Series_Rec& series = *write_detail::seriesOf(d);
     run.autoHandled = series.autodependency_address > 0 && series.autodependency_address <= 0xFFFF &&
                       !series.autodependency_ID.isEmpty() && !run.runOnlyChangeable;
-    run.autoIndex = run.autoHandled ? parameterByNumber(d, series.autodependency_ID.trimmed()) : 0;
-    const Inverter_Model_Rec* model =
-        modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index);
+    run.autoIndex = run.autoHandled ? write_detail::parameterByNumber(d, series.autodependency_ID.trimmed()) : 0;
+    const Inverter_Model_Rec* model = write_detail::modelOf(
+        drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index);
     const QString line =
         statusText + series.display_name + QStringLiteral(", ") + (model ? model->display_name : QString());
-    TTransferProgress& dialog = progress();
+    TTransferProgress& dialog = write_detail::progress();
     run.progress = 0;
     if (!run.autoHandled) {
         dialog.Init_Show_Status_Bar_Dialog(count, line, false);
@@ -539,7 +546,7 @@ bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
 {
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
-    if (!prepareAutoDependency(run, static_cast<int32_t>(list.size()), text(49)))
+    if (!prepareAutoDependency(run, static_cast<int32_t>(list.size()), write_detail::text(49)))
         return false;
     for (const write_prm_array& entry : list) {
         const PRM_Rec& p = *drive.Parameters[entry.index];
@@ -570,7 +577,7 @@ bool TParameterWrite::writeEveryParameter(Run& run)
     const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
     int32_t count = 0;
     for (int32_t i = 1; i <= n; ++i)
-        if (writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
+        if (write_detail::writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
             ++count;
     const QChar level = GetParameterDisplayLevel(d);
     const int32_t access = drive.access_level_address, password = drive.passWord_level_address;
@@ -578,13 +585,13 @@ bool TParameterWrite::writeEveryParameter(Run& run)
         (!writeWorkingValue(d, password, 2, false) || !writeWorkingValue(d, access, 2, false) || !store(d, false, 2)))
         return false;
     if (count == 0) {
-        ShowInformationMessage(text(53));
+        ShowInformationMessage(write_detail::text(53));
         return false;
     }
-    if (!prepareAutoDependency(run, count, text(49)))
+    if (!prepareAutoDependency(run, count, write_detail::text(49)))
         return false;
     for (int32_t i = 1; i <= n; ++i) {
-        if (!writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
+        if (!write_detail::writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
             continue;
         if (run.autoHandled && i == run.autoIndex) {
             run.autoPending = true;
@@ -592,7 +599,7 @@ bool TParameterWrite::writeEveryParameter(Run& run)
         }
         if (!writeWorkingValue(d, i, 2, true))
             return false;
-        if (takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 2))
+        if (write_detail::takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 2))
             return false;
         if (!advance(run))
             return false;
@@ -604,15 +611,16 @@ bool TParameterWrite::finish(Run& run)
 {
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
-    TTransferProgress& dialog = progress();
+    TTransferProgress& dialog = write_detail::progress();
     if (!Dependency_Retry_List.empty()) {
         // What the drive refused at first may be taken now that its dependencies are in.
         run.progress = 0;
-        dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(Dependency_Retry_List.size()) + 2, text(52), false);
+        dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(Dependency_Retry_List.size()) + 2,
+                                           write_detail::text(52), false);
         for (const int32_t i : Dependency_Retry_List) {
             if (!writeWorkingValue(d, i, 2, false))
                 return false;
-            if (takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 0))
+            if (write_detail::takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 0))
                 Pause(250);
             if (!advance(run))
                 return false;
@@ -623,24 +631,25 @@ bool TParameterWrite::finish(Run& run)
         if (!writeWorkingValue(d, run.autoIndex, 2, false) || !advance(run))
             return false;
     } else if (run.autoHandled) {
-        const Drive_Series_Rec& series = *seriesOf(d);
+        const Drive_Series_Rec& series = *write_detail::seriesOf(d);
         if (!run.autoKeptRead)
             settingLeft = true;
         else if (!link_.Write_Raw_data(d, static_cast<uint16_t>(series.autodependency_address), 2, run.autoKept))
             return false;
     }
-    const QString name = displayName(drive.Active_Drive_Series_Index);
+    const QString name = write_detail::displayName(drive.Active_Drive_Series_Index);
     report_.sentAll = true;
     report_.stored = store(d, true, 0);
     dialog.HideBar();
     if (!report_.stored) {
-        ShowErrorMessage(kNotStored.arg(name));
+        ShowErrorMessage(write_detail::kNotStored.arg(name));
         return false;
     }
     if (settingLeft) {
-        const Drive_Series_Rec& series = *seriesOf(d);
-        MessageDlg(kSettingNotRestored.arg(name).arg(series.autodependency_data).arg(series.autodependency_ID),
-                   TMsgDlgType::mtWarning, mbOK);
+        const Drive_Series_Rec& series = *write_detail::seriesOf(d);
+        MessageDlg(
+            write_detail::kSettingNotRestored.arg(name).arg(series.autodependency_data).arg(series.autodependency_ID),
+            TMsgDlgType::mtWarning, mbOK);
     }
     return true;
 }
@@ -656,10 +665,10 @@ std::vector<write_prm_array> ProjectSettingsWriteList(int32_t Drive_Record)
     const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
     for (int32_t i = 1; i <= n; ++i) {
         if (i == drive.init_address_index || i == drive.init_address_app_index || i == drive.init_address_app_index2 ||
-            !writableParameter(Drive_Record, i, false, true, false))
+            !write_detail::writableParameter(Drive_Record, i, false, true, false))
             continue;
         const PRM_Rec& p = *drive.Parameters[i];
-        list.push_back({i, takesVolatileStore(p) ? PrmWriteInCommand::ERAM : PrmWriteInCommand::ENone});
+        list.push_back({i, write_detail::takesVolatileStore(p) ? PrmWriteInCommand::ERAM : PrmWriteInCommand::ENone});
     }
     return list;
 }
