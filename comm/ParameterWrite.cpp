@@ -69,6 +69,20 @@ const Inverter_Model_Rec* modelOf(int32_t s, int32_t v, int32_t m)
     return f && m >= 1 && m <= f->Inverter_Model_Total ? f->Model_Series[m] : nullptr;
 }
 
+QString modelName(int32_t s, int32_t v, int32_t m)
+{
+    const Inverter_Model_Rec* model = modelOf(s, v, m);
+    return model ? model->display_name : QString();
+}
+
+// A status line: the text, then the drive record's series and model.
+QString statusLine(const QString& text, int32_t d)
+{
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    return text + displayName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index);
+}
+
 // The drive size as a number that means the same in every software version; -1 for none.
 int32_t kvaOf(int32_t s, int32_t v, int32_t m)
 {
@@ -278,9 +292,7 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
     }
     const Inverter_Flash_Version_Rec* found = CatalogueVersion(id.series, id.version);
     show_drive_information_window(write_detail::displayName(id.series), found ? found->display_name : QString(),
-                                  write_detail::modelOf(id.series, id.version, id.model)
-                                      ? write_detail::modelOf(id.series, id.version, id.model)->display_name
-                                      : QString(),
+                                  write_detail::modelName(id.series, id.version, id.model),
                                   write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
     if (id.series != s) {
         AskMessageHV(write_detail::text(24),
@@ -362,9 +374,7 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
     const TPSetupOptions& options = SetupOptions();
     if (options.CHECK_DRIVE_SETUP)
         show_drive_information_window(name, driveVersion->display_name,
-                                      write_detail::modelOf(id.series, id.version, id.model)
-                                          ? write_detail::modelOf(id.series, id.version, id.model)->display_name
-                                          : QString(),
+                                      write_detail::modelName(id.series, id.version, id.model),
                                       write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
     const int32_t driveKva = write_detail::kvaOf(id.series, id.version, id.model);
     run.sizeDiffers = driveKva != write_detail::kvaOf(s, v, drive.Active_Model_Series_Index);
@@ -454,7 +464,10 @@ bool TParameterWrite::changeControlMethod(Run& run)
         return false;
     if (!Write_Parameter_List(run, numbers, skipSizeFilter) || !writeControlMethod(run))
         return false;
-    if (writeOne(run.d, init, static_cast<uint16_t>(value & 0xFFFF), true, 0))
+    const bool initialized = writeOne(run.d, init, static_cast<uint16_t>(value & 0xFFFF), true, 0);
+    // The list's own store is still to come.
+    report_.sentAll = report_.stored = false;
+    if (initialized)
         initializationWait();
     return !report_.aborted && Write_Parameter_List(run, numbers, skipSizeFilter);
 }
@@ -485,16 +498,8 @@ bool TParameterWrite::Write_Parameter_List(Run& run, const QString& ParameterNum
     if (matches.empty())
         return true;
     TTransferProgress& dialog = write_detail::progress();
-    dialog.Init_Show_Status_Bar_Dialog(
-        static_cast<int32_t>(matches.size()) + 1,
-        write_detail::text(22) + write_detail::displayName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-            (write_detail::modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                                   drive.Active_Model_Series_Index)
-                 ? write_detail::modelOf(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                                         drive.Active_Model_Series_Index)
-                       ->display_name
-                 : QString()),
-        false);
+    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(matches.size()) + 1,
+                                       write_detail::statusLine(write_detail::text(22), d), false);
     for (const int32_t i : matches) {
         writeWorkingValue(d, i, 0, false); // what the drive refuses here, the full write sends again
         if (!advance(run))
@@ -511,15 +516,11 @@ bool TParameterWrite::Write_Parameter_List(Run& run, const QString& ParameterNum
 bool TParameterWrite::prepareAutoDependency(Run& run, int32_t count, const QString& statusText)
 {
     const int32_t d = run.d;
-    const Drive_Prm_Array& drive = DriveRecord(d);
     const Drive_Series_Rec& series = *write_detail::seriesOf(d);
     run.autoHandled = series.autodependency_address > 0 && series.autodependency_address <= 0xFFFF &&
                       !series.autodependency_ID.isEmpty() && !run.runOnlyChangeable;
     run.autoIndex = run.autoHandled ? write_detail::parameterByNumber(d, series.autodependency_ID.trimmed()) : 0;
-    const Inverter_Model_Rec* model = write_detail::modelOf(
-        drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index);
-    const QString line =
-        statusText + series.display_name + QStringLiteral(", ") + (model ? model->display_name : QString());
+    const QString line = write_detail::statusLine(statusText, d);
     TTransferProgress& dialog = write_detail::progress();
     run.progress = 0;
     if (!run.autoHandled) {

@@ -268,11 +268,11 @@ protected:
     int32_t tvw = 0;
 };
 
-// The Part of the program a list write runs through, on the wire: the drive
-// is identified and its run state asked, the automatic dependency setting is
-// read, held and stored in working memory, the values go in list order (the
-// size-dependent one left out, as agreed), the one the drive refused at first
-// goes again, the setting's own parameter comes last, then the store.
+// A list write on the wire: the drive is identified and its run state
+// asked, the automatic dependency setting is read, held and stored in working
+// memory, the values go in list order (the size-dependent one left out, as
+// agreed), the one the drive refused at first goes again, the setting's own
+// parameter comes last, then the store.
 TEST_P(ParameterWrite, AListGoesOutInItsOrderByteForByte)
 {
     connect(QStringLiteral("series = TVW\nversion = 1000\nmodel = 34"));
