@@ -393,6 +393,7 @@ TEST_F(GroupEditorDriveTest, WriteSendsTheEditAndItsDependentsToTheDrive)
 
 TEST_F(GroupEditorDriveTest, AbortedPartWayTheProjectKeepsWhatReachedTheDrive)
 {
+    delete StatusDlg;
     StatusDlg = new AbortAtBar(1);
     modal::ScriptedAnswers answers;
     writeScriptedEdit(answers);

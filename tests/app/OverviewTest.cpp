@@ -346,6 +346,7 @@ TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
     EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1); // the question before
 
     // Aborted part way: the message says what reached the drive; the project is as it was.
+    delete StatusDlg;
     StatusDlg = new AbortAtBar(2);
     fixture->prm(u"P1-01"_qs).Actual_Value.SetValue(5000);
     fixture->prm(u"P1-02"_qs).Actual_Value.SetValue(200);

@@ -492,6 +492,7 @@ TEST_P(ParameterWrite, AWriteThatStopsPartWaySaysWhatReachedTheDrive)
             drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
             break;
         case Stop::Aborted:
+            delete StatusDlg;
             StatusDlg = new AbortingProgress(4); // after C1-02
             break;
         case Stop::NotStored:
