@@ -2,6 +2,7 @@
 
 #include "app/startup/CommandLineFile.h"
 #include "app/dialogs/PRMADV.h"
+#include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "app/project/ProjectCommands.h"
@@ -286,6 +287,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindProjectStartCommands();
+    BindInformationCommands(*this);
     resize(1280, 800);
 }
 

@@ -1,6 +1,7 @@
 #include "PRMGRP2.h"
 
 #include "ParameterCombos.h"
+#include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
@@ -12,6 +13,7 @@
 #include "model/SharedHelpers.h"
 #include "model/TranslationHandling.h"
 #include "platform/Messages.h"
+#include "platform/uHelp.h"
 #include "script/ScriptEngineHooks.h"
 
 #include <QAction>
@@ -125,7 +127,7 @@ TGroupEditorServices TGroupEditorServices::Program()
         return Write_One_Parameter_To_Drive(d, i, 0, v, modelCheckOff, retries);
     };
     s.writeProjectParameters = Write_Project_Parameters_To_Drive;
-    s.showHelp = [](const QString&) {};
+    s.showHelp = ShowHelpTopic;
     return s;
 }
 
@@ -734,7 +736,7 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
 void TGroupPRM2::btnHelpClick()
 {
     if (Services.showHelp)
-        Services.showHelp(QStringLiteral("Edit_Parameters"));
+        Services.showHelp(help_topic::Edit_Parameters);
 }
 
 void TGroupPRM2::btnDefaultClick()
