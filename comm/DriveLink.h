@@ -181,6 +181,10 @@ public:
     bool Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, bool MonVisibleOnly);
     bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, uint16_t Actual_Value,
                        bool BitControl, bool InverseOperation, bool OverWiteAll);
+    // Whether the drive itself answered the last request as asked: not a
+    // request the user chose to ignore, nor an exception reply that a write
+    // took as accepted or ignored.
+    bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
 
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
@@ -232,6 +236,7 @@ private:
     int watchdogTickMs_ = kDefaultWatchdogTickMs;
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
+    bool exceptionAnswered_ = false; // the last attempt got an exception reply
     bool closing_ = false;
     bool mediumLost_ = false; // the medium went away during the running request
 };

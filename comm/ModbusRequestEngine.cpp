@@ -107,6 +107,7 @@ bool TDriveLink::runRequest(Request& r)
     const int replyLength = ExpectedReplyLength(r.frame, framing);
     for (;;) {
         ++Modbus_Transaction_ID;
+        exceptionAnswered_ = false;
         if (s.Serial_Medium != s.protocol)
             return false;
         const QByteArray frame =
@@ -267,6 +268,7 @@ TDriveLink::Verdict TDriveLink::lostVerdict(Request& r)
 TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
 {
     ++RETRY_TIMER;
+    exceptionAnswered_ = true;
     const int32_t written = r.projectRegister;
     AddtoErrorLogPrm(
         IsValidDriveNumber(Active_Drive_Record) ? FindParameterByAddressAny(Active_Drive_Record, written) : -1, code);

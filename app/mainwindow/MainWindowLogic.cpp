@@ -146,7 +146,7 @@ QStringList ProjectCommandNames()
             QStringLiteral("PrintReportButton"),  QStringLiteral("dxbtnPrint"),
             QStringLiteral("PrintButton"),        QStringLiteral("ExportPDFButton"),
             QStringLiteral("ExportReportButton"), QStringLiteral("EmailReportButton"),
-            QStringLiteral("MobileBackupButton")};
+            QStringLiteral("MobileBackupButton"), QStringLiteral("WriteAllParametersButton")};
 }
 
 QStringList MenuFunctionControlNames()

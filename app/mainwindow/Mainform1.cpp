@@ -1,6 +1,7 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "app/dialogs/PRMADV.h"
 #include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
@@ -14,6 +15,7 @@
 #include "controls/Ribbon.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
+#include "model/ParameterLookup.h"
 #include "model/TranslationHandling.h"
 #include "platform/MainWindowHandle.h"
 #include "simulators/SimulatorWindows.h"
@@ -110,6 +112,10 @@ void joinLogicToMainWindow()
     calls.clear_drive_setting_overview = [] {
         if (Mainform1)
             Mainform1->clear_drive_setting_overview();
+    };
+    calls.choose_advanced_parameter_value = [](int32_t Drive_Record, int32_t& Value) {
+        return IsValidDriveNumber(Drive_Record) &&
+               ChooseAdvancedParameterValue(Drive_Record, DriveRecord(Drive_Record), Value);
     };
 }
 

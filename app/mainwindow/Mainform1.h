@@ -241,6 +241,8 @@ public:
     void NewProjectClick();
     void ButtonZendraNewProjectClick();
     void ButtonZendraWriteClick();
+    // Writes the active drive's parameters to the connected drive.
+    void WriteAllParametersClick();
     void auto_scan_start_new_project();
     void auto_scan_start_new_project_from_Zendra();
     void start_new_project_no_startup();

@@ -65,7 +65,10 @@ void RegisterMap::clear()
     values_.clear();
     limits_.clear();
     readOnly_.clear();
+    runLocked_.clear();
     ram_.clear();
+    running_ = false;
+    statusRegister_ = runMask_ = 0;
 }
 
 void RegisterMap::remove(uint16_t reg)
@@ -73,13 +76,31 @@ void RegisterMap::remove(uint16_t reg)
     values_.remove(reg);
     limits_.remove(reg);
     readOnly_.remove(reg);
+    runLocked_.remove(reg);
+}
+
+void RegisterMap::setRunStatus(uint16_t reg, uint16_t runMask)
+{
+    statusRegister_ = reg;
+    runMask_ = runMask;
+    setRunning(running_);
+}
+
+void RegisterMap::setRunning(bool running)
+{
+    running_ = running;
+    if (runMask_ == 0)
+        return;
+    const uint16_t status = value(statusRegister_);
+    set(statusRegister_,
+        running ? static_cast<uint16_t>(status | runMask_) : static_cast<uint16_t>(status & ~runMask_));
 }
 
 uint8_t RegisterMap::checkWrite(uint16_t reg, uint16_t value) const
 {
     if (!has(reg))
         return 0x02;
-    if (readOnly_.value(reg, false))
+    if (readOnly_.value(reg, false) || (running_ && runLocked_.value(reg, false)))
         return 0x22;
     const auto it = limits_.constFind(reg);
     if (it != limits_.constEnd() && (value < it->first || value > it->second))

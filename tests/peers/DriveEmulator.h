@@ -42,6 +42,14 @@ public:
     bool hasRam(uint32_t address) const { return ram_.contains(address); }
     uint32_t ram(uint32_t address) const { return ram_.value(address, 0); }
 
+    // A running drive refuses writes to the registers that may not change
+    // while it runs with exception 22h (write mode error); the run bit of its
+    // status register shows whether it runs.
+    void lockWhileRunning(uint16_t reg) { runLocked_[reg] = true; }
+    void setRunStatus(uint16_t reg, uint16_t runMask);
+    void setRunning(bool running);
+    bool running() const { return running_; }
+
     // 0 when the write may go ahead, else the exception code.
     uint8_t checkWrite(uint16_t reg, uint16_t value) const;
 
@@ -49,7 +57,11 @@ private:
     QHash<uint16_t, uint16_t> values_;
     QHash<uint16_t, std::pair<uint16_t, uint16_t>> limits_;
     QHash<uint16_t, bool> readOnly_;
+    QHash<uint16_t, bool> runLocked_;
     QHash<uint32_t, uint32_t> ram_;
+    bool running_ = false;
+    uint16_t statusRegister_ = 0;
+    uint16_t runMask_ = 0;
 };
 
 enum class FaultKind {
