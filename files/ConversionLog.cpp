@@ -15,8 +15,8 @@ namespace
 {
 
 constexpr double kPointSize = 8.0;
-constexpr int kTabStop = 8;         // columns, in the plain text
-constexpr double kTabWidth = 200.0; // pixels, in the document
+constexpr int kTabStop = 8;                // columns, in the plain text
+constexpr double kTabWidth = 200.0 / 15.0; // 200 twips, in pixels at 96 dpi
 
 const QString kCourier = QStringLiteral("Courier New");
 const QString kArial = QStringLiteral("Arial");

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -454,6 +455,7 @@ void TDriveConverterSelect::YesButtonClick()
         cbConvertNonKVA->setChecked(choice.NonKVAOnly);
         cbConvertNonKVA->setEnabled(true);
     }
+    PInfo->moveCursor(QTextCursor::Start); // the log is read from its header
     setTransferEnabled(Conversion.bool_temp_record_available);
     YesButton->setEnabled(true);
     btnCancel->setEnabled(true);
