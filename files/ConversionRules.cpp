@@ -88,7 +88,7 @@ double uncheckedDisplay(const QString& Text)
 }
 
 // The value equals the first limit, or lies between the two when the first is the lower.
-template <typename T> bool inRange(T Value, T A, T B)
+template <typename T> bool inRuleRange(T Value, T A, T B)
 {
     return Value == A || (A < B && A <= Value && Value <= B);
 }
@@ -383,7 +383,7 @@ TParameterConversion::Next TParameterConversion::valueRangeRow(Source& s, const 
             errorLine(s, text("IDS_54"));
             return Next::Parameter;
         }
-        if (!inRange(s.display, a, b))
+        if (!inRuleRange(s.display, a, b))
             return Next::Row;
         stored = Store_Converted_Value(s.j, t, kNoRawValue, uncheckedDisplay(row.target_value));
     } else {
@@ -392,7 +392,7 @@ TParameterConversion::Next TParameterConversion::valueRangeRow(Source& s, const 
             errorLine(s, text("IDS_54"));
             return Next::Parameter;
         }
-        if (!inRange(s.raw, a, b))
+        if (!inRuleRange(s.raw, a, b))
             return Next::Row;
         stored = Store_Converted_Value(s.j, t, uncheckedRaw(row.target_value, s.hexadecimal));
     }
@@ -513,7 +513,7 @@ TParameterConversion::Next TParameterConversion::conditionalCopyRow(Source& s, c
         errorLine(s, text("IDS_54"));
         return Next::Parameter;
     }
-    if (!inRange(s.raw, a, b)) {
+    if (!inRuleRange(s.raw, a, b)) {
         copyToSameNumber(s);
         return Next::Row;
     }
@@ -589,7 +589,7 @@ TParameterConversion::Next TParameterConversion::unsupportedSelectionRow(Source&
         errorLine(s, text("IDS_54"));
         return Next::Parameter;
     }
-    if (!inRange(s.raw, a, b))
+    if (!inRuleRange(s.raw, a, b))
         return Next::Row;
     if (Store_Converted_Value(s.j, t, uncheckedRaw(row.target_value, s.hexadecimal)))
         errorLine(s, text("IDS_87") + s.current.Prm_Value);

@@ -43,7 +43,7 @@ const Inverter_Model_Rec* sourceModel(const Drive_Prm_Array& d)
     return v->Model_Series[d.Active_Model_Series_Index];
 }
 
-int32_t roleValue(const Drive_Prm_Array& d, int32_t Index, bool& Present)
+int32_t roleParameterValue(const Drive_Prm_Array& d, int32_t Index, bool& Present)
 {
     Present = IsParameterAssigned(d.Parameters, Index);
     return Present ? d.Parameters[Index]->Actual_Value.Value() : 0;
@@ -286,7 +286,7 @@ bool TDriveConversion::checkControlMethods(int32_t SeriesItem, int32_t VersionIt
     const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     auto methodOf = [&](int32_t Index, int32_t& Found) {
         bool present = false;
-        const int32_t value = roleValue(d, Index, present);
+        const int32_t value = roleParameterValue(d, Index, present);
         Found = 0;
         if (!present)
             return true;
@@ -319,7 +319,7 @@ bool TDriveConversion::checkInitMode(int32_t SeriesItem, int32_t VersionItem, in
     const Inverter_Flash_Version_Rec* v = targetVersion(entryOf(EntryOfSeriesItem(SeriesItem)), VersionItem);
     const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     bool present = false;
-    const int32_t value = roleValue(d, d.init_mode_selection_address, present);
+    const int32_t value = roleParameterValue(d, d.init_mode_selection_address, present);
     for (int32_t i = 1; present && v && i <= std::min(v->Initmode_Series_Total, kMaxInitModes); ++i)
         if (v->Initmode_Series[i] && v->Initmode_Series[i]->init_mode_data == value) {
             TargetInitMode = i;
