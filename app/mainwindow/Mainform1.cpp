@@ -1,6 +1,7 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "app/project/ProjectCommands.h"
@@ -280,6 +281,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindProjectStartCommands();
+    BindInformationCommands(*this);
     bindConvertProjectCommand();
     resize(1280, 800);
 }

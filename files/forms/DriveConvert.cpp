@@ -1,11 +1,13 @@
 #include "DriveConvert.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "files/DriveConversionTexts.h"
 #include "model/CatalogueLookups.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
+#include "model/TranslationHandling.h"
 #include "platform/Messages.h"
 
 #include <QCheckBox>
@@ -58,6 +60,8 @@ QPixmap drivePicture(int32_t SeriesIndex)
 TDriveConverterSelect::TDriveConverterSelect(QWidget* parent) : QDialog(parent), siLang1(DriveConversionTexts())
 {
     setObjectName(QStringLiteral("DriveConverterSelect"));
+    GetHelp = ShowHelpTopic;
+    siLang1.ActiveLanguage = ActiveLanguageIndex();
     buildWindow();
 }
 
