@@ -280,6 +280,7 @@ void TMainform1::buildWindow()
     connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindProjectStartCommands();
     BindInformationCommands(*this);
     bindConvertProjectCommand();
