@@ -289,6 +289,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindProjectStartCommands();
     BindInformationCommands(*this);
+    bindConvertProjectCommand();
     resize(1280, 800);
 }
 
@@ -642,6 +643,8 @@ void TMainform1::ShowBackstage(bool show)
 void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
 {
     if (Mode == Project_Tabs_Type::Project_Closed) {
+        if (projectCommands_)
+            projectCommands_->ProposedFileName.clear();
         ResetNetworkHeader();
         ClearProjectModified();
         clear_and_enable_search();
