@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"
+#include "comm/PanelFlags.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -675,6 +676,7 @@ void TMainform1::HeartbeatTimerTimer()
     in.commSetupOpen = Comm_Setup_Open;
     in.reportExportBusy = Report_Export_Busy;
     in.parameterTransferBusy = Parameter_Transfer_Busy;
+    in.livePanelActive = Operator_Panel_Active || Monitor_Panel_Active;
     in.activeDrive = Active_Drive_Record;
     const bool validDrive = Active_Drive_Record >= 1 && Active_Drive_Record <= kMaxDrives;
     if (validDrive) {

@@ -225,6 +225,12 @@ bool PersonaDescription::parse(const QString& text, PersonaDescription& out, QSt
                 n > 0xFFFF)
                 return fail(QStringLiteral("\"set REGISTER = VALUE\" with a 16-bit register and value expected"));
             out.registerValues.append({static_cast<uint16_t>(reg), asWord(n)});
+        } else if (key.startsWith(QLatin1String("wave "))) {
+            const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
+            RegisterWave w;
+            if (parts.size() != 3 || !RegisterWave::parse(key.mid(5).trimmed() + u':' + parts.join(u':'), w))
+                return fail(QStringLiteral("\"wave REGISTER = LOW HIGH SECONDS\" with 16-bit values expected"));
+            out.registerWaves.append(w);
         } else if (key == QLatin1String("station")) {
             bool ok = false;
             const uint s = value.toUInt(&ok, 16);
@@ -337,6 +343,7 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
     p.initModeAddress = static_cast<uint32_t>(s.integer("Initmode_address"));
     p.station = d.station;
     p.registerValues = d.registerValues;
+    p.registerWaves = d.registerWaves;
 
     // The software version: the one asked for, else the last in display order.
     const QString S = p.seriesName;
@@ -502,6 +509,7 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
     setIdentity(p.initModeAddress, static_cast<uint32_t>(p.initMode));
     for (const auto& [address, value] : p.registerValues)
         r.set(address, value);
+    drive.waves = QVector<RegisterWave>(p.registerWaves.begin(), p.registerWaves.end());
 }
 
 } // namespace emu

@@ -14,6 +14,7 @@
 //   init-mode = 0            the initialization mode value (default: the series' default)
 //   station = 1F             the station address in hexadecimal (default 1F)
 //   set 0x0180 = 25          a register value in place of the database's default
+//   wave 0x0041 = 0 6000 20  a register that moves between two values, once every 20 seconds
 // Several descriptions may stand in one text, separated by lines "---".
 
 #include "DriveEmulator.h"
@@ -37,6 +38,7 @@ struct PersonaDescription {
     std::optional<int32_t> initMode;
     uint8_t station = 0x1F;
     QList<std::pair<uint16_t, uint16_t>> registerValues;
+    QList<RegisterWave> registerWaves;
 
     // Reads one description; false with a line-numbered message.
     static bool parse(const QString& text, PersonaDescription& out, QString& error);
@@ -71,6 +73,7 @@ struct Persona {
     QList<PersonaRegister> parameters;
     QList<uint16_t> monitors;
     QList<std::pair<uint16_t, uint16_t>> registerValues; // the description's overrides
+    QList<RegisterWave> registerWaves;
 
     // "TVX 1000, model 0x22, control method 2, init mode 0".
     QString summary() const;
