@@ -116,7 +116,6 @@ TMonitorPanel::TMonitorPanel(std::function<TDriveLink*()> Link, QWidget* parent)
     connect(StatusTimer, &QTimer::timeout, this, &TMonitorPanel::StatusTimerTimer);
     MonitorTimer = new QTimer(this);
     MonitorTimer->setObjectName(QStringLiteral("MonitorTimer"));
-    MonitorTimer->setInterval(kMonitorTimerIntervalMs);
     MonitorTimer->setSingleShot(true);
     connect(MonitorTimer, &QTimer::timeout, this, &TMonitorPanel::MonitorTimerTimer);
 
@@ -507,7 +506,7 @@ void TMonitorPanel::START1Click()
         DriveControl.Update_Status_Label();
     StatusTimerTimer();
     if (Initialize_Monitor())
-        MonitorTimer->start();
+        MonitorTimer->start(0); // the first refresh at once
     Monitor_Running = false;
     StatusTimerTimer();
 }
@@ -541,20 +540,20 @@ void TMonitorPanel::MonitorTimerTimer()
     if (!loopRunning_) {
         START1->setEnabled(false);
         STOP1->setEnabled(true);
-        loopMeter_ = 1;
         loopRunning_ = true;
     }
-    if (!Monitor_Stop_Request)
-        livePass();
+    // One refresh: a pass for each meter in turn, each with at most one reading.
+    for (int32_t k = 1; k <= kMeterCount && !Monitor_Stop_Request; ++k)
+        livePass(k);
     if (Monitor_Stop_Request || !Monitor_Panel_Active) {
         endLoop();
         STOP1Click();
         return;
     }
-    MonitorTimer->start();
+    MonitorTimer->start(kMonitorRefreshIntervalMs);
 }
 
-void TMonitorPanel::livePass()
+void TMonitorPanel::livePass(int32_t k)
 {
     if (Logic.boolPANELTRIGGER) {
         Logic.boolPANELTRIGGER = false;
@@ -562,19 +561,11 @@ void TMonitorPanel::livePass()
     }
     const bool closing =
         Operator_Panel_Active && DriveControl.boolClosingOperator && DriveControl.boolClosingOperator();
-    if (!closing) {
-        // Meters without a signal take no turn.
-        for (int32_t turn = 0; turn < kMeterCount; ++turn) {
-            const int32_t k = loopMeter_;
-            loopMeter_ = k % kMeterCount + 1;
-            if (Meter_Signal_Position[k] <= 1)
-                continue;
-            const TMeterReading r = Logic.ReadMeter(k, true);
-            if (r.Offline)
-                STOP1Click();
-            UPDATE_METERS(k, r.Info, 2);
-            break;
-        }
+    if (!closing && Meter_Signal_Position[k] > 1) {
+        const TMeterReading r = Logic.ReadMeter(k, true);
+        if (r.Offline)
+            STOP1Click();
+        UPDATE_METERS(k, r.Info, 2);
     }
     if (Operator_Panel_Active && DriveControl.update_operator_status)
         DriveControl.update_operator_status();

@@ -7,6 +7,7 @@
 // mails the monitor report. The logic lives in comm/MonitorPanelLogic.h; the
 // window shows what it reads, one meter per tick of its monitor timer.
 
+#include "app/mainwindow/MainWindowLogic.h"
 #include "comm/MeterSettings.h"
 #include "comm/MonitorPanelLogic.h"
 #include "comm/MonitorReport.h"
@@ -52,8 +53,9 @@ struct TDriveControlCalls {
     std::function<void()> closeWindow;
 };
 
-// The time between two readings of the live refresh, that of the main window's fast heartbeat.
-constexpr int kMonitorTimerIntervalMs = 10;
+// The meters are refreshed at the heartbeat's rate: the main window's
+// heartbeat rests while they run, and the panel reads in its place.
+constexpr int kMonitorRefreshIntervalMs = kHeartbeatInterval;
 constexpr int kMonitorStatusIntervalMs = 500;
 
 class TMonitorPanel : public QDialog
@@ -160,8 +162,8 @@ private:
     void applyListColours(int32_t Meter);
     void applyMeterLook(int32_t Meter);
     void setListsEnabled(bool Enabled);
-    // One pass of the live loop: the next meter with a signal is read and shown.
-    void livePass();
+    // One pass of the live loop: meter k is read and shown when it has a signal.
+    void livePass(int32_t Meter);
     // The live loop has ended: meters at 0, lists usable, Start again.
     void endLoop();
     void closeAction();
@@ -172,7 +174,6 @@ private:
 
     TSetMoni* setMoni_ = nullptr;
     TSCALE* scale_ = nullptr;
-    int32_t loopMeter_ = 1;
     bool loopRunning_ = false;
 };
 
