@@ -1,6 +1,7 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "app/project/ProjectCommands.h"
@@ -281,6 +282,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindProjectStartCommands();
+    BindInformationCommands(*this);
     resize(1280, 800);
 }
 

@@ -5,6 +5,8 @@ TsiLang MainformTranslationTable()
     return TsiLang{
         {"IDS_3", "There is currently no project active!"},
         {"IDS_14", "There is currently no project active, would you like to start a new project?"},
+        {"IDS_32", "Product Database"},
+        {"IDS_33", "To activate the selected product database the program must be restarted, restart now?"},
         {"IDS_117", "Zendra (QLMA-527)"},
         {"IDS_118", "To use this option a Zendra has to be connected to this computer."},
         {"IDS_120", "To use this option please select the serial communication option in the communication setup."},
@@ -37,5 +39,6 @@ TsiLang MainformTranslationTable()
                     "default extention."},
         {"IDS_179", "Overwrite project file?"},
         {"IDS_181", "Save active project?"},
+        {"IDS_186", "PDF File not found!"},
     };
 }

@@ -2,6 +2,7 @@
 
 #include "SetMoni.h"
 #include "SignalScalingDialog.h"
+#include "app/dialogs/InformationWindows.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Mainform1.h"
@@ -21,6 +22,7 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
+#include "platform/uHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,7 +196,7 @@ void TMonitorPanel::buildRibbon()
     connect(EmailButton, &QAction::triggered, this, &TMonitorPanel::ExportClick);
     connect(HelpButton, &QAction::triggered, this, [this] {
         if (Help)
-            Help(QStringLiteral("Monitor_Panel"));
+            Help(help_topic::Monitor_Panel);
     });
 }
 
@@ -698,6 +700,7 @@ void ShowMonitorPanel()
                 Mainform1 ? Mainform1->findChild<QToolButton*>(QStringLiteral("stDriveInfoLabel")) : nullptr;
             return label ? label->text() : QString();
         };
+        MonitorPanel->Help = ShowHelpTopic;
         MonitorPanel->ProjectFileTitle = [] {
             return Mainform1 ? Mainform1->Get_active_project_filename() : QString();
         };

@@ -7,8 +7,8 @@
 #include "files/OutlookMail.h"
 #include "files/forms/ReportCommands.h"
 #include "model/ProgramGlobals.h"
+#include "platform/LinkOpener.h"
 #include "platform/Messages.h"
-#include "platform/OpenDocument.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -196,7 +196,7 @@ void TMonitorPanel::ExportFormatClick(TReportExportFormat Format)
             ExportReportWithDialog(report.Prepared(), Format, title, ReportExportFolder(), title, this);
         // The PDF export opens the file it wrote.
         if (pdf && run.Written)
-            platform::OpenDocumentFile(run.FileName);
+            platform::OpenWrittenFile(run.FileName);
     } catch (...) {
         // The command ends quietly.
     }

@@ -16,9 +16,9 @@
 #include "files/ReportTestSupport.h"
 #include "files/forms/ReportPreview.h"
 #include "model/SetupOptions.h"
+#include "platform/LinkOpener.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
-#include "platform/OpenDocument.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,7 +66,7 @@ protected:
             panel->done(0);
         panel.reset();
         Monitor_Scale_Active.fill(false);
-        platform::SetDocumentOpener({});
+        platform::SetDesktopUrlOpener({});
     }
 
     void choose(int32_t meter, const QString& number)
@@ -237,13 +237,13 @@ TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
         return mrOk;
     });
     QString opened;
-    platform::SetDocumentOpener([&](const QString& path) {
-        opened = path;
+    platform::SetDesktopUrlOpener([&](const QUrl& url) {
+        opened = url.toLocalFile();
         return true;
     });
     panel->ExportFormatClick(TReportExportFormat::Pdf);
     EXPECT_EQ(proposed, "Booster StationMonitor Report.pdf");
-    EXPECT_EQ(opened, QFileInfo(folder + u"/monitor.pdf"_qs).absoluteFilePath()); // the PDF opens after export
+    EXPECT_EQ(opened, QFileInfo(folder + u"/monitor.pdf"_qs).canonicalFilePath()); // the PDF opens after export
     EXPECT_GT(QFileInfo(folder + u"/monitor.pdf"_qs).size(), 1000);
 
     report_test::FakeMailProgram mail;
