@@ -10,6 +10,7 @@
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -281,6 +282,7 @@ void TMainform1::buildWindow()
     connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
     bindProjectStartCommands();
     BindInformationCommands(*this);
     resize(1280, 800);

@@ -127,7 +127,7 @@ TMonitorPanel::TMonitorPanel(std::function<TDriveLink*()> Link, QWidget* parent)
     Logic.DEMO_ACTIVE = false;
     Meter_Signal_Position.fill(1);
     MonitorSelection->setCurrentIndex(0);
-    resize(1180, 620);
+    resize(1240, 620);
     if (const int dpi = logicalDpiY(); dpi > 96)
         resize(width(), height() + dpi - 86);
 }
@@ -214,7 +214,7 @@ QWidget* TMonitorPanel::buildMeter(int32_t k, QWidget* parent)
     v->addWidget(title);
 
     m.Face = new QStackedWidget(frame);
-    m.Face->setMinimumSize(200, 230);
+    m.Face->setMinimumSize(180, 200);
     m.L = new controls::DialGauge(m.Face);
     m.L->setObjectName(QStringLiteral("L%1").arg(k));
     m.L->setShowPeakNeedle(true);
@@ -252,6 +252,8 @@ QWidget* TMonitorPanel::buildMeter(int32_t k, QWidget* parent)
     m.MonSig = new QComboBox(frame);
     m.MonSig->setObjectName(QStringLiteral("MonSig%1").arg(k));
     m.MonSig->addItem(kNoSignalSelected);
+    m.MonSig->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m.MonSig->setMinimumContentsLength(12);
     v->addWidget(m.MonSig);
     auto* buttons = new QHBoxLayout;
     m.btnMeterType = new QPushButton(QStringLiteral("Type"), frame);
@@ -263,9 +265,11 @@ QWidget* TMonitorPanel::buildMeter(int32_t k, QWidget* parent)
     m.btnResetMax = new QPushButton(QStringLiteral("Reset Peak"), frame);
     m.btnResetMax->setObjectName(QStringLiteral("btnResetMax%1").arg(k));
     m.btnResetMax->setToolTip(QStringLiteral("Reset Peak Value"));
-    for (QPushButton* b : {m.btnMeterType, m.btnSetScale, m.btnResetMax}) {
+    for (const auto& [b, share] : {std::pair{m.btnMeterType, 2}, {m.btnSetScale, 3}, {m.btnResetMax, 3}}) {
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        b->setMinimumWidth(0);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        buttons->addWidget(b, share);
     }
     v->addLayout(buttons);
 
@@ -493,7 +497,6 @@ void TMonitorPanel::UPDATE_METERS(int32_t k, const monitor_info& info, int32_t M
         m.CHART->setAutoScaleMaximum(false);
         m.CHART->setYRange(s.Minimum, s.Maximum);
         m.CHART->setAutoScaleMaximum(signal && !Monitor_Scale_Active[k]);
-        m.CHART->setYAxisTitle(signal ? info.Mon_Unit : QString());
     } catch (...) {
         // A meter that cannot take the value keeps what it shows.
     }

@@ -263,6 +263,39 @@ TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
     EXPECT_EQ(panel->MonitorSelection->currentIndex(), 0);
 }
 
+TEST_F(MonitorPanelTest, TheDriveControlWindowOpensFromTheLiveLoopAndClosesWithThePanel)
+{
+    int shown = 0, cycles = 0, closed = 0;
+    panel->DriveControl.ShowDigitalOperatorForm = [&](QWidget* parent, int32_t record, int32_t mode, bool modal) {
+        EXPECT_EQ(parent, panel.get());
+        EXPECT_EQ(record, 1);
+        EXPECT_EQ(mode, 1);
+        EXPECT_FALSE(modal);
+        ++shown;
+        Operator_Panel_Active = true;
+    };
+    panel->DriveControl.update_operator_status = [&] { ++cycles; };
+    panel->DriveControl.closeWindow = [&] {
+        ++closed;
+        Operator_Panel_Active = false;
+    };
+    panel->show();
+    EXPECT_TRUE(panel->DigitalOperatorControl->isEnabled()); // online, with a drive control window
+    choose(1, u"U1-02"_qs);
+    panel->START1Click();
+    ASSERT_TRUE(Monitor_Panel_Active);
+    // While the meters run, the live loop opens the window and then runs its control cycle each pass.
+    panel->DigitalOperatorControlClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(runUntil([&] { return shown == 1 && cycles >= 2; }, 5000));
+    panel->DigitalOperatorControlClick(); // already open: nothing
+    panel->done(0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Monitor_Panel_Active);
+    Operator_Panel_Active = false;
+}
+
 TEST_F(MonitorPanelTest, WithoutAProjectNothingStartsAndNoReportIsMade)
 {
     Project_Status = Project_Tabs_Type::Project_Closed;
