@@ -10,6 +10,8 @@
 #include "platform/Messages.h"
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"
+#include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -287,6 +289,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
+    bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
     bindProjectStartCommands();
     BindInformationCommands(*this);
     bindConvertProjectCommand();
@@ -687,6 +690,7 @@ void TMainform1::HeartbeatTimerTimer()
     in.commSetupOpen = Comm_Setup_Open;
     in.reportExportBusy = Report_Export_Busy;
     in.parameterTransferBusy = Parameter_Transfer_Busy;
+    in.livePanelActive = Operator_Panel_Active || Monitor_Panel_Active;
     in.activeDrive = Active_Drive_Record;
     const bool validDrive = Active_Drive_Record >= 1 && Active_Drive_Record <= kMaxDrives;
     if (validDrive) {

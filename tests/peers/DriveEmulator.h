@@ -13,6 +13,7 @@
 #include <QVector>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,19 @@ struct Answer {
     int trickleMs = 0; // between bytes (0: all at once)
 };
 
+// A register that moves on its own, as a measured value does: it follows a
+// sine between Low and High once every PeriodMs, starting at Low.
+struct RegisterWave {
+    uint16_t reg = 0;
+    uint16_t low = 0;
+    uint16_t high = 0;
+    int periodMs = 10000;
+
+    uint16_t valueAt(int64_t elapsedMs) const;
+    // "REGISTER:LOW:HIGH:SECONDS" (numbers decimal or 0x hexadecimal); false when it does not read so.
+    static bool parse(const QString& text, RegisterWave& wave);
+};
+
 class DriveEmulator
 {
 public:
@@ -108,6 +122,10 @@ public:
     // function 66h at address 0 is answered from this store (RTU only), with
     // the faults injected as for any request.
     std::shared_ptr<CopyUnitStore> copyUnit;
+    // Registers that move with time; each takes its value of the moment when a request reads it.
+    QVector<RegisterWave> waves;
+    // Milliseconds for the waves (a steady clock from the emulator's start unless a test sets its own).
+    std::function<int64_t()> clock;
 
     // Faults for the next requests, in order; then the standing fault, if any.
     void injectOnce(const Fault& fault, int times = 1);
@@ -134,6 +152,7 @@ public:
 private:
     // The answer PDU (function .. data) for a request PDU.
     QByteArray answerPdu(const QByteArray& pdu, uint16_t offset);
+    void moveWaves();
     Fault nextFault();
 
     std::deque<Fault> once_;

@@ -231,6 +231,12 @@ bool PersonaDescription::parse(const QString& text, PersonaDescription& out, QSt
                 v != QLatin1String("0"))
                 return fail(QStringLiteral("\"running = yes\" or \"no\" expected"));
             out.running = v == QLatin1String("yes") || v == QLatin1String("1");
+        } else if (key.startsWith(QLatin1String("wave "))) {
+            const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
+            RegisterWave w;
+            if (parts.size() != 3 || !RegisterWave::parse(key.mid(5).trimmed() + u':' + parts.join(u':'), w))
+                return fail(QStringLiteral("\"wave REGISTER = LOW HIGH SECONDS\" with 16-bit values expected"));
+            out.registerWaves.append(w);
         } else if (key == QLatin1String("station")) {
             bool ok = false;
             const uint s = value.toUInt(&ok, 16);
@@ -348,6 +354,7 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
     p.station = d.station;
     p.running = d.running;
     p.registerValues = d.registerValues;
+    p.registerWaves = d.registerWaves;
 
     // The software version: the one asked for, else the last in display order.
     const QString S = p.seriesName;
@@ -530,6 +537,7 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
         r.set(address, value);
     r.setRunStatus(p.statusAddress, p.runMask);
     r.setRunning(p.running);
+    drive.waves = QVector<RegisterWave>(p.registerWaves.begin(), p.registerWaves.end());
 }
 
 } // namespace emu

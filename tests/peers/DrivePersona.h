@@ -16,6 +16,7 @@
 //   set 0x0180 = 25          a register value in place of the database's default
 //   running = yes            the drive runs: its status says so and it refuses
 //                            writes to the parameters not changeable during run
+//   wave 0x0041 = 0 6000 20  a register that moves between two values, once every 20 seconds
 // Several descriptions may stand in one text, separated by lines "---".
 
 #include "DriveEmulator.h"
@@ -40,6 +41,7 @@ struct PersonaDescription {
     uint8_t station = 0x1F;
     bool running = false;
     QList<std::pair<uint16_t, uint16_t>> registerValues;
+    QList<RegisterWave> registerWaves;
 
     // Reads one description; false with a line-numbered message.
     static bool parse(const QString& text, PersonaDescription& out, QString& error);
@@ -80,6 +82,7 @@ struct Persona {
     QList<PersonaRegister> parameters;
     QList<uint16_t> monitors;
     QList<std::pair<uint16_t, uint16_t>> registerValues; // the description's overrides
+    QList<RegisterWave> registerWaves;
 
     // "TVX 1000, model 0x22, control method 2, init mode 0".
     QString summary() const;
