@@ -196,6 +196,7 @@ public:
     void SupportedFunctionsClick();
     bool SupportedFunctionsAvailable() const;
     void HELPClick();
+    bool HelpAvailable() const;
 
     // ---- Controls ---------------------------------------------------------------------------
     void SetPointPositionChange() override;

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -710,16 +711,27 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     if (networked())
         buildStagingAndFlow(layout);
 
+    // "Supported Functions" and, at the right end of its place, the window's help.
+    const QRect help(layout.Link.right() - 39, layout.Link.top(), 40, layout.Link.height());
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
-    OvcURL2->setGeometry(layout.Link);
-    OvcURL2->setProperty("link", true);
-    OvcURL2->setCursor(Qt::PointingHandCursor);
-    OvcURL2->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
+    OvcURL2->setGeometry(layout.Link.adjusted(0, 0, -help.width() - 4, 0));
+    HELP = new TLinkLabel(QStringLiteral("Help"), this);
+    name(HELP, QStringLiteral("HELP"));
+    HELP->setGeometry(help);
+    HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
+    for (TLinkLabel* link : {OvcURL2, HELP}) {
+        link->setProperty("link", true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
+    }
     connect(OvcURL2, &TLinkLabel::clicked, this, [this] {
         controller_->SupportedFunctionsClick();
         SyncControls();
     });
+    connect(HELP, &TLinkLabel::clicked, this, [this] { controller_->HELPClick(); });
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+    connect(f1, &QShortcut::activated, this, [this] { controller_->HELPClick(); });
 }
 
 void TSimulatorForm::buildLevelScene(const TSimulatorLayout& layout)
@@ -855,6 +867,7 @@ void TSimulatorForm::SyncControls()
         syncNetworked();
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
+    HELP->setVisible(controller_->HelpAvailable());
 }
 
 void TSimulatorForm::syncDrive(int n)

@@ -65,7 +65,7 @@ extern TSimTV2* SimTV2;
 extern TSimTV3* SimTV3;
 
 // Creates the form of a start-up step when it is one of the simulator
-// windows or the keypad; false for any other class (and for the windows the
+// windows, the keypad or a form beside them (SimulatorSideForms.h); false for any other class (and for the windows the
 // program does not have yet).
 bool CreateSimulatorStartupForm(const QString& FormClass);
 // Frees the forms the start-up created here.

@@ -1,13 +1,13 @@
 #include "StartupSeams.h"
 
+#include "Loadscr.h"
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/Setup.h"
-#include "Loadscr.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
-#include "app/mainwindow/Mainform1.h"
 #include "app/drivelink/ProgramDriveLink.h"
+#include "app/mainwindow/Mainform1.h"
 #include "app/project/Projectinfo.h"
-#include "app/dialogs/HvsAutoUpdate.h"
 #include "comm/forms/CommForms.h"
 #include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
@@ -15,11 +15,13 @@
 #include "model/ParameterVisibility.h"
 #include "model/forms/DDBStatusWindow.h"
 #include "model/uReg.h"
+#include "simulators/DrvAppDatabase.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QProgressBar>
 
-namespace {
+namespace
+{
 TReg setupRegistry()
 {
     TReg reg;
@@ -89,6 +91,8 @@ void CloseDriveDatabases()
 {
     if (DDB)
         DDB->CloseDataBases();
+    if (DDBApp)
+        DDBApp->close_application_database();
 }
 
 void HideDriveDatabaseStatusWindow()

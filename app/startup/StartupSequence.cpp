@@ -1,21 +1,22 @@
 #include "StartupSequence.h"
 
-#include "app/project/ApplicationPickers.h"
-#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "Loadscr.h"
-#include "app/mainwindow/Mainform1.h"
-#include "app/project/NewProjectSelect.h"
-#include "app/parameters/PRMGRP2.h"
-#include "app/dialogs/Setup.h"
 #include "StartupSeams.h"
 #include "app/dialogs/PRMADV.h"
+#include "app/dialogs/Setup.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/parameters/PRMGRP2.h"
+#include "app/project/ApplicationPickers.h"
+#include "app/project/NewProjectSelect.h"
 #include "comm/forms/CommForms.h"
 #include "files/forms/DriveConvert.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
 #include "script/forms/ScriptEngineUnit.h"
 
-namespace {
+namespace
+{
 
 std::function<void()> pending(const QString& formClass)
 {
@@ -49,6 +50,11 @@ std::vector<StartupFormStep> StartupFormSteps()
     };
     for (const char* sim : {"TSimTV2", "TSimTV1A", "TSimTV1B", "TSimTV3", "TSimTV2A", "TSimTV1C"})
         steps.push_back({QString::fromLatin1(sim), simulator, pending(QString::fromLatin1(sim))});
+    // The older simulator window comes first, with the duplex window's step.
+    steps[2].create = [] {
+        CreatePendingForm(QStringLiteral("TSimTV1"));
+        CreatePendingForm(QStringLiteral("TSimTV2"));
+    };
     steps.push_back({QStringLiteral("TKeypad"), {}, pending(QStringLiteral("TKeypad"))});
     steps.push_back({QStringLiteral("TProjectView2"), {}, [] { ProjectView2 = new TProjectView2(Mainform1); }});
     steps.push_back({QStringLiteral("TProjectView3"), {}, [] {
@@ -59,15 +65,19 @@ std::vector<StartupFormStep> StartupFormSteps()
     steps.push_back({QStringLiteral("TUpdateAvailableDialog"), {}, pending(QStringLiteral("TUpdateAvailableDialog"))});
     steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup(Mainform1); }});
     steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
-    steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
-                     [] { CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup")); }});
+    steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {}, [] {
+                         CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup"));
+                         // The application list opens after the drive selection dialog.
+                         CreatePendingForm(QStringLiteral("TDDBApp"));
+                     }});
     steps.push_back({QStringLiteral("TREVHIS1"), {}, pending(QStringLiteral("TREVHIS1"))});
     steps.push_back({QStringLiteral("TGroupPRM2"), {}, [] {
                          if (!GroupPRM2)
                              GroupPRM2 = new TGroupPRM2(Mainform1);
                      }});
     steps.push_back({QStringLiteral("TAboutBox"), {}, pending(QStringLiteral("TAboutBox"))});
-    steps.push_back({QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
+    steps.push_back(
+        {QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
     steps.push_back({QStringLiteral("TDriveConverterSelect"), {}, [] {
                          if (!DriveConverterSelect)
                              DriveConverterSelect = new TDriveConverterSelect(Mainform1);
