@@ -1,13 +1,13 @@
 #include "StartupSeams.h"
 
-#include "Loadscr.h"
-#include "app/dialogs/HvsAutoUpdate.h"
 #include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/Setup.h"
+#include "Loadscr.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
-#include "app/drivelink/ProgramDriveLink.h"
 #include "app/mainwindow/Mainform1.h"
+#include "app/drivelink/ProgramDriveLink.h"
 #include "app/project/Projectinfo.h"
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "comm/forms/CommForms.h"
 #include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
@@ -20,8 +20,7 @@
 
 #include <QProgressBar>
 
-namespace
-{
+namespace {
 TReg setupRegistry()
 {
     TReg reg;

@@ -1,22 +1,21 @@
 #include "StartupSequence.h"
 
+#include "app/project/ApplicationPickers.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "Loadscr.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/project/NewProjectSelect.h"
+#include "app/parameters/PRMGRP2.h"
+#include "app/dialogs/Setup.h"
 #include "StartupSeams.h"
 #include "app/dialogs/PRMADV.h"
-#include "app/dialogs/Setup.h"
-#include "app/drivelink/DriveSelectSerialSetup.h"
-#include "app/mainwindow/Mainform1.h"
-#include "app/parameters/PRMGRP2.h"
-#include "app/project/ApplicationPickers.h"
-#include "app/project/NewProjectSelect.h"
 #include "comm/forms/CommForms.h"
 #include "files/forms/DriveConvert.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
 #include "script/forms/ScriptEngineUnit.h"
 
-namespace
-{
+namespace {
 
 std::function<void()> pending(const QString& formClass)
 {
@@ -65,7 +64,8 @@ std::vector<StartupFormStep> StartupFormSteps()
     steps.push_back({QStringLiteral("TUpdateAvailableDialog"), {}, pending(QStringLiteral("TUpdateAvailableDialog"))});
     steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup(Mainform1); }});
     steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
-    steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {}, [] {
+    steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
+                     [] {
                          CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup"));
                          // The application list opens after the drive selection dialog.
                          CreatePendingForm(QStringLiteral("TDDBApp"));
@@ -76,8 +76,7 @@ std::vector<StartupFormStep> StartupFormSteps()
                              GroupPRM2 = new TGroupPRM2(Mainform1);
                      }});
     steps.push_back({QStringLiteral("TAboutBox"), {}, pending(QStringLiteral("TAboutBox"))});
-    steps.push_back(
-        {QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
+    steps.push_back({QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
     steps.push_back({QStringLiteral("TDriveConverterSelect"), {}, [] {
                          if (!DriveConverterSelect)
                              DriveConverterSelect = new TDriveConverterSelect(Mainform1);
