@@ -66,10 +66,7 @@ TSimInformation::TSimInformation(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Simulator Information"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setStyleSheet(QStringLiteral("#SimInformation { background-color: white; }"));
 
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QHBoxLayout;

@@ -711,14 +711,13 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     if (networked())
         buildStagingAndFlow(layout);
 
-    // "Supported Functions" and, at the right end of its place, the window's help.
-    const QRect help(layout.Link.right() - 39, layout.Link.top(), 40, layout.Link.height());
+    // "Supported Functions" and, right after it, the window's help (placed by placeLinks).
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
-    OvcURL2->setGeometry(layout.Link.adjusted(0, 0, -help.width() - 4, 0));
+    OvcURL2->setGeometry(layout.Link);
     HELP = new TLinkLabel(QStringLiteral("Help"), this);
     name(HELP, QStringLiteral("HELP"));
-    HELP->setGeometry(help);
+    HELP->setGeometry(layout.Link);
     HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
     for (TLinkLabel* link : {OvcURL2, HELP}) {
         link->setProperty("link", true);
@@ -868,6 +867,19 @@ void TSimulatorForm::SyncControls()
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
     HELP->setVisible(controller_->HelpAvailable());
+    placeLinks();
+}
+
+void TSimulatorForm::placeLinks()
+{
+    // As wide as their texts in the font they show with (the style sheet's).
+    OvcURL2->ensurePolished();
+    HELP->ensurePolished();
+    const int width = OvcURL2->sizeHint().width();
+    if (OvcURL2->width() != width)
+        OvcURL2->resize(width, OvcURL2->height());
+    const int left = !OvcURL2->isHidden() ? OvcURL2->geometry().right() + 12 : OvcURL2->x();
+    HELP->setGeometry(left, OvcURL2->y(), HELP->sizeHint().width(), OvcURL2->height());
 }
 
 void TSimulatorForm::syncDrive(int n)

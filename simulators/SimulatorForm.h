@@ -116,6 +116,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeLinks();
     friend class TStatusRows;
     void buildControlPanel(const TSimulatorLayout& layout);
     void buildMotorCurrent(QWidget* parent, const QRect& sliders, const QRect& editBox);
