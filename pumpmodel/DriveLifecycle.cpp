@@ -89,8 +89,10 @@ void TTvMaxDrive::CloseDriveSimulator()
     CaseTimer.SetEnabled(false);
     AutoRestartClearTimer.SetEnabled(false);
     // Closing during a boost after a removal leaves the set point as it was before it.
-    if (DestageBoostSetPointShown)
+    if (DestageBoostSetPointShown) {
+        clear_bit(pump_control2, pc2::SetpointBoost);
         restore_destage_boost_setpoint();
+    }
     case_ram_init();
     boolMasterLostToFault = false;
     clear_multiplex_variables();
