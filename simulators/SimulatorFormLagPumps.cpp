@@ -62,11 +62,11 @@ void TSimulatorForm::buildLagPumps(const TSimulatorLayout& layout)
     // The running lamps and captions of the four pumps; the contactor
     // pictures of the three lag pumps, closed and open in one place.
     lamp(this, QStringLiteral("PUMP1_MODE1"), look::kLedGreen, kNoLink)->setGeometry(layout.Pump1Led);
-    name(Caption(this, QStringLiteral("Pump 1"), layout.Pump1Caption, true), QStringLiteral("lblPump1"));
+    name(Caption(this, QStringLiteral("Pump 1"), layout.Pump1Caption), QStringLiteral("lblPump1"));
     for (int k = 2; k <= 1 + static_cast<int>(layout.LagPumps.size()); ++k) {
         const TLagPumpLayout& lag = layout.LagPumps[static_cast<std::size_t>(k - 2)];
         lamp(this, QStringLiteral("PUMP%1_MODE1").arg(k), look::kLedGreen, kNoLink)->setGeometry(lag.Led);
-        name(Caption(this, QStringLiteral("Pump %1").arg(k), lag.Caption, true), QStringLiteral("lblPump%1").arg(k));
+        name(Caption(this, QStringLiteral("Pump %1").arg(k), lag.Caption), QStringLiteral("lblPump%1").arg(k));
         for (bool closed : {false, true}) {
             auto* picture = new TContactorPicture(closed, QStringLiteral("K%1").arg(k - 1), this);
             name(picture, TSimulatorController::ContactorImageName(k - 1, closed));
@@ -85,14 +85,18 @@ void TSimulatorForm::syncLagPumps()
         LagPumps->setCurrentIndex(c.LagPumpsItemIndex);
     LagPumps->setEnabled(c.LagPumpsEnabled);
 
-    // The pump system picture: the visible one of a series (352 first), its
-    // drive and as many pumps as it shows.
+    // The pump system picture: the one visible picture, with as many pumps
+    // as it shows; a drive of another series hides none, and its picture has
+    // the pumps of the number of lag pumps chosen.
     int pictured = 0;
+    int visible = 0;
     for (const OneBased<bool, 3>* set : {&c.ImgPump, &c.ImgPumpTvOmni})
-        for (int k = 3; k >= 1 && pictured == 0; --k)
-            if ((*set)[k])
+        for (int k = 1; k <= 3; ++k)
+            if ((*set)[k]) {
                 pictured = k + 1;
-    Picture->SetPumpCount(pictured > 0 ? pictured : 4);
+                ++visible;
+            }
+    Picture->SetPumpCount(visible == 1 ? pictured : c.LagPumpsItemIndex + 2);
 
     for (auto it = c.Shown.constBegin(); it != c.Shown.constEnd(); ++it)
         if (QWidget* w = Control(it.key()); w && w->isVisibleTo(this) != it.value())

@@ -190,8 +190,8 @@ const TSimulatorLayout& LagPumpWindowLayout()
             l.CablePumps.push_back(k);
         }
         l.SupplyCaption = QRect(column(1), supply + 4, 90, 16);
-        l.Cable = {QPoint(478, 266), QPoint(478, 404), QPoint(column(1) + 69, 404),
-                   QPoint(column(1) + 69, pumpTop + 8)};
+        // The motor cable from the drive above, between pump 1's riser and pump 2's.
+        l.Cable = {QPoint(column(1) + 69, l.Drive.bottom()), QPoint(column(1) + 69, pumpTop + 8)};
         l.Valve = QRect(valveLeft, header - 24, 48, 48);
         const int end = l.StatusPanel.left();
         l.Pipes = {
