@@ -4,6 +4,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/project/ApplicationCodes.h"
+#include "platform/Messages.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
@@ -250,8 +251,7 @@ template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int 
         const QString drive = n == 1 ? QString() : QString::number(n);
         EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("PUMP%1_RUN_LED").arg(n)))->isActive())
             << n;
-        EXPECT_TRUE(
-            qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM%1_OK_LED").arg(drive)))->isActive())
+        EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM%1_OK_LED").arg(drive)))->isActive())
             << n;
         EXPECT_GT(qobject_cast<controls::AnalogDisplay*>(form.Control(QStringLiteral("FOUT%1").arg(n)))->value(), 0)
             << n;
