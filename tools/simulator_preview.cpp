@@ -6,6 +6,8 @@
 //     --pumpdown      the pump-down level window
 //     --lagpumps N    the lag pump window with N (1 to 3) lag pumps on contactors; with --pumps a
 //                     demand for all of them (valve at 50 %, feedback 0, set point 55)
+//     --boost         (lag pumps) after the time ahead, the set point to 15 until the first lag pump
+//                     has gone and the set point boost after it runs
 //     --duplex        the duplex window (two networked drives)
 //     --triplex       the triplex window (three networked drives)
 //     --pumps N       (duplex, triplex) a demand that N pumps share: valve at 50 %, feedback 0,
@@ -44,6 +46,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("ultrasonic"), QStringLiteral("The ultrasonic level transducer.")});
     parser.addOption(
         {QStringLiteral("lagpumps"), QStringLiteral("The lag pump window with N lag pumps."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("boost"), QStringLiteral("A lag pump removal and its set point boost.")});
     parser.addOption({QStringLiteral("duplex"), QStringLiteral("The duplex window.")});
     parser.addOption({QStringLiteral("triplex"), QStringLiteral("The triplex window.")});
     parser.addOption({QStringLiteral("pumps"), QStringLiteral("A demand for N pumps."), QStringLiteral("N")});
@@ -137,6 +140,10 @@ int main(int argc, char* argv[])
         // Every tick of the time ahead, not only the last ones a live window keeps.
         live.Timers().SetMaxBacklog(0);
         live.Timers().AdvanceBy(static_cast<int64_t>(ahead * 1e9));
+        if (lagPumps && parser.isSet(QStringLiteral("boost"))) {
+            form->Controller().MoveSetPoint(15);
+            live.Timers().AdvanceBy(static_cast<int64_t>(4.5e9));
+        }
         live.Timers().SetMaxBacklog(100 * kNanosecondsPerMillisecond);
     }
     if (parser.isSet(QStringLiteral("page")))
