@@ -58,7 +58,7 @@ struct LagPumpFormOnFixture {
     }
 };
 
-QString Numbered(const char* pattern, int n)
+QString LagNumbered(const char* pattern, int n)
 {
     return QString::fromLatin1(pattern).arg(n);
 }
@@ -103,13 +103,13 @@ TEST(LagPumpForm, RunsThreeLagPumpsAndChangesTheirNumberWhileStopped)
     w.RunSeconds(14.5);
 
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_TRUE(w.lit(Numbered("PUMP%1_MODE1", k))) << k;
-        EXPECT_TRUE(qobject_cast<controls::Motor*>(w.control(Numbered("MOTOR%1_MODE1A", k)))->isRunning()) << k;
-        EXPECT_TRUE(w.flowing(Numbered("Pump%1_Pipe01", k))) << k;
+        EXPECT_TRUE(w.lit(LagNumbered("PUMP%1_MODE1", k))) << k;
+        EXPECT_TRUE(qobject_cast<controls::Motor*>(w.control(LagNumbered("MOTOR%1_MODE1A", k)))->isRunning()) << k;
+        EXPECT_TRUE(w.flowing(LagNumbered("Pump%1_Pipe01", k))) << k;
     }
     for (int k = 1; k <= 3; ++k) {
-        EXPECT_TRUE(w.visible(Numbered("imgContactor%1On", k))) << k;
-        EXPECT_FALSE(w.visible(Numbered("imgContactor%1Off", k))) << k;
+        EXPECT_TRUE(w.visible(LagNumbered("imgContactor%1On", k))) << k;
+        EXPECT_FALSE(w.visible(LagNumbered("imgContactor%1Off", k))) << k;
     }
     EXPECT_TRUE(w.flowing(QStringLiteral("EndPipe")));
     EXPECT_TRUE(w.flowing(QStringLiteral("Pump4_Pipe03")));
