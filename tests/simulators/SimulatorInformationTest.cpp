@@ -71,6 +71,7 @@ TEST_F(SimulatorInformation, EachWindowShowsItsOwnPage)
     const std::vector<std::pair<const TSimulatorWindowSpec*, int32_t>> windows = {{&SimplexWindowSpec(), 2},
                                                                                   {&SubmersibleWindowSpec(), 3},
                                                                                   {&PumpDownLevelWindowSpec(), 4},
+                                                                                  {&LagPumpWindowSpec(), 5},
                                                                                   {&DuplexWindowSpec(), 6},
                                                                                   {&TriplexWindowSpec(), 7}};
     std::vector<QString> titles;
@@ -94,13 +95,9 @@ TEST_F(SimulatorInformation, EachWindowShowsItsOwnPage)
     EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Constant Pressure - Simplex Application"),
                                             QStringLiteral("Constant Pressure - Submersible Application"),
                                             QStringLiteral("Pump Down Level - Simplex Application"),
+                                            QStringLiteral("Constant Pressure - Lag Pumps on Contactors"),
                                             QStringLiteral("Duplex Pump Application"),
                                             QStringLiteral("Triplex Pump Application")}));
-    // The lag pump window's page ships beside them.
-    dialog.intDocumentSelected = 5;
-    EXPECT_TRUE(dialog.FormShow());
-    EXPECT_EQ(dialog.REVEDIT->document()->firstBlock().text(),
-              QStringLiteral("Constant Pressure - Lag Pumps on Contactors"));
 }
 
 TEST_F(SimulatorInformation, TheSwitchIsWrittenAtOnceAndHoldsAfterARestart)
