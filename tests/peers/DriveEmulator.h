@@ -13,6 +13,7 @@
 #include <QVector>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,6 +97,8 @@ public:
     // function 66h at address 0 is answered from this store (RTU only), with
     // the faults injected as for any request.
     std::shared_ptr<CopyUnitStore> copyUnit;
+    // Told every register a request wrote, after the write (a drive's own reaction).
+    std::function<void(uint16_t reg, uint16_t value)> onWrite;
 
     // Faults for the next requests, in order; then the standing fault, if any.
     void injectOnce(const Fault& fault, int times = 1);
