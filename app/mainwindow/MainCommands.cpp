@@ -83,6 +83,8 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"EmailReportButton", "E-&mail", "Email Active Parameter List", "mail", edit, "grpReport", L},
         {"ReadAllParametersButton", "Read Parameters", "Read all parameters from the drive", "read", edit, "grpDrive",
          L, false},
+        {"WriteAllParametersButton", "Write Parameters", "Write the project's parameters to the drive", "write", edit,
+         "grpDrive", L},
         {"RestoreParametersButton", "Restore to Defa&ult", "Restore the parameters to factory default", "restore", edit,
          "grpDrive", L},
         {"InitializeCustomButton", "Custom Initialize", "Initialize the application parameters", "initialize", edit,

@@ -14,8 +14,8 @@ HeartbeatTick DecideHeartbeatTick(const HeartbeatInputs& in)
         tick.action = HeartbeatAction::StopTimer;
         return tick;
     }
-    if (in.commSetupOpen || in.reportExportBusy || in.parameterTransferBusy || in.activeDrive < 1 ||
-        in.numberOfMonitors < 1) {
+    if (in.commSetupOpen || in.reportExportBusy || in.parameterTransferBusy || in.livePanelActive ||
+        in.activeDrive < 1 || in.numberOfMonitors < 1) {
         tick.action = HeartbeatAction::Skip;
         return tick;
     }
@@ -146,7 +146,7 @@ QStringList ProjectCommandNames()
             QStringLiteral("PrintReportButton"),  QStringLiteral("dxbtnPrint"),
             QStringLiteral("PrintButton"),        QStringLiteral("ExportPDFButton"),
             QStringLiteral("ExportReportButton"), QStringLiteral("EmailReportButton"),
-            QStringLiteral("MobileBackupButton")};
+            QStringLiteral("MobileBackupButton"), QStringLiteral("WriteAllParametersButton")};
 }
 
 QStringList MenuFunctionControlNames()

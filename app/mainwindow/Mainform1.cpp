@@ -1,6 +1,7 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "app/dialogs/PRMADV.h"
 #include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
@@ -9,11 +10,14 @@
 #include "platform/Messages.h"
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"
+#include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
+#include "model/ParameterLookup.h"
 #include "model/TranslationHandling.h"
 #include "platform/MainWindowHandle.h"
 #include "simulators/SimulatorWindows.h"
@@ -110,6 +114,10 @@ void joinLogicToMainWindow()
     calls.clear_drive_setting_overview = [] {
         if (Mainform1)
             Mainform1->clear_drive_setting_overview();
+    };
+    calls.choose_advanced_parameter_value = [](int32_t Drive_Record, int32_t& Value) {
+        return IsValidDriveNumber(Drive_Record) &&
+               ChooseAdvancedParameterValue(Drive_Record, DriveRecord(Drive_Record), Value);
     };
 }
 
@@ -280,8 +288,11 @@ void TMainform1::buildWindow()
     connectOverview();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
+    bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
     bindProjectStartCommands();
     BindInformationCommands(*this);
+    bindConvertProjectCommand();
     resize(1280, 800);
 }
 
@@ -635,6 +646,8 @@ void TMainform1::ShowBackstage(bool show)
 void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
 {
     if (Mode == Project_Tabs_Type::Project_Closed) {
+        if (projectCommands_)
+            projectCommands_->ProposedFileName.clear();
         ResetNetworkHeader();
         ClearProjectModified();
         clear_and_enable_search();
@@ -677,6 +690,7 @@ void TMainform1::HeartbeatTimerTimer()
     in.commSetupOpen = Comm_Setup_Open;
     in.reportExportBusy = Report_Export_Busy;
     in.parameterTransferBusy = Parameter_Transfer_Busy;
+    in.livePanelActive = Operator_Panel_Active || Monitor_Panel_Active;
     in.activeDrive = Active_Drive_Record;
     const bool validDrive = Active_Drive_Record >= 1 && Active_Drive_Record <= kMaxDrives;
     if (validDrive) {

@@ -241,6 +241,8 @@ public:
     void NewProjectClick();
     void ButtonZendraNewProjectClick();
     void ButtonZendraWriteClick();
+    // Writes the active drive's parameters to the connected drive.
+    void WriteAllParametersClick();
     void auto_scan_start_new_project();
     void auto_scan_start_new_project_from_Zendra();
     void start_new_project_no_startup();
@@ -251,6 +253,9 @@ public:
     void ApplicationDemoClick();
     void SimulatorClick();
     void GetApplicationClick();
+
+    // Convert Project: the Drive Conversion window for the active drive (MainformConvertProject.cpp).
+    void btnConvertProjectClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -271,6 +276,7 @@ private:
     // Opening, saving and closing projects, the recent documents and the project information.
     void attachProjectCommands();
     void bindProjectStartCommands();
+    void bindConvertProjectCommand();
     // The first steps of every project start, and the steps once the drive's tables exist.
     void projectReset();
     void projectStart();
@@ -331,6 +337,9 @@ private:
 };
 
 extern TMainform1* Mainform1;
+// The file name a converted project proposes: the saved name without its
+// extension, " Conversion to " and the target series, or the series and " Project".
+QString ConvertedProjectFileName(const QString& SavedFileName, const QString& SeriesName);
 // The parameter index of the overview row last clicked or focused; -1 while
 // no valid row is focused, 0 after the overview was cleared.
 extern int32_t Overview_Selected_Parameter;

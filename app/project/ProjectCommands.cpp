@@ -136,6 +136,7 @@ void TProjectCommands::activateOpenedProject(const QString& FileName)
     callIfSet(calls_.showStartPage);
     callIfSet(calls_.hideBackstage);
     Project_Network.Saved_File_Name = FileName; // a template keeps its own name until it is saved
+    ProposedFileName.clear();
     callIfSet(calls_.clearDriveSettingOverview);
     Active_Drive_Record = 1;
     callIfSet(calls_.initializeParameterTree, Active_Drive_Record);
@@ -227,7 +228,9 @@ bool TProjectCommands::SaveProjectAs()
     SaveDriveFile.FilterIndex = 0;
     SaveDriveFile.Title = text("IDS_172") + QStringLiteral("Tivera Simulator Project") + text("IDS_173");
     SaveDriveFile.FileName =
-        ActiveProjectFileName(Project_Network.Saved_File_Name, Project_Network.Project_Name, strDefault_Filename);
+        Project_Network.Saved_File_Name.isEmpty() && !ProposedFileName.isEmpty()
+            ? ProposedFileName
+            : ActiveProjectFileName(Project_Network.Saved_File_Name, Project_Network.Project_Name, strDefault_Filename);
     if (!runDialog(SaveDriveFile))
         return false;
     const QString name = ChangeFileNameExtension(SaveDriveFile.FileName, kProjectExtension);
@@ -238,6 +241,7 @@ bool TProjectCommands::SaveProjectAs()
         return false;
     ClearProjectModified();
     Project_Network.Saved_File_Name = name;
+    ProposedFileName.clear();
     callIfSet(calls_.addRecentFile, name);
     return true;
 }

@@ -64,6 +64,9 @@ public:
 
     TFileDialog LoadDriveFile{TFileDialog::Kind::Open};
     TFileDialog SaveDriveFile{TFileDialog::Kind::Save};
+    // What Save As proposes for a project without a file (a converted one);
+    // cleared once the project is saved, opened or closed.
+    QString ProposedFileName;
 
     void OpenFileClick();
     void OpenFile(const QString& FileName);

@@ -65,8 +65,9 @@ int presentFileDialog(modal::Question& q, bool open)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return mrCancel;
     q.details.insert(file_dialogs::kFileName, dialog.selectedFiles().first());
-    if (const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter()); chosen >= 0)
-        q.details.insert(file_dialogs::kFilterIndex, static_cast<int>(chosen) + 1);
+    if (!filters.isEmpty())
+        q.details.insert(file_dialogs::kFilterIndex,
+                         std::max(0, int(filters.indexOf(dialog.selectedNameFilter()))) + 1);
     return mrOk;
 }
 

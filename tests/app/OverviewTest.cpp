@@ -314,6 +314,56 @@ TEST_F(OverviewTest, OnlineHeartbeatShowsTheValuesTheDriveReports)
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
 }
 
+// A drive that knows itself as the fixture's, with every register a parameter has.
+void answerAsTheFixturesDrive(TestDriveLink& rig)
+{
+    for (int32_t i = 1; i <= DriveRecord(1).Number_of_Parameters; ++i)
+        rig.drive.registers.set(static_cast<uint16_t>(DriveRecord(1).Parameters[i]->ADDRESS), 1);
+    rig.drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode);
+    rig.drive.registers.set(TFixtureDrive::kVersionRegister, TFixtureDrive::kVersion);
+    rig.drive.registers.set(TFixtureDrive::kModelRegister, TFixtureDrive::kModel);
+    rig.drive.registers.set(TFixtureDrive::kVolatileStore, 0);
+    rig.drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
+}
+
+TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
+{
+    TestDriveLink rig;
+    ASSERT_TRUE(rig.ok());
+    answerAsTheFixturesDrive(rig);
+    ASSERT_NE(window->command(u"WriteAllParametersButton"_qs), nullptr);
+    const auto onDrive = [&](const QString& number) {
+        return rig.drive.registers.value(static_cast<uint16_t>(fixture->prm(number).ADDRESS));
+    };
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+    answers.push(mrYes);
+    window->WriteAllParametersClick();
+    EXPECT_EQ(onDrive(u"P1-01"_qs), 6000);
+    EXPECT_EQ(onDrive(u"P2-01"_qs), 500);
+    EXPECT_EQ(onDrive(u"P2-04"_qs), 1); // display only
+    EXPECT_EQ(fixture->prm(u"P2-01"_qs).Drive_Value, 500);
+    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1); // the question before
+
+    // Aborted part way: the message says what reached the drive; the project is as it was.
+    delete StatusDlg;
+    StatusDlg = new AbortAtBar(2);
+    fixture->prm(u"P1-01"_qs).Actual_Value.SetValue(5000);
+    fixture->prm(u"P1-02"_qs).Actual_Value.SetValue(200);
+    answers.push(mrYes);
+    window->WriteAllParametersClick();
+    delete StatusDlg;
+    StatusDlg = nullptr;
+    EXPECT_EQ(onDrive(u"P1-01"_qs), 5000);
+    EXPECT_EQ(onDrive(u"P1-02"_qs), 100);
+    EXPECT_EQ(fixture->prm(u"P1-02"_qs).Actual_Value.Value(), 200);
+    EXPECT_EQ(fixture->prm(u"P1-02"_qs).Drive_Value, 100);
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 3);
+    EXPECT_EQ(answers.asked().back().text, u"Writing to the drive was aborted. Written to the drive: A1-01, P1-01. "
+                                           "The drive has not stored them in its non-volatile memory: they may be "
+                                           "lost when it is switched off. The project is unchanged."_qs);
+}
+
 TEST_F(OverviewTest, OpeningTheEditorChecksReadOnlyAndAccess)
 {
     modal::ScriptedAnswers answers;

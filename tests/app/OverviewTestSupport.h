@@ -1,6 +1,6 @@
 #pragma once
 // What the overview and editor tests share: main window services that do
-// nothing, and a drive link joined over Modbus TCP on the loopback address to
+// nothing, a progress the user aborts, and a drive link joined over Modbus TCP on the loopback address to
 // the test drive, registered as the program's link, with drive record 1 online.
 
 #include "DriveEmulator.h"
@@ -8,6 +8,7 @@
 #include "app/mainwindow/Mainform1.h"
 #include "app/drivelink/ProgramDriveLink.h"
 #include "comm/DriveLink.h"
+#include "comm/TransferProgress.h"
 
 #include <memory>
 #include <ostream>
@@ -38,6 +39,22 @@ inline MainWindowServices QuietMainWindowServices()
     s.hideLoadingScreen = [] {};
     return s;
 }
+
+// The "Data Transfer" progress that the user aborts when the bar reaches a position.
+class AbortAtBar : public TTransferProgress
+{
+public:
+    explicit AbortAtBar(int32_t at) : at_(at) {}
+    void SetBar(int32_t Position) override
+    {
+        TTransferProgress::SetBar(Position);
+        if (Position >= at_)
+            AbortClick();
+    }
+
+private:
+    int32_t at_;
+};
 
 class TestDriveLink
 {

@@ -8,7 +8,7 @@ namespace emu
 {
 
 DriveMotion::DriveMotion(DriveEmulator& drive, const MotionRegisters& registers, QObject* parent)
-    : QObject(parent), drive_(drive), regs_(registers)
+    : QObject(parent), drive_(drive), regs_(registers), terminalRun_(drive.registers.running())
 {
     if (regs_.volatileStore != 0 && !drive_.registers.has(regs_.volatileStore))
         drive_.registers.set(regs_.volatileStore, 0);
@@ -124,19 +124,25 @@ void DriveMotion::refresh()
     RegisterMap& r = drive_.registers;
     const bool turning = running();
     setBit(regs_.running, turning);
-    setBit(regs_.driveStatusRun, turning);
+    r.setRunning(turning);
     setBit(regs_.reversing, turning && reverse_);
     setBit(regs_.ready, !fault_);
     setBit(regs_.fault, fault_);
     setBit(regs_.comRef, comRef_);
     setBit(regs_.comSeq, comSeq_);
-    const auto hz = static_cast<uint16_t>(std::lround(frequency_));
-    if (regs_.outputFrequency != 0)
-        r.set(regs_.outputFrequency, hz);
-    if (regs_.outputCurrent != 0)
-        r.set(regs_.outputCurrent, static_cast<uint16_t>(std::lround(frequency_ * ratedCurrent / 6000.0)));
-    if (regs_.frequencyReference != 0)
-        r.set(regs_.frequencyReference, static_cast<uint16_t>(std::lround(target())));
+    setValue(regs_.outputFrequency, static_cast<uint16_t>(std::lround(frequency_)));
+    setValue(regs_.outputCurrent, static_cast<uint16_t>(std::lround(frequency_ * ratedCurrent / 6000.0)));
+    setValue(regs_.frequencyReference, static_cast<uint16_t>(std::lround(target())));
+}
+
+void DriveMotion::setValue(uint16_t reg, uint16_t value)
+{
+    if (reg == 0)
+        return;
+    for (const RegisterWave& w : drive_.waves)
+        if (w.reg == reg)
+            return;
+    drive_.registers.set(reg, value);
 }
 
 } // namespace emu

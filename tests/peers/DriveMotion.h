@@ -10,7 +10,10 @@
 // communication when their source parameter holds a communication setting,
 // or when the command word's control-from-PC bits are set; the drive shows
 // that in the command word's status bits. Every value written to the
-// command word is logged.
+// command word is logged. The drive status register's run bit (and with it
+// the refusal of writes not allowed during run) follows the motor; a drive
+// described as running keeps running from its own terminals. Registers that
+// move as waves are left to them.
 //
 // No clock of its own: advance() moves the ramp, and start() lets a timer call
 // it with the real time passed.
@@ -44,7 +47,6 @@ struct MotionRegisters {
     uint16_t reference = 0;          // the reference by communication
     // Operation status bits.
     RegisterBit running, reversing, ready, fault;
-    RegisterBit driveStatusRun; // the drive status word's run bit
     uint16_t outputFrequency = 0, outputCurrent = 0, frequencyReference = 0;
     uint16_t localReference = 0; // the drive's own frequency reference parameter
     uint16_t referenceSource = 0, runSource = 0;
@@ -72,7 +74,7 @@ public:
     void start(int tickMs = 20);
     void setFault(bool on);
 
-    bool running() const { return frequency_ > 0.0 || driving(); }
+    bool running() const { return terminalRun_ || frequency_ > 0.0 || driving(); }
     bool reversing() const { return reverse_; }
     bool faulted() const { return fault_; }
     bool referenceFromPc() const { return comRef_; }
@@ -96,6 +98,7 @@ private:
     double target() const;
     void refresh();
     void setBit(const RegisterBit& b, bool on);
+    void setValue(uint16_t reg, uint16_t value);
 
     DriveEmulator& drive_;
     MotionRegisters regs_;
@@ -104,6 +107,7 @@ private:
     bool fault_ = false;
     bool comRef_ = false, comSeq_ = false;
     bool resetHigh_ = false;
+    bool terminalRun_ = false; // run by the drive's own terminals, not by the PC
     QTimer timer_;
     QElapsedTimer clock_;
 };
