@@ -19,7 +19,8 @@ namespace
 {
 
 const QString kDigitalOperator = QStringLiteral("Digital Operator");
-const QString kUnableToReadSetup = QStringLiteral("Unable to read drive setup, please check communication and try again.");
+const QString kUnableToReadSetup =
+    QStringLiteral("Unable to read drive setup, please check communication and try again.");
 
 // The command word's bits.
 constexpr uint16_t kRunForward = 0x0001;
@@ -55,6 +56,8 @@ TOprPanelLogic::TOprPanelLogic(QObject* parent) : QObject(parent)
     MsgTimer.setInterval(500);
     connect(&ControlTimer, &QTimer::timeout, this, &TOprPanelLogic::ControlTimerTimer);
     connect(&MsgTimer, &QTimer::timeout, this, &TOprPanelLogic::MsgTimerTimer);
+    closingWatch_.setInterval(50);
+    connect(&closingWatch_, &QTimer::timeout, this, &TOprPanelLogic::closingWatchTimer);
 }
 
 bool TOprPanelLogic::online() const
@@ -153,7 +156,8 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
     }
 
     // Engineering units: the drive's must be those of the project.
-    if (PRM_Rec* e = d.EngineeringSetup_address_index > 0 ? parameterAt(d, d.EngineeringSetup_address_index) : nullptr) {
+    if (PRM_Rec* e =
+            d.EngineeringSetup_address_index > 0 ? parameterAt(d, d.EngineeringSetup_address_index) : nullptr) {
         if (!link.Read_parameter(Drive_Record, d.EngineeringSetup_address_index, 0, true)) {
             oprMessage(kUnableToReadSetup);
             return false;
@@ -175,7 +179,7 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
 
     // Scaling: the drive's rated current must be the project's.
     if (PRM_Rec* c = d.inverter_rated_current_address_index > 0 ? parameterAt(d, d.inverter_rated_current_address_index)
-                                                                 : nullptr;
+                                                                : nullptr;
         c && c->ADDRESS > 0) {
         if (!link.Read_parameter(Drive_Record, d.inverter_rated_current_address_index, 0, true)) {
             oprMessage(kUnableToReadSetup);
@@ -209,6 +213,7 @@ void TOprPanelLogic::FormShow()
     boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
     boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
     stopAfterCycle_ = false;
+    closingWatch_.stop();
     Display.OnEnabled = Display.OffEnabled = false;
     Display.KeyPressed.fill(false);
     Display.SyncVisible = false;
@@ -232,7 +237,26 @@ void TOprPanelLogic::FormClose()
     boolOperatorUpdating = false;
     if (!Monitor_Panel_Active)
         stop_motor(false);
+    else
+        closingWatch_.start();
     ProcessPendingEvents();
+}
+
+void TOprPanelLogic::closingWatchTimer()
+{
+    // The panel's loop stops the motor on its next pass and clears the flag;
+    // when the panel closed first, no pass comes, and the stop is made here
+    // once the link is free.
+    if (!boolClosingOperator) {
+        closingWatch_.stop();
+        return;
+    }
+    if (Monitor_Panel_Active || Monitor_Running || boolOperatorUpdating || !Services.Link ||
+        Services.Link->SerialLockout)
+        return;
+    closingWatch_.stop();
+    boolClosingOperator = false;
+    stop_motor(false);
 }
 
 // ---- the control cycle
@@ -263,8 +287,15 @@ bool TOprPanelLogic::writeWhole(int32_t MonitorIndex, uint16_t Value)
 bool TOprPanelLogic::update_operator_status()
 {
     ControlTimer.stop();
-    if (Monitor_Running || !Services.Link || !IsValidDriveNumber(Private_Drive_Record))
+    if (!Services.Link || !IsValidDriveNumber(Private_Drive_Record))
         return false;
+    if (Monitor_Running) {
+        // The monitor panel prepares its start: no cycle now, but the timer
+        // keeps ticking so that the cycles go on when the start is refused.
+        if (!boolClosingOperator && Operator_Panel_Active)
+            ControlTimer.start();
+        return false;
+    }
     boolOperatorUpdating = true;
     if (ControlTimer.interval() == 100)
         ControlTimer.setInterval(2);
@@ -392,8 +423,8 @@ void TOprPanelLogic::executeQueuedKeys()
 
 // ---- control from the PC
 
-bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address,
-                                  int32_t Setting, uint16_t Remembered, bool KeepRemembered, int32_t IndexError)
+bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
+                                  uint16_t Remembered, bool KeepRemembered, int32_t IndexError)
 {
     const int32_t run = Services.Get_Drive_Run_Status ? Services.Get_Drive_Run_Status(Drive_Record)
                                                       : Services.Link->Get_Inverter_Status_Info(Drive_Record, 3);
@@ -438,13 +469,13 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
     const int32_t refBit = serial ? kSerialReference : kOptionReference;
     const int32_t seqBit = serial ? kSerialSequence : kOptionSequence;
     // Serial and USB switch back to the settings the project had when the window opened.
-    if ((mode & refBit) && !switchSource(Drive_Record, ControlOn, intReferenceIndex, v->ReferenceSourcePrmAddr,
-                                         serial ? v->SerialRefSetting : v->OptionRefSetting,
-                                         WordReferenceSourceSettingOld, serial, 2))
+    if ((mode & refBit) &&
+        !switchSource(Drive_Record, ControlOn, intReferenceIndex, v->ReferenceSourcePrmAddr,
+                      serial ? v->SerialRefSetting : v->OptionRefSetting, WordReferenceSourceSettingOld, serial, 2))
         return false;
-    if ((mode & seqBit) && !switchSource(Drive_Record, ControlOn, intSequenceIndex, v->SequenceSourcePrmAddr,
-                                         serial ? v->SerialSeqSetting : v->OptionSeqSetting,
-                                         WordReferenceSourceSequenceOld, serial, 3))
+    if ((mode & seqBit) &&
+        !switchSource(Drive_Record, ControlOn, intSequenceIndex, v->SequenceSourcePrmAddr,
+                      serial ? v->SerialSeqSetting : v->OptionSeqSetting, WordReferenceSourceSequenceOld, serial, 3))
         return false;
 
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
@@ -582,8 +613,7 @@ bool TOprPanelLogic::send_tuning_command(int32_t FixedId, int32_t Command, int32
 
 bool TOprPanelLogic::stop_motor(bool Overide)
 {
-    if (!online() || (!Overide && !SetupOptions().OPR_STOP_ON_CLOSE) ||
-        (!Display.LedComRef && !Display.LedComSeq))
+    if (!online() || (!Overide && !SetupOptions().OPR_STOP_ON_CLOSE) || (!Display.LedComRef && !Display.LedComSeq))
         return false;
     Set_Status_Number(6);
     Update_Status_Label();

@@ -45,7 +45,7 @@ struct TOprPanelDisplay {
     QString StatusText = QStringLiteral("-");
     bool StatusRed = false;
     bool StatusVisible = true;
-    bool SyncVisible = false; // the blinking dot
+    bool SyncVisible = false;                // the blinking dot
     std::array<bool, KeyCount> KeyPressed{}; // a key shown pressed until its command ran
 };
 
@@ -138,5 +138,10 @@ private:
                       uint16_t Remembered, bool KeepRemembered, int32_t IndexError);
     void executeQueuedKeys();
 
+    // After closing while the panel's meters ran: stops the motor when the
+    // panel's loop ended without doing so.
+    void closingWatchTimer();
+
     bool stopAfterCycle_ = false;
+    QTimer closingWatch_;
 };

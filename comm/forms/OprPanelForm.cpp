@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/drivelink/ProgramDriveLink.h"
+#include "comm/forms/MonitorPanel.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Knob.h"
 #include "controls/Led.h"
@@ -174,6 +175,12 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     showState();
 }
 
+TOprPanelForm::~TOprPanelForm()
+{
+    if (OprPanelForm == this)
+        OprPanelForm = nullptr;
+}
+
 void TOprPanelForm::showState()
 {
     const TOprPanelDisplay& s = Logic.Display;
@@ -188,9 +195,8 @@ void TOprPanelForm::showState()
     LedReady->setActive(s.Ready);
     LedRev->setActive(s.Rev);
     LedFault->setActive(s.Fault);
-    for (QWidget* w : {static_cast<QWidget*>(RefEdit), static_cast<QWidget*>(FRefKNOB),
-                       static_cast<QWidget*>(StopKey), static_cast<QWidget*>(RunFwdKey),
-                       static_cast<QWidget*>(RunRevKey)})
+    for (QWidget* w : {static_cast<QWidget*>(RefEdit), static_cast<QWidget*>(FRefKNOB), static_cast<QWidget*>(StopKey),
+                       static_cast<QWidget*>(RunFwdKey), static_cast<QWidget*>(RunRevKey)})
         w->setEnabled(s.ControlsEnabled);
     QToolButton* const keys[] = {RunFwdKey, RunRevKey, StopKey, ResetKey};
     for (int k = 0; k < TOprPanelDisplay::KeyCount; ++k)
@@ -233,10 +239,27 @@ void TOprPanelForm::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t Online
         show();
 }
 
+void TOprPanelForm::setPopupParent(QWidget* Parent)
+{
+    if (!Parent || Parent == parentWidget())
+        return;
+    // A new parent hides the window; shown again it goes on where it was.
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    reparenting_ = true;
+    setParent(Parent, windowFlags());
+    if (shown) {
+        move(at);
+        show();
+    }
+    reparenting_ = false;
+}
+
 void TOprPanelForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Logic.FormShow();
+    if (!reparenting_)
+        Logic.FormShow();
 }
 
 void TOprPanelForm::closeEvent(QCloseEvent* event)
@@ -283,12 +306,48 @@ TOprPanelServices ProgramOprPanelServices()
     return s;
 }
 
-void ShowDriveControl(QWidget* Parent)
+void ShowDriveControl(QWidget* Parent, int32_t Drive_Record, bool ModalDisplay)
 {
+    QWidget* parent = Parent ? Parent : MainWindowHandle();
     if (!OprPanelForm)
-        OprPanelForm = new TOprPanelForm(Parent ? Parent : MainWindowHandle());
-    else if (Parent && OprPanelForm->parentWidget() != Parent && !OprPanelForm->isVisible())
-        OprPanelForm->setParent(Parent, OprPanelForm->windowFlags());
+        OprPanelForm = new TOprPanelForm(parent);
+    else
+        OprPanelForm->setPopupParent(parent);
     OprPanelForm->Logic.Services = ProgramOprPanelServices();
-    OprPanelForm->ShowDigitalOperatorForm(Active_Drive_Record, 1, false);
+    OprPanelForm->ShowDigitalOperatorForm(Drive_Record > 0 ? Drive_Record : Active_Drive_Record, 1, ModalDisplay);
+}
+
+TDriveControlCalls DriveControlCalls()
+{
+    TDriveControlCalls c;
+    c.ShowDigitalOperatorForm = [](QWidget* PopupParent, int32_t Drive_Record, int32_t, bool Modal) {
+        ShowDriveControl(PopupParent, Drive_Record, Modal);
+    };
+    c.update_operator_status = [] {
+        if (OprPanelForm)
+            OprPanelForm->update_operator_status();
+    };
+    c.stop_motor = [](bool Overide) {
+        if (OprPanelForm)
+            OprPanelForm->stop_motor(Overide);
+    };
+    c.Update_Status_Label = [] {
+        if (OprPanelForm)
+            OprPanelForm->Update_Status_Label();
+    };
+    c.boolOperatorUpdating = [] { return OprPanelForm && OprPanelForm->Logic.boolOperatorUpdating; };
+    c.boolClosingOperator = [] { return OprPanelForm && OprPanelForm->Logic.boolClosingOperator; };
+    c.clearClosingOperator = [] {
+        if (OprPanelForm)
+            OprPanelForm->Logic.boolClosingOperator = false;
+    };
+    c.setPopupParent = [](QWidget* PopupParent) {
+        if (OprPanelForm)
+            OprPanelForm->setPopupParent(PopupParent);
+    };
+    c.closeWindow = [] {
+        if (OprPanelForm)
+            OprPanelForm->close();
+    };
+    return c;
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+struct TDriveControlCalls;
 namespace controls
 {
 class AnalogDisplay;
@@ -24,6 +25,7 @@ class TOprPanelForm : public QDialog
     Q_OBJECT
 public:
     explicit TOprPanelForm(QWidget* parent = nullptr);
+    ~TOprPanelForm() override;
 
     TOprPanelLogic Logic;
 
@@ -36,6 +38,8 @@ public:
 
     // Shows Logic.Display.
     void showState();
+    // Makes Parent the window's popup parent; a shown window stays shown where it is.
+    void setPopupParent(QWidget* Parent);
 
     QPushButton* btnOn = nullptr;
     QPushButton* btnOff = nullptr;
@@ -71,6 +75,7 @@ protected:
 
 private:
     bool updating_ = false;
+    bool reparenting_ = false;
 };
 
 extern TOprPanelForm* OprPanelForm;
@@ -78,6 +83,9 @@ extern TOprPanelForm* OprPanelForm;
 // The services of the program's drive link and drive database object.
 TOprPanelServices ProgramOprPanelServices();
 
-// Opens the drive control window for the active drive (the main window's and
-// the monitor panel's command), modeless over Parent (the main window when null).
-void ShowDriveControl(QWidget* Parent = nullptr);
+// Opens the drive control window for a drive record (the active drive when
+// 0 or less), over Parent (the main window when null): the main window's and
+// the monitor panel's command. Made when first shown.
+void ShowDriveControl(QWidget* Parent = nullptr, int32_t Drive_Record = 0, bool ModalDisplay = false);
+// What the monitor panel calls of the window.
+TDriveControlCalls DriveControlCalls();

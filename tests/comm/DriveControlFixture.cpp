@@ -44,6 +44,7 @@ bool DriveControlFixture::connectDrive(ControlMedium medium, const QString& extr
     startDrive(QStringLiteral("series = TVM\n") + extra);
     motion = std::make_unique<emu::DriveMotion>(drive, persona.motion);
     motion->rampPerSecond = 4000.0;
+    motion->log = [this](const QString& line) { emulatorLog << line; };
     motion->start(10);
 
     const int32_t s = seriesIndex(QStringLiteral("TVM"));

@@ -49,6 +49,7 @@ protected:
     TPSetupOptions options;
     modal::ScriptedAnswers script;
     std::unique_ptr<emu::DriveMotion> motion;
+    QStringList emulatorLog; // the test drive's lines, one per command word written
     std::unique_ptr<emu::SocatPair> cable;
     std::unique_ptr<emu::RtuEmulatorPort> port;
     Project_Tabs_Type savedProjectStatus_{};

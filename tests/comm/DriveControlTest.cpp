@@ -113,6 +113,9 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
     EXPECT_EQ(writesTo(kVolatileStore).size(), 2);
     EXPECT_FALSE(motion->referenceFromPc() || motion->runFromPc());
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    // The drive's log names the bits of each command word it took.
+    for (const char* line : {"command word 0001h: run", "command word 0003h: run, reverse", "command word 0000h: stop"})
+        EXPECT_TRUE(emulatorLog.contains(QString::fromLatin1(line))) << line;
     logic.FormClose();
 }
 
@@ -188,6 +191,7 @@ TEST_F(DriveControlCases, AFaultBlocksStopAndIsClearedByReset)
     const QVector<uint16_t> reset{0x0000, 0x0008, 0x0000};
     EXPECT_TRUE(std::search(written.begin(), written.end(), reset.begin(), reset.end()) != written.end())
         << "command words after Reset: " << written.size();
+    EXPECT_TRUE(emulatorLog.contains(QStringLiteral("command word 0008h: fault reset")));
     logic.FormClose();
 }
 

@@ -6,14 +6,18 @@
 #include "DriveControlFixture.h"
 
 #include "app/ModalRunner.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "comm/DriveControlWarning.h"
 #include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
 #include "comm/forms/OprPanelForm.h"
 #include "comm/forms/WarningForm.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Led.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +63,8 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
     EXPECT_TRUE(w.LedReady->isActive());
 
     w.btnOn->click();
-    ASSERT_TRUE(waitFor([&] { return w.LedComRef->isActive() && w.LedComSeq->isActive() && w.RunFwdKey->isEnabled(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return w.LedComRef->isActive() && w.LedComSeq->isActive() && w.RunFwdKey->isEnabled(); }));
     EXPECT_TRUE(w.btnOff->isEnabled());
     EXPECT_FALSE(w.btnOn->isEnabled());
 
@@ -81,6 +86,50 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
     EXPECT_EQ(reg(kReference), 0);
     EXPECT_FALSE(Operator_Panel_Active);
     EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+}
+
+TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithThePanel)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    options.OPR_STOP_ON_CLOSE = true;
+    TDrive_Select_Serial_Setup* const savedLinkForm = Drive_Select_Serial_Setup;
+    const int32_t savedActive = Active_Drive_Record;
+    Drive_Select_Serial_Setup = form.get();
+    Active_Drive_Record = 1;
+    {
+        TMonitorPanel panel([this] { return &form->Link; });
+        panel.DriveControl = DriveControlCalls();
+        panel.show();
+        ASSERT_TRUE(panel.DigitalOperatorControl->isEnabled());
+        QComboBox* signal = panel.Meters[1].MonSig;
+        signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
+        panel.START1Click();
+        ASSERT_TRUE(Monitor_Panel_Active);
+
+        // While the meters run, the panel's loop opens the window and runs its cycles.
+        panel.DigitalOperatorControl->trigger();
+        ASSERT_TRUE(waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }));
+        TOprPanelForm& w = *OprPanelForm;
+        EXPECT_EQ(w.parentWidget(), &panel);
+        ASSERT_TRUE(waitFor([&] { return w.btnOn->isEnabled(); }));
+        w.btnOn->click();
+        ASSERT_TRUE(waitFor([&] { return w.RunFwdKey->isEnabled(); }));
+        w.RefEdit->setText(QStringLiteral("30"));
+        press(w.RefEdit, Qt::Key_Return);
+        w.RunFwdKey->click();
+        ASSERT_TRUE(waitFor([&] { return w.DSPFOUT->value() > 29.9; }));
+
+        // Closing the panel closes the window; the option stops the motor once the loop has ended.
+        panel.done(0);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(Operator_Panel_Active);
+        EXPECT_TRUE(waitFor([&] { return (reg(kCommandWord) & 0x0003) == 0 && reg(kReference) == 0; }));
+        EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+        delete OprPanelForm;
+    }
+    EXPECT_EQ(OprPanelForm, nullptr);
+    Drive_Select_Serial_Setup = savedLinkForm;
+    Active_Drive_Record = savedActive;
 }
 
 TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
