@@ -1,6 +1,7 @@
 #include "DriveMessage.h"
 
 #include "app/project/ProjectFileDialogs.h"
+#include "files/forms/ReportPreview.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextDocument>
@@ -107,9 +107,8 @@ void TDriveMsg::btnSaveClick()
     if (!dialog.Execute(this))
         return;
     const QString file = TransferLogFileName(dialog.FileName, dialog.FilterIndex);
-    if (QFileInfo::exists(file) &&
-        MessageDlg(file + QStringLiteral(" already exists.\rDo you want to replace it?"),
-                   TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+    if (QFileInfo::exists(file) && MessageDlg(file + QStringLiteral(" already exists.\rDo you want to replace it?"),
+                                              TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
         return;
     if (SaveTransferLog(*log_->Pinfo, dialog.FileName, dialog.FilterIndex).isEmpty())
         ShowErrorMessage(QStringLiteral("The file ") + file + QStringLiteral(" could not be saved."), this);
@@ -120,8 +119,13 @@ void TDriveMsg::BtnPrintClick()
     if (!log_)
         return;
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    TReportPrintRequest request{&printer};
+    modal::Question q;
+    q.kind = kReportPrintKind;
+    q.title = QStringLiteral("Print");
+    q.payload = &request;
+    q.parent = this;
+    if (modal::ask(q, mrCancel) == mrOk)
         PrintTo(printer);
 }
 

@@ -1,16 +1,18 @@
 // The "Project Transfer Information" window: it shows the two drives and the
-// list, and saves the list under the chosen filter, asking before it
-// replaces a file.
+// list, saves the list under the chosen filter, asking before it replaces a
+// file, and prints it on the printer chosen.
 
+#include "comm/forms/DriveMessage.h"
 #include "app/ModalRunner.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "comm/CommErrorLog.h"
-#include "comm/forms/DriveMessage.h"
+#include "files/forms/ReportPreview.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -49,6 +51,14 @@ TEST(DriveMessageWindow, ShowsTheDrivesAndSavesTheListAskingBeforeItReplacesAFil
     QList<int> replace{mrNo, mrYes};
     script.handle(messages::kMessageDialogKind, [&](modal::Question&) { return replace.takeFirst(); });
 
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    script.handle(kReportPrintKind, [&](modal::Question& q) {
+        QPrinter* printer = std::any_cast<TReportPrintRequest*>(q.payload)->Printer;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(mrOk);
+    });
+
     const QString saved = dir.filePath(QStringLiteral("list.txt"));
     TDriveMsg window;
     QByteArray kept;
@@ -67,6 +77,7 @@ TEST(DriveMessageWindow, ShowsTheDrivesAndSavesTheListAskingBeforeItReplacesAFil
         window.btnSave->click();
         kept = contents(saved);
         window.btnSave->click();
+        window.BtnPrint->click();
         window.btnClose->click();
     });
     window.ShowLog(log);
@@ -76,6 +87,7 @@ TEST(DriveMessageWindow, ShowsTheDrivesAndSavesTheListAskingBeforeItReplacesAFil
     EXPECT_TRUE(contents(saved).contains("Parameters:"));
     EXPECT_TRUE(replace.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("list.rtf"))));
+    EXPECT_TRUE(contents(pdf).startsWith("%PDF"));
 }
 
 } // namespace
