@@ -33,6 +33,9 @@ controls::Led* statusLed(const QString& caption, const QColor& color, QWidget* p
     auto* led = new controls::Led(parent);
     led->setCaption(caption);
     led->setOnColor(color);
+    // A lamp as tall as its row would push the caption out of its width.
+    if (!caption.isEmpty())
+        led->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return led;
 }
 
@@ -96,6 +99,8 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     FRefKNOB->setObjectName(QStringLiteral("FRefKNOB"));
     FRefKNOB->setToolTip(QStringLiteral("Set reference"));
     FRefKNOB->setMinimumSize(110, 110);
+    // The knob turns in the drive's raw steps; the labels below say the range in the reference's unit.
+    FRefKNOB->setShowEndLabels(false);
     lblMinRef = new QLabel(reference);
     lblMaxRef = new QLabel(reference);
     lblMaxRef->setAlignment(Qt::AlignRight);
