@@ -232,6 +232,8 @@ void TOprPanelLogic::FormClose()
         // A cycle waits for the drive: the motor is stopped when it has ended,
         // so that the two never send at once.
         stopAfterCycle_ = !Monitor_Panel_Active;
+        if (Monitor_Panel_Active)
+            closingWatch_.start();
         return;
     }
     boolOperatorUpdating = false;

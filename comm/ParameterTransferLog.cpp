@@ -70,21 +70,6 @@ private:
     bool first_ = true;
 };
 
-QString modelName(int32_t s, int32_t v, int32_t m)
-{
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    return f && m >= 1 && m <= f->Inverter_Model_Total && f->Model_Series[m] ? f->Model_Series[m]->display_name
-                                                                             : QString();
-}
-
-QString controlMethodName(int32_t s, int32_t v, int32_t c)
-{
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
-               ? f->ControlMethod_Series[c]->display_name
-               : QString();
-}
-
 TransferLogDrive catalogueDrive(int32_t s, int32_t v, int32_t m, int32_t c)
 {
     TransferLogDrive d;
@@ -92,8 +77,8 @@ TransferLogDrive catalogueDrive(int32_t s, int32_t v, int32_t m, int32_t c)
         d.Series = series->SeriesName;
     if (const Inverter_Flash_Version_Rec* version = CatalogueVersion(s, v))
         d.Version = version->display_name;
-    d.Model = modelName(s, v, m);
-    d.ControlMethod = controlMethodName(s, v, c);
+    d.Model = CatalogueModelName(s, v, m);
+    d.ControlMethod = CatalogueControlMethodName(s, v, c);
     return d;
 }
 
@@ -105,11 +90,16 @@ QString driveLine(const QString& caption, const QString& project, const QString&
 } // namespace
 
 TParameterTransferLog::TParameterTransferLog()
-    : siLang1{{"IDS_0", "Project data transfer "}, {"IDS_1", " to "},
-              {"IDS_4", "Project: "},              {"IDS_6", "Project Information: "},
-              {"IDS_7", "Drive Information: "},    {"IDS_8", "Drive Series: "},
-              {"IDS_10", "Software Version: "},    {"IDS_12", "Model: "},
-              {"IDS_14", "Control Method: "},      {"IDS_16", "Parameters:"}},
+    : siLang1{{"IDS_0", "Project data transfer "},
+              {"IDS_1", " to "},
+              {"IDS_4", "Project: "},
+              {"IDS_6", "Project Information: "},
+              {"IDS_7", "Drive Information: "},
+              {"IDS_8", "Drive Series: "},
+              {"IDS_10", "Software Version: "},
+              {"IDS_12", "Model: "},
+              {"IDS_14", "Control Method: "},
+              {"IDS_16", "Parameters:"}},
       Pinfo(std::make_unique<QTextDocument>())
 {
 }
@@ -185,9 +175,9 @@ void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Err
 QString TransferLogFileName(const QString& ChosenFileName, int32_t FilterIndex)
 {
     const QFileInfo chosen(ChosenFileName);
-    const QString base = chosen.suffix().isEmpty() ? ChosenFileName
-                                                   : ChosenFileName.left(ChosenFileName.size() -
-                                                                         chosen.suffix().size() - 1);
+    const QString base = chosen.suffix().isEmpty()
+                             ? ChosenFileName
+                             : ChosenFileName.left(ChosenFileName.size() - chosen.suffix().size() - 1);
     return base + (FilterIndex == 2 ? QStringLiteral(".txt") : QStringLiteral(".rtf"));
 }
 
@@ -239,8 +229,8 @@ void ShowParameterTransferLog(const CommErrorLog& Errors, int32_t Drive_Record, 
                               int32_t intScanFromControlModeIndex)
 {
     auto log = std::make_shared<TParameterTransferLog>();
-    FillTransferLogDrives(*log, Drive_Record, intScanDriveSeriesIndex, intScanFlashSeriesIndex,
-                          intScanModelSeriesIndex, intScanFromControlModeIndex);
+    FillTransferLogDrives(*log, Drive_Record, intScanDriveSeriesIndex, intScanFlashSeriesIndex, intScanModelSeriesIndex,
+                          intScanFromControlModeIndex);
     FillTransferLogDocument(*log, Errors, Drive_Record);
     modal::Question q;
     q.kind = kParameterTransferLogKind;
