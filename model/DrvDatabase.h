@@ -145,6 +145,8 @@ public:
     // is reported once per database file and table, and gives nothing.
     // Fills Drive_Conversion_Series for the drive's series and software version.
     bool Get_Drive_Conversion_Information(int32_t Drive_Record);
+    // The same for a drive named by its series name and software version (a drive file's).
+    bool Get_Drive_Conversion_Information_CMP(const QString& SeriesName, int32_t SoftwareVersion);
     // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1
     // (heavy duty), else those of flag 0 (normal duty).
     bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
@@ -171,6 +173,7 @@ private:
     // The prepared query of a conversion table; null (after the report) when it cannot be read.
     SqlStatement* conversionRows(const QString& Table, const QString& Condition, const char* Function);
     void conversionTableFailed(const QString& Table, const QString& Error, const char* Function);
+    void readConversionEntries(SqlStatement& rows, const char* function);
     // "file/table" of the conversion tables reported unreadable.
     QStringList conversionTablesReported_;
 
