@@ -62,8 +62,8 @@ void TCmpFile_AxisInfo::FromBlock(const char* Block)
     lAxis = int32At(Block);
     lInverter = int32At(Block + 4);
     std::memcpy(cInvName, Block + 8, sizeof cInvName);
-    int32_t* tail[] = {&lSoft, &lCase, &lCapacity, &lControl, &lInitialize, &lArea, &nFunc67H_Support, &nUseUSB,
-                       &nAxisInfoIdx};
+    int32_t* tail[] = {&lSoft,   &lCase,       &lCapacity, &lControl, &lInitialize, &lArea, &nFunc67H_Support,
+                       &nUseUSB, &nAxisInfoIdx};
     for (int i = 0; i < 9; ++i)
         *tail[i] = int32At(Block + 28 + 4 * i);
 }
@@ -227,8 +227,8 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
     const QString archive = work.filePath(QFileInfo(m_strHeaderFileName).fileName() + QStringLiteral(".7z"));
     {
         QFile copy(archive);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes.constData() + start, bytes.size() - start) !=
-                                                     bytes.size() - start)
+        if (!copy.open(QIODevice::WriteOnly) ||
+            copy.write(bytes.constData() + start, bytes.size() - start) != bytes.size() - start)
             return fail(QStringLiteral("The parameter archive cannot be copied: %1.").arg(copy.errorString()));
     }
 
@@ -243,13 +243,14 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
                                        "placed outside the folder it is extracted to.")
                             .arg(item.Path));
         if (item.Link)
-            return fail(
-                QStringLiteral("The parameter archive of the file is refused: its item \"%1\" is a link.").arg(item.Path));
+            return fail(QStringLiteral("The parameter archive of the file is refused: its item \"%1\" is a link.")
+                            .arg(item.Path));
         if (!list && !item.Folder && item.Path.endsWith(kParameterListName, Qt::CaseInsensitive))
             list = &item;
     }
     if (!list)
-        return fail(QStringLiteral("The parameter archive of the file holds no parameter list (%1).").arg(kParameterListName));
+        return fail(
+            QStringLiteral("The parameter archive of the file holds no parameter list (%1).").arg(kParameterListName));
     if (list->Size > kMaxParameterListSize)
         return fail(QStringLiteral("The parameter list of the file is too large (%1 bytes).").arg(list->Size));
 

@@ -31,8 +31,8 @@ const Drive_Series_Rec* importedSeries()
     const TCmpFile& f = ImportedCmpFile;
     const bool list = f.m_blnParametersLoaded;
     const int32_t number = list && f.m_HeaderData.clsAxisInfo.lInverter > 0 ? f.m_HeaderData.clsAxisInfo.lInverter
-                           : f.Header.m_AxisInfoHeader.lInverter > 0      ? f.Header.m_AxisInfoHeader.lInverter
-                                                                          : int32_t(f.Header.m_nInverter);
+                           : f.Header.m_AxisInfoHeader.lInverter > 0        ? f.Header.m_AxisInfoHeader.lInverter
+                                                                            : int32_t(f.Header.m_nInverter);
     const QString listName = list ? f.m_HeaderData.clsAxisInfo.InvName() : QString();
     if (const Drive_Series_Rec* s = catalogueSeriesOf(number, listName))
         return s;
@@ -84,7 +84,8 @@ TCmpImportIdentity ImportedDriveIdentity()
     const int32_t count = f.GetParameterCount();
     lines << QStringLiteral("Parameters in the file: %1").arg(count < 0 || count == 65535 ? 0 : count);
     if (!series)
-        lines << QString() << QStringLiteral("The drive series %1 is not in the drive database.").arg(Imported_Series_ID);
+        lines << QString()
+              << QStringLiteral("The drive series %1 is not in the drive database.").arg(Imported_Series_ID);
     id.Information = lines.join(u'\n');
     return id;
 }

@@ -126,6 +126,6 @@ private:
     const TsiLang& texts_;
     bool logging_ = false;
     int32_t position_ = 0;
-    int32_t attempted_ = 0; // the raw value of the last store the target refused
+    int32_t attempted_ = 0;            // the raw value of the last store the target refused
     const Source* imported_ = nullptr; // the file parameter being stored
 };

@@ -627,7 +627,9 @@ TConversionOutcome TDriveConversion::goImported(TConversionChoice& Choice, TConv
 
         progress.HideBar();
         ProcessPendingEvents();
-        DDB->refresh_DLL_Parameters(T, true);
+        // A drive served by a drive data library reads back what the library made of the values.
+        if (const Drive_Series_Rec* s = ActiveSeriesOf(DriveRecord(T)); s && s->DriveSeriesDLLBased)
+            DDB->refresh_DLL_Parameters(T, true);
         Log.AddRun(QString(), TConversionLogStyle::BlueNormal);
         bool_temp_record_available = true;
         return TConversionOutcome::Converted;

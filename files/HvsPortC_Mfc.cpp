@@ -14,7 +14,9 @@ namespace
 
 } // namespace
 
-THvsArchive::THvsArchive(const QByteArray& Block, Mode M) : block_(Block), mode_(M) {}
+THvsArchive::THvsArchive(const QByteArray& Block, Mode M) : block_(Block), mode_(M)
+{
+}
 
 void THvsArchive::need(qsizetype Count) const
 {

@@ -165,10 +165,11 @@ bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZ
     QString program;
     if (!programFound(program, Error))
         return false;
-    const ProgramRun run = runProgram(
-        program, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
-                  QStringLiteral("-sccUTF-8"), QStringLiteral("--"), Archive},
-        Password);
+    const ProgramRun run =
+        runProgram(program,
+                   {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
+                    QStringLiteral("-sccUTF-8"), QStringLiteral("--"), Archive},
+                   Password);
     if (!checkRun(run, QStringLiteral("Reading the archive"), Error))
         return false;
     bool inItems = false;

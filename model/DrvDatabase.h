@@ -11,8 +11,8 @@
 #include "DriveRecords.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
-#include "uReg.h"
 #include "script/ScriptTables.h"
+#include "uReg.h"
 
 #include <QString>
 #include <QVariantList>
@@ -137,8 +137,7 @@ public:
     bool change_drive_KVA_active_drive(int32_t Drive_Record, int32_t Model_Series_index);
     // Marks (PrmDependency 1) the parameters of a library-served drive whose
     // values depend on the capacity.
-    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
-                                                bool boolUpdateDependencies);
+    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue, bool boolUpdateDependencies);
 
     // The conversion rules (ConversionData.h). Each is always true: nothing
     // found leaves a total of 0 or a model of -1. A table that cannot be read
@@ -189,8 +188,8 @@ private:
     void selectActiveChoices(int32_t Drive_Record);
     void finishLibraryDrive(int32_t Drive_Record);
     bool changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Array::*Current,
-                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls,
-                    int32_t SeriesCalls, const QString& TextKey);
+                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls, int32_t SeriesCalls,
+                    const QString& TextKey);
     void setStatusText(const QString& Text);
     // Status_Step_Count 0, the bar's maximum, one step.
     void startSteps(int32_t Maximum);

@@ -2,12 +2,12 @@
 // its project commands the window operations they use and binds the commands
 // to the ribbon, backstage and status-bar controls.
 
-#include "app/project/BackupExportCommand.h"
 #include "Mainform1.h"
-#include "app/project/ProjectCommands.h"
-#include "app/project/Projectinfo.h"
 #include "RecentDocuments.h"
 #include "RecentDocumentsPane.h"
+#include "app/project/BackupExportCommand.h"
+#include "app/project/ProjectCommands.h"
+#include "app/project/Projectinfo.h"
 #include "controls/Backstage.h"
 
 #include "files/ProjectFileServices.h"

@@ -219,9 +219,9 @@ void TProjectCommands::importDriveFile(const QString& FileName)
     } forget;
     QString error;
     if (!ReadImportedDriveFile(FileName, error)) {
-        ShowErrorMessage(QStringLiteral("The drive file %1 cannot be imported.\r\r%2")
-                             .arg(QFileInfo(FileName).fileName(), error),
-                         calls_.parent);
+        ShowErrorMessage(
+            QStringLiteral("The drive file %1 cannot be imported.\r\r%2").arg(QFileInfo(FileName).fileName(), error),
+            calls_.parent);
         return;
     }
     if (!calls_.confirmDriveImport || !calls_.confirmDriveImport(ImportedDriveIdentity()))

@@ -134,6 +134,6 @@ bool ShowImportInformation(const QString& Title, const QString& Question, const 
 {
     if (!DriveImportInformation)
         DriveImportInformation = new TDriveImportInformation(Parent);
-    return DriveImportInformation->show_import_information_window(Title, Question, DriveSeries, SoftwareVersion,
-                                                                  Model, ControlMethod, Comment, 0);
+    return DriveImportInformation->show_import_information_window(Title, Question, DriveSeries, SoftwareVersion, Model,
+                                                                  ControlMethod, Comment, 0);
 }

@@ -84,8 +84,8 @@ struct Axis {
         QByteArray n = name.left(19);
         n.resize(20, '\0');
         w.raw(n);
-        for (int32_t v : {lSoft, lCase, lCapacity, lControl, lInitialize, lArea, nFunc67H_Support, nUseUSB,
-                          nAxisInfoIdx})
+        for (int32_t v :
+             {lSoft, lCase, lCapacity, lControl, lInitialize, lArea, nFunc67H_Support, nUseUSB, nAxisInfoIdx})
             w.dword(uint32_t(v));
         return w.bytes;
     }

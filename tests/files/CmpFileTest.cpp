@@ -4,9 +4,9 @@
 // are refused: cut-short headers, impossible string lengths, archive items
 // that would land outside the extraction folder, a wrong password.
 
+#include "files/CmpFile.h"
 #include "CmpFileFixture.h"
 #include "TestSupport.h"
-#include "files/CmpFile.h"
 #include "files/CmpFileSettings.h"
 #include "files/HvsPortC_Mfc.h"
 #include "files/SevenZipArchive.h"
@@ -249,9 +249,9 @@ TEST(CmpFileList, ReadsTheLinesThatFitTheirKeys)
 TEST_F(CmpFileTest, ReadsHeaderIdentityAndParameterList)
 {
     // The archive may stand a little behind the header block.
-    const QString path = writeFile("drive.cmp", driveFileBytes({{"Data/CmEdtPrm.qpf", listMember()},
-                                                                {"Data/readme.txt", "other"}},
-                                                               kPassword, QByteArray(300, 'x')));
+    const QString path =
+        writeFile("drive.cmp", driveFileBytes({{"Data/CmEdtPrm.qpf", listMember()}, {"Data/readme.txt", "other"}},
+                                              kPassword, QByteArray(300, 'x')));
     ASSERT_TRUE(file.LoadHeader(path)) << qPrintable(file.LastError);
     ASSERT_TRUE(file.LoadParameters(CmpArchivePassword())) << qPrintable(file.LastError);
     EXPECT_TRUE(file.m_blnParametersLoaded);
@@ -300,8 +300,8 @@ TEST_F(CmpFileTest, RefusesArchivesThatCannotBeReadSafely)
         {"a wrong password", driveFileBytes({{"CmEdtPrm.qpf", listMember()}}, "not the password"),
          "cannot be extracted"},
         {"no archive", DriveFile(HeaderBlock(), QByteArray(1000, 'z')), "holds no parameter archive"},
-        {"an archive beyond 4 MiB", driveFileBytes({{"CmEdtPrm.qpf", listMember()}}, kPassword,
-                                                   QByteArray(4 * 1024 * 1024 + 10, '\0')),
+        {"an archive beyond 4 MiB",
+         driveFileBytes({{"CmEdtPrm.qpf", listMember()}}, kPassword, QByteArray(4 * 1024 * 1024 + 10, '\0')),
          "holds no parameter archive"},
     };
     for (const auto& c : cases) {
