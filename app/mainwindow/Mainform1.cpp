@@ -12,6 +12,7 @@
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
+#include "comm/forms/OprPanelForm.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -290,6 +291,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
+    bindCommand(QStringLiteral("DriveControlButton"), [] { ShowDriveControl(); });
     bindProjectStartCommands();
     BindInformationCommands(*this);
     bindConvertProjectCommand();
