@@ -2,6 +2,7 @@
 
 #include "app/startup/CommandLineFile.h"
 #include "app/dialogs/PRMADV.h"
+#include "app/drivelink/NetworkConfiguratorCommand.h"
 #include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
@@ -290,6 +291,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
+    bindCommand(QStringLiteral("dxBarButtonNetworkConfig"), ShowNetworkConfigurator);
     bindProjectStartCommands();
     BindInformationCommands(*this);
     bindConvertProjectCommand();
