@@ -45,6 +45,13 @@ QAction* ethCommand(QWidget* owner, const QString& name, const QString& caption,
     return a;
 }
 
+// An address edit in use is white while its text is a dotted IPv4 address, yellow otherwise.
+void paintAddressEdit(QLineEdit* edit)
+{
+    const bool invalid = edit->isEnabled() && !IsValidIPv4Text(edit->text());
+    edit->setStyleSheet(invalid ? QStringLiteral("QLineEdit { background: #FFFF00; }") : QString());
+}
+
 QLabel* noteLabel(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -117,7 +124,7 @@ TETHForm::TETHForm(QWidget* parent) : QDialog(parent)
 
     resetTree();
     showState();
-    resize(900, 560);
+    resize(960, 660);
 }
 
 void TETHForm::buildRibbon()
@@ -148,12 +155,7 @@ QLineEdit* TETHForm::addressEdit(const QString& name)
     edit->setObjectName(name);
     edit->setMaxLength(kAddressLength);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-    const auto colour = [edit] {
-        edit->setStyleSheet(IsValidIPv4Text(edit->text()) ? QString()
-                                                          : QStringLiteral("QLineEdit { background: #FFFF00; }"));
-    };
-    connect(edit, &QLineEdit::textChanged, edit, colour);
-    colour();
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { paintAddressEdit(edit); });
     return edit;
 }
 
@@ -190,9 +192,9 @@ QWidget* TETHForm::buildSetupPanel()
     rbMODE_Boot->setObjectName(QStringLiteral("rbMODE_Boot"));
     rbMODE_DHCP->setObjectName(QStringLiteral("rbMODE_DHCP"));
     rbMODE_STATIC->setObjectName(QStringLiteral("rbMODE_STATIC"));
-    m->addWidget(
-        noteLabel(QStringLiteral("Do not set mode to DHCP if no DHCP server is available on the network."), modes));
     v->addWidget(modes);
+    v->addWidget(
+        noteLabel(QStringLiteral("Do not set mode to DHCP if no DHCP server is available on the network."), box));
 
     v->addWidget(
         noteLabel(QStringLiteral("To make changes to the setup the correct password has to be entered."), box));
@@ -325,6 +327,8 @@ void TETHForm::showState()
                                          PWCHECK, rbMODE_Boot, rbMODE_DHCP, rbMODE_STATIC, BtnUpdateDevice})
         w->setEnabled(editable);
     NEW_PASSWord_EDIT->setEnabled(editable && PWCHECK->isChecked());
+    for (QLineEdit* e : {IP_EDIT, SUBNET_EDIT, GATEWAY_EDIT, DNS1_EDIT, DNS2_EDIT})
+        paintAddressEdit(e);
     ScanNetworkCommand->setEnabled(!exchange);
     OpenDriveWebsiteCommand->setEnabled(Logic.intNumberofDevices > 0 && !exchange);
     btnSelectIP->setEnabled(Logic.intNumberofDevices > 0);
