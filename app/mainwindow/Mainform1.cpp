@@ -2,6 +2,7 @@
 
 #include "app/startup/CommandLineFile.h"
 #include "app/dialogs/PRMADV.h"
+#include "app/drivelink/NetworkConfiguratorCommand.h"
 #include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
@@ -292,6 +293,7 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
     bindCommand(QStringLiteral("DriveControlButton"), [] { ShowDriveControl(); });
+    bindCommand(QStringLiteral("dxBarButtonNetworkConfig"), ShowNetworkConfigurator);
     bindProjectStartCommands();
     BindInformationCommands(*this);
     bindConvertProjectCommand();
