@@ -26,6 +26,7 @@ const ReplayedTarget kReplayedTargets[] = {
     {"rtf_text", fuzz::RtfText},
     {"definition_file", fuzz::DefinitionFile},
     {"library_cache", fuzz::LibraryCache},
+    {"cmp_file", fuzz::CmpFile},
 };
 
 void PrintTo(const ReplayedTarget& target, std::ostream* os)

@@ -27,5 +27,7 @@ void RtfText(const uint8_t* data, std::size_t size);
 void DefinitionFile(const uint8_t* data, std::size_t size);
 // The drive data library cache file, sealed as the program writes it.
 void LibraryCache(const uint8_t* data, std::size_t size);
+// A Ctrlmate drive file: its scrambled header and a parameter list behind it.
+void CmpFile(const uint8_t* data, std::size_t size);
 
 } // namespace fuzz
