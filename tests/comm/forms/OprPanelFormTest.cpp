@@ -30,7 +30,7 @@ namespace
 constexpr uint16_t kCommandWord = 0x0001;
 constexpr uint16_t kReference = 0x0002;
 
-void type(QWidget* w, const QString& text)
+void typeKeys(QWidget* w, const QString& text)
 {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -70,7 +70,7 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
 
     // Only digits and separators reach the entry field; Enter sends the reference.
     w.RefEdit->clear();
-    type(w.RefEdit, QStringLiteral("1x5.5"));
+    typeKeys(w.RefEdit, QStringLiteral("1x5.5"));
     EXPECT_EQ(w.RefEdit->text(), QStringLiteral("15.5"));
     press(w.RefEdit, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return reg(kReference) == 1550; }));
