@@ -62,6 +62,15 @@ QToolButton[hotSpot="true"] { background: rgba(255, 255, 255, 230); border: 1px 
 QToolButton[hotSpot="true"]:hover { background: #e6eef6; border-color: #1f5fa8; }
 QToolButton[hotSpot="true"]:disabled { color: #9aa0a6; border-color: #dde5ee; }
 
+#CommandPageHeading { color: #1f5fa8; font-size: 18pt; font-weight: bold; }
+QToolButton[commandLink="true"] { background: #ffffff; border: 1px solid #c4d4e6; border-radius: 6px; color: #1f5fa8; font-size: 11pt; font-weight: bold; padding: 8px 14px; }
+QToolButton[commandLink="true"]:hover { background: #e6eef6; border-color: #1f5fa8; }
+QToolButton[commandLink="true"]:disabled { color: #9aa0a6; border-color: #dde5ee; }
+QToolButton[startLink="true"] { border: none; color: #1f5fa8; text-decoration: underline; }
+QToolButton[startLink="true"]:disabled { color: #9aa0a6; }
+#AboutPage QLabel#lblProgramName { color: #1f5fa8; font-size: 16pt; font-weight: bold; }
+#AboutPage QLabel#lblNotice { color: #5a6d80; }
+
 #LOADING QProgressBar { background: #ffffff; border: none; }
 #LOADING QProgressBar::chunk { background: #0054b8; }
 )");

@@ -1,6 +1,7 @@
 #include "Ribbon.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -14,6 +15,71 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kSmallPerColumn = 3;
+
+// The tab row: every tab is as wide as its caption in bold, the selected
+// tab's face, so that choosing a tab never changes the row's width and the
+// tabs always show whole.
+class RibbonTabBar : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QSize hint = QTabBar::tabSizeHint(index);
+        QFont bold = font();
+        bold.setBold(true);
+        const QString text = tabText(index);
+        const int extra = QFontMetrics(bold).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text);
+        return {hint.width() + std::max(0, extra), hint.height()};
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
+// Two lines for a caption of several words, broken at the blank nearest its middle.
+QString twoLineCaption(const QString& caption)
+{
+    const QString text = caption.trimmed();
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == u' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+            best = i;
+    if (best < 0)
+        return text;
+    return text.left(best) + u'\n' + text.mid(best + 1);
+}
+
+// A large button whose caption takes two lines when it has several words.
+class RibbonLargeButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    void showAction(QAction* action)
+    {
+        setDefaultAction(action);
+        applyCaption();
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QToolButton::actionEvent(event);
+        if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
+            applyCaption();
+    }
+
+private:
+    void applyCaption()
+    {
+        if (QAction* a = defaultAction()) {
+            const QString caption = twoLineCaption(a->iconText());
+            if (text() != caption)
+                setText(caption);
+        }
+    }
+};
 } // namespace
 
 void bindButtonVisibility(QToolButton* button, QAction* action)
@@ -49,9 +115,16 @@ QString RibbonGroup::caption() const
 
 QToolButton* RibbonGroup::addAction(QAction* action, RibbonButtonSize size)
 {
-    auto* button = new QToolButton(this);
+    QToolButton* button = nullptr;
+    if (size == RibbonButtonSize::Large) {
+        auto* large = new RibbonLargeButton(this);
+        large->showAction(action);
+        button = large;
+    } else {
+        button = new QToolButton(this);
+        button->setDefaultAction(action);
+    }
     button->setObjectName(action->objectName());
-    button->setDefaultAction(action);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     if (size == RibbonButtonSize::Large) {
@@ -108,10 +181,12 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
     fileButton_->setFocusPolicy(Qt::NoFocus);
     connect(fileButton_, &QToolButton::clicked, this, &Ribbon::fileButtonClicked);
     row->addWidget(fileButton_);
-    tabBar_ = new QTabBar(tabRow);
+    tabBar_ = new RibbonTabBar(tabRow);
     tabBar_->setObjectName(QStringLiteral("RibbonTabBar"));
     tabBar_->setDrawBase(false);
     tabBar_->setExpanding(false);
+    tabBar_->setUsesScrollButtons(false);
+    tabBar_->setElideMode(Qt::ElideNone);
     tabBar_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(tabBar_);
     row->addStretch(1);
@@ -122,13 +197,15 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("RibbonPages"));
-    pages_->setFixedHeight(96);
+    // A large button: its icon over two caption lines, over the group caption.
+    pages_->setFixedHeight(kLargeIcon + 3 * fontMetrics().height() + 30);
     outer->addWidget(pages_);
 
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(tabs_.size()))
             return;
         pages_->setCurrentWidget(tabs_[index].page);
+        tabBar_->updateGeometry();
         emit currentTabChanged(tabs_[index].name);
     });
 }

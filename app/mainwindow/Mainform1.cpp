@@ -1,8 +1,11 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "BackstageAboutPage.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
+#include "app/parameters/MODSELECT.h"
+#include "app/parameters/SearchIt.h"
 #include "app/project/ProjectCommands.h"
 #include "RecentDocuments.h"
 #include "platform/Messages.h"
@@ -14,7 +17,9 @@
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/TranslationHandling.h"
+#include "model/TranslationConstVariables.h"
 #include "platform/MainWindowHandle.h"
+#include "platform/OpenLink.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QAction>
@@ -58,10 +63,9 @@ MainWindowServices MainWindowServices::Program()
     s.closeDatabases = CloseDriveDatabases;
     s.pause = WaitWithEventLoop;
     s.processMessages = [] { QCoreApplication::processEvents(); };
-    s.refreshRecentLinks = RefreshRecentDocumentLinks;
     s.dataBaseOpen = DriveDatabaseOpen;
     s.libraryCount = DriveDataLibraryCount;
-    // openFile, saveProject and the recent documents stay empty: the window uses its own.
+    // openFile, saveProject, the recent documents and their links stay empty: the window uses its own.
     s.updateMonitorPanel = UpdateMonitorPanel;
     s.serialHeartBeat = SerialHeartBeat;
     s.serialLockout = SerialLockout;
@@ -72,6 +76,9 @@ MainWindowServices MainWindowServices::Program()
     s.displayLevel = ParameterDisplayLevel;
     s.hideDatabaseStatus = HideDriveDatabaseStatusWindow;
     s.hideLoadingScreen = [] {};
+    s.chooseModifiedOverview = ChooseModifiedOverview;
+    s.openLink = platform::OpenLink;
+    s.restartProgram = RestartProgram;
     return s;
 }
 
@@ -152,7 +159,6 @@ void TMainform1::buildWindow()
         auto* action = new QAction(ProgramIcon(spec.icon), spec.caption, this);
         action->setObjectName(spec.name);
         action->setToolTip(spec.hint);
-        action->setStatusTip(spec.hint);
         action->setVisible(spec.visible);
         action->setEnabled(false);
         commands_.insert(spec.name, action);
@@ -220,10 +226,15 @@ void TMainform1::buildWindow()
     searchPanel->setObjectName(QStringLiteral("SearchPanel"));
     auto* searchLayout = new QHBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Active Search:"), searchPanel));
     SearchEdit = new QLineEdit(searchPanel);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-    SearchEdit->setPlaceholderText(QStringLiteral("Search parameters"));
-    searchLayout->addWidget(SearchEdit);
+    SearchEdit->setPlaceholderText(QStringLiteral("Search parameters and monitors"));
+    SearchEdit->setMaxLength(kSearchTextMaxLength);
+    SearchEdit->setValidator(NewSearchTextValidator(SearchEdit));
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->installEventFilter(this);
+    searchLayout->addWidget(SearchEdit, 1);
     overviewLayout->addWidget(searchPanel);
     auto* split = new QSplitter(overview);
     ParameterGroupTree = new QTreeView(split);
@@ -234,6 +245,7 @@ void TMainform1::buildWindow()
     overviewLayout->addWidget(split, 1);
     overviewLayout->addWidget(buildReportPanel(overview));
     ParameterTabs->addTab(overview, QStringLiteral(" Parameters "));
+    // Pages 2 to 4 are pages of command links (buildCommandPages); page 5 is the flash-tool page.
     for (const char* caption : {"Parameter Operations ", "Startup Tools ", "Help ", "Flash Tool"}) {
         auto* page = new QWidget(ParameterTabs);
         ParameterTabs->addTab(page, QString::fromLatin1(caption));
@@ -277,8 +289,9 @@ void TMainform1::buildWindow()
     connect(statusTimer_, &QTimer::timeout, this, &TMainform1::StatusBarInfoUpdateTimer);
 
     connectOverview();
+    buildCommandPages();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
-    bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
+    bindMainCommands();
     bindProjectStartCommands();
     resize(1280, 800);
 }
@@ -359,6 +372,9 @@ void TMainform1::FormCreate()
     BoolCommandFileActive = false;
     SaveMultiplexPictures(Temp_Folder);
     RecentFileIndexSelected = -1;
+    feedbackLink_ = Product_Link_Table[0].isEmpty() ? kMakerFeedbackLink : Product_Link_Table[0];
+    if (Services.refreshRecentLinks)
+        Services.refreshRecentLinks();
     heartbeatTimer_->start();
 }
 
@@ -386,7 +402,23 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
         return;
     boundCommands_.insert(name);
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    action->setEnabled(ruleEnabled_.value(name, true));
+    action->setEnabled(ruleEnabled_.value(name, true) && commandWindowAvailable(name));
+}
+
+bool TMainform1::commandWindowAvailable(const QString& name) const
+{
+    const MainCommandSpec* spec = FindMainCommand(name);
+    return !spec || Dialogs.has(spec->window);
+}
+
+void TMainform1::refreshCommandStates()
+{
+    for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+        const bool effective = ruleEnabled_.value(it.key(), true) && boundCommands_.contains(it.key()) &&
+                               commandWindowAvailable(it.key());
+        if (it.value()->isEnabled() != effective)
+            it.value()->setEnabled(effective);
+    }
 }
 
 QAction* TMainform1::command(const QString& name) const
@@ -398,6 +430,8 @@ bool TMainform1::controlEnabledByRules(const QString& name) const
 {
     if (ruleEnabled_.contains(name))
         return ruleEnabled_.value(name);
+    if (commands_.contains(name))
+        return true; // no rule has switched it
     if (QWidget* w = controlWidget(name))
         return w->isEnabled();
     return false;
@@ -429,7 +463,7 @@ void TMainform1::setControlEnabled(const QString& name, bool enabled)
 {
     ruleEnabled_.insert(name, enabled);
     if (QAction* a = commands_.value(name)) {
-        const bool effective = enabled && boundCommands_.contains(name);
+        const bool effective = enabled && boundCommands_.contains(name) && commandWindowAvailable(name);
         if (a->isEnabled() != effective)
             a->setEnabled(effective);
         return;
@@ -479,7 +513,8 @@ void TMainform1::FormShow()
     FormResize();
     ReportSelectionChange();
     ribbon_->setCurrentTab(QStringLiteral("TabFile"));
-    feedbackLink_ = Product_Link_Table[0];
+    // The feedback goes to the product's link, else to the maker's mail address.
+    feedbackLink_ = Product_Link_Table[0].isEmpty() ? kMakerFeedbackLink : Product_Link_Table[0];
     setWindowTitle(strPROGRAM_NAME_MAINFORM_TITLE);
 
     // The update dialog gets the server's address and credentials from the settings.
@@ -648,6 +683,8 @@ void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
         }
         clearTree();
         Application_Parameter_Count = 0;
+        QuickSetup_Parameter_Count = 0;
+        QuickSetup_Parameter_List.clear();
     }
     Project_Status = Mode;
 }
@@ -756,6 +793,7 @@ void TMainform1::StatusBarInfoUpdateTimer()
     }
     in.showAddressInfo = OptionShowAddressInfo();
     applyStatusBarState(ComputeStatusBarState(in));
+    refreshCommandStates(); // windows that joined since
     statusTimer_->start();
 }
 
@@ -856,6 +894,7 @@ void TMainform1::WelcomeWindowClick()
 void TMainform1::clear_and_enable_search()
 {
     SearchEdit->setEnabled(true);
+    const QSignalBlocker quiet(SearchEdit); // emptying the box is not a search
     SearchEdit->clear();
 }
 

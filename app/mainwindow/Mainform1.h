@@ -4,6 +4,7 @@
 // the closing sequence. Its rules live in MainWindowLogic; the calls into
 // other parts of the program go through Services, which tests replace.
 
+#include "MainWindowDialogs.h"
 #include "MainWindowLogic.h"
 #include "app/parameters/MonitorOverview.h"
 #include "app/parameters/ParameterOverview.h"
@@ -40,6 +41,8 @@ class TReportPanel;
 struct TReportObject;
 enum class TReportExportFormat;
 class TRecentDocumentsController;
+class TRecentDocumentsPane;
+class TBackstageAboutPage;
 namespace controls {
 class Backstage;
 class Ribbon;
@@ -75,6 +78,10 @@ struct MainWindowServices {
     // The "Modified Parameter Overview" choice of the compare view: the chosen
     // filter mode, or nothing when cancelled; unset, it is cancelled.
     std::function<std::optional<Parameter_Overview_Filter_Type>()> chooseModifiedOverview;
+    // Opens a link with the desktop (web pages, the feedback mail); unset, nothing opens.
+    std::function<bool(const QString&)> openLink;
+    // Ends the program and starts it again; unset, the program goes on.
+    std::function<void()> restartProgram;
 
     // The program's own services.
     static MainWindowServices Program();
@@ -154,6 +161,47 @@ public:
     TProjectCommands& ProjectCommands() const { return *projectCommands_; }
     void WelcomeWindowClick();
     void dxBarButtonExitClick();
+
+    // ---- The ribbon's and the backstage view's commands (MainformCommands.cpp).
+    // The windows the commands open that live elsewhere; a command whose window is missing stays disabled.
+    MainWindowDialogs Dialogs = MainWindowDialogs::Program();
+    void ParameterOperationsClick();
+    void HelpDocsClick();
+    void ReadAllParametersClick();
+    void InitializeClick();
+    void InitializeCustomButtonClick();
+    void RestoreParametersClick();
+    void projectInformationButtonClick();
+    void PreferencesClick();
+    void btnConvertProjectClick();
+    void dxBarButtonNetworkConfigClick();
+    void HelpContentsClick();
+    void GetHelp(const QString& HelpStr);
+    void DrivePDFClick();
+    void ProgramVersionClick();
+    void btnProgramHistoryClick();
+    void AutoUpdate_Click();
+    void DummyLinkClick();
+    void MonitorClick();
+    void OperatorPanelClick();
+    // Applies every command's rule, handler and window again (after Dialogs changed).
+    void refreshCommandStates();
+    // The page of the start area that is shown (0 welcome, 1 parameters, 2 operations, 3 startup tools, 4 help).
+    int CurrentPage() const;
+    TBackstageAboutPage* AboutPage() const { return aboutPage_; }
+    TRecentDocumentsPane* RecentDocumentsPane() const { return recentPane_; }
+
+    // ---- Search, compare and the modified views (MainformSearch.cpp).
+    void FindParametersClick();
+    void SearchEditPropertiesChange();
+    void SearchEditExit();
+    void Set_Filter_Overview(int32_t Active_Parameter_Record, Parameter_Overview_Filter_Type Mode);
+    void ModifiedParameterOverviewClick();
+    void ModifiedParameterAppOverviewClick();
+    void CompareParametersClick();
+    QLineEdit* SearchBox() const { return SearchEdit; }
+    // The tree node (group item index) whose group item has the tree node id; -1 when the tree has none.
+    int32_t TreeIndexOfNodeId(int32_t TreeNodeId) const;
 
     // Overview and report page operations that the project state switch uses.
     void Clear_Parameter_Overview();
@@ -279,6 +327,16 @@ private:
     // The drive chosen in the drive selection dialog starts the project (its tables, then the start window).
     void startWithSelectedDrive(bool ClearModified);
     bool askStartNewProject();
+    // The commands and pages of the ribbon, the start area and the backstage view (MainformCommands.cpp).
+    void bindMainCommands();
+    void buildCommandPages();
+    bool commandWindowAvailable(const QString& Name) const;
+    // The overview rebuilt for the active drive: drive columns cleared, first node, rows, overview shown.
+    void showFirstTreeNodeOverview(bool ShowOverview);
+    void runInitialize(bool Custom);
+    void restoreDefaultsAfterInitialization();
+    // Selects the tree node of a group item by its tree node id and runs the tree change; false when absent.
+    bool selectTreeNodeById(int32_t TreeNodeId);
     // The overview page (Mainform1Overview.cpp).
     QWidget* buildOverviewGrids(QWidget* Parent);
     void connectOverview();
@@ -328,6 +386,8 @@ private:
     TReportPanel* ReportSelection = nullptr;
     QString feedbackLink_;
     std::unique_ptr<TProjectCommands> projectCommands_;
+    TRecentDocumentsPane* recentPane_ = nullptr;
+    TBackstageAboutPage* aboutPage_ = nullptr;
 };
 
 extern TMainform1* Mainform1;

@@ -211,6 +211,7 @@ void TMainform1::connectOverview()
     connect(PRMGRID->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { ParameterFocusedRecordChanged(current); });
     connect(Edit_Parameter, &QPushButton::clicked, this, &TMainform1::Edit_ParameterClick);
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditPropertiesChange(); });
     ScriptEngineHooks().VisibleGroupEditor = [] {
         return GroupPRM2 && GroupPRM2->isVisible() ? static_cast<QWidget*>(GroupPRM2) : nullptr;
     };
@@ -224,6 +225,12 @@ bool TMainform1::eventFilter(QObject* watched, QEvent* event)
             ParameterKeyPress(13);
             return true;
         }
+    }
+    if (watched == SearchEdit) {
+        if (event->type() == QEvent::MouseButtonPress && SearchEdit->isEnabled())
+            SearchEditPropertiesChange();
+        else if (event->type() == QEvent::FocusOut)
+            SearchEditExit();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -278,13 +285,6 @@ bool TMainform1::SelectTreeNode(int32_t StateIndex)
         ParameterGroupTree->setCurrentIndex(found.first());
     ParameterGroupTreeClick();
     return true;
-}
-
-void TMainform1::GetQuickPrmClick()
-{
-    QuickSetup_Parameter_List =
-        Services.quickSetupParameterList ? Services.quickSetupParameterList(Active_Drive_Record) : LPSCRIPTGETDBINFO{};
-    QuickSetup_Parameter_Count = static_cast<int32_t>(QuickSetup_Parameter_List.size());
 }
 
 void TMainform1::Initialize_parameter_tree(int32_t Active_Parameter_Record)

@@ -198,7 +198,7 @@ bool TProjectCommands::SaveProject()
     if (No_Project_Active_Message())
         return false;
     QString& name = Project_Network.Saved_File_Name;
-    if (name.isEmpty())
+    if (name.isEmpty() || name == ProposedFileName)
         return SaveProjectAs();
     const QString extension = FileNameExtension(name);
     if (extension.compare(kProjectExtension, Qt::CaseInsensitive) != 0) {
@@ -228,7 +228,16 @@ bool TProjectCommands::SaveProjectAs()
     SaveDriveFile.Title = text("IDS_172") + QStringLiteral("Tivera Simulator Project") + text("IDS_173");
     SaveDriveFile.FileName =
         ActiveProjectFileName(Project_Network.Saved_File_Name, Project_Network.Project_Name, strDefault_Filename);
-    if (!runDialog(SaveDriveFile))
+    // A proposed name offers its folder too.
+    const QString proposedFolder = !ProposedFileName.isEmpty() && Project_Network.Saved_File_Name == ProposedFileName
+                                       ? QFileInfo(ProposedFileName).absolutePath()
+                                       : QString();
+    const QString startFolder = SaveDriveFile.InitialDir;
+    if (!proposedFolder.isEmpty() && QFileInfo(ProposedFileName).isAbsolute() && QFileInfo(proposedFolder).isDir())
+        SaveDriveFile.InitialDir = proposedFolder;
+    const bool confirmed = runDialog(SaveDriveFile);
+    SaveDriveFile.InitialDir = startFolder;
+    if (!confirmed)
         return false;
     const QString name = ChangeFileNameExtension(SaveDriveFile.FileName, kProjectExtension);
     if (QFileInfo::exists(name) && MessageDlg(name + text("IDS_174") + u'\r' + text("IDS_175"), TMsgDlgType::mtWarning,
@@ -238,6 +247,7 @@ bool TProjectCommands::SaveProjectAs()
         return false;
     ClearProjectModified();
     Project_Network.Saved_File_Name = name;
+    ProposedFileName.clear();
     callIfSet(calls_.addRecentFile, name);
     return true;
 }

@@ -64,6 +64,9 @@ public:
 
     TFileDialog LoadDriveFile{TFileDialog::Kind::Open};
     TFileDialog SaveDriveFile{TFileDialog::Kind::Save};
+    // A project file name the program proposed (a converted project's) under
+    // which nothing is saved yet: saving the project under it asks with Save As.
+    QString ProposedFileName;
 
     void OpenFileClick();
     void OpenFile(const QString& FileName);

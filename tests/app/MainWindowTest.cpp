@@ -323,9 +323,12 @@ TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommand
     EXPECT_FALSE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
     w.enable_menu_functions(true);
     EXPECT_TRUE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
-    // A command that nothing handles yet stays off whatever the rules say.
-    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("ButtonFindParameters")));
-    EXPECT_FALSE(w.command(QStringLiteral("ButtonFindParameters"))->isEnabled());
+    // A command whose window the program does not have yet stays off whatever the rules say.
+    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("PreferencesButton")));
+    EXPECT_FALSE(w.command(QStringLiteral("PreferencesButton"))->isEnabled());
+    w.Dialogs.showOptions = [] {};
+    w.refreshCommandStates();
+    EXPECT_TRUE(w.command(QStringLiteral("PreferencesButton"))->isEnabled());
 }
 
 } // namespace
