@@ -45,6 +45,8 @@ TBackstageAboutPage::TBackstageAboutPage(QAction* History, QWidget* Parent) : QW
     RevisionBox = new QComboBox(this);
     RevisionBox->setObjectName(QStringLiteral("RevisionBox"));
     RevisionBox->setMinimumWidth(320);
+    RevisionBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    RevisionBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(QStringLiteral("Drive databases:"), RevisionBox);
     outer->addLayout(form);
 

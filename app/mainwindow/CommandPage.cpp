@@ -22,6 +22,7 @@ TCommandPage::TCommandPage(const QString& Name, const QString& Caption, QWidget*
     auto* heading = new QLabel(Caption, this);
     heading->setObjectName(QStringLiteral("CommandPageHeading"));
     outer->addWidget(heading);
+    heading->setVisible(!Caption.isEmpty()); // a page under a heading of its own has none
     grid_ = new QGridLayout;
     grid_->setHorizontalSpacing(12);
     grid_->setVerticalSpacing(12);
@@ -42,7 +43,8 @@ QToolButton* TCommandPage::addCommand(QAction* Command)
     b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFixedSize(330, 60);
+    b->setMinimumSize(330, 60);
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     controls::bindButtonVisibility(b, Command);
     grid_->addWidget(b, count_ / kLinksPerRow, count_ % kLinksPerRow, Qt::AlignLeft | Qt::AlignTop);
     grid_->setColumnStretch(kLinksPerRow, 1);

@@ -198,7 +198,7 @@ const std::vector<CommandPageSpec>& MainCommandPages()
          "Help",
          {"HelpContentsButton", "DrivePDFButton", "AutoUpdateButton", "ProgramVersionButton", "FeedbackButton"}},
         {"bvtsHelpPage",
-         "Help",
+         {},
          {"HelpContentsButton", "DrivePDFButton", "AutoUpdateButton", "btnProgramHistory", "FeedbackButton"}},
     };
     return pages;

@@ -430,8 +430,10 @@ void TMainform1::ParameterGroupTreeClick()
 
 void TMainform1::ParameterOverviewClick()
 {
+    ShowBackstage(false);
     ParameterTabs->setCurrentIndex(1);
     ReportSelection->setCurrentIndex(0);
+    Set_Filter_Overview(Active_Drive_Record, Parameter_Overview_Filter_Type::None);
     if (Project_Status != Project_Tabs_Type::Project_Active || treeModel_->rowCount() == 0)
         return;
     const QModelIndex first = treeModel_->index(0, 0);

@@ -104,7 +104,8 @@ void TMainform1::ModifiedParameterOverviewClick()
         return;
     }
     ParameterOverviewClick();
-    if (treeModel_->rowCount() > 0)
+    // The first node has just been shown: it is not shown twice.
+    if (treeModel_->rowCount() > 0 && SelectedTreeStateIndex() != TreeIndexOfNodeId(kTreeNodeModifiedStandard))
         selectTreeNodeById(kTreeNodeModifiedStandard);
 }
 
@@ -115,7 +116,7 @@ void TMainform1::ModifiedParameterAppOverviewClick()
         return;
     }
     ParameterOverviewClick();
-    if (treeModel_->rowCount() > 0)
+    if (treeModel_->rowCount() > 0 && SelectedTreeStateIndex() != TreeIndexOfNodeId(kTreeNodeModifiedApplication))
         selectTreeNodeById(kTreeNodeModifiedApplication);
 }
 
