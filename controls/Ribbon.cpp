@@ -27,7 +27,10 @@ public:
 protected:
     QSize tabSizeHint(int index) const override
     {
+        // The style sizes the chosen tab with its bold face already; the others grow by as much.
         const QSize hint = QTabBar::tabSizeHint(index);
+        if (index == currentIndex())
+            return hint;
         QFont bold = font();
         bold.setBold(true);
         const QString text = tabText(index);

@@ -24,7 +24,8 @@ bool MainWindowDialogs::has(CommandWindow Window) const
     case CommandWindow::NetworkConfigurator:
         if (networkConfiguratorAvailable)
             return networkConfiguratorAvailable();
-        return Drive_Select_Serial_Setup && static_cast<bool>(Drive_Select_Serial_Setup->Setup.View.showNetworkConfigurator);
+        return Drive_Select_Serial_Setup &&
+               static_cast<bool>(Drive_Select_Serial_Setup->Setup.View.showNetworkConfigurator);
     case CommandWindow::MonitorPanel:
         return static_cast<bool>(showMonitorPanel);
     case CommandWindow::DriveControl:

@@ -184,6 +184,8 @@ void TMainform1::buildWindow()
     AutoUpdate_Label = new QLabel(ribbon_);
     AutoUpdate_Label->setObjectName(QStringLiteral("AutoUpdate_Label"));
     AutoUpdate_Label->hide();
+    AutoUpdate_Label->setCursor(Qt::PointingHandCursor);
+    AutoUpdate_Label->installEventFilter(this); // a click runs the update check
     ribbon_->addCornerWidget(AutoUpdate_Label);
     for (const QString& name : {QStringLiteral("SaveButtonSmall"), QStringLiteral("SaveAsButtonSmall"),
                                 QStringLiteral("RibbonMenuHelpButton")}) {

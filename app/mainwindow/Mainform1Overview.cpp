@@ -14,6 +14,7 @@
 #include "model/ParameterVisibility.h"
 #include "script/ScriptEngineHooks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -225,6 +226,11 @@ bool TMainform1::eventFilter(QObject* watched, QEvent* event)
             ParameterKeyPress(13);
             return true;
         }
+    }
+    if (watched == AutoUpdate_Label && event->type() == QEvent::MouseButtonRelease) {
+        if (QAction* a = command(QStringLiteral("AutoUpdateButton")); a && a->isEnabled())
+            a->trigger();
+        return true;
     }
     if (watched == SearchEdit) {
         if (event->type() == QEvent::MouseButtonPress && SearchEdit->isEnabled())

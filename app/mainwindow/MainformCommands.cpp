@@ -38,8 +38,8 @@ namespace
 const QString kNoProjectText = QStringLiteral("There is currently no project active!");
 const QString kNoProjectNewText =
     QStringLiteral("There is currently no project active, would you like to start a new project?");
-const QString kOfflineText = QStringLiteral(
-    "Communication has not been established with the drive, click on communication setup to go online.");
+const QString kOfflineText =
+    QStringLiteral("Communication has not been established with the drive, click on communication setup to go online.");
 constexpr int32_t kInitializationWaitSteps = 3;
 constexpr int kInitializationStepMs = 1000;
 
@@ -124,7 +124,7 @@ void TMainform1::buildCommandPages()
     int tab = 2; // the pages after the welcome page and the parameter overview
     for (const CommandPageSpec& spec : MainCommandPages()) {
         QWidget* host = spec.name == QStringLiteral("bvtsHelpPage") ? backstage_->tabPage(QStringLiteral("bvtsHelp"))
-                                                                     : ParameterTabs->widget(tab++);
+                                                                    : ParameterTabs->widget(tab++);
         if (!host)
             continue;
         auto* page = new TCommandPage(spec.name, spec.caption, host);
@@ -290,8 +290,8 @@ void TMainform1::RestoreParametersClick()
         return;
     }
     const Drive_Series_Rec* series = activeSeries();
-    const QString main =
-        siLang1[QStringLiteral("IDS_23")] + (series ? series->SeriesName : QString()) + siLang1[QStringLiteral("IDS_24")];
+    const QString main = siLang1[QStringLiteral("IDS_23")] + (series ? series->SeriesName : QString()) +
+                         siLang1[QStringLiteral("IDS_24")];
     if (AskMessageHV(main, siLang1[QStringLiteral("IDS_25")], 1, this) != mrOk)
         return;
     if (!DDB || !DDB->restore_default_prm_record(Active_Drive_Record))
@@ -432,7 +432,8 @@ void TMainform1::AutoUpdate_Click()
 
 void TMainform1::DummyLinkClick()
 {
-    const QString text = siLang1[QStringLiteral("IDS_189")] + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_190")];
+    const QString text =
+        siLang1[QStringLiteral("IDS_189")] + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_190")];
     if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbOK | mbCancel, this) != mrOk)
         return;
     if (Services.openLink && !feedbackLink_.isEmpty())

@@ -75,7 +75,9 @@ void TMainform1::bindProjectStartCommands()
 
     // The project starts show the drive in this window's overview.
     if (!ProjectStart.initializeParameterTree)
-        ProjectStart.initializeParameterTree = [this](int32_t Drive_Record) { Initialize_parameter_tree(Drive_Record); };
+        ProjectStart.initializeParameterTree = [this](int32_t Drive_Record) {
+            Initialize_parameter_tree(Drive_Record);
+        };
     if (!ProjectStart.showParameterOverview)
         ProjectStart.showParameterOverview = [this] { ParameterOverviewClick(); };
     if (!ProjectStart.showFirstTreeNodeGroup)

@@ -74,7 +74,8 @@ int32_t TMainform1::TreeIndexOfNodeId(int32_t TreeNodeId) const
     for (int32_t i = 1; i <= tree.Number_Of_Groups && i <= kMaxGroupItems; ++i) {
         const Parameter_Group_Item* item = tree.GroupItems[i];
         if (item && item->TREE_NODE_ID == TreeNodeId &&
-            !treeModel_->match(treeModel_->index(0, 0), kTreeStateIndexRole, i, 1, Qt::MatchExactly | Qt::MatchRecursive)
+            !treeModel_
+                 ->match(treeModel_->index(0, 0), kTreeStateIndexRole, i, 1, Qt::MatchExactly | Qt::MatchRecursive)
                  .isEmpty())
             return i;
     }

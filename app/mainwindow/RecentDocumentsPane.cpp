@@ -1,7 +1,7 @@
 #include "RecentDocumentsPane.h"
 
-#include "app/project/ProjectFileDialogs.h"
 #include "RecentDocuments.h"
+#include "app/project/ProjectFileDialogs.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
 
@@ -273,7 +273,7 @@ void TRecentDocumentsPane::BackstageViewPopup()
 {
     // The current folder is that of the active project's file.
     controller_.SetCurrentFolder(Project_Status == Project_Tabs_Type::Project_Active ? Project_Network.Saved_File_Name
-                                                                                    : QString());
+                                                                                     : QString());
     currentFolderPane_->setVisible(controller_.FCurrentFolder.Count() > 0);
     if (calls_.activeTab)
         BackstageViewTabChanged(calls_.activeTab());

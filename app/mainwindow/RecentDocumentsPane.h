@@ -79,7 +79,7 @@ private:
     QTreeWidget* bvgcRecentDocuments = nullptr;
     QTreeWidget* bvgcRecentPaths = nullptr;
     QTreeWidget* bvgcCurrentFolder = nullptr;
-    QWidget* currentFolderPane_ = nullptr; // gbRecentPathsPaneCurrentFolder
+    QWidget* currentFolderPane_ = nullptr;    // gbRecentPathsPaneCurrentFolder
     QAbstractButton* recentItem_ = nullptr;   // bvgcLocationsRecentDocumentsItem
     QAbstractButton* computerItem_ = nullptr; // bvgcLocationsComputerItem
     QWidget* recentPane_ = nullptr;           // gbRecentDocumentsPane

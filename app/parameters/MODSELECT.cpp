@@ -95,7 +95,7 @@ int TModifiedSelection::ShowModal()
 void TModifiedSelection::AcceptButtonClick()
 {
     using M = Parameter_Overview_Filter_Type;
-    Modified_Select = DriveDefault->isChecked()    ? M::Modified_Overview_drive_default
+    Modified_Select = DriveDefault->isChecked()   ? M::Modified_Overview_drive_default
                       : ProgramDrive->isChecked() ? M::Modified_Overview_program_drive
                                                   : M::Modified_Overview_program_default;
     done(mrOk);

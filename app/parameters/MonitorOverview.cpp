@@ -157,7 +157,8 @@ TOverviewFilter TMonitorOverview::SearchFilterFor(int32_t Drive_Record, bool Sea
         const QChar g = GetMonitorDisplayLevel(Drive_Record);
         const bool basic = g == u'X' || g == u'x';
         f.Items.push_back({MonCol::MON_CTRLMODE0 + c - 1, TOverviewFilterItem::Kind::Between,
-                           basic ? QStringLiteral("4") : QStringLiteral("1"), basic ? QStringLiteral("4") : QString(g)});
+                           basic ? QStringLiteral("4") : QStringLiteral("1"),
+                           basic ? QStringLiteral("4") : QString(g)});
     }
     return f;
 }

@@ -285,7 +285,8 @@ TOverviewFilter TParameterOverview::SearchFilterFor(int32_t Drive_Record, Parame
         const QChar g = GetParameterDisplayLevel(Drive_Record);
         const bool basic = g == u'X' || g == u'x';
         f.Items.push_back({PrmCol::CTRLMODE0 + c - 1, TOverviewFilterItem::Kind::Between,
-                           basic ? QStringLiteral("4") : QStringLiteral("1"), basic ? QStringLiteral("4") : QString(g)});
+                           basic ? QStringLiteral("4") : QStringLiteral("1"),
+                           basic ? QStringLiteral("4") : QString(g)});
     }
     return f;
 }

@@ -51,9 +51,8 @@ TSearchIt::TSearchIt(QWidget* Parent) : QDialog(Parent)
     SearchBox->setInsertPolicy(QComboBox::NoInsert);
     SearchBox->setToolTip(QStringLiteral("Enter text then press enter or search button"));
     SearchBox->setMinimumWidth(260);
-    QStringList words{"%",       "Acceleration", "Control", "Deceleration", "Hz",    "Input",
-                      "Level",   "Motor",        "Multi",   "Network",      "Output", "PID",
-                      "Protection", "Reference", "Restart", "Sec"};
+    QStringList words{"%",     "Acceleration", "Control", "Deceleration", "Hz",         "Input",     "Level",   "Motor",
+                      "Multi", "Network",      "Output",  "PID",          "Protection", "Reference", "Restart", "Sec"};
     words.sort(Qt::CaseInsensitive);
     SearchBox->addItems(words);
     SearchBox->lineEdit()->setMaxLength(kSearchTextMaxLength);

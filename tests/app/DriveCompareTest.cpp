@@ -70,11 +70,12 @@ protected:
         const Drive_Prm_Array& d = DriveRecord(1);
         const Drive_Series_Rec& s = *Product_Series[d.Active_Drive_Series_Index];
         const Inverter_Flash_Version_Rec& v = *s.Flash_Series[d.Active_Flash_Series_Index];
-        const QString description = QStringLiteral("series = %1\nversion = %2\nmodel = 0x%3\ncontrol-method = %4\n")
-                                        .arg(s.SeriesName)
-                                        .arg(v.flash_version)
-                                        .arg(v.Model_Series[d.Active_Model_Series_Index]->KVA_Data, 0, 16)
-                                        .arg(v.ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
+        const QString description =
+            QStringLiteral("series = %1\nversion = %2\nmodel = 0x%3\ncontrol-method = %4\n")
+                .arg(s.SeriesName)
+                .arg(v.flash_version)
+                .arg(v.Model_Series[d.Active_Model_Series_Index]->KVA_Data, 0, 16)
+                .arg(v.ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
         emu::PersonaDescription pd;
         QString error;
         ASSERT_TRUE(emu::PersonaDescription::parse(description, pd, error)) << qPrintable(error);
@@ -102,6 +103,25 @@ protected:
         ASSERT_TRUE(DriveRecord(1).Comm_setup.Online_Active);
     }
 
+    // Drive Selection, Select Drive, Escape in the application picker.
+    void startNewProject()
+    {
+        openShippedDatabase();
+        window->Services.chooseModifiedOverview = ChooseModifiedOverview;
+        window->BoolMainFormActive = true;
+        ModalSequence steps;
+        steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); })
+            .then([](QWidget* w) { w->close(); });
+        window->NewProjectClick();
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
+    }
+    // A value of the parameter within its limits other than its working value.
+    static int32_t otherValue(const PRM_Rec& p)
+    {
+        return p.Actual_Value.Value() == p.Max.Value() ? p.Min.Value() : p.Max.Value();
+    }
+
     void TearDown() override
     {
         if (link)
@@ -118,18 +138,7 @@ protected:
 
 TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)
 {
-    openShippedDatabase();
-    window->Services.chooseModifiedOverview = ChooseModifiedOverview;
-    window->BoolMainFormActive = true;
-    {
-        // Drive Selection, Select Drive, Escape in the application picker.
-        ModalSequence steps;
-        steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); })
-            .then([](QWidget* w) { w->close(); });
-        window->NewProjectClick();
-    }
-    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-    ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
 
     // Parameter Operations, then its Parameter Overview.
     window->command(QStringLiteral("ParameterOperationsButton"))->trigger();
@@ -154,14 +163,15 @@ TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)
     EXPECT_FALSE(quickRows.isEmpty());
     for (const QString& number : quickRows) {
         const int32_t address = DriveRecord(1).Parameters[parameterIndex(number)]->ADDRESS;
-        EXPECT_TRUE(std::any_of(quick.begin(), quick.end(), [&](const SCRIPTGETDBINFO& r) { return r.lValue == address; }))
-            << qPrintable(number);
+        EXPECT_TRUE(std::any_of(quick.begin(), quick.end(), [&](const SCRIPTGETDBINFO& r) {
+            return r.lValue == address;
+        })) << qPrintable(number);
     }
 
     // The test drive holds another acceleration time.
     const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
     const int32_t working = accel.Actual_Value.Value();
-    const int32_t other = working == accel.Max.Value() ? accel.Min.Value() : accel.Max.Value();
+    const int32_t other = otherValue(accel);
     startTestDrive([&](emu::DriveEmulator& d) { d.registers.set(uint16_t(accel.ADDRESS), uint16_t(other)); });
     modal::ScriptedAnswers answers;
     answers.setDefaultAnswer(mrOk);
@@ -190,6 +200,45 @@ TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)
     EXPECT_EQ(answers.count(kModifiedSelectionKind), 1);
     EXPECT_EQ(window->TreeIndexOfNodeId(kTreeNodeModifiedStandard), window->SelectedTreeStateIndex());
     EXPECT_TRUE(shown().contains(QStringLiteral("C1-01"))) << qPrintable(shown().join(u' '));
+}
+
+TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
+    const int32_t original = accel.Actual_Value.Value();
+    const int32_t other = otherValue(accel);
+    startTestDrive([&](emu::DriveEmulator& d) { d.registers.set(uint16_t(accel.ADDRESS), uint16_t(other)); });
+    window->WelcomeWindowClick();
+    {
+        modal::ScriptedAnswers answers;
+        answers.setDefaultAnswer(mrOk);
+        window->ReadAllParametersClick();
+        EXPECT_EQ(answers.count(kCommErrorQuestionKind), 0);
+    }
+    EXPECT_EQ(accel.Actual_Value.Value(), other);
+    EXPECT_EQ(window->CurrentPage(), 1); // the overview follows a read
+    EXPECT_TRUE(window->BoolMainFormActive);
+
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrCancel);
+        window->RestoreParametersClick();
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked().front().text,
+                  QStringLiteral("Restore TVM parameters in the active project to factory default?"));
+        EXPECT_EQ(answers.asked().front().mode, 1);
+    }
+    EXPECT_EQ(accel.Actual_Value.Value(), other);
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrOk);
+        window->WelcomeWindowClick();
+        window->RestoreParametersClick();
+    }
+    EXPECT_EQ(accel.Actual_Value.Value(), original);
+    EXPECT_EQ(window->CurrentPage(), 1);
+    EXPECT_GT(shown().size(), 100);
 }
 
 } // namespace

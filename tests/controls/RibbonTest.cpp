@@ -1,7 +1,11 @@
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 
+#include "controls/AppStyle.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -42,6 +46,53 @@ TEST(Ribbon, ButtonsFollowTheirActions)
     QObject::connect(&save, &QAction::triggered, [&] { ++triggered; });
     small->click();
     EXPECT_EQ(triggered, 1);
+}
+
+TEST(Ribbon, TheTabsShowWholeWhicheverIsChosen)
+{
+    // The chosen tab is drawn in bold: the row must not grow with it.
+    Ribbon ribbon;
+    ribbon.setStyleSheet(controls::applicationStyleSheet());
+    for (const char* caption : {"HOME", "PARAMETERS", "STARTUP", "TOOLS", "HELP"})
+        ribbon.addTab(QString::fromLatin1(caption), QString::fromLatin1(caption));
+    ribbon.resize(1600, 140);
+    ribbon.show();
+    auto* bar = ribbon.findChild<QTabBar*>(QStringLiteral("RibbonTabBar"));
+    ASSERT_NE(bar, nullptr);
+    QCoreApplication::processEvents();
+    QFont boldFont = bar->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int width = bar->width();
+    for (const QString& tab : ribbon.tabNames()) {
+        ribbon.setCurrentTab(tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->width(), width) << qPrintable(tab);
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << qPrintable(tab);
+            EXPECT_GE(bar->tabRect(i).width(), bold.horizontalAdvance(bar->tabText(i))) << qPrintable(tab);
+        }
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible()) << "scroll arrows at " << qPrintable(tab);
+    }
+}
+
+TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
+{
+    Ribbon ribbon;
+    ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
+    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g"), QString());
+    QAction project(QStringLiteral("New Project"));
+    QAction open(QStringLiteral("&Open"));
+    QAction modified(QStringLiteral("Modified Parameters (Std)"));
+    EXPECT_EQ(group->addAction(&project)->text(), QStringLiteral("New\nProject"));
+    EXPECT_EQ(group->addAction(&open)->text(), QStringLiteral("Open"));
+    EXPECT_EQ(group->addAction(&modified)->text(), QStringLiteral("Modified\nParameters (Std)"));
+    project.setText(QStringLiteral("Start a New Project"));
+    EXPECT_EQ(group->buttonFor(&project)->text(), QStringLiteral("Start a\nNew Project"));
+    // A small button keeps its caption on one line.
+    QAction small(QStringLiteral("Mobile Backup"));
+    EXPECT_EQ(group->addAction(&small, RibbonButtonSize::Small)->text(), QStringLiteral("Mobile Backup"));
 }
 
 TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
