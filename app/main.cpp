@@ -5,6 +5,7 @@
 #include "app/startup/CrashReporter.h"
 #include "app/startup/Loadscr.h"
 #include "app/mainwindow/Mainform1.h"
+#include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/startup/TerminateHandler.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
 
     RegisterFileDialogPresenters();
     RegisterReportPresenters();
+    InstallProgramLinks();
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);

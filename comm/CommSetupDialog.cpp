@@ -6,6 +6,7 @@
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
 #include "platform/Messages.h"
+#include "platform/uHelp.h"
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
 #include "model/Catalogue.h"
@@ -411,7 +412,7 @@ void TCommSetupDialog::btnOkClick()
 void TCommSetupDialog::btnHelpClick()
 {
     if (View.showHelp)
-        View.showHelp(QStringLiteral("Establish_Communication"));
+        View.showHelp(help_topic::Establish_Communication);
 }
 
 void TCommSetupDialog::btnTestClick()

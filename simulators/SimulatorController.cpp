@@ -7,6 +7,7 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
+#include "platform/uHelp.h"
 #include "pumpmodel/StatusBits.h"
 
 #include <cmath>
@@ -402,7 +403,7 @@ void TSimulatorController::SupportedFunctionsClick()
 void TSimulatorController::HELPClick()
 {
     if (SimulatorServices().getHelp)
-        SimulatorServices().getHelp(QStringLiteral("Simulation"));
+        SimulatorServices().getHelp(help_topic::Simulation);
 }
 
 // ---- Sliders and readouts --------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "PRMADV.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/parameters/ParameterCombos.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
@@ -9,6 +10,7 @@
 #include "model/TranslationHandling.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "platform/uHelp.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -75,6 +77,7 @@ bool advancedKeyAccepted(QChar key)
 TADVPRM::TADVPRM(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("ADVPRM"));
+    GetHelp = ShowHelpTopic;
     siLang1 = advancedEditorTexts();
     siLang1.ActiveLanguage = ActiveLanguageIndex();
     setWindowTitle(siLang1[QStringLiteral("IDS_3")]);
@@ -405,7 +408,7 @@ void TADVPRM::FormShow()
 void TADVPRM::btnHelpClick()
 {
     if (GetHelp)
-        GetHelp(QStringLiteral("Edit_Parameters"));
+        GetHelp(help_topic::Edit_Parameters);
 }
 
 bool TADVPRM::eventFilter(QObject* Watched, QEvent* Event)

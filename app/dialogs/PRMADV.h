@@ -47,7 +47,7 @@ public:
     // The raw value chosen; valid while Parameter_Set is true.
     int32_t Parameter_Value = 0;
 
-    // The main window's help for a topic; none shows nothing.
+    // The main window's help for a topic (the program's help unless replaced); none shows nothing.
     std::function<void(const QString&)> GetHelp;
 
     QWidget* Panel3 = nullptr;

@@ -3,6 +3,7 @@
 
 #include "DriveSelectSerialSetup.h"
 #include "ProgramDriveLink.h"
+#include "app/dialogs/InformationWindows.h"
 #include "comm/DatabaseStatusAccess.h"
 #include "comm/forms/CommSetupPage.h"
 #include "model/DriveLinkSeam.h"
@@ -45,6 +46,7 @@ void TDrive_Select_Serial_Setup::wireLogic()
     Setup.View.fieldsChanged = [this] { showState(); };
     Setup.View.closeForm = [this] { done(Communication_Window_Result == 1 ? Accepted : Rejected); };
     Setup.View.beep = [] { QApplication::beep(); };
+    Setup.View.showHelp = ShowHelpTopic;
 
     Scan.View.transferSettings = Link.View.transferSettingsToCommSetup;
     Scan.View.setTestBar = [this](int32_t percent) {

@@ -1,5 +1,6 @@
 #include "MainWindowDialogs.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 
 bool MainWindowDialogs::has(CommandWindow Window) const
@@ -37,13 +38,14 @@ bool MainWindowDialogs::has(CommandWindow Window) const
 MainWindowDialogs MainWindowDialogs::Program()
 {
     MainWindowDialogs d;
-    // Each window sets its entry here when it joins the program:
-    // d.showOptions, d.setActiveDB         the options dialog
-    // d.showHelpTopic                      the help pages
-    // d.showDriveDocumentation             the drive documentation list
-    // d.showAboutBox, d.showRevisionHistory the about box and the revision history
-    // d.showUpdateDialog                   the update dialog
-    // d.showDriveConversion                the drive conversion window
+    d.showOptions = ShowOptionsDialog;
+    d.showHelpTopic = ShowHelpTopic;
+    d.showDriveDocumentation = ShowDriveDocumentation;
+    d.showAboutBox = ShowAboutBox;
+    d.showRevisionHistory = ShowRevisionHistory;
+    // Each window still to come sets its entry here when it joins the program:
+    // d.showUpdateDialog                     the update dialog
+    // d.showDriveConversion                  the drive conversion window
     // d.showMonitorPanel, d.showDriveControl the monitor panel and the drive control window
     // The network configurator joins through the drive link (its showNetworkConfigurator).
     return d;

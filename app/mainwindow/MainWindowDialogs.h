@@ -30,9 +30,8 @@ struct DriveConversionResult {
 };
 
 struct MainWindowDialogs {
-    // TPSetup shown modally; then SetActiveDB puts a database choice back.
+    // The options dialog with its database restart question.
     std::function<void()> showOptions;
-    std::function<void(int32_t)> setActiveDB;
     // The help topic (a page name without extension).
     std::function<void(const QString& Topic)> showHelpTopic;
     std::function<void()> showDriveDocumentation; // TDocForm, modal

@@ -19,7 +19,7 @@
 #include "model/TranslationHandling.h"
 #include "model/TranslationConstVariables.h"
 #include "platform/MainWindowHandle.h"
-#include "platform/OpenLink.h"
+#include "platform/LinkOpener.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QAction>
@@ -77,8 +77,7 @@ MainWindowServices MainWindowServices::Program()
     s.hideDatabaseStatus = HideDriveDatabaseStatusWindow;
     s.hideLoadingScreen = [] {};
     s.chooseModifiedOverview = ChooseModifiedOverview;
-    s.openLink = platform::OpenLink;
-    s.restartProgram = RestartProgram;
+    s.openLink = [](const QString& Link) { return platform::OpenLink(Link, Program_Folder); };
     return s;
 }
 

@@ -80,8 +80,6 @@ struct MainWindowServices {
     std::function<std::optional<Parameter_Overview_Filter_Type>()> chooseModifiedOverview;
     // Opens a link with the desktop (web pages, the feedback mail); unset, nothing opens.
     std::function<bool(const QString&)> openLink;
-    // Ends the program and starts it again; unset, the program goes on.
-    std::function<void()> restartProgram;
 
     // The program's own services.
     static MainWindowServices Program();

@@ -23,6 +23,7 @@
 #include "model/QuickSetupList.h"
 #include "model/SetupOptions.h"
 #include "platform/Messages.h"
+#include "platform/uHelp.h"
 
 #include <QAction>
 #include <QLabel>
@@ -311,28 +312,10 @@ void TMainform1::projectInformationButtonClick()
 
 void TMainform1::PreferencesClick()
 {
+    // The options command runs the dialog, the database restart question and the overview's rebuild.
     const LongCommandScope inactive(BoolMainFormActive);
-    if (!Dialogs.showOptions)
-        return;
-    const bool factory = SetupOptions().FACTORY_ENABLED;
-    const bool independent = SetupOptions().VIEW_PARAMETERS_INDEPENDENT_OF_ACCESS_LEVEL;
-    Dialogs.showOptions();
-    const TPSetupOptions& options = SetupOptions();
-    if (options.intDatabaseOrgSelected != options.intDatabaseNewSelected &&
-        AskMessageHV(siLang1[QStringLiteral("IDS_32")], siLang1[QStringLiteral("IDS_33")], 3, this) == mrYes) {
-        if (Check_Project_Active_Save()) {
-            if (Services.restartProgram)
-                Services.restartProgram();
-        } else if (Dialogs.setActiveDB) {
-            Dialogs.setActiveDB(options.intDatabaseOrgSelected);
-        }
-        return;
-    }
-    // The overview follows a change of the access-related options.
-    const bool changed = factory != SetupOptions().FACTORY_ENABLED ||
-                         independent != SetupOptions().VIEW_PARAMETERS_INDEPENDENT_OF_ACCESS_LEVEL;
-    if (changed && Project_Status == Project_Tabs_Type::Project_Active)
-        showFirstTreeNodeOverview(SetupOptions().AUTO_OVERVIEW);
+    if (Dialogs.showOptions)
+        Dialogs.showOptions();
 }
 
 void TMainform1::btnConvertProjectClick()
@@ -396,7 +379,7 @@ void TMainform1::dxBarButtonNetworkConfigClick()
 
 void TMainform1::HelpContentsClick()
 {
-    GetHelp(QStringLiteral("Welcome"));
+    GetHelp(help_topic::Welcome);
 }
 
 void TMainform1::GetHelp(const QString& HelpStr)

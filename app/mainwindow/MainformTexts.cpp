@@ -49,6 +49,7 @@ TsiLang MainformTranslationTable()
         {"IDS_179", "Overwrite project file?"},
         {"IDS_181", "Save active project?"},
         {"IDS_182", " Conversion to "},
+        {"IDS_186", "PDF File not found!"},
         {"IDS_189", "If you require immediate support please contact the Korvane technical support department."},
         {"IDS_190", "Click \"Ok\" to Submit comments, suggestion or bugs via e-mail."},
     };

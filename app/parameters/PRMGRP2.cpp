@@ -2,6 +2,7 @@
 
 #include "ParameterCombos.h"
 #include "app/dialogs/HVMessage.h"
+#include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
@@ -13,6 +14,7 @@
 #include "model/SharedHelpers.h"
 #include "model/TranslationHandling.h"
 #include "platform/Messages.h"
+#include "platform/uHelp.h"
 #include "script/ScriptEngineHooks.h"
 
 #include <QAction>
@@ -115,7 +117,7 @@ TGroupEditorServices TGroupEditorServices::Program()
     };
     s.writeParameter = WriteParameterThroughLink;
     s.writeProjectParameters = Write_Project_Parameters_To_Drive;
-    s.showHelp = [](const QString&) {};
+    s.showHelp = ShowHelpTopic;
     return s;
 }
 
@@ -724,7 +726,7 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
 void TGroupPRM2::btnHelpClick()
 {
     if (Services.showHelp)
-        Services.showHelp(QStringLiteral("Edit_Parameters"));
+        Services.showHelp(help_topic::Edit_Parameters);
 }
 
 void TGroupPRM2::btnDefaultClick()

@@ -67,10 +67,33 @@ int presentFileDialog(modal::Question& q, bool open)
     return mrOk;
 }
 
+int presentFolderDialog(modal::Question& q)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        q.parent, q.title, q.details.value(file_dialogs::kInitialDir).toString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return mrCancel;
+    q.details.insert(file_dialogs::kFolder, folder);
+    return mrOk;
+}
+
 } // namespace
+
+QString SelectFolder(const QString& Title, const QString& Start, QWidget* Parent)
+{
+    modal::Question q;
+    q.kind = file_dialogs::kSelectFolderKind;
+    q.title = Title;
+    q.parent = Parent;
+    q.details.insert(file_dialogs::kInitialDir, Start);
+    if (modal::ask(q, mrCancel) != mrOk)
+        return {};
+    return q.details.value(file_dialogs::kFolder).toString();
+}
 
 void RegisterFileDialogPresenters()
 {
+    modal::registerPresenter(file_dialogs::kSelectFolderKind, presentFolderDialog);
     modal::registerPresenter(file_dialogs::kOpenFileKind,
                              [](modal::Question& q) { return presentFileDialog(q, true); });
     modal::registerPresenter(file_dialogs::kSaveFileKind,

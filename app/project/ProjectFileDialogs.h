@@ -28,6 +28,9 @@ inline const QString kFilter = QStringLiteral("filter");
 inline const QString kFilterIndex = QStringLiteral("filterIndex");
 inline const QString kInitialDir = QStringLiteral("initialDir");
 inline const QString kFileName = QStringLiteral("fileName");
+// A folder choice: details kInitialDir in, kFolder out.
+inline const QString kSelectFolderKind = QStringLiteral("select-folder");
+inline const QString kFolder = QStringLiteral("folder");
 } // namespace file_dialogs
 
 class TFileDialog
@@ -54,5 +57,8 @@ private:
 // a description that ends in its patterns in brackets keeps only the patterns given.
 QStringList DialogNameFilters(const QString& Filter);
 
-// Registers the real file dialogs for both kinds. Start-up calls it once.
+// Asks for a folder, starting at Start; the chosen folder, or empty when cancelled.
+QString SelectFolder(const QString& Title, const QString& Start, QWidget* Parent = nullptr);
+
+// Registers the real file and folder dialogs. Start-up calls it once.
 void RegisterFileDialogPresenters();

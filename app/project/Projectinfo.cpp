@@ -1,5 +1,6 @@
 #include "Projectinfo.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "platform/Messages.h"
 #include "platform/RichTextRtf.h"
 #include "files/FileProject.h"
@@ -7,6 +8,7 @@
 #include "model/DriveRecords.h"
 #include "model/TranslationHandling.h"
 #include "platform/ModalSeam.h"
+#include "platform/uHelp.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -72,6 +74,7 @@ private:
 TProject_Information::TProject_Information(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Project_Information"));
+    GetHelp = ShowHelpTopic;
     siLang1.add(QStringLiteral("IDS_10"), QStringLiteral("Clear project information?"));
     siLang1.ActiveLanguage = ActiveLanguageIndex();
     buildDialog();
@@ -197,7 +200,7 @@ void TProject_Information::buildDialog()
     connect(clear, &QPushButton::clicked, this, &TProject_Information::btnNewClick);
     connect(help, &QPushButton::clicked, this, [this] {
         if (GetHelp)
-            GetHelp(QStringLiteral("Starting_a_New_Project"));
+            GetHelp(help_topic::Starting_a_New_Project);
     });
     connect(cut, &QToolButton::clicked, this, &TProject_Information::CutClick);
     connect(copy, &QToolButton::clicked, this, &TProject_Information::CopyClick);

@@ -47,7 +47,7 @@ public:
     void CopyClick();
     void PasteClick();
 
-    // The main window's help for a topic; none shows nothing.
+    // The main window's help for a topic (the program's help unless replaced); none shows nothing.
     std::function<void(const QString&)> GetHelp;
 
     QLineEdit* ProjectName_Edit = nullptr;

@@ -1,5 +1,6 @@
 #include "StartupSeams.h"
 
+#include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/Setup.h"
 #include "Loadscr.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
@@ -176,9 +177,20 @@ bool CheckForUpdateAuto(bool)
     return false;
 }
 
+// Until the update dialog keeps it, the notification choice lives in its settings value.
 bool AutoUpdateNotificationEnabled()
 {
-    return false;
+    return setupRegistry().ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true);
+}
+
+void SetUpdateNotificationFlag(bool Value)
+{
+    TReg reg = setupRegistry();
+    reg.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, Value);
+}
+
+void ShowUpdateProxySettings()
+{
 }
 
 void RunManualUpdateCheck()
@@ -210,6 +222,7 @@ void CreatePendingForm(const QString& formClass)
 {
     if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
         Project_Information = new TProject_Information(Mainform1);
+    CreateInformationForm(formClass);
     CreateSimulatorStartupForm(formClass);
     CreateCommunicationForm(formClass);
 }

@@ -57,6 +57,10 @@ void InitializeUpdateDialog(const QString& settingsKey, const QString& programNa
                             const QString& password, const QString& infoFileUrl, const QString& startKey);
 bool CheckForUpdateAuto(bool boolForce);
 bool AutoUpdateNotificationEnabled();
+// Sets and stores the update notification choice (the options dialog's "L50").
+void SetUpdateNotificationFlag(bool Value);
+// The update dialog's proxy settings, shown modally.
+void ShowUpdateProxySettings();
 void RunManualUpdateCheck();
 
 // Option flags the main window reads (fields of the options form).

@@ -58,7 +58,7 @@ std::vector<StartupFormStep> StartupFormSteps()
                              LOADING->repaint();
                      }});
     steps.push_back({QStringLiteral("TUpdateAvailableDialog"), {}, pending(QStringLiteral("TUpdateAvailableDialog"))});
-    steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup; }});
+    steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup(Mainform1); }});
     steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
     steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
                      [] { CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup")); }});

@@ -188,7 +188,6 @@ protected:
             return [this, name] { opened << QString::fromLatin1(name) + activity(); };
         };
         d.showOptions = record("options");
-        d.setActiveDB = [](int32_t) {};
         d.showHelpTopic = [this](const QString& topic) { opened << QStringLiteral("help ") + topic + activity(); };
         d.showDriveDocumentation = record("documentation");
         d.showAboutBox = record("about");

@@ -11,7 +11,6 @@
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
-#include "model/SetupOptions.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -165,39 +164,6 @@ TEST_F(DriveCommands, AbortAtTheSaveQuestionLeavesTheProjectBeforeConversion)
     EXPECT_TRUE(window->BoolMainFormActive);
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked().front().details.value(QStringLiteral("buttons")).toInt(), int(mbYes | mbNo | mbAbort));
-}
-
-TEST_F(DriveCommands, AnotherDatabaseAsksToRestartAndACancelledSaveTakesTheChoiceBack)
-{
-    TPSetupOptions options;
-    RegisterSetupOptions(&options);
-    int32_t putBack = -1;
-    bool restarted = false;
-    window->Services.restartProgram = [&] { restarted = true; };
-    window->Dialogs.showOptions = [&] { options.intDatabaseNewSelected = 2; };
-    window->Dialogs.setActiveDB = [&](int32_t selection) { putBack = selection; };
-    Project_Network.Project_Modified = true;
-    {
-        modal::ScriptedAnswers answers;
-        answers.push(mrYes);    // restart now
-        answers.push(mrCancel); // at the save question
-        window->PreferencesClick();
-        ASSERT_EQ(answers.asked().size(), 2u);
-        EXPECT_EQ(answers.asked().front().text, u"Product Database"_qs);
-    }
-    EXPECT_FALSE(restarted);
-    EXPECT_EQ(putBack, 0);
-    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-
-    // Yes without a project to save: the program starts again.
-    Project_Status = Project_Tabs_Type::Project_Closed;
-    {
-        modal::ScriptedAnswers answers;
-        answers.push(mrYes);
-        window->PreferencesClick();
-    }
-    EXPECT_TRUE(restarted);
-    RegisterSetupOptions(nullptr);
 }
 
 } // namespace

@@ -324,11 +324,13 @@ TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommand
     w.enable_menu_functions(true);
     EXPECT_TRUE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
     // A command whose window the program does not have yet stays off whatever the rules say.
-    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("PreferencesButton")));
-    EXPECT_FALSE(w.command(QStringLiteral("PreferencesButton"))->isEnabled());
-    w.Dialogs.showOptions = [] {};
+    w.Dialogs.showMonitorPanel = nullptr;
     w.refreshCommandStates();
-    EXPECT_TRUE(w.command(QStringLiteral("PreferencesButton"))->isEnabled());
+    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("MonitorButton")));
+    EXPECT_FALSE(w.command(QStringLiteral("MonitorButton"))->isEnabled());
+    w.Dialogs.showMonitorPanel = [] {};
+    w.refreshCommandStates();
+    EXPECT_TRUE(w.command(QStringLiteral("MonitorButton"))->isEnabled());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "model/UnitInitialization.h"
+#include "platform/LinkOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -30,5 +31,8 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     InitializeProgramUnits();
+    // No test starts the desktop's browser, mail or PDF viewer.
+    platform::SetDesktopUrlOpener([](const QUrl&) { return false; });
+    platform::SetPdfViewerCheck([] { return false; });
     return RUN_ALL_TESTS();
 }

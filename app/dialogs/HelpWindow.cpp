@@ -1,0 +1,114 @@
+#include "HelpWindow.h"
+
+#include "app/dialogs/InformationWindows.h"
+#include "model/ProgramGlobals.h"
+#include "platform/LinkOpener.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+QPointer<THelpWindow> helpWindow;
+} // namespace
+
+THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Help"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto tool = [this](const char* name, const char* caption) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(caption));
+        return b;
+    };
+    btnBack = tool("btnBack", "Back");
+    btnForward = tool("btnForward", "Forward");
+    btnContents = tool("btnContents", "Contents");
+    bar->addWidget(btnBack);
+    bar->addWidget(btnForward);
+    bar->addWidget(btnContents);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    Viewer = new QTextBrowser(this);
+    Viewer->setObjectName(QStringLiteral("Viewer"));
+    Viewer->setOpenLinks(false);
+    layout->addWidget(Viewer, 1);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    resize(760, 600);
+
+    btnBack->setEnabled(false);
+    btnForward->setEnabled(false);
+    connect(btnBack, &QToolButton::clicked, Viewer, &QTextBrowser::backward);
+    connect(btnForward, &QToolButton::clicked, Viewer, &QTextBrowser::forward);
+    connect(Viewer, &QTextBrowser::backwardAvailable, btnBack, &QToolButton::setEnabled);
+    connect(Viewer, &QTextBrowser::forwardAvailable, btnForward, &QToolButton::setEnabled);
+    connect(btnContents, &QToolButton::clicked, this, [this] { ShowPage(folder_ + QStringLiteral("/index.htm")); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(Viewer, &QTextBrowser::anchorClicked, this, &THelpWindow::linkClicked);
+    connect(Viewer, &QTextBrowser::sourceChanged, this,
+            [this] { setWindowTitle(QStringLiteral("Help - ") + Viewer->documentTitle()); });
+}
+
+bool THelpWindow::ShowPage(const QString& PagePath)
+{
+    const QFileInfo page(PagePath);
+    if (!page.isFile() || !page.isReadable())
+        return false;
+    folder_ = page.absolutePath();
+    Viewer->setSearchPaths({folder_});
+    Viewer->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+    return true;
+}
+
+// Pages of the help folder open here (at their anchor), everything else through the checked opener.
+void THelpWindow::linkClicked(const QUrl& Url)
+{
+    const QUrl resolved = Viewer->source().resolved(Url);
+    if (resolved.isLocalFile()) {
+        const QFileInfo target(resolved.toLocalFile());
+        if (target.absolutePath() == folder_ && target.isFile()) {
+            Viewer->setSource(resolved);
+            return;
+        }
+    }
+    platform::OpenLink(resolved.isLocalFile() ? resolved.toString() : Url.toString(), Program_Folder);
+}
+
+bool ShowHelpPageInWindow(const QString& PagePath)
+{
+    if (!helpWindow)
+        helpWindow = new THelpWindow(MainWindowForInformation());
+    if (!helpWindow->ShowPage(PagePath))
+        return false;
+    // Over a modal window the help is modal too, else it could not be used.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted = modal && modal != helpWindow ? Qt::ApplicationModal : Qt::NonModal;
+    if (helpWindow->windowModality() != wanted) {
+        helpWindow->hide();
+        helpWindow->setWindowModality(wanted);
+    }
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+    return true;
+}
+
+THelpWindow* ProgramHelpWindow()
+{
+    return helpWindow;
+}

@@ -1,0 +1,111 @@
+#include "REVHIS1.h"
+
+#include "app/dialogs/InformationWindows.h"
+#include "model/ProgramGlobals.h"
+#include "model/TranslationHandling.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+#include "platform/RichTextRtf.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+TREVHIS1* REVHIS1 = nullptr;
+
+TREVHIS1& ProgramRevisionHistory()
+{
+    if (!REVHIS1)
+        REVHIS1 = new TREVHIS1(MainWindowForInformation());
+    return *REVHIS1;
+}
+
+namespace
+{
+
+int presentRevisionHistory(modal::Question& q)
+{
+    auto* const* window = std::any_cast<TREVHIS1*>(&q.payload);
+    return window && *window ? (*window)->exec() : int(mrCancel);
+}
+
+// The revision file's text; nothing when it cannot be read.
+std::optional<QString> readRevisionFile(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+        return std::nullopt;
+    // RTF source is ASCII; its other characters are escapes.
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+TREVHIS1::TREVHIS1(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("REVHIS1"));
+    siLang1.add(QStringLiteral("IDS_0"), QStringLiteral("Revision History Unavailable!"));
+    siLang1.ActiveLanguage = ActiveLanguageIndex();
+    setWindowTitle(QStringLiteral("Revision History"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    REVEDIT = new QTextEdit(this);
+    REVEDIT->setObjectName(QStringLiteral("REVEDIT"));
+    REVEDIT->setReadOnly(true);
+    REVEDIT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(REVEDIT, 1);
+    auto* buttons = new QHBoxLayout;
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
+    resize(640, 520);
+
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(mrOk); });
+    modal::registerPresenter(kRevisionHistoryKind, presentRevisionHistory);
+}
+
+TREVHIS1::~TREVHIS1()
+{
+    if (REVHIS1 == this)
+        REVHIS1 = nullptr;
+}
+
+bool TREVHIS1::FormShow()
+{
+    const QString path =
+        Program_Folder + u'/' +
+        (TranslationHandlingForm ? TranslationHandlingForm->Get_ACTIVE_Rev_FILE() : QStringLiteral("KSIMTV_REV.rtf"));
+    const std::optional<QString> rtf = readRevisionFile(path);
+    if (!rtf) {
+        MessageDlg(siLang1[QStringLiteral("IDS_0")], TMsgDlgType::mtCustom, mbOK, parentWidget());
+        return false;
+    }
+    RtfToDocument(*rtf, *REVEDIT->document());
+    REVEDIT->moveCursor(QTextCursor::Start);
+    REVEDIT->verticalScrollBar()->setValue(0);
+    return true;
+}
+
+int32_t TREVHIS1::ShowModal()
+{
+    if (!FormShow())
+        return mrCancel;
+    modal::Question q;
+    q.kind = kRevisionHistoryKind;
+    q.title = windowTitle();
+    q.payload = this;
+    q.parent = parentWidget();
+    const int32_t result = modal::ask(q, mrCancel);
+    hide();
+    return result;
+}

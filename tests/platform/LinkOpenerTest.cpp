@@ -1,0 +1,108 @@
+#include "platform/LinkOpener.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+void writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+}
+
+// A program folder with documents, a subfolder, a folder outside it and a
+// link from inside to a file outside.
+class LinkOpenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = testing_support::scratchFolder() + "/links";
+        program = root + "/program";
+        writeFile(program + "/guide.pdf");
+        writeFile(program + "/docs/manual.pdf");
+        writeFile(root + "/outside/secret.pdf");
+        QFile::link(root + "/outside/secret.pdf", program + "/escape.pdf");
+        QFile::link(program + "/guide.pdf", program + "/alias.pdf");
+        platform::SetDesktopUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetDesktopUrlOpener([](const QUrl&) { return false; });
+    }
+
+    QString root, program;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(LinkOpenerTest, OnlyWebMailAndProgramFilesPass)
+{
+    const QString folder = QFileInfo(program).canonicalFilePath();
+    const struct {
+        QString target;
+        QString expected; // empty: refused
+    } rows[] = {
+        {"https://www.korvane.example/products", "https://www.korvane.example/products"},
+        {"http://example.test/a?b=1#c", "http://example.test/a?b=1#c"},
+        {"HTTPS://Example.test/", "https://example.test/"},
+        {"  https://example.test/x  ", "https://example.test/x"},
+        {"mailto:support@korvane.example", "mailto:support@korvane.example"},
+        {"www.korvane.example", "https://www.korvane.example"},
+        {"guide.pdf", "file://" + folder + "/guide.pdf"},
+        {"docs\\manual.pdf", "file://" + folder + "/docs/manual.pdf"},
+        {program + "/docs/manual.pdf", "file://" + folder + "/docs/manual.pdf"},
+        {"file://" + program + "/guide.pdf", "file://" + folder + "/guide.pdf"},
+        {"alias.pdf", "file://" + folder + "/guide.pdf"}, // a link inside the folder, to a file inside it
+        {"", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.test/file", ""},
+        {"smb://server/share/doc.pdf", ""},
+        {"data:text/html,<b>x</b>", ""},
+        {"mailto:", ""},
+        {"https://", ""},
+        {"https://exa mple.test/", ""},
+        {"missing.pdf", ""},
+        {"docs", ""},
+        {"../outside/secret.pdf", ""},
+        {"docs/../../outside/secret.pdf", ""},
+        {"escape.pdf", ""},
+        {root + "/outside/secret.pdf", ""},
+        {"file://" + root + "/outside/secret.pdf", ""},
+        {"/etc/passwd", ""},
+        {"C:\\Program Files\\guide.pdf", ""},
+        {"c:guide.pdf", ""},
+    };
+    for (const auto& r : rows) {
+        const std::optional<QUrl> url = platform::CheckedLinkUrl(r.target, program);
+        if (r.expected.isEmpty())
+            EXPECT_FALSE(url) << r.target.toStdString() << " -> " << url->toString().toStdString();
+        else
+            EXPECT_EQ(url ? url->toString() : QString(), r.expected) << r.target.toStdString();
+    }
+}
+
+TEST_F(LinkOpenerTest, OpeningHandsOnlyCheckedUrlsToTheDesktop)
+{
+    EXPECT_TRUE(platform::OpenLink("guide.pdf", program));
+    EXPECT_FALSE(platform::OpenLink("escape.pdf", program));
+    EXPECT_FALSE(platform::OpenLink("javascript:alert(1)", program));
+    EXPECT_TRUE(platform::OpenLink("www.korvane.example", program));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_EQ(opened[1].toString(), QStringLiteral("https://www.korvane.example"));
+
+    platform::SetDesktopUrlOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(platform::OpenLink("guide.pdf", program)); // the desktop could not open it
+}
+
+} // namespace
