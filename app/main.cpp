@@ -8,6 +8,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "app/startup/ProgramRestart.h"
 #include "app/startup/TerminateHandler.h"
 #include "app/startup/UnhandledExceptions.h"
 #include "app/dialogs/Setup.h"
@@ -55,6 +56,8 @@ int main(int argc, char* argv[])
     controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
 
+    // Ends after the single-instance claim below, so that a restarted program can claim it.
+    const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
     if (!instance.claim())
         return handOverToRunningInstance(instance, QCoreApplication::arguments());

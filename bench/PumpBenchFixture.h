@@ -26,9 +26,12 @@ public:
             for (int32_t n = 1; n <= units_.back()->DriveCount(); ++n) {
                 TTvMaxDrive& d = units_.back()->SimDrive(n);
                 timers_.AddDrive(d);
-                d.SetSInput(1, true);
                 d.OutputCurrentValue = 8;
             }
+            // A networked unit exchanges run commands and counts on the window's motor timer.
+            timers_.Add(w.MotorSimulatorTimer, [&w] { w.MotorSimulatorTimerTimer(); });
+            w.MotorCurrent = 8;
+            w.btnAutoClick();
         }
     }
 

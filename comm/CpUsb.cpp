@@ -50,10 +50,16 @@ void TCpUsb::errorStep(UsbIoResult failure, bool beforeRead)
 
 bool TCpUsb::WriteText(const QByteArray& Text)
 {
+    lastFailure_ = Failure::NotOpen;
     if (!m_blnIsActive || !driver_)
         return false;
     uint32_t ready = 0;
-    if (!driver_->queryReady(ready) || ready == 0)
+    if (!driver_->queryReady(ready)) {
+        lastFailure_ = Failure::Transfer;
+        return false;
+    }
+    lastFailure_ = Failure::NoReply;
+    if (ready == 0)
         return false;
 
     readCompleted_ = false;
@@ -82,8 +88,12 @@ bool TCpUsb::WriteText(const QByteArray& Text)
     // Let the queued wake-up run now, while this object is certainly alive.
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 
+    const auto failureOf = [](UsbIoResult r) {
+        return r == UsbIoResult::TimedOut ? Failure::NoReply : Failure::Transfer;
+    };
     if (outcome.write != UsbIoResult::Ok) {
         errorStep(outcome.write, true);
+        lastFailure_ = failureOf(outcome.write);
         return false;
     }
     if (outcome.read != UsbIoResult::Ok) {
@@ -91,12 +101,14 @@ bool TCpUsb::WriteText(const QByteArray& Text)
         m_blnReadError = false;
         m_dwdReadSize = 0;
         readCompleted_ = true;
+        lastFailure_ = failureOf(outcome.read);
         return false;
     }
     const int n = std::clamp(outcome.received, 0, kReadSize);
     m_blnReadError = n > 0;
     m_dwdReadSize = static_cast<uint32_t>(n);
     readCompleted_ = true;
+    lastFailure_ = Failure::None;
     return true;
 }
 

@@ -29,6 +29,14 @@ struct TCpUsb {
     uint32_t m_dwdReadSize = 0;
     uint16_t m_wrdDeviceAddr = 0xFFFF;
 
+    // Why the last WriteText returned False.
+    enum class Failure {
+        None,
+        NotOpen,
+        NoReply,  // the device was not ready, or took or answered nothing in time
+        Transfer, // a transfer failed: the device is gone or broken
+    };
+
     void Open();
     void Close();
     bool Active() const { return m_blnIsActive; }
@@ -38,6 +46,7 @@ struct TCpUsb {
     QByteArray ReadText();
     bool WaitForBytes(uint32_t Count, uint32_t Ms);
 
+    Failure LastFailure() const { return lastFailure_; }
     UsbDriverPort* driver() const { return driver_.get(); }
 
 private:
@@ -46,4 +55,5 @@ private:
     std::unique_ptr<UsbDriverPort> driver_;
     LinkWaiter& waiter_;
     std::atomic<bool> readCompleted_{false}; // the polling event
+    Failure lastFailure_ = Failure::None;
 };

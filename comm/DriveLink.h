@@ -141,6 +141,7 @@ public:
     // ---- Communication Error dialog and counters
     int32_t Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
                                    const QString& DetailedCause);
+    // COMMUNICATION_ERROR counts failed exchanges up to 20; every count goes through here.
     void increase_comm_error();
     void clear_comm_error() { COMMUNICATION_ERROR = 0; }
 
@@ -180,6 +181,10 @@ public:
     bool Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, bool MonVisibleOnly);
     bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, uint16_t Actual_Value,
                        bool BitControl, bool InverseOperation, bool OverWiteAll);
+    // Whether the drive itself answered the last request as asked: not a
+    // request the user chose to ignore, nor an exception reply that a write
+    // took as accepted or ignored.
+    bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
 
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
@@ -201,6 +206,7 @@ private:
     Verdict Check_Received_Data(Request& request);
     Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
     Verdict exceptionVerdict(Request& request, uint8_t code);
+    Verdict lostVerdict(Request& request);
     bool receiveRtuReply(Request& request);
     bool receiveTcpReply(Request& request);
     bool receiveTcpRounds(Request& request, int rounds);
@@ -208,6 +214,10 @@ private:
     bool readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
                      const QString& name, int32_t retries, bool showDialog, bool listFunction);
     LinkMedium* activeMedium();
+    // A medium went away by itself: the link closes and the running wait ends.
+    void mediumLost();
+    // Whether a receive wait is to end whatever has arrived.
+    bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
     void storeReceived(const char* bytes, qint64 count);
     bool openSerial();
     bool openTcp();
@@ -226,5 +236,7 @@ private:
     int watchdogTickMs_ = kDefaultWatchdogTickMs;
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
+    bool exceptionAnswered_ = false; // the last attempt got an exception reply
     bool closing_ = false;
+    bool mediumLost_ = false; // the medium went away during the running request
 };

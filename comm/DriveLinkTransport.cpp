@@ -31,12 +31,9 @@ TDriveLink::TDriveLink(DriveLinkDevices devices, QObject* parent) : QObject(pare
 
     for (const auto& medium : media_)
         medium->setReceiveSink([this](const char* bytes, qint64 count) { nrComm1AfterReceive(bytes, count); });
-    nrComm1().setLostHandler([this] {
-        Communication_Setup.Online_Active = false;
-        COMM_OPEN = false;
-        waiter_.wake();
-    });
+    nrComm1().setLostHandler([this] { mediumLost(); });
     IPPORT_ASYNC().setLostHandler([this] { IPPORT_ASYNCWsDisconnect(); });
+    Medium(2).setLostHandler([this] { mediumLost(); });
     watchdog_.start();
 }
 
@@ -119,6 +116,7 @@ bool TDriveLink::open_communications()
 {
     Error_code = 0;
     boolHardTerminateCommunication = false;
+    mediumLost_ = false;
     COMM_OPEN = false;
     bool opened = false;
     switch (Communication_Setup.Serial_Medium) {
@@ -178,9 +176,15 @@ void TDriveLink::IPPORT_ASYNCWsDisconnect()
 {
     if (closing_)
         return;
+    Error_code = 3;
+    mediumLost();
+}
+
+void TDriveLink::mediumLost()
+{
     COMM_OPEN = false;
     Communication_Setup.Online_Active = false;
-    Error_code = 3;
+    mediumLost_ = true;
     waiter_.wake();
 }
 
@@ -260,8 +264,7 @@ void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseApp
     n = std::clamp<int32_t>(n, 0, kReceiveBufferSize);
     const int timeout = static_cast<int>(std::min<uint32_t>(intTimeOut, kMaxSerialReplyWaitMs));
     const auto flags = UseAppDelay ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-    waiter_.waitUntil([&] { return BUFFER_POINTER >= n || boolHardTerminateCommunication || (complete && complete()); },
-                      timeout, flags);
+    waiter_.waitUntil([&] { return BUFFER_POINTER >= n || receiveEnds() || (complete && complete()); }, timeout, flags);
     if (BUFFER_POINTER >= n) {
         BUFFER_POINTER = n;
         DATA_RECEIVED = true;

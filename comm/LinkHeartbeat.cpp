@@ -54,7 +54,7 @@ void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
         return;
     const auto statusExchange = [&] {
         if (link_.Get_Inverter_Status_Info(Drive_Record, 0) < 0)
-            ++link_.COMMUNICATION_ERROR;
+            link_.increase_comm_error();
         else
             link_.COMMUNICATION_ERROR = 0;
     };
@@ -65,12 +65,12 @@ void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
         if (Operator_Panel_Active && runStop >= 1) {
             // Keeps the option card's communication watchdog fed while the drive is run from here.
             if (!link_.Read_Monitor(Drive_Record, runStop, 0, false)) {
-                ++link_.COMMUNICATION_ERROR;
+                link_.increase_comm_error();
             } else {
                 link_.COMMUNICATION_ERROR = 0;
                 const auto value = static_cast<uint16_t>(d.Monitors[runStop]->Actual_Value);
                 if (!link_.Write_Monitor(Drive_Record, runStop, 0, value, false, false, true))
-                    ++link_.COMMUNICATION_ERROR;
+                    link_.increase_comm_error();
             }
         } else {
             statusExchange();
@@ -80,7 +80,7 @@ void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
     case 2:
         if (link_.Get_Inverter_Status_Info(Drive_Record, 0) < 0) {
             if (link_.USB_DEVICE_CONNECTED)
-                ++link_.COMMUNICATION_ERROR;
+                link_.increase_comm_error();
             else
                 link_.COMMUNICATION_ERROR = 20;
         } else {
@@ -158,7 +158,7 @@ void TLinkHeartbeat::Update_monitor_panel(int32_t Drive_Record, uint8_t, const Q
             } else if (medium() == 2 && !link_.USB_DEVICE_CONNECTED) {
                 link_.COMMUNICATION_ERROR = 20;
             } else {
-                ++link_.COMMUNICATION_ERROR;
+                link_.increase_comm_error();
             }
             link_.Clear_Receive_Buffer();
         } else {

@@ -110,4 +110,5 @@ inline const QString TcpRegister = QStringLiteral("Data Register incorrect");
 inline const QString TcpData = QStringLiteral("Data length incorrect");
 inline const QString Timeout = QStringLiteral("Timeout: No message received from the ");
 inline const QString NotEnough = QStringLiteral("Not enough data received from the ");
+inline const QString Lost = QStringLiteral("Connection lost while waiting for the ");
 } // namespace reply_text

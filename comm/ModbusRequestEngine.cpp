@@ -99,6 +99,7 @@ bool TDriveLink::runRequest(Request& r)
     r.takeWords = std::min<int>(r.takeWords, r.frame.count);
     DATA_RECEIVED = false;
     RETRY_TIMER = 0;
+    mediumLost_ = false;
     if (s.protocol == 1 && r.retries > 0)
         r.retries = 1; // Modbus TCP makes a single attempt before the dialog
 
@@ -106,6 +107,7 @@ bool TDriveLink::runRequest(Request& r)
     const int replyLength = ExpectedReplyLength(r.frame, framing);
     for (;;) {
         ++Modbus_Transaction_ID;
+        exceptionAnswered_ = false;
         if (s.Serial_Medium != s.protocol)
             return false;
         const QByteArray frame =
@@ -134,17 +136,19 @@ bool TDriveLink::runRequest(Request& r)
         }
 
         if (!sent) {
-            ++COMMUNICATION_ERROR;
+            increase_comm_error();
             DATA_RECEIVED = false;
             r.words.fill(0, r.takeWords);
             r.ramValue = 0;
+            if (mediumLost_)
+                lostVerdict(r);
             return false;
         }
 
         const Verdict v = Check_Received_Data(r);
         switch (v) {
         case Verdict::SendAgain:
-            ++COMMUNICATION_ERROR;
+            increase_comm_error();
             continue;
         case Verdict::Accepted:
             DATA_RECEIVED = true;
@@ -154,7 +158,7 @@ bool TDriveLink::runRequest(Request& r)
         case Verdict::Ignored:
             lastVerdict_ = v;
             if (r.write) {
-                ++COMMUNICATION_ERROR;
+                increase_comm_error();
             } else {
                 DATA_RECEIVED = true;
                 COMMUNICATION_ERROR = 0;
@@ -163,7 +167,7 @@ bool TDriveLink::runRequest(Request& r)
         case Verdict::Failed:
         default:
             if (!r.write || s.protocol != 0 || r.retries > 0)
-                ++COMMUNICATION_ERROR;
+                increase_comm_error();
             r.words.fill(0, r.takeWords);
             r.ramValue = 0;
             return false;
@@ -186,14 +190,14 @@ bool TDriveLink::receiveRtuReply(Request& r)
     const ModbusFraming framing = ModbusFraming::Rtu;
     const int wanted = ExpectedReplyLength(r.frame, framing) + r.echoOffset;
     Reset_Watchdog_Timer();
-    waiter_.waitUntil([this] { return DATA_RECEIVED || boolHardTerminateCommunication; }, WatchdogPeriodMs());
+    waiter_.waitUntil([this] { return DATA_RECEIVED || receiveEnds(); }, WatchdogPeriodMs());
     if (!DATA_RECEIVED)
         return false;
     Reset_Watchdog_Timer();
     waiter_.waitUntil(
         [&] {
             const int n = BUFFER_POINTER - r.echoOffset;
-            return BUFFER_POINTER >= wanted || boolHardTerminateCommunication ||
+            return BUFFER_POINTER >= wanted || receiveEnds() ||
                    (n > 0 && IsReplyComplete(r.frame, framing, BUFFER_REC() + r.echoOffset, n));
         },
         WatchdogPeriodMs());
@@ -204,8 +208,7 @@ bool TDriveLink::receiveTcpRounds(Request&, int rounds)
 {
     // Each round is one watchdog period waiting for the first byte.
     Reset_Watchdog_Timer();
-    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; },
-                      rounds * WatchdogPeriodMs());
+    waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, rounds * WatchdogPeriodMs());
     return BUFFER_POINTER > 0;
 }
 
@@ -216,8 +219,8 @@ bool TDriveLink::receiveTcpReply(Request& r)
         QString text = QStringLiteral("Please wait until write-in is completed...");
         if (StatusDlg)
             StatusDlg->SetStatusText(text);
-        for (int i = 0; i < 4 && BUFFER_POINTER == 0 && !boolHardTerminateCommunication; ++i) {
-            waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || boolHardTerminateCommunication; }, 1000);
+        for (int i = 0; i < 4 && BUFFER_POINTER == 0 && !receiveEnds(); ++i) {
+            waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, 1000);
             text += u'>';
             if (StatusDlg)
                 StatusDlg->SetStatusText(text);
@@ -225,7 +228,7 @@ bool TDriveLink::receiveTcpReply(Request& r)
         }
         if (View.closeDatabaseProgress)
             View.closeDatabaseProgress();
-        if (BUFFER_POINTER == 0 && !boolHardTerminateCommunication)
+        if (BUFFER_POINTER == 0 && !receiveEnds())
             receiveTcpRounds(r, 1);
     } else {
         receiveTcpRounds(r, 5);
@@ -235,10 +238,7 @@ bool TDriveLink::receiveTcpReply(Request& r)
     // Every chunk that arrives restarts the watchdog.
     Reset_Watchdog_Timer();
     waiter_.waitUntil(
-        [&] {
-            return boolHardTerminateCommunication ||
-                   IsReplyComplete(r.frame, ModbusFraming::Tcp, BUFFER_REC(), BUFFER_POINTER);
-        },
+        [&] { return receiveEnds() || IsReplyComplete(r.frame, ModbusFraming::Tcp, BUFFER_REC(), BUFFER_POINTER); },
         WatchdogPeriodMs(), QEventLoop::AllEvents, true);
     IPPORT_ASYNC().discardInput();
     return true;
@@ -254,9 +254,21 @@ TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& messag
     return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, selector, exchangeLog(r)));
 }
 
+// The medium went away during the request: the link is closed, so nothing is
+// sent again and the dialog offers no Retry.
+TDriveLink::Verdict TDriveLink::lostVerdict(Request& r)
+{
+    if (r.retries > 0 && (r.showDialog || r.write)) {
+        const int32_t selector = Communication_Setup.Serial_Medium == 1 ? 3 : 1;
+        Show_Comm_Error_Dialog(reply_text::Lost + r.driveName + u'!', -1, selector, exchangeLog(r));
+    }
+    return Verdict::Failed;
+}
+
 TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
 {
     ++RETRY_TIMER;
+    exceptionAnswered_ = true;
     const int32_t written = r.projectRegister;
     AddtoErrorLogPrm(
         IsValidDriveNumber(Active_Drive_Record) ? FindParameterByAddressAny(Active_Drive_Record, written) : -1, code);
@@ -299,15 +311,18 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     const bool tcp = Communication_Setup.protocol == 1;
     const ModbusFraming framing = tcp ? ModbusFraming::Tcp : ModbusFraming::Rtu;
     const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
-    if (!anyByte)
-        return failureVerdict(r, reply_text::Timeout + r.driveName + u'!', 1, r.showDialog || r.write);
-
     const int offset = tcp ? 0 : r.echoOffset;
     const int count = std::max(0, BUFFER_POINTER - offset);
     const uint8_t* bytes = BUFFER_REC() + offset;
     const bool checkStation =
         !(Communication_Setup.Serial_Medium == 0 && Communication_Setup.Serial_Connection_Type == 0);
     const ReplyCheck check = CheckReply(r.frame, framing, bytes, count, tcp ? Modbus_Transaction_ID : 0, checkStation);
+    // A reply that came whole before the medium went is still taken.
+    if (mediumLost_ && !(anyByte && check.status == ReplyStatus::Accepted))
+        return lostVerdict(r);
+    if (!anyByte)
+        return failureVerdict(r, reply_text::Timeout + r.driveName + u'!', 1, r.showDialog || r.write);
+
     switch (check.status) {
     case ReplyStatus::Accepted:
         if (r.frame.function == modbus_fc::ReadRam) {
@@ -375,7 +390,8 @@ bool TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint1
         const bool ok = runRequest(r);
         auto part = T.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(n));
         if (!ok) {
-            std::fill(part.begin(), part.end(), uint16_t(0));
+            // A failed read gives zeros, however many frames went well before.
+            std::fill(T.begin(), T.begin() + count, uint16_t(0));
             lastVerdict_ = Verdict::Failed;
             return false;
         }
@@ -430,7 +446,7 @@ bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::spa
         const bool ok = runRequest(r);
         auto part = T.subspan(done, n);
         if (!ok) {
-            std::fill(part.begin(), part.end(), uint16_t(0));
+            std::fill(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(count), uint16_t(0));
             lastVerdict_ = Verdict::Failed;
             return false;
         }

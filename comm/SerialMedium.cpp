@@ -14,11 +14,14 @@ SerialMedium::SerialMedium(QObject* parent) : QObject(parent)
 {
     connect(&port_, &QSerialPort::readyRead, this, [this] { readAvailable(); });
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        // A port that vanishes (adapter unplugged) is lost; other errors show on the next exchange.
-        if (e == QSerialPort::ResourceError && !closing_ && port_.isOpen()) {
-            closing_ = true;
-            port_.close();
-            closing_ = false;
+        // A port whose device went away (adapter unplugged, the other end of a
+        // pseudo-terminal hung up) fails every read from then on: it is lost.
+        // Other errors show on the next exchange.
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && !closing_ && !lost_ && port_.isOpen()) {
+            lost_ = true;
+            // Closed once the port is out of its own error handling.
+            QMetaObject::invokeMethod(
+                this, [this] { closeLostPort(); }, Qt::QueuedConnection);
             reportLost();
         }
     });
@@ -28,6 +31,12 @@ SerialMedium::~SerialMedium()
 {
     closing_ = true;
     port_.close();
+}
+
+void SerialMedium::closeLostPort()
+{
+    if (lost_)
+        close();
 }
 
 SerialPortSettings SerialMedium::SettingsOf(const comm_setup_record& s, bool& valid)
@@ -53,6 +62,7 @@ bool SerialMedium::open(const comm_setup_record& setup)
 bool SerialMedium::open(const SerialPortSettings& s)
 {
     close();
+    lost_ = false;
     errorText_.clear();
     port_.setPortName(s.portName);
     port_.setDataBits(QSerialPort::Data8);
@@ -100,12 +110,12 @@ void SerialMedium::close()
 
 bool SerialMedium::isOpen() const
 {
-    return port_.isOpen();
+    return port_.isOpen() && !lost_;
 }
 
 bool SerialMedium::send(const QByteArray& frame)
 {
-    if (!port_.isOpen())
+    if (!isOpen())
         return false;
     if (port_.write(frame) != frame.size())
         return false;
@@ -115,7 +125,7 @@ bool SerialMedium::send(const QByteArray& frame)
 
 void SerialMedium::discardInput()
 {
-    if (!port_.isOpen())
+    if (!isOpen())
         return;
     port_.clear();
 }

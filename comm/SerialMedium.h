@@ -37,9 +37,11 @@ public:
 private:
     void readAvailable();
     bool enableRs485(bool on);
+    void closeLostPort();
 
     QSerialPort port_;
     QString errorText_;
     bool rs485Active_ = false;
     bool closing_ = false;
+    bool lost_ = false; // the device went away; the port closes at the next turn of the event loop
 };

@@ -19,6 +19,10 @@ struct TransferCalls {
     std::function<void(int32_t Drive_Record)> Initialize_parameter_tree;
     std::function<void()> clear_and_enable_search;
     std::function<void()> clear_drive_setting_overview;
+
+    // The advanced parameter editor, shown for the drive's
+    // Parameter_Index_Selected: True with the value the user set. None: no value.
+    std::function<bool(int32_t Drive_Record, int32_t& Value)> choose_advanced_parameter_value;
 };
 
 // The calls in force (the program's defaults until replaced).

@@ -2,6 +2,7 @@
 
 #include "InstrumentLook.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -22,8 +23,22 @@ constexpr double kLabelRing = 68.0; // labels stay inside this radius
 constexpr double kNeedleGlideMs = 110.0;
 } // namespace
 
-DialGauge::DialGauge(QWidget* parent) : Instrument(parent), m_needleColor(look::kNeedle)
+DialGauge::DialGauge(QWidget* parent)
+    : Instrument(parent), m_needleColor(look::kNeedle), m_peakNeedleColor(look::kAccentBlue)
 {
+}
+
+void DialGauge::dialChanged()
+{
+    m_dialValid = false;
+    update();
+}
+
+void DialGauge::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        m_dialValid = false;
+    Instrument::changeEvent(event);
 }
 
 double DialGauge::angleForValue(double value) const
@@ -59,7 +74,8 @@ void DialGauge::rangeChanged(ValueRange::Change change)
     if (!change.range)
         return;
     m_needleValue = std::clamp(m_needleValue, minimum(), maximum());
-    update();
+    m_peakValue = std::clamp(m_peakValue, minimum(), maximum());
+    dialChanged();
     if (change.value) {
         moveNeedle();
         emit valueChanged(m_range.value());
@@ -92,37 +108,37 @@ void DialGauge::animationTick(int elapsedMs)
 void DialGauge::setCaption(const QString& caption)
 {
     if (assign(m_caption, caption))
-        update();
+        dialChanged();
 }
 
 void DialGauge::setLabelDecimals(int decimals)
 {
     if (assign(m_labelDecimals, std::clamp(decimals, 0, 6)))
-        update();
+        dialChanged();
 }
 
 void DialGauge::setMajorTickCount(int count)
 {
     if (assign(m_majorTickCount, std::clamp(count, 2, 41)))
-        update();
+        dialChanged();
 }
 
 void DialGauge::setMinorTicksPerMajor(int count)
 {
     if (assign(m_minorTicksPerMajor, std::clamp(count, 0, 20)))
-        update();
+        dialChanged();
 }
 
 void DialGauge::setStartAngle(double degrees)
 {
     if (std::isfinite(degrees) && assign(m_startAngle, degrees))
-        update();
+        dialChanged();
 }
 
 void DialGauge::setSweepAngle(double degrees)
 {
     if (std::isfinite(degrees) && assign(m_sweepAngle, std::clamp(degrees, 10.0, 360.0)))
-        update();
+        dialChanged();
 }
 
 void DialGauge::setShowValueText(bool show)
@@ -157,30 +173,62 @@ void DialGauge::setNeedleColor(const QColor& color)
         update();
 }
 
-void DialGauge::setSections(const QList<GaugeSection>& sections)
+void DialGauge::setShowPeakNeedle(bool show)
 {
-    if (assign(m_sections, sections))
+    if (assign(m_showPeakNeedle, show))
         update();
 }
 
-void DialGauge::paintEvent(QPaintEvent*)
+void DialGauge::setPeakValue(double value)
 {
-    QPainter p(this);
-    look::prepare(p);
-    const double side = std::min(width(), height());
-    if (side < 4)
-        return;
-    p.translate(width() / 2.0, height() / 2.0);
-    p.scale(side / 200.0, side / 200.0);
+    if (std::isfinite(value) && assign(m_peakValue, std::clamp(value, minimum(), maximum())))
+        update();
+}
 
+void DialGauge::setPeakNeedleColor(const QColor& color)
+{
+    if (assign(m_peakNeedleColor, color))
+        update();
+}
+
+void DialGauge::setValueTextSize(double size)
+{
+    if (std::isfinite(size) && assign(m_valueTextSize, std::clamp(size, 6.0, 24.0)))
+        update();
+}
+
+void DialGauge::setSections(const QList<GaugeSection>& sections)
+{
+    if (assign(m_sections, sections))
+        dialChanged();
+}
+
+namespace
+{
+QPointF dialPointAt(double angleDeg, double radius)
+{
+    const double a = qDegreesToRadians(angleDeg);
+    return QPointF(radius * std::cos(a), -radius * std::sin(a));
+}
+
+QPainterPath dialNeedlePath(double tip, double halfWidth)
+{
+    QPainterPath needle;
+    needle.moveTo(-18, -halfWidth);
+    needle.lineTo(tip - 6, -halfWidth * 0.4);
+    needle.lineTo(tip, 0);
+    needle.lineTo(tip - 6, halfWidth * 0.4);
+    needle.lineTo(-18, halfWidth);
+    needle.closeSubpath();
+    return needle;
+}
+} // namespace
+
+// The bezel, the sections, the scale and the caption: what stays while the value moves.
+void DialGauge::paintDial(QPainter& p) const
+{
     look::drawRoundBezel(p, QRectF(-100, -100, 200, 200));
 
-    auto pointAt = [](double angleDeg, double radius) {
-        const double a = qDegreesToRadians(angleDeg);
-        return QPointF(radius * std::cos(a), -radius * std::sin(a));
-    };
-
-    // Coloured sections.
     for (const GaugeSection& section : m_sections) {
         const double from = std::clamp(std::min(section.from, section.to), minimum(), maximum());
         const double to = std::clamp(std::max(section.from, section.to), minimum(), maximum());
@@ -193,7 +241,6 @@ void DialGauge::paintEvent(QPaintEvent*)
         p.drawArc(arc, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround((a2 - a1) * 16)));
     }
 
-    // Ticks and labels.
     const int majors = m_majorTickCount;
     p.setFont(look::sizedFont(font(), 12.5));
     const QFontMetricsF labelMetrics(p.font());
@@ -201,12 +248,12 @@ void DialGauge::paintEvent(QPaintEvent*)
         const double fraction = static_cast<double>(i) / (majors - 1);
         const double angle = m_startAngle - fraction * m_sweepAngle;
         p.setPen(QPen(look::kInk, 2.2, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(pointAt(angle, kMajorInner), pointAt(angle, kTickOuter));
+        p.drawLine(dialPointAt(angle, kMajorInner), dialPointAt(angle, kTickOuter));
         if (i + 1 < majors) {
             p.setPen(QPen(look::kInkMuted, 1.0, Qt::SolidLine, Qt::FlatCap));
             for (int m = 1; m <= m_minorTicksPerMajor; ++m) {
                 const double minorAngle = angle - m_sweepAngle / (majors - 1) * m / (m_minorTicksPerMajor + 1);
-                p.drawLine(pointAt(minorAngle, kMinorInner), pointAt(minorAngle, kTickOuter));
+                p.drawLine(dialPointAt(minorAngle, kMinorInner), dialPointAt(minorAngle, kTickOuter));
             }
         }
         if (m_sweepAngle >= 360.0 && i == majors - 1)
@@ -216,25 +263,51 @@ void DialGauge::paintEvent(QPaintEvent*)
         const QSizeF size(labelMetrics.horizontalAdvance(label), labelMetrics.capHeight() + 4);
         const double a = qDegreesToRadians(angle);
         const double reach = std::abs(std::cos(a)) * size.width() / 2 + std::abs(std::sin(a)) * size.height() / 2;
-        const QPointF at = pointAt(angle, kLabelRing - reach);
+        const QPointF at = dialPointAt(angle, kLabelRing - reach);
         p.setPen(look::kInk);
         p.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
                    Qt::AlignCenter, label);
     }
 
-    // Caption (the unit).
     if (!m_caption.isEmpty()) {
         p.setFont(look::sizedFont(font(), 14, true));
         p.setPen(look::kInkMuted);
         p.drawText(QRectF(-50, 14, 100, 22), Qt::AlignCenter, m_caption);
     }
+}
+
+void DialGauge::paintEvent(QPaintEvent*)
+{
+    const double side = std::min(width(), height());
+    if (side < 4)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (size() * ratio);
+    if (!m_dialValid || m_dial.size() != pixels) {
+        m_dial = QPixmap(pixels);
+        m_dial.setDevicePixelRatio(ratio);
+        m_dial.fill(Qt::transparent);
+        QPainter d(&m_dial);
+        look::prepare(d);
+        d.translate(width() / 2.0, height() / 2.0);
+        d.scale(side / 200.0, side / 200.0);
+        paintDial(d);
+        m_dialValid = true;
+    }
+
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_dial);
+    look::prepare(p);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(side / 200.0, side / 200.0);
 
     // Value readout.
     if (m_showValueText) {
         const QString text = look::formatFixedPadded(value(), m_valueDecimals, m_valueIntegerDigits);
-        p.setFont(look::sizedFont(font(), 14, true));
+        p.setFont(look::sizedFont(font(), m_valueTextSize, true));
         const double w = std::max(44.0, QFontMetricsF(p.font()).horizontalAdvance(text) + 12);
-        const QRectF box(-w / 2, 48, w, 21);
+        const double h = m_valueTextSize + 7;
+        const QRectF box(-w / 2, 58.5 - h / 2, w, h);
         p.setPen(QPen(look::kSteelDark, 1.0));
         p.setBrush(look::kDisplayBackground);
         p.drawRoundedRect(box, 3, 3);
@@ -242,15 +315,19 @@ void DialGauge::paintEvent(QPaintEvent*)
         p.drawText(box, Qt::AlignCenter, text);
     }
 
+    // The peak needle, thin, under the needle.
+    if (m_showPeakNeedle) {
+        p.save();
+        p.rotate(-angleForValue(m_peakValue));
+        p.setPen(QPen(m_peakNeedleColor.darker(150), 0.5));
+        p.setBrush(m_peakNeedleColor);
+        p.drawPath(dialNeedlePath(82, 1.8));
+        p.restore();
+    }
+
     // Needle, with a soft shadow, then the hub.
     const double angle = angleForValue(m_needleValue);
-    QPainterPath needle;
-    needle.moveTo(-18, -3.2);
-    needle.lineTo(74, -1.3);
-    needle.lineTo(80, 0);
-    needle.lineTo(74, 1.3);
-    needle.lineTo(-18, 3.2);
-    needle.closeSubpath();
+    const QPainterPath needle = dialNeedlePath(80, 3.2);
     p.save();
     p.translate(2.0, 2.5);
     p.rotate(-angle);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 
 namespace controls
 {
@@ -18,8 +19,10 @@ struct GaugeSection {
 };
 
 // Circular gauge: a scale with ticks and labels, a needle, an optional caption
-// (the unit) and value readout, and optional coloured sections. With
-// smoothNeedle the needle glides to a new value on the shared tick.
+// (the unit) and value readout, optional coloured sections and an optional
+// peak needle that stays where it is put. With smoothNeedle the needle glides
+// to a new value on the shared tick. The dial behind the needles is drawn
+// once and kept until its look or size changes.
 class DialGauge : public Instrument
 {
     Q_OBJECT
@@ -37,6 +40,9 @@ class DialGauge : public Instrument
     Q_PROPERTY(int valueIntegerDigits READ valueIntegerDigits WRITE setValueIntegerDigits)
     Q_PROPERTY(bool smoothNeedle READ smoothNeedle WRITE setSmoothNeedle)
     Q_PROPERTY(QColor needleColor READ needleColor WRITE setNeedleColor)
+    Q_PROPERTY(bool showPeakNeedle READ showPeakNeedle WRITE setShowPeakNeedle)
+    Q_PROPERTY(double peakValue READ peakValue WRITE setPeakValue)
+    Q_PROPERTY(double valueTextSize READ valueTextSize WRITE setValueTextSize)
 
 public:
     explicit DialGauge(QWidget* parent = nullptr);
@@ -56,6 +62,10 @@ public:
     bool smoothNeedle() const { return m_smoothNeedle; }
     QColor needleColor() const { return m_needleColor; }
     QList<GaugeSection> sections() const { return m_sections; }
+    bool showPeakNeedle() const { return m_showPeakNeedle; }
+    double peakValue() const { return m_peakValue; }
+    // The readout's text height, in units of a dial 200 across (14 by default).
+    double valueTextSize() const { return m_valueTextSize; }
 
     // Where the needle points: the value it shows now (lags value() while gliding).
     double needleValue() const { return m_needleValue; }
@@ -78,6 +88,11 @@ public:
     void setSmoothNeedle(bool smooth);
     void setNeedleColor(const QColor& color);
     void setSections(const QList<GaugeSection>& sections);
+    void setShowPeakNeedle(bool show);
+    // Clamped to the range; it moves only when set.
+    void setPeakValue(double value);
+    void setPeakNeedleColor(const QColor& color);
+    void setValueTextSize(double size);
 
     QSize sizeHint() const override { return {160, 160}; }
     QSize minimumSizeHint() const override { return {48, 48}; }
@@ -87,11 +102,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void animationTick(int elapsedMs) override;
 
 private:
     void rangeChanged(ValueRange::Change change);
     void moveNeedle();
+    // The look of the dial changed: it is drawn anew at the next paint.
+    void dialChanged();
+    void paintDial(QPainter& p) const;
 
     ValueRange m_range;
     double m_needleValue = 0.0;
@@ -107,6 +126,12 @@ private:
     bool m_smoothNeedle = false;
     QColor m_needleColor;
     QList<GaugeSection> m_sections;
+    bool m_showPeakNeedle = false;
+    double m_peakValue = 0.0;
+    QColor m_peakNeedleColor;
+    double m_valueTextSize = 14.0;
+    QPixmap m_dial;
+    bool m_dialValid = false;
 };
 
 } // namespace controls

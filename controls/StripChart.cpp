@@ -31,6 +31,21 @@ qint64 timeGridStepMs(qint64 spanMs)
     return static_cast<qint64>(std::max(1.0, step) * 1000.0);
 }
 
+// The value axis maximum that holds a value: 1, 2 or 5 times a power of ten
+// of about a tenth of the span above the minimum, times a whole number.
+double roundedMaximum(double minimum, double value)
+{
+    const double span = std::max(value - minimum, 1e-9);
+    const double power = std::pow(10.0, std::floor(std::log10(span / 10.0)));
+    double step = power;
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        step = m * power;
+        if (step * 10.0 >= span)
+            break;
+    }
+    return minimum + std::ceil(span / step) * step;
+}
+
 const RingBuffer<ChartPoint>& emptyPoints()
 {
     static const RingBuffer<ChartPoint> empty(1);
@@ -117,6 +132,23 @@ void StripChart::setShowLegend(bool show)
         changed();
 }
 
+void StripChart::setAutoScaleMaximum(bool on)
+{
+    m_autoScaleMaximum = on;
+}
+
+void StripChart::setChannelColor(int channel, const QColor& color)
+{
+    if (channel >= 0 && channel < channelCount() && assign(m_channels[channel].color, color))
+        changed();
+}
+
+void StripChart::setChannelName(int channel, const QString& name)
+{
+    if (channel >= 0 && channel < channelCount() && assign(m_channels[channel].name, name))
+        changed();
+}
+
 int StripChart::addChannel(const QString& name, const QColor& color)
 {
     m_channels.append({name, color, RingBuffer<ChartPoint>(static_cast<std::size_t>(m_capacity))});
@@ -150,6 +182,8 @@ void StripChart::addPoint(int channel, qint64 timeMs, double value)
     if (channel < 0 || channel >= channelCount() || !std::isfinite(value))
         return;
     m_channels[channel].points.push({timeMs, value});
+    if (m_autoScaleMaximum && value > m_yMaximum)
+        m_yMaximum = roundedMaximum(m_yMinimum, value);
     if (timeMs > visibleEndMs())
         m_visibleStartMs = timeMs - m_timeSpanMs; // scroll so the newest point sits at the right edge
     changed();

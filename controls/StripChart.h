@@ -29,6 +29,7 @@ class StripChart : public Instrument
     Q_PROPERTY(QString timeFormat READ timeFormat WRITE setTimeFormat)
     Q_PROPERTY(int capacity READ capacity WRITE setCapacity)
     Q_PROPERTY(bool showLegend READ showLegend WRITE setShowLegend)
+    Q_PROPERTY(bool autoScaleMaximum READ autoScaleMaximum WRITE setAutoScaleMaximum)
 
 public:
     explicit StripChart(QWidget* parent = nullptr);
@@ -42,6 +43,7 @@ public:
     QString timeFormat() const { return m_timeFormat; }
     int capacity() const { return m_capacity; }
     bool showLegend() const { return m_showLegend; }
+    bool autoScaleMaximum() const { return m_autoScaleMaximum; }
 
     // Clamped to 1 s ... 1 day.
     void setTimeSpan(double seconds);
@@ -55,12 +57,17 @@ public:
     // Points kept per channel (10 ... 1 000 000); changing it clears the data.
     void setCapacity(int points);
     void setShowLegend(bool show);
+    // With automatic maximum scaling a point above the value axis raises its
+    // maximum to a round value that holds it.
+    void setAutoScaleMaximum(bool on);
 
     // Adds a channel and returns its number (from 0).
     int addChannel(const QString& name, const QColor& color);
     int channelCount() const { return static_cast<int>(m_channels.size()); }
     QString channelName(int channel) const;
     QColor channelColor(int channel) const;
+    void setChannelColor(int channel, const QColor& color);
+    void setChannelName(int channel, const QString& name);
     // The points a channel keeps, oldest first; empty for an unknown channel.
     const RingBuffer<ChartPoint>& channelData(int channel) const;
 
@@ -100,6 +107,7 @@ private:
     QString m_timeFormat = QStringLiteral("hh:mm:ss");
     int m_capacity = 4000;
     bool m_showLegend = true;
+    bool m_autoScaleMaximum = false;
     int m_updateDepth = 0;
     bool m_pendingRepaint = false;
 };

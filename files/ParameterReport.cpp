@@ -94,15 +94,8 @@ void adjustNetwork(const TParameterReportContext& c, TReportObject& o)
 
 void loadUserInfo(const TParameterReportContext& c, TReportObject& o)
 {
-    if (!o.richText)
-        o.richText = std::make_shared<QTextDocument>();
-    o.richText->clear();
-    const QString file = c.TempFolder + u'/' + kProjectInfoFileName;
-    if (Project_Network.Project_Info.isEmpty() || !QFileInfo(file).isFile())
-        return;
-    QStringList lines;
-    if (Read_Ansi_Text_Lines(file, lines) == 0)
-        RtfToDocument(lines.join(u'\n'), *o.richText);
+    LoadReportRichText(Project_Network.Project_Info.isEmpty() ? QString() : c.TempFolder + u'/' + kProjectInfoFileName,
+                       o);
 }
 
 void adjustLastRead(const TParameterReportContext& c, TReportObject& o)
@@ -238,6 +231,18 @@ void BindParameterReport(TReport& Report, const TParameterReportContext& Context
     Report.OnBeforePrint = [Context](TReportObject& o) { AdjustParameterReportObject(Context, o); };
     Report.OnGetValue = ParameterReportValue;
     Report.SetDataSetCount(kParameterReportDataSet, Print_Overview_Rows);
+}
+
+void LoadReportRichText(const QString& FileName, TReportObject& Object)
+{
+    if (!Object.richText)
+        Object.richText = std::make_shared<QTextDocument>();
+    Object.richText->clear();
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+        return;
+    QStringList lines;
+    if (Read_Ansi_Text_Lines(FileName, lines) == 0)
+        RtfToDocument(lines.join(u'\n'), *Object.richText);
 }
 
 QString ReportModelText(int32_t Drive_Record, bool WithSeries)

@@ -40,6 +40,10 @@ bool ParameterReportValue(const QString& Name, int32_t Record, QString& Value);
 // Connects a report to these events for the context.
 void BindParameterReport(TReport& Report, const TParameterReportContext& Context);
 
+// Empties a rich-text object, then reads the RTF file into it when the file exists; a file that cannot be
+// read leaves it empty.
+void LoadReportRichText(const QString& FileName, TReportObject& Object);
+
 // The drive's model text ("series model"), model alone and software version, empty where unknown.
 QString ReportModelText(int32_t Drive_Record, bool WithSeries);
 QString ReportSoftwareVersionText(int32_t Drive_Record);

@@ -11,66 +11,16 @@
 #include "model/CatalogueLookups.h"
 
 #include "model/CommSetup.h"
+#include "model/DriveRecordBackup.h"
 #include "model/ProgramGlobals.h"
 
-#include <QSet>
-
 namespace {
-
-// The records a drive owns; the loader frees and replaces them.
-void detachRecords(Drive_Prm_Array& d)
-{
-    d.Parameters.fill(nullptr);
-    d.Number_of_Parameters = 0;
-    d.Monitors.fill(nullptr);
-    d.Number_of_Monitors = 0;
-    d.Alarms.fill(nullptr);
-    d.Number_of_Alarms = 0;
-    d.Parameter_Group_Tree.GroupItems.fill(nullptr);
-    d.Parameter_Group_Tree.Number_Of_Groups = 0;
-}
 
 void disposeRecords(Drive_Prm_Array& d)
 {
     if (Project_File_Services.Dispose_active_record)
         Project_File_Services.Dispose_active_record(d);
-    detachRecords(d);
-}
-
-// Drops from a replaced drive the records that a drive kept in the network
-// still uses (drives share records only when one was copied from another).
-void forgetRecordsInUse(Drive_Prm_Array& old, int32_t rebuilt)
-{
-    QSet<const void*> inUse;
-    for (int32_t n = rebuilt + 1; n <= kMaxDrives; ++n) {
-        const Drive_Prm_Array& d = DriveRecord(n);
-        for (const PRM_Rec* p : d.Parameters)
-            if (p)
-                inUse.insert(p);
-        for (const MON_Rec* m : d.Monitors)
-            if (m)
-                inUse.insert(m);
-        for (const ALARM_Rec* a : d.Alarms)
-            if (a)
-                inUse.insert(a);
-        for (const Parameter_Group_Item* g : d.Parameter_Group_Tree.GroupItems)
-            if (g)
-                inUse.insert(g);
-    }
-    if (inUse.isEmpty())
-        return;
-    for (auto& p : old.Parameters)
-        if (inUse.contains(p))
-            p = nullptr;
-    for (auto& m : old.Monitors)
-        if (inUse.contains(m))
-            m = nullptr;
-    for (auto& a : old.Alarms)
-        if (inUse.contains(a))
-            a = nullptr;
-    for (auto& g : old.Parameter_Group_Tree.GroupItems)
-        if (inUse.contains(g))
-            g = nullptr;
+    DetachDriveRecords(d);
 }
 
 // What the open project keeps while a file is read into its place: its
@@ -101,7 +51,7 @@ public:
         for (int32_t d = 1; d <= drives_; ++d) {
             storage_.drives[d] = DriveRecord(d);
             storage_.sortTables[d] = Parameter_Sort_Table[d];
-            detachRecords(DriveRecord(d));
+            DetachDriveRecords(DriveRecord(d));
             ResetDriveState(d);
             ResetDriveHeader(d);
             ResetCommSetup(d);
@@ -136,8 +86,11 @@ public:
     // The file's project stays: the replaced records go.
     void release()
     {
+        QList<int32_t> kept;
+        for (int32_t n = drives_ + 1; n <= kMaxDrives; ++n)
+            kept << n;
         for (int32_t d = 1; d <= drives_; ++d) {
-            forgetRecordsInUse(storage_.drives[d], drives_);
+            ForgetRecordsUsedBy(storage_.drives[d], kept);
             disposeRecords(storage_.drives[d]);
         }
         clearStorage();
@@ -147,7 +100,7 @@ private:
     void clearStorage()
     {
         for (int32_t d = 1; d <= drives_; ++d)
-            detachRecords(storage_.drives[d]);
+            DetachDriveRecords(storage_.drives[d]);
     }
 
     int32_t drives_;

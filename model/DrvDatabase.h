@@ -145,7 +145,8 @@ public:
     // is reported once per database file and table, and gives nothing.
     // Fills Drive_Conversion_Series for the drive's series and software version.
     bool Get_Drive_Conversion_Information(int32_t Drive_Record);
-    // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1.
+    // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1
+    // (heavy duty), else those of flag 0 (normal duty).
     bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
                                               bool boolDutyFlag);
     // Fills Parameter_Conversion_Data with the rules of a source parameter

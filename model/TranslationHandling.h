@@ -18,6 +18,7 @@ public:
     QString Get_ACTIVE_Help_FILE() const { return QStringLiteral("KSIMTVP.chm"); }
     QString Get_ACTIVE_Rev_FILE() const { return QStringLiteral("KSIMTV_REV.rtf"); }
     QString Get_ACTIVE_PRM_REPORT_FILE() const { return QStringLiteral("PRMREPORT_Tvp.fr3"); }
+    QString Get_ACTIVE_MONITOR_REPORT_FILE() const { return QStringLiteral("MONREPORT_Tvp.fr3"); }
 };
 
 extern TTranslationHandlingForm* TranslationHandlingForm;

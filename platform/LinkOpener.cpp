@@ -92,6 +92,17 @@ bool OpenLink(const QString& Target, const QString& ProgramFolder)
     return QDesktopServices::openUrl(*url);
 }
 
+bool OpenWrittenFile(const QString& Path)
+{
+    const QFileInfo info(Path);
+    if (Path.isEmpty() || !info.isFile())
+        return false;
+    const QUrl url = QUrl::fromLocalFile(info.canonicalFilePath());
+    if (urlOpener())
+        return urlOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
 void SetDesktopUrlOpener(DesktopUrlOpener Opener)
 {
     urlOpener() = std::move(Opener);

@@ -24,6 +24,11 @@ std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& Program
 // desktop could not open it.
 bool OpenLink(const QString& Target, const QString& ProgramFolder);
 
+// Opens a file the program itself wrote (an exported report) wherever it
+// lies, as long as it is a regular file; false otherwise or when the desktop
+// could not open it.
+bool OpenWrittenFile(const QString& Path);
+
 // What hands a checked URL to the desktop. Tests put a recorder in its place;
 // an empty one restores QDesktopServices::openUrl.
 using DesktopUrlOpener = std::function<bool(const QUrl&)>;

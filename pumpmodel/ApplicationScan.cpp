@@ -67,6 +67,8 @@ void TTvMaxDrive::case_apl()
         }
         transfer_variables();
         process_digital_inputs();
+        if (is_bit_off(inv_sts_case, inv::DriveFault))
+            regain_role_after_fault();
         scan_pump_system_model();
         scan_feedback_gauge();
         scan_parameter_reads();
@@ -113,10 +115,22 @@ void TTvMaxDrive::scan_run_indication()
 
 void TTvMaxDrive::scan_pump_system_model()
 {
-    const double f = output_frequency_perc;
+    double f = output_frequency_perc;
     const double V = Valve_feedback_increase;
-    const double I = OutputCurrentValue;
-    scaled_output_current = I - I * (0.8 * (1 - V)) * (f / 100);
+    double I = OutputCurrentValue;
+    if (Variant().Networked && Unit) {
+        // The drives of a network share one header: their speeds add up, and so do their currents.
+        f = 0;
+        I = 0;
+        for (int32_t n = 1; n <= Unit->DriveCount(); ++n) {
+            const TTvMaxDrive& d = Unit->SimDrive(n);
+            f += d.output_frequency_perc;
+            I += d.OutputCurrentValue;
+        }
+        scaled_output_current = I - (f / 100) * ((1 - V) * 0.8 * I);
+    } else {
+        scaled_output_current = I - I * (0.8 * (1 - V)) * (f / 100);
+    }
     pump_setpoint = SetPointInput;
     pump_feedback = (f / 100) * (1 - V) * 0.5 * feedback_range + FeedbackInput;
     if (pump_feedback > feedback_range)
@@ -136,6 +150,8 @@ void TTvMaxDrive::scan_feedback_gauge()
         window->SetTankLevel(pump_feedback);
         return;
     }
+    if (!Variant().FeedbackGaugeCaption)
+        return;
     if (window->FeedbackInPercent()) {
         if (window->FeedbackGaugeCaption() != QStringLiteral("%"))
             window->SetFeedbackGaugeCaption(QStringLiteral("%"));
@@ -160,7 +176,20 @@ void TTvMaxDrive::scan_parameter_reads()
 
 void TTvMaxDrive::scan_max_pumps()
 {
-    max_pumps = 1.0;
+    const TSimulatorVariant& variant = Variant();
+    if (!variant.Networked) {
+        max_pumps = 1.0;
+        return;
+    }
+    // P9-25, at most one pump per drive of the window. A drive without P9-25
+    // takes its number of network pumps (P9-23) and else the window's drives,
+    // rather than never adding a pump.
+    double v = 0;
+    if (!parameter_actual_value(u'P', u'9', 25, v) && !parameter_actual_value(u'P', u'9', 23, v))
+        v = variant.DriveCount;
+    max_pumps = RoundHalfAway(v);
+    if (max_pumps > variant.DriveCount)
+        max_pumps = variant.DriveCount;
 }
 
 void TTvMaxDrive::scan_feedback_unit_texts()
@@ -189,6 +218,8 @@ void TTvMaxDrive::scan_output_frequency()
 {
     // Hundredths of a hertz, as the frequency's text shows it.
     output_frequency_U2 = RoundToDecimals(output_frequency_perc * fmax / 100, 2);
+    if (Variant().SpeedFlow)
+        Flow1Value = output_frequency_perc * prm(u'P', u'6', 1) / 100; // P6-01: the flow at full speed
     if (intMotorPoles >= 1) {
         motor_rpm = output_frequency_U2 * 120 / intMotorPoles;
         RPMGaugeMaxValue = fmax * 120 / intMotorPoles;

@@ -79,6 +79,7 @@ void TTvMaxDrive::PowerupDrive()
     // A showing window may follow a reload of the drive's parameters.
     InvalidateParameterMirrorIndex(DriveRecordIndex);
     case_ram_init();
+    boolMasterLostToFault = false;
     transfer_variables();
 }
 
@@ -88,6 +89,7 @@ void TTvMaxDrive::CloseDriveSimulator()
     CaseTimer.SetEnabled(false);
     AutoRestartClearTimer.SetEnabled(false);
     case_ram_init();
+    boolMasterLostToFault = false;
     clear_multiplex_variables();
     init_vars();
     PID_Output = 0;

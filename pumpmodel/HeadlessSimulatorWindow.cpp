@@ -1,10 +1,13 @@
 #include "HeadlessSimulatorWindow.h"
 
+#include "NetworkedRunControls.h"
+
 THeadlessSimulatorWindow::THeadlessSimulatorWindow(TSimulatorUnit& Unit) : unit_(Unit)
 {
     unit_.SetWindow(this);
     for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
         unit_.SimDrive(n).Create(1);
+    MotorSimulatorTimer.SetInterval(5 * kNanosecondsPerMillisecond);
 }
 
 THeadlessSimulatorWindow::~THeadlessSimulatorWindow()
@@ -38,11 +41,14 @@ void THeadlessSimulatorWindow::Show()
     BladderSize = 100;
     for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
         Indicators[n].ConnectTo(unit_.SimDrive(n));
+    // Only the networked units have anything to exchange.
+    MotorSimulatorTimer.SetEnabled(unit_.Variant().Networked);
 }
 
 void THeadlessSimulatorWindow::Close()
 {
     btnOffClick();
+    MotorSimulatorTimer.SetEnabled(false);
     for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
         unit_.SimDrive(n).CloseDriveSimulator();
     Switches[1] = false;
@@ -74,16 +80,34 @@ void THeadlessSimulatorWindow::SetPointPositionChange()
         FeedbackPositionChange();
         SetBladderSize(Ranges.FeedbackMax != 0 ? (d.sleep_boost_level / Ranges.FeedbackMax + 1) * 100 : 100);
     }
-    d.SetPointInput = SetPointSlider;
+    // Every drive of a network sees the same set point and feedback.
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
+        unit_.SimDrive(n).SetPointInput = SetPointSlider;
 }
 
 void THeadlessSimulatorWindow::FeedbackPositionChange()
 {
-    unit_.SimDrive1().FeedbackInput = FeedbackSlider;
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
+        unit_.SimDrive(n).FeedbackInput = FeedbackSlider;
+}
+
+void THeadlessSimulatorWindow::MotorSimulatorTimerTimer()
+{
+    if (!unit_.Variant().Networked)
+        return;
+    unit_.TransferNetworkRecords();
+    for (int32_t n = 1; n <= unit_.DriveCount(); ++n) {
+        TTvMaxDrive& d = unit_.SimDrive(n);
+        d.OutputCurrentValue = is_bit_on(d.inv_sts_case, inv::Running) ? MotorCurrent : 0;
+    }
 }
 
 void THeadlessSimulatorWindow::btnAutoClick()
 {
+    if (unit_.Variant().Networked) {
+        networked_run::AutoClick(unit_, Switches[1]);
+        return;
+    }
     TTvMaxDrive& first = unit_.SimDrive1();
     if (is_bit_off(first.inv_sts_case, inv::DriveFault))
         first.SetSInput(1, true);
@@ -91,6 +115,10 @@ void THeadlessSimulatorWindow::btnAutoClick()
 
 void THeadlessSimulatorWindow::btnOffClick()
 {
+    if (unit_.Variant().Networked) {
+        networked_run::OffClick(unit_, Switches[1]);
+        return;
+    }
     TTvMaxDrive& first = unit_.SimDrive1();
     first.SetSInput(1, false);
     clear_bit(first.inv_sts_case, inv::AutoRestartPending);
@@ -98,6 +126,10 @@ void THeadlessSimulatorWindow::btnOffClick()
 
 void THeadlessSimulatorWindow::btnResetButtonClick()
 {
+    if (unit_.Variant().Networked) {
+        networked_run::ResetClick(unit_, Switches[1]);
+        return;
+    }
     TTvMaxDrive& first = unit_.SimDrive1();
     if (is_bit_off(first.inv_sts_case, inv::DriveFault))
         return;

@@ -5,6 +5,7 @@
 // it in simulated time.
 
 #include "DriveIndicators.h"
+#include "ModelTimer.h"
 #include "SimulatorUnit.h"
 #include "SimulatorView.h"
 #include "platform/OneBased.h"
@@ -28,6 +29,10 @@ public:
     // The auto-run button, and the reset button (only while a drive fault is active).
     void btnAutoClick();
     void btnResetButtonClick();
+    // The window's motor timer (every 5 ms while shown): the exchange between
+    // networked drives, and the motor current of each of them.
+    void MotorSimulatorTimerTimer();
+    TModelTimer MotorSimulatorTimer;
 
     // TSimulatorWindow
     bool DriveRunning() const override { return boolDriveRunning; }
@@ -97,6 +102,8 @@ public:
     OneBased<bool, 3> ContactorOn{};
     OneBased<bool, 3> ContactorOff{};
     double TankLevel = 0;
+    // The current slider: the current of each running drive of a networked unit.
+    double MotorCurrent = 5;
     // Indicators of each drive (1..3).
     OneBased<TDriveIndicators, 3> Indicators;
 

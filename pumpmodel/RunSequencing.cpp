@@ -85,7 +85,8 @@ void TTvMaxDrive::show_idle_supervision_displays()
     ShowIdle(dspLowFeedbackTimer, feedback_det_low_delay_time, R);
     ShowIdle(dspHighFeedbackTimer, feedback_det_high_delay_time, R);
     ShowIdle(dspPumpoverCyclingTimer, cycle_time_max, R);
-    ShowCount(dspPumpoverCyclingCount, 0);
+    if (variant.StoppedResetsCycleCount)
+        ShowCount(dspPumpoverCyclingCount, 0);
     ShowIdle(dspSetpointNotMetTimer, pump_prot_time, R);
     ShowIdle(dspLossofPrimeTimer, Loss_of_Prime_Time, R);
     ShowIdle(dspStartTimer, sleep_wakeup_time, R);
@@ -141,7 +142,8 @@ void TTvMaxDrive::state_stopped()
         set_bit(pump_control, pc::Stop);
         if (!RunCommand()) {
             over_cycle_count = 0;
-            ShowCount(dspPumpoverCyclingCount, 0);
+            if (Variant().StoppedResetsCycleCount)
+                ShowCount(dspPumpoverCyclingCount, 0);
         }
         pump_over_cycle_timer = 0;
     }
@@ -344,9 +346,4 @@ void TTvMaxDrive::scan_thrust_bearing_hold()
     const double f = std::fabs(output_frequency_U2);
     if (is_bit_on(pump_control, pc::ThrustArmed) && thrust_bearing_freq > f && f > 0)
         PID_Output = 0;
-}
-
-void TTvMaxDrive::staging()
-{
-    // Lag pumps and networked drives are staged by their own units; a single pump has none.
 }

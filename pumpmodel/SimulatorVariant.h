@@ -33,6 +33,15 @@ struct TSimulatorVariant {
     bool LeadLagMode = true;
     // Application code (A1-99) of the unit's window.
     int32_t ApplicationCode = 101;
+    // The scan computes the drive's flow (Flow1Value) from its speed and P6-01.
+    bool SpeedFlow = false;
+    // The scan writes the feedback gauge's caption.
+    bool FeedbackGaugeCaption = true;
+    // The stopped state shows a cycle count of 0.
+    bool StoppedResetsCycleCount = true;
+
+    // Three networked drives: the lag speed passes along the chain of drives.
+    bool ThreeDriveNetwork() const { return Networked && DriveCount >= 3; }
 };
 
 const TSimulatorVariant& SimulatorVariantOf(TSimulatorKind Kind);

@@ -6,6 +6,8 @@
 // raises its alarm (rebuilt every scan) and, after its delay, its fault
 // (kept until a reset). A fault stops the drive at the next scan.
 
+#include "SimulatorUnit.h"
+#include "SimulatorVariant.h"
 #include "SimulatorView.h"
 #include "TTvMaxDrive.h"
 #include "model/SharedHelpers.h"
@@ -201,7 +203,9 @@ void TTvMaxDrive::scan_drive_fault_auto_restart()
     const double R = ScanRate();
     const bool faulted = is_bit_on(inv_sts_case, inv::DriveFault);
     if (faulted) {
+        const bool wasMaster = boolMasterDrive;
         case_ram_init();
+        keep_role_over_fault(wasMaster);
         set_bit(pump_control, pc::Faulted);
         clear_bit(pump_control, pc::RunCommand);
     } else {
@@ -235,7 +239,10 @@ void TTvMaxDrive::scan_drive_fault_auto_restart()
         // No restart: the run is switched off; the attempts are cleared once the drive runs again.
         if (n >= 1)
             AutoRestartClearTimer.SetEnabled(true);
-        if (window)
+        // The window's run switch is the run command of this drive, or, in a
+        // network, of the master only: a follower's fault leaves the others running.
+        const bool windowSwitch = !Variant().Networked || !Unit || &Unit->SimDrive(1) == this;
+        if (window && windowSwitch)
             window->btnOffClick();
         else
             SetSInput(1, false);
@@ -256,4 +263,26 @@ void TTvMaxDrive::scan_drive_fault_auto_restart()
             AutoResetDrive();
     }
     // An external or set-point-not-met fault alone waits for a reset by hand.
+}
+
+void TTvMaxDrive::keep_role_over_fault(bool WasMaster)
+{
+    if (!Variant().Networked)
+        return;
+    // The fault takes the master role once, when it comes; a role that the
+    // window's buttons give back during the fault stays.
+    if (boolMasterLostToFault)
+        boolMasterDrive = WasMaster;
+    else if (WasMaster)
+        boolMasterLostToFault = true;
+}
+
+void TTvMaxDrive::regain_role_after_fault()
+{
+    // A reset or an auto-restart has ended the fault: the drive is the master
+    // again (before its state machine runs, so that it counts its pump).
+    if (!boolMasterLostToFault)
+        return;
+    boolMasterLostToFault = false;
+    boolMasterDrive = true;
 }

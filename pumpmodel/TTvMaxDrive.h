@@ -12,6 +12,7 @@
 
 #include "ModelTimer.h"
 #include "SimulatorView.h"
+#include "StagingRules.h"
 #include "StatusBits.h"
 #include "platform/OneBased.h"
 
@@ -378,6 +379,9 @@ struct TTvMaxDrive {
     bool btnResetButtonEnabled = false;
     NetworkRecord NetworkTransferBlock;
     bool boolMasterDrive = false;
+    // A fault took this drive's master role; it takes the role back once the
+    // fault is cleared (networked units).
+    bool boolMasterLostToFault = false;
     int32_t intNodeAddress = 0;
     bool boolPumpBypassStart = false;
     uint16_t M1M2F = 0; // function codes of the outputs (H2-01..03)
@@ -548,4 +552,20 @@ private:
 
     // Staging of lag pumps and networked drives.
     void staging();
+    // Adds and removes pumps by the rules of a branch (steps S1 to S4).
+    void stage_pumps(const TStagingRules& Rules);
+    // multiplex_control where no branch stages: cleared, but for the lag speed
+    // of a drive in a chain of three.
+    void clear_staging_word();
+    // Deficit: how far the feedback falls short of the set point, by the PI's action.
+    double StagingDeficit() const;
+    // Frequency in Hz that add rule 0 compares.
+    double AddRuleFrequency(const TStagingRules& Rules) const;
+    // Frequency in Hz that remove rule 0 compares, and the off frequency, with Pumps running.
+    double RemoveRuleFrequency(const TStagingRules& Rules, int32_t Pumps) const;
+    double OffFrequency(int32_t Pumps) const;
+    bool QuickRemovalHolds(const TStagingRules& Rules) const;
+    // The fault's hold on the master role (networked units).
+    void keep_role_over_fault(bool WasMaster);
+    void regain_role_after_fault();
 };

@@ -4,7 +4,9 @@
 #include "SharedHelpers.h"
 #include "script/ScriptText.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -93,6 +95,9 @@ constexpr int kMaxGroupNesting = 64;
 struct Engine {
     Array_PRM Work;
     uint16_t ParameterCount = 0;
+    // Entries 1 to the count by case-folded number and by ID; the first entry wins.
+    QHash<QString, int32_t> ByNumber;
+    QHash<int32_t, int32_t> ById;
     std::vector<uint16_t> ChangeCounters;
     int32_t DriveRecord = 0;
     TScriptProgressCallback Progress;
@@ -104,6 +109,7 @@ struct Engine {
     const QStringList TraceFilter{QStringLiteral("E1-09")};
     int32_t Nesting = 0;    // scripts running now, one inside the other
     int32_t LevelDepth = 0; // levels open now
+    int32_t Steps = 0;      // work done by this run (lines taken, rows applied)
     int32_t Abort = 0;      // a code that ends the whole run
     bool Running = false;
     OneBased<IntRegister, kRegisters> IntRegisters;
@@ -118,28 +124,30 @@ Engine& S()
 
 // ---- parameters and fields
 
+void indexParameters()
+{
+    Engine& e = S();
+    e.ByNumber.clear();
+    e.ById.clear();
+    const int32_t count = std::min<int32_t>(e.ParameterCount, kMaxParameters);
+    e.ByNumber.reserve(count);
+    e.ById.reserve(count);
+    for (int32_t i = count; i >= 1; --i) {
+        if (const PRM_Rec* p = e.Work[i]) {
+            e.ByNumber.insert(p->Parameter_Number.toCaseFolded(), i);
+            e.ById.insert(p->ID, i);
+        }
+    }
+}
+
 int32_t findByNumber(const QString& number)
 {
-    for (int32_t i = 1; i <= kMaxParameters; ++i) {
-        const PRM_Rec* p = S().Work[i];
-        if (!p)
-            break;
-        if (p->Parameter_Number.compare(number, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return S().ByNumber.value(number.toCaseFolded(), -1);
 }
 
 int32_t findById(int32_t id)
 {
-    for (int32_t i = 1; i <= kMaxParameters; ++i) {
-        const PRM_Rec* p = S().Work[i];
-        if (!p)
-            break;
-        if (p->ID == id)
-            return i;
-    }
-    return -1;
+    return S().ById.value(id, -1);
 }
 
 void countChange(int32_t index)
@@ -157,18 +165,19 @@ void traceChange(const char* tag, const QString& number, Field field, int32_t ol
     Engine& e = S();
     if (!e.TraceFilter.contains(number))
         return;
+    // Calls that never reach their ENDCAL leave the call depth raised without
+    // bound: the stack is traced as deep as its names are kept.
+    const int depth = std::min<int>(e.CallDepth, kMaxCallNames);
     if (!e.StackWritten) {
-        for (int d = 1; d <= e.CallDepth; ++d)
-            DebugLog(QString(2 * d, u' ') + QStringLiteral("*** calling script ") +
-                     (d <= kMaxCallNames ? e.CallNames[d] : QString()));
+        for (int d = 1; d <= depth; ++d)
+            DebugLog(QString(2 * d, u' ') + QStringLiteral("*** calling script ") + e.CallNames[d]);
         e.StackWritten = true;
     }
     const FieldInfo* info = fieldInfo(field);
-    DebugLog(QString(2 * e.CallDepth + 2, u' ') +
-             QStringLiteral("*** [%1] modifying %2 (%3): %4 => %5")
-                 .arg(QLatin1String(tag), number, QLatin1String(info ? info->label : ""))
-                 .arg(oldValue)
-                 .arg(newValue));
+    DebugLog(QString(2 * depth + 2, u' ') + QStringLiteral("*** [%1] modifying %2 (%3): %4 => %5")
+                                                .arg(QLatin1String(tag), number, QLatin1String(info ? info->label : ""))
+                                                .arg(oldValue)
+                                                .arg(newValue));
 }
 
 // Proposes a value for a field of the parameter at index: the pending half
@@ -444,10 +453,25 @@ int32_t truncateFloat(float v)
 bool stops(int32_t code)
 {
     return code == SCRIPT_ERROR_MISSING_THEN || code == SCRIPT_ERROR_CONDITION || code == SCRIPT_ERROR_CALL_UNKNOWN ||
-           code == SCRIPT_ERROR_TABLE_PARSE || code == SCRIPT_ERROR_TABLE_APPLY || code == SCRIPT_ERROR_NESTING;
+           code == SCRIPT_ERROR_TABLE_PARSE || code == SCRIPT_ERROR_TABLE_APPLY || code == SCRIPT_ERROR_NESTING ||
+           code == SCRIPT_ERROR_TOO_MUCH_WORK;
 }
 
 int32_t runLevel(QString& rest, Mode mode);
+
+// Counts one step of work; past the budget the whole run ends.
+bool takeStep()
+{
+    Engine& e = S();
+    if (e.Abort)
+        return false;
+    if (++e.Steps > kScriptMaxSteps) {
+        e.Steps = kScriptMaxSteps;
+        e.Abort = SCRIPT_ERROR_TOO_MUCH_WORK;
+        return false;
+    }
+    return true;
+}
 
 // Starts a script text: its first line is its name, the rest runs in run mode.
 int32_t startScript(const QString& scriptText)
@@ -457,6 +481,8 @@ int32_t startScript(const QString& scriptText)
     QString name;
     if (!takeLine(rest, name))
         return 0;
+    if (!takeStep())
+        return e.Abort;
     if (e.Nesting >= kScriptMaxCallNesting) {
         e.Abort = SCRIPT_ERROR_NESTING;
         return e.Abort;
@@ -484,10 +510,9 @@ bool dependentRun(int32_t index)
     if (e.DependentDepth < -1 || e.DependentDepth > e.DependentLimit)
         return false;
     ++e.DependentDepth;
-    if (startScript(p.Script) != 0)
-        return false;
+    const bool ok = startScript(p.Script) == 0;
     --e.DependentDepth;
-    return true;
+    return ok;
 }
 
 // The text after the first "THEN" of Text, or false when there is none.
@@ -726,6 +751,8 @@ int32_t tableStatement(const QString& keyword, TokenCursor& c)
     const char* tag = keyword == u"REFVAL" ? "TableRefValExecute" : "TableRefExecute";
     bool failed = false;
     for (const SCRIPTGETDBINFO& row : rows) {
+        if (!takeStep())
+            return S().Abort;
         const int32_t target = findById(row.lID);
         if (target < 0)
             continue;
@@ -806,7 +833,7 @@ int32_t runLevel(QString& rest, Mode mode)
         e.Abort = SCRIPT_ERROR_NESTING;
     int32_t result = 0;
     QString line;
-    while (!e.Abort && takeLine(rest, line)) {
+    while (!e.Abort && takeLine(rest, line) && takeStep()) {
         TokenCursor c(line);
         Token first;
         if (!c.next(first) || first.group)
@@ -889,6 +916,7 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     if (e.Running)
         return SCRIPT_ERROR_NESTING; // the engine is not reentrant
     e.Work = Parameters;
+    e.Steps = 0;
     if (!IsParameterAssigned(e.Work, ParameterIndex) || !e.Work[ParameterIndex]->Script_Available)
         return 0;
     e.Running = true;
@@ -896,6 +924,7 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     e.DriveRecord = Drive_Record;
     e.Progress = Progress;
     e.ChangeCounters.assign(ParameterCount, 0);
+    indexParameters();
     e.DependentDepth = -1;
     e.CallDepth = 0;
     e.StackWritten = false;
@@ -914,10 +943,17 @@ int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters
     }
 
     e.ChangeCounters.clear();
+    e.ByNumber.clear();
+    e.ById.clear();
     e.Progress = nullptr;
     e.Running = false;
     DebugLog(QStringLiteral("*** executescript_stp"));
     return result;
+}
+
+int32_t ScriptStepsOfLastRun()
+{
+    return S().Steps;
 }
 
 void ClearScriptRegisters()

@@ -107,6 +107,7 @@ bool TfrmScriptEngineChanges::ConfirmScriptChanges(int32_t Drive_Record, Drive_P
             Settings.testFlag(TScriptEngineChangesSetting::scsProgressDialog) ? ScriptStatusWindow() : nullptr;
         bool shownHere = false;
         m_wrdCallCounter = 0;
+        barAtEndShown_ = false;
         if (status) {
             status->ResetProgressBar(NumberOfCalls);
             if (status->StatusText() != message_info) {
@@ -164,8 +165,11 @@ void TfrmScriptEngineChanges::ScriptCallProgress(const QString&)
 {
     if (m_wrdCallCounter < NumberOfCalls)
         ++m_wrdCallCounter;
+    else if (barAtEndShown_)
+        return; // a bar at its end is not drawn again for every further script
     TScriptStatusWindow* status = ScriptStatusWindow();
     if (status && status->StatusVisible()) {
+        barAtEndShown_ = m_wrdCallCounter >= NumberOfCalls;
         status->UpdateProgressBar(m_wrdCallCounter);
         if (status->StatusText().isEmpty())
             status->SetStatusText(DefaultMessage());

@@ -75,6 +75,7 @@ private:
     void collectFromLibrary(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t NewValue, int32_t ParameterIndex);
 
     uint16_t m_wrdCallCounter = 0;
+    bool barAtEndShown_ = false; // the bar stands at NumberOfCalls on screen
     std::vector<TScriptChangeRow> rows_;
     QString changeText_;
 };

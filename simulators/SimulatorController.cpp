@@ -8,8 +8,10 @@
 #include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
 #include "platform/uHelp.h"
+#include "pumpmodel/NetworkedRunControls.h"
 #include "pumpmodel/StatusBits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -107,6 +109,11 @@ const std::vector<TParameterLink>& SimulatorParameterLinks()
         {"lblThrustBearing", "Click to set thrust bearing frequency", "P4-12", K::Keypad},
         {"lblAutoRestart", "Click to set number of auto reset attempts", "L5-01", K::Keypad},
         {"dspAutoRestart1", "Click to set fault reset interval time", "L5-04", K::Keypad},
+        // The networked windows' staging displays and flow.
+        {"dspStagingTimer1", "Click to set add pump delay time", "P9-11", K::Keypad},
+        {"dspDestagingTimer1", "Click to set remove pump delay time", "P9-15", K::Keypad},
+        {"dspLagFixedTimer1", "Click to set lag fixed speed delay time", "P9-07", K::Keypad},
+        {"FLOW_DISPLAY", "Click to set flow meter scaling", "P6-01", K::Keypad},
     };
     return links;
 }
@@ -190,7 +197,7 @@ void TSimulatorController::FormShow()
         Controls.lblM3M4 = QStringLiteral("P1");
         Controls.lblMDMEMF = QStringLiteral("P2");
     } else if (series == 357) {
-        Controls.Picture = TDrivePicture::TvOMNI;
+        Controls.Picture = spec_.OmniPicture ? TDrivePicture::TvOMNI : TDrivePicture::None;
     } else {
         Controls.Picture = TDrivePicture::TvMax;
     }
@@ -213,8 +220,9 @@ void TSimulatorController::FormShow()
         d.ClearNetworkRecord();
     }
     showing_ = true;
-    // 7.-9.
-    StartTimer(OperatorLedTimer);
+    // 7.-9. The networked windows start the run lamp's timer last.
+    if (!Networked())
+        StartTimer(OperatorLedTimer);
     for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
         unit_.SimDrive(n).transfer_variables();
     unit_.SetupSliderRanges();
@@ -225,6 +233,8 @@ void TSimulatorController::FormShow()
     InitializeControls();
     if (spec_.TankLevelReadout)
         UpdateAppGraphic();
+    if (Networked())
+        StartTimer(OperatorLedTimer);
 }
 
 void TSimulatorController::InitializeControls()
@@ -249,7 +259,8 @@ void TSimulatorController::InitializeControls()
         s->Position = Clamped(*s, s->Position);
     }
     c.Output_Current_ZeroDummy.Position = 0;
-    c.MotorCurrentDisplay1.Precision = d.OutputCurrentNumberDigitsValue;
+    for (int32_t n = 1; n <= DriveCount(); ++n)
+        c.Pump[n].MotorCurrentDisplay.Precision = d.OutputCurrentNumberDigitsValue;
     c.MotorCurrentDisplayA.Precision = d.OutputCurrentNumberDigitsValue;
     // 4. Displays, edit boxes and the model agree with the sliders.
     FeedbackPositionChange();
@@ -263,15 +274,17 @@ void TSimulatorController::InitializeControls()
     c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, c.Output_Current.Max / 2);
     Output_CurrentPositionChange();
     ValvePercentPositionChange();
-    // 7.
-    c.FOUT1.Precision = d.FoutGaugeNumberDigitsValue;
-    // 8. The model's lamps and displays.
-    for (int32_t n = 1; n <= unit_.DriveCount(); ++n)
-        c.Lamps.ConnectTo(unit_.SimDrive(n));
+    // 7.-8. Each drive's output frequency decimals, lamps and displays.
+    for (int32_t n = 1; n <= DriveCount(); ++n) {
+        c.Pump[n].FOUT.Precision = SimDrive(n).FoutGaugeNumberDigitsValue;
+        c.Pump[n].Lamps.ConnectTo(SimDrive(n));
+    }
     // 9.
     StartTimer(MotorSimulatorTimer);
     StartTimer(StatusUpdateTimer);
     StartTimer(GUITimer);
+    if (spec_.StripCharts)
+        StartTimer(CHARTTIMER);
 }
 
 void TSimulatorController::FormResize(int32_t Width, int32_t Height)
@@ -343,26 +356,70 @@ void TSimulatorController::MotorSimulatorTimerTimer()
 {
     TTvMaxDrive& d = SimDrive1();
     TSimulatorControls& c = Controls;
-    c.MotorTurning = RoundHalfAway(c.MOTORRPM_OUTPUT1.Value) > 0;
-    c.FOUT1.Value = d.Fout1Value;
-    c.MOTORRPM_OUTPUT1.Value = d.motor_rpm;
+    for (int32_t n = 1; n <= DriveCount(); ++n) {
+        TSimPumpControls& p = c.Pump[n];
+        p.MotorTurning = RoundHalfAway(p.MOTORRPM_OUTPUT.Value) > 0;
+        p.FOUT.Value = SimDrive(n).Fout1Value;
+        p.MOTORRPM_OUTPUT.Value = SimDrive(n).motor_rpm;
+    }
     c.FoutGauge = d.Fout1Value;
     c.FoutGaugeMax = d.FoutGaugeMaxValue > 0 ? d.FoutGaugeMaxValue : 60;
     c.RPMGauge = d.motor_rpm;
     c.RPMGaugeMax = d.RPMGaugeMaxValue > 0 ? d.RPMGaugeMaxValue : 1800;
+    if (spec_.FlowDisplay) {
+        double flow = 0;
+        for (int32_t n = 1; n <= DriveCount(); ++n)
+            flow += SimDrive(n).Flow1Value;
+        c.FLOW_DISPLAY.Value = c.ValvePercent.Position * flow / 100;
+        // The units of P6-06; a drive without it keeps the units shown.
+        double unused = 0;
+        if (d.parameter_actual_value(u'P', u'6', 6, unused))
+            c.FlowUnits = QStringLiteral(" ") + unit_.SimPrmInfo.Prm_Unit;
+    }
     unit_.TransferNetworkRecords();
-    c.PipeFlowInterval = RoundHalfAway(100 - c.ValvePercent.Position / 100 * d.output_frequency_perc + 1);
-    c.PipesFlowing = d.output_frequency_perc > 0 && c.ValvePercent.Position > 0;
+    AnimatePipes();
+}
+
+void TSimulatorController::AnimatePipes()
+{
+    TSimulatorControls& c = Controls;
+    const double valve = c.ValvePercent.Position;
+    if (!Networked()) {
+        const double f = SimDrive1().output_frequency_perc;
+        c.PipeFlowInterval = RoundHalfAway(100 - valve / 100 * f + 1);
+        c.PipesFlowing = f > 0 && valve > 0;
+        return;
+    }
+    // Each pump's pipes flow while it turns, whatever the valve; the header
+    // behind them only while the valve is open, as fast as the fastest pump
+    // (the smallest interval), or at the window's fixed interval.
+    bool anyTurning = false;
+    int32_t fastest = 0;
+    for (int32_t n = 1; n <= DriveCount(); ++n) {
+        const double f = SimDrive(n).output_frequency_perc;
+        TSimPumpControls& p = c.Pump[n];
+        p.PipeFlowInterval = RoundHalfAway(spec_.PumpPipeBase - valve / 100 * f + 1);
+        p.PipesFlowing = f > 0;
+        if (f > 0) {
+            fastest = anyTurning ? std::min(fastest, p.PipeFlowInterval) : p.PipeFlowInterval;
+            anyTurning = true;
+        }
+    }
+    c.HeaderFlowInterval = spec_.HeaderFlowInterval > 0 ? spec_.HeaderFlowInterval : fastest;
+    c.HeaderFlowing = anyTurning && valve > 0;
 }
 
 void TSimulatorController::CHARTTIMERTimer()
 {
+    CHARTTIMER.SetEnabled(false);
     try {
         if (AddChartPoint)
-            AddChartPoint(SimDrive1().PID_Output, SimDrive1().output_frequency_perc);
+            for (int32_t n = 1; n <= DriveCount(); ++n)
+                AddChartPoint(n, SimDrive(n).PID_Output, SimDrive(n).output_frequency_perc);
     } catch (...) {
         // A chart point may be lost.
     }
+    CHARTTIMER.SetEnabled(showing_);
 }
 
 void TSimulatorController::GUITimerTimer()
@@ -372,14 +429,22 @@ void TSimulatorController::GUITimerTimer()
     GUITimer.SetEnabled(true);
     Controls.S1OnColour =
         Controls.Lamps.AUTO_RESTART_LED.Active() ? simcolours::kSwitchYellow : simcolours::kSwitchGreen;
+    if (Networked())
+        for (int32_t n = 1; n <= DriveCount(); ++n)
+            Controls.Pump[n].AutoRestartCopy = Controls.Pump[n].Lamps.AUTO_RESTART_LED.Active();
 }
 
 void TSimulatorController::OperatorLedTimerTimer()
 {
     const TTvMaxDrive& d = SimDrive1();
-    const bool runCommand = is_bit_on(d.pump_control, pc::RunCommand) || Controls.S[1];
+    bool runCommand = is_bit_on(d.pump_control, pc::RunCommand) || Controls.S[1];
     bool& led = Controls.RUNLED;
-    if (is_bit_on(d.inv_sts_case, inv::DriveFault))
+    const bool fault = is_bit_on(d.inv_sts_case, inv::DriveFault);
+    // While the master is faulted, the followers' run commands count as well.
+    if (fault && spec_.RunLedSeesAllDrives)
+        for (int32_t n = 2; n <= DriveCount(); ++n)
+            runCommand = runCommand || is_bit_on(SimDrive(n).pump_control, pc::RunCommand);
+    if (fault)
         led = runCommand ? !led : false;
     else if (runCommand && is_bit_on(d.inv_sts_case, inv::ZeroSpeed))
         led = !led;
@@ -455,7 +520,9 @@ void TSimulatorController::SetPointPositionChange()
         c.SetPoint.Enabled = true;
         ShowSetPoint(c.SetPoint.Position, true);
     }
-    d.SetPointInput = c.SetPoint.Position;
+    // Every drive of a network sees the same set point.
+    for (int32_t n = 1; n <= DriveCount(); ++n)
+        SimDrive(n).SetPointInput = c.SetPoint.Position;
 }
 
 void TSimulatorController::FeedbackPositionChange()
@@ -471,7 +538,8 @@ void TSimulatorController::FeedbackPositionChange()
     c.Feedback_edit = FloatToFixedText(c.Feedback.Precision, c.Feedback.Position);
     if (c.FeedbackGauge != c.FEEDBACK_DISPLAY.Value)
         c.FeedbackGauge = c.FEEDBACK_DISPLAY.Value;
-    SimDrive1().FeedbackInput = c.Feedback.Position;
+    for (int32_t n = 1; n <= DriveCount(); ++n)
+        SimDrive(n).FeedbackInput = c.Feedback.Position;
 }
 
 void TSimulatorController::SETPOINT_DISPLAYChange()
@@ -645,21 +713,28 @@ void TSimulatorController::ValvePercentPositionChange()
 void TSimulatorController::Output_CurrentPositionChange()
 {
     TSimulatorControls& c = Controls;
-    TTvMaxDrive& d = SimDrive1();
     const int32_t decimals = c.Output_Current.Precision;
-    if (is_bit_on(d.inv_sts_case, inv::Running)) {
-        c.AMP_VALUE = FloatToFixedText(decimals, c.Output_Current.Position) + QStringLiteral(" A");
-        const double current =
-            c.ValvePercent.Position < 100 ? c.Output_CurrentValve.Position : c.Output_Current.Position;
-        c.MotorCurrentDisplay1.Value = current;
-        c.MotorCurrentDisplayA.Value = current;
-        d.OutputCurrentValue = current;
-    } else {
-        c.AMP_VALUE = FloatToFixedText(decimals, 0) + QStringLiteral(" A");
-        c.MotorCurrentDisplay1.Value = 0;
-        c.MotorCurrentDisplayA.Value = 0;
-        d.OutputCurrentValue = 0;
+    // Each running drive takes the slider's current; the pump system adds them up.
+    bool anyRunning = false;
+    for (int32_t n = 1; n <= DriveCount(); ++n) {
+        TTvMaxDrive& d = SimDrive(n);
+        TSimReadout& display = c.Pump[n].MotorCurrentDisplay;
+        if (is_bit_on(d.inv_sts_case, inv::Running)) {
+            c.AMP_VALUE = FloatToFixedText(decimals, c.Output_Current.Position) + QStringLiteral(" A");
+            const double current =
+                c.ValvePercent.Position < 100 ? c.Output_CurrentValve.Position : c.Output_Current.Position;
+            display.Value = current;
+            c.MotorCurrentDisplayA.Value = current;
+            d.OutputCurrentValue = current;
+            anyRunning = true;
+        } else {
+            c.AMP_VALUE = FloatToFixedText(decimals, 0) + QStringLiteral(" A");
+            display.Value = 0;
+            d.OutputCurrentValue = 0;
+        }
     }
+    if (!anyRunning)
+        c.MotorCurrentDisplayA.Value = 0;
     MotorCurrentDisplayAChange();
 }
 
@@ -694,19 +769,45 @@ void TSimulatorController::SetBladderSize(double realSize)
 
 void TSimulatorController::btnAutoClick()
 {
+    if (Networked()) {
+        networked_run::AutoClick(unit_, Controls.S[1]);
+        return;
+    }
     if (!DriveFaultActive())
         Controls.S[1] = true;
 }
 
 void TSimulatorController::btnOffClick()
 {
+    if (Networked()) {
+        networked_run::OffClick(unit_, Controls.S[1]);
+        return;
+    }
     Controls.S[1] = false;
     SimDrive1().SetSInput(1, false);
     clear_bit(SimDrive1().inv_sts_case, inv::AutoRestartPending);
 }
 
+void TSimulatorController::S1Change()
+{
+    if (Networked())
+        networked_run::S1Change(unit_, Controls.S[1]);
+}
+
+bool TSimulatorController::ResetAvailable() const
+{
+    for (int32_t n = 1; n <= DriveCount(); ++n)
+        if (SimDrive(n).btnResetButtonEnabled)
+            return true;
+    return false;
+}
+
 void TSimulatorController::btnResetButtonClick()
 {
+    if (Networked()) {
+        networked_run::ResetClick(unit_, Controls.S[1]);
+        return;
+    }
     if (!DriveFaultActive())
         return;
     TTvMaxDrive& d = SimDrive1();

@@ -66,26 +66,54 @@ struct TSimBladder {
     QRgb GradientEnd = simcolours::kBladderBlue;
 };
 
-enum class TDrivePicture { TvMax, TvLite, TvOMNI };
+// No picture: the networked windows have none for the series 357 drive.
+enum class TDrivePicture { TvMax, TvLite, TvOMNI, None };
+
+// The readouts, lamps and pictures of one drive and its pump.
+struct TSimPumpControls {
+    TSimReadout FOUT, MOTORRPM_OUTPUT, MotorCurrentDisplay;
+    // The drive's lamps and remaining-time displays, bound to the model.
+    TDriveIndicators Lamps;
+    bool MotorTurning = false;
+    // The pump's own pipes.
+    bool PipesFlowing = false;
+    int32_t PipeFlowInterval = 101;
+    // The copy of the auto-restart lamp on the drive's faults page (AUTO_RESTART_LED_nA).
+    bool AutoRestartCopy = false;
+};
 
 // Every control of the window that its logic reads or writes.
 struct TSimulatorControls {
+    TSimulatorControls() = default;
+    TSimulatorControls(const TSimulatorControls&) = delete;
+    TSimulatorControls& operator=(const TSimulatorControls&) = delete;
+
     TSimSlider SetPoint, Feedback, Output_Current, Output_CurrentValve, Output_Current_ZeroDummy, ValvePercent;
     TSimEditBox SETPOINT_EDITBOX, FEEDBACK_EDITBOX, MOTORCURRENT_EDITBOX;
     // The hidden displays behind the edit boxes.
     TSimReadout SETPOINT_DISPLAY, FEEDBACK_DISPLAY, MotorCurrentDisplayA;
-    TSimReadout MotorCurrentDisplay1, FOUT1, MOTORRPM_OUTPUT1;
-    // The drive's lamps and remaining-time displays, bound to the model.
-    TDriveIndicators Lamps;
+    // Each drive's controls (drive 2 and 3 in the networked windows).
+    OneBased<TSimPumpControls, 3> Pump;
+    // Drive 1's, by the names every window has.
+    TSimReadout& MotorCurrentDisplay1 = Pump[1].MotorCurrentDisplay;
+    TSimReadout& FOUT1 = Pump[1].FOUT;
+    TSimReadout& MOTORRPM_OUTPUT1 = Pump[1].MOTORRPM_OUTPUT;
+    TDriveIndicators& Lamps = Pump[1].Lamps;
     // Switches S1..S8 (the model's inputs) and the captions beside S2..S8.
     OneBased<bool, 8> S{};
     OneBased<QString, 8> InputLabels{};
     QRgb S1OnColour = simcolours::kSwitchGreen;
     bool RUNLED = false;
     bool VALVE1Open = true;
-    bool MotorTurning = false;
-    bool PipesFlowing = false;
-    int32_t PipeFlowInterval = 101;
+    bool& MotorTurning = Pump[1].MotorTurning;
+    // The main pipes of a single-drive window.
+    bool& PipesFlowing = Pump[1].PipesFlowing;
+    int32_t& PipeFlowInterval = Pump[1].PipeFlowInterval;
+    // The networked windows' common header and the flow of all pumps.
+    bool HeaderFlowing = false;
+    int32_t HeaderFlowInterval = 0;
+    TSimReadout FLOW_DISPLAY;
+    QString FlowUnits = QStringLiteral(" GPM ");
     double FeedbackGauge = 0;
     double FeedbackGaugeMin = 0;
     double FeedbackGaugeMax = 100;
@@ -141,6 +169,14 @@ public:
     const TSimulatorWindowSpec& Spec() const { return spec_; }
     TSimulatorUnit& Unit() const { return unit_; }
     TTvMaxDrive& SimDrive1() const { return unit_.SimDrive1(); }
+    TTvMaxDrive& SimDrive(int32_t N) const { return unit_.SimDrive(N); }
+    int32_t DriveCount() const { return unit_.DriveCount(); }
+    // Two or three drives exchanging their run commands (duplex, triplex).
+    bool Networked() const { return unit_.Variant().Networked; }
+    // A drive of the window has a fault the reset button clears.
+    bool ResetAvailable() const;
+    // The window's time line (ns): real time live, simulated time in a test.
+    int64_t Now() const { return timers_.Now(); }
 
     // ---- Frame ------------------------------------------------------------------------------
     void FormShow();
@@ -182,6 +218,8 @@ public:
     void btnAutoClick();
     void btnOffClick() override;
     void btnResetButtonClick();
+    // The hidden run switch S1 changed (networked windows: the master's run input follows).
+    void S1Change();
     // A click on a parameter link's control; nothing for a control without one.
     void ParameterLinkClick(const QString& Control);
     // The level sensor selector of the pump-down level window: the picture of
@@ -208,8 +246,9 @@ public:
 
     // Called after each status tick (every 100 ms while shown): the view shows Controls.
     std::function<void()> Refresh;
-    // The strip chart of the windows that have one: a point (PI output, speed) and clearing.
-    std::function<void(double, double)> AddChartPoint;
+    // The strip charts of the windows that have them (one per drive): a point
+    // (drive, PI output, speed), and clearing them all.
+    std::function<void(int32_t, double, double)> AddChartPoint;
     std::function<void()> ClearChart;
 
     // ---- TSimulatorWindow -------------------------------------------------------------------
@@ -237,6 +276,8 @@ public:
     void SetTankLevel(double Level) override { Controls.TANKLEVEL_DISPLAY.Value = Level; }
 
 private:
+    // The pipes' flow: of the single pump, or of each pump and the common header.
+    void AnimatePipes();
     void StartTimer(TModelTimer& Timer) { Timer.SetEnabled(true); }
     void StopWindowTimers();
     void CloseDrives();

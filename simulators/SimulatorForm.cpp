@@ -1,5 +1,6 @@
 #include "SimulatorForm.h"
 
+#include "SimulatorFormParts.h"
 #include "SimulatorPicture.h"
 #include "TransducerPicture.h"
 #include "app/mainwindow/Mainform1.h"
@@ -36,6 +37,10 @@ using namespace controls;
 namespace
 {
 
+using simform::Caption;
+using simform::StatusRow;
+using simform::ToColor;
+
 // The lamps and displays of the status panel by component name.
 struct LampSlot {
     const char* name;
@@ -65,6 +70,7 @@ const LampSlot kLamps[] = {
     {"THERMOSTAT_FAULT_LED", &TDriveIndicators::THERMOSTAT_FAULT_LED},
     {"EXT_PUMP_FAULT_LED", &TDriveIndicators::EXT_PUMP_FAULT_LED},
     {"LOSS_OF_PRIME_FAULT_LED", &TDriveIndicators::LOSS_OF_PRIME_FAULT_LED},
+    {"PUMP1_RUN_LED", &TDriveIndicators::DRIVE_RUN_LED},
 };
 struct DisplaySlot {
     const char* name;
@@ -82,12 +88,10 @@ const DisplaySlot kDisplays[] = {
     {"dspSleepBoost1", &TDriveIndicators::dspSleepBoost1},
     {"dspPrecharge1", &TDriveIndicators::dspPrecharge1},
     {"dspAutoRestart1", &TDriveIndicators::dspAutoRestart1},
+    {"dspStagingTimer1", &TDriveIndicators::dspStagingTimer1},
+    {"dspDestagingTimer1", &TDriveIndicators::dspDestagingTimer1},
+    {"dspLagFixedTimer1", &TDriveIndicators::dspLagFixedTimer1},
 };
-
-QColor ToColor(QRgb rgb)
-{
-    return QColor::fromRgb(rgb);
-}
 
 enum class ButtonPicture { Run, Off, Reset };
 
@@ -141,20 +145,6 @@ QIcon ButtonIcon(ButtonPicture picture)
     return QIcon(pixmap);
 }
 
-QLabel* Caption(QWidget* parent, const QString& text, const QRect& rect, bool bold = false,
-                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(rect);
-    label->setAlignment(alignment);
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
-
 const char* kFormStyle = R"(
 TSimulatorForm { background: white; }
 QLineEdit[simEditBox="true"] { background: #1b7a2e; color: #eaffea; font-weight: bold; font-size: 15px;
@@ -163,6 +153,7 @@ QLineEdit[simEditBox="true"][readOnly="true"] { background: #5f8f69; }
 QFrame#Panel2 { background: #f7f9fa; border: 1px solid #c9d1d8; border-radius: 6px; }
 QFrame#Panel2[silverFrame="true"], QFrame#Shape1 { background: #f7f9fa; border: 3px solid silver; border-radius: 6px; }
 QFrame#Shape1 QLabel { font-size: 12px; }
+QFrame#StatusGrid, QFrame#StagingBox { background: #f7f9fa; border: 2px solid silver; border-radius: 6px; }
 QFrame#Panel2 QLabel { font-size: 12px; }
 QLabel[sectionTitle="true"] { color: #1f5fb8; font-weight: bold; font-size: 13px; }
 TLinkLabel[link="true"]:hover { color: #1f5fb8; text-decoration: underline; }
@@ -207,13 +198,36 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulato
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
     buildControlPanel(Layout);
-    buildDigitalInputs();
-    buildStatusPanel(Layout);
+    if (networked()) {
+        for (int n = 1; n <= driveCount(); ++n)
+            buildDriveInputs(n);
+        for (int n = 1; n <= driveCount(); ++n)
+            buildDriveFaults(n);
+    } else {
+        buildDigitalInputs();
+        buildStatusPanel(Layout);
+    }
 
     // The drives are created after the controls, which their inputs are bound to.
     controller_ = std::make_unique<TSimulatorController>(Spec, unit, timers);
     controller_->Refresh = [this] { SyncControls(); };
+    if (!PumpCharts.empty()) {
+        controller_->AddChartPoint = [this](int32_t drive, double piOutput, double speed) {
+            addChartPoint(drive, piOutput, speed);
+        };
+        controller_->ClearChart = [this] { clearCharts(); };
+    }
     SyncControls();
+}
+
+bool TSimulatorForm::networked() const
+{
+    return SimulatorVariantOf(spec_.Kind).Networked;
+}
+
+int TSimulatorForm::driveCount() const
+{
+    return SimulatorVariantOf(spec_.Kind).DriveCount;
 }
 
 TSimulatorForm::~TSimulatorForm()
@@ -231,17 +245,17 @@ void TSimulatorForm::name(QWidget* widget, const QString& objectName)
     named_.insert(objectName, widget);
 }
 
-Led* TSimulatorForm::lamp(QWidget* parent, const QString& objectName, const QColor& colour)
+Led* TSimulatorForm::lamp(QWidget* parent, const QString& objectName, const QColor& colour, const QString& twin)
 {
     auto* led = new Led(parent);
     name(led, objectName);
     led->setOnColor(colour);
-    bindLink(led);
+    bindLink(led, twin);
     return led;
 }
 
 AnalogDisplay* TSimulatorForm::timerDisplay(QWidget* parent, const QString& objectName, const QString& units,
-                                            int precision)
+                                            int precision, const QString& twin)
 {
     auto* d = new AnalogDisplay(parent);
     name(d, objectName);
@@ -249,27 +263,29 @@ AnalogDisplay* TSimulatorForm::timerDisplay(QWidget* parent, const QString& obje
     d->setPrecision(precision);
     d->setBackgroundColor(ToColor(kIdleDisplayColour));
     d->setTextColor(Qt::white);
-    bindLink(d);
+    bindLink(d, twin);
     return d;
 }
 
-TLinkLabel* TSimulatorForm::statusLabel(QWidget* parent, const QString& objectName, const QString& caption)
+TLinkLabel* TSimulatorForm::statusLabel(QWidget* parent, const QString& objectName, const QString& caption,
+                                        const QString& twin)
 {
     auto* label = new TLinkLabel(caption, parent);
     name(label, objectName);
-    bindLink(label);
+    bindLink(label, twin);
     return label;
 }
 
-void TSimulatorForm::bindLink(QWidget* control)
+void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
 {
-    const TParameterLink* link = FindParameterLink(control->objectName());
+    // Another drive's control opens what its drive-1 twin opens.
+    const QString controlName = twin.isEmpty() ? control->objectName() : twin;
+    const TParameterLink* link = FindParameterLink(controlName);
     if (!link)
         return;
     control->setToolTip(link->Hint);
     control->setCursor(Qt::PointingHandCursor);
     control->setProperty("link", true);
-    const QString controlName = control->objectName();
     auto open = [this, controlName] {
         controller_->ParameterLinkClick(controlName);
         SyncControls();
@@ -419,6 +435,8 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout& layout)
     S1->setCaption(QStringLiteral("RUN"));
     S1->hide();
 
+    if (networked())
+        buildStatusGrid(page, layout);
     if (panel.DriveLamps) {
         const int lampX = 18;
         const int y = panel.RunLedTop + 36;
@@ -451,63 +469,6 @@ void TSimulatorForm::buildDigitalInputs()
     }
 }
 
-namespace
-{
-
-// One row of lamps: the LED, its label, and a remaining-time display.
-struct StatusRow {
-    const char* led;
-    const char* label;
-    const char* caption;
-    const char* display = nullptr;
-    const char* units = nullptr;
-    int precision = 0;
-};
-
-} // namespace
-
-// Rows of lamps down a panel: the section's title, then its rows.
-class TStatusRows
-{
-public:
-    TStatusRows(TSimulatorForm& Form, QWidget* Panel, int RowHeight) : form_(Form), panel_(Panel), row_(RowHeight) {}
-
-    QLabel* Section(const QString& title, const char* objectName = nullptr)
-    {
-        QLabel* l = Caption(panel_, title, QRect(10, y_, panel_->width() - 20, 20));
-        l->setProperty("sectionTitle", true);
-        if (objectName)
-            l->setObjectName(QString::fromLatin1(objectName));
-        y_ += row_;
-        return l;
-    }
-    void Skip(int pixels) { y_ += pixels; }
-    // GapAfter leaves room before the next section.
-    void Rows(std::initializer_list<StatusRow> rows, const QColor& colour, bool GapAfter = true)
-    {
-        const int w = panel_->width();
-        for (const StatusRow& r : rows) {
-            form_.lamp(panel_, QString::fromLatin1(r.led), colour)->setGeometry(10, y_ + (row_ - 16) / 2, 16, 16);
-            form_.statusLabel(panel_, QString::fromLatin1(r.label), QString::fromUtf8(r.caption))
-                ->setGeometry(30, y_, w - 90, row_ - 2);
-            if (r.display)
-                form_.timerDisplay(panel_, QString::fromLatin1(r.display), QString::fromLatin1(r.units), r.precision)
-                    ->setGeometry(w - 58, y_ + 1, 50, row_ - 4);
-            y_ += row_;
-        }
-        if (GapAfter)
-            y_ += 8;
-    }
-    int Top() const { return y_; }
-    int RowHeight() const { return row_; }
-
-private:
-    TSimulatorForm& form_;
-    QWidget* panel_;
-    int row_;
-    int y_ = 8;
-};
-
 void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
 {
     rows.Section(QStringLiteral("System Alarms"));
@@ -520,9 +481,9 @@ void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
     // The cycle counter sits beside the over-cycling delay.
     const int w = panel->width();
     const int row = rows.RowHeight();
-    if (QWidget* poc = Control(QStringLiteral("lblPOCSensed")))
+    if (QWidget* poc = Control(rows.Name("lblPOCSensed")))
         poc->resize(w - 124, poc->height());
-    timerDisplay(panel, QStringLiteral("dspPumpoverCyclingCount1"), QString(), 0)
+    timerDisplay(panel, rows.Name("dspPumpoverCyclingCount1"), QString(), 0, QStringLiteral("dspPumpoverCyclingCount1"))
         ->setGeometry(w - 92, rows.Top() - 8 - row + 1, 30, row - 4);
 
     rows.Section(QStringLiteral("System Faults"), "Label76");
@@ -595,36 +556,45 @@ void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
             Control(QString::fromLatin1(n))->hide();
 }
 
-void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
+void TSimulatorForm::buildReadouts(const TSimulatorLayout& layout, const QRect& drive, int n)
 {
-    // The drive's readouts: on its face, or where the layout puts them.
-    const QRect face = TSimulatorPicture::DriveFace(layout.Drive);
+    // A drive's readouts: on its face, or where the layout puts them.
+    const QRect face = TSimulatorPicture::DriveFace(drive);
     struct Readout {
         const char* name;
-        const char* caption;
+        QString caption;
         AnalogDisplay** widget;
         QRect placed;
     };
-    const Readout readouts[] = {{"FOUT1", "Fout (Hz)", &FOUT1, QRect()},
-                                {"MOTORRPM_OUTPUT1", "Motor (RPM)", &MOTORRPM_OUTPUT1, layout.RpmReadout},
-                                {"MotorCurrentDisplay1", "Motor (A)", &MotorCurrentDisplay1, layout.CurrentReadout}};
+    const Readout readouts[] = {
+        {"FOUT1", Spec().FrequencyCaption, &FOUT1, QRect()},
+        {"MOTORRPM_OUTPUT1", QStringLiteral("Motor (RPM)"), &MOTORRPM_OUTPUT1, layout.RpmReadout},
+        {"MotorCurrentDisplay1", QStringLiteral("Motor (A)"), &MotorCurrentDisplay1, layout.CurrentReadout}};
     int y = face.top() + 2;
     for (const Readout& r : readouts) {
         const bool onFace = r.placed.isEmpty();
         const QRect box = onFace ? QRect(face.left() + 4, y, face.width() - 8, 40) : r.placed;
-        QLabel* caption =
-            Caption(this, QString::fromLatin1(r.caption), QRect(box.left(), box.top(), box.width(), 14), !onFace);
+        QLabel* caption = Caption(this, r.caption, QRect(box.left(), box.top(), box.width(), 14), !onFace);
         if (onFace)
             caption->setProperty("driveCaption", true);
         auto* d = new AnalogDisplay(this);
-        name(d, QString::fromLatin1(r.name));
+        name(d, simform::DriveComponentName(QString::fromLatin1(r.name), n));
         d->setGeometry(box.left(), box.top() + 14, box.width(), box.height() - 14);
         d->setBackgroundColor(look::kDisplayBackground);
         d->setTextColor(QColor(0x7c, 0xff, 0x9a));
-        *r.widget = d;
+        if (n == 1)
+            *r.widget = d;
         if (onFace)
             y += 44;
     }
+}
+
+void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
+{
+    if (layout.PumpColumns.empty())
+        buildReadouts(layout, layout.Drive, 1);
+    else
+        buildPumpColumns(layout);
 
     auto gauge = [this](const QString& objectName, const QRect& r, const QString& caption) {
         auto* g = new DialGauge(this);
@@ -662,8 +632,15 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         auto* pipe = new Pipe(placement.Shape, this);
         name(pipe, placement.Name);
         pipe->setGeometry(placement.Rect);
-        if (placement.Name.startsWith(QStringLiteral("Pump1_Pipe")))
+        if (networked()) {
+            // A pump's own pipes (Pumpn_Pipe..), or the common header (Pump_1_2..).
+            if (placement.Name.startsWith(QStringLiteral("Pump_")))
+                headerPipes_.push_back(pipe);
+            else if (placement.Name.startsWith(QStringLiteral("Pump")))
+                pumpPipes_.emplace_back(pipe, placement.Name.mid(4, 1).toInt());
+        } else if (placement.Name.startsWith(QStringLiteral("Pump1_Pipe"))) {
             mainPipes_.push_back(pipe);
+        }
     }
 
     // The pressure tank with its bladder.
@@ -679,14 +656,26 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     advBladder->setGeometry(QRect(Spec().BladderAnchor, QSize(58, 83)));
     advBladder->setVisible(Spec().BladderVisible);
 
-    Pump1 = new Pump(this);
-    name(Pump1, QStringLiteral("Pump1"));
-    Pump1->setGeometry(layout.Pump);
-    Pump1->setMirrored(layout.PumpMirrored);
-    MOTOR1_MODE1A = new Motor(this);
-    name(MOTOR1_MODE1A, QStringLiteral("MOTOR1_MODE1A"));
-    MOTOR1_MODE1A->setGeometry(layout.Motor);
-    MOTOR1_MODE1A->setMirrored(layout.MotorMirrored);
+    // The pumps and their motors (one per drive of a networked window).
+    std::vector<std::pair<QRect, QRect>> machines;
+    if (layout.PumpColumns.empty())
+        machines.emplace_back(layout.Pump, layout.Motor);
+    for (const TPumpColumnLayout& column : layout.PumpColumns)
+        machines.emplace_back(column.Pump, column.Motor);
+    for (std::size_t k = 0; k < machines.size(); ++k) {
+        auto* pump = new Pump(this);
+        name(pump, QStringLiteral("Pump%1").arg(k + 1));
+        pump->setGeometry(machines[k].first);
+        pump->setMirrored(layout.PumpMirrored);
+        auto* motor = new Motor(this);
+        name(motor, QStringLiteral("MOTOR%1_MODE1A").arg(k + 1));
+        motor->setGeometry(machines[k].second);
+        motor->setMirrored(layout.MotorMirrored);
+        pumps_.push_back(pump);
+        motors_.push_back(motor);
+    }
+    Pump1 = pumps_.front();
+    MOTOR1_MODE1A = motors_.front();
     auto* pumpLabel = Caption(this, QStringLiteral("Pump Control"), layout.PumpLabel, true, Qt::AlignCenter);
     name(pumpLabel, QStringLiteral("lblPumpControl"));
     pumpLabel->setVisible(Spec().PumpControlLabelVisible);
@@ -718,6 +707,8 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     }
     if (Spec().TankLevelReadout)
         buildLevelScene(layout);
+    if (networked())
+        buildStagingAndFlow(layout);
 
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
@@ -805,7 +796,6 @@ void TSimulatorForm::SyncControls()
     if (!controller_)
         return;
     const TSimulatorControls& c = controller_->Controls;
-    const TTvMaxDrive& d = controller_->SimDrive1();
     setWindowTitle(c.Caption);
     Picture->SetDrivePicture(c.Picture);
 
@@ -830,35 +820,13 @@ void TSimulatorForm::SyncControls()
         if (auto* l = qobject_cast<QLabel*>(Control(QStringLiteral("S%1Label").arg(n))))
             l->setText(c.InputLabels[n]);
     }
-    for (const LampSlot& slot : kLamps) {
-        auto* led = qobject_cast<Led*>(Control(QString::fromLatin1(slot.name)));
-        if (!led)
-            continue;
-        const TIndicatorLamp& state = c.Lamps.*slot.lamp;
-        led->setActive(state.lit);
-        if (!state.hint.isEmpty() && led->toolTip() != state.hint)
-            led->setToolTip(state.hint);
-    }
-    for (const DisplaySlot& slot : kDisplays) {
-        auto* display = qobject_cast<AnalogDisplay*>(Control(QString::fromLatin1(slot.name)));
-        if (!display)
-            continue;
-        const TIndicatorDisplay& state = c.Lamps.*slot.display;
-        display->setValue(state.value);
-        if (state.colour != 0)
-            display->setBackgroundColor(ToColor(state.colour));
-    }
+    for (int n = 1; n <= driveCount(); ++n)
+        syncDrive(n);
     for (const auto& [label, text] :
          {std::pair{"lblM1M2", &c.lblM1M2}, std::pair{"lblM3M4", &c.lblM3M4}, std::pair{"lblMDMEMF", &c.lblMDMEMF}})
         if (auto* l = qobject_cast<QLabel*>(Control(QString::fromLatin1(label))))
             l->setText(*text);
 
-    FOUT1->setPrecision(c.FOUT1.Precision);
-    FOUT1->setValue(c.FOUT1.Value);
-    MOTORRPM_OUTPUT1->setPrecision(0);
-    MOTORRPM_OUTPUT1->setValue(c.MOTORRPM_OUTPUT1.Value);
-    MotorCurrentDisplay1->setPrecision(c.MotorCurrentDisplay1.Precision);
-    MotorCurrentDisplay1->setValue(c.MotorCurrentDisplay1.Value);
     FoutGauge->setRange(0, c.FoutGaugeMax);
     FoutGauge->setValue(c.FoutGauge);
     RPMGauge->setRange(0, c.RPMGaugeMax);
@@ -869,10 +837,6 @@ void TSimulatorForm::SyncControls()
     FeedbackGauge->setCaption(c.FeedbackGaugeCaption);
     FeedbackGauge->setValueDecimals(std::max(0, c.FEEDBACK_DISPLAY.Precision));
 
-    MOTOR1_MODE1A->setRunning(c.MotorTurning);
-    MOTOR1_MODE1A->setSpeed(d.output_frequency_perc);
-    Pump1->setRunning(c.MotorTurning);
-    Pump1->setSpeed(d.output_frequency_perc);
     for (Pipe* pipe : mainPipes_) {
         pipe->setFlowing(c.PipesFlowing);
         pipe->setFlowInterval(c.PipeFlowInterval);
@@ -885,10 +849,52 @@ void TSimulatorForm::SyncControls()
     advBladder->setGradient(ToColor(b.GradientStart), ToColor(b.GradientEnd));
     if (Spec().BladderVisible)
         advBladder->raise();
-    btnReset->setEnabled(d.btnResetButtonEnabled);
+    btnReset->setEnabled(controller_->ResetAvailable());
     syncLevelScene();
+    if (networked())
+        syncNetworked();
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
+}
+
+void TSimulatorForm::syncDrive(int n)
+{
+    const TSimPumpControls& p = controller_->Controls.Pump[n];
+    const TTvMaxDrive& d = controller_->SimDrive(n);
+    auto control = [this, n](const char* name) {
+        return Control(simform::DriveComponentName(QString::fromLatin1(name), n));
+    };
+    for (const LampSlot& slot : kLamps) {
+        auto* led = qobject_cast<Led*>(control(slot.name));
+        if (!led)
+            continue;
+        const TIndicatorLamp& state = p.Lamps.*slot.lamp;
+        led->setActive(state.lit);
+        if (!state.hint.isEmpty() && led->toolTip() != state.hint)
+            led->setToolTip(state.hint);
+    }
+    for (const DisplaySlot& slot : kDisplays) {
+        auto* display = qobject_cast<AnalogDisplay*>(control(slot.name));
+        if (!display)
+            continue;
+        const TIndicatorDisplay& state = p.Lamps.*slot.display;
+        display->setValue(state.value);
+        if (state.colour != 0)
+            display->setBackgroundColor(ToColor(state.colour));
+    }
+    const std::pair<const char*, const TSimReadout*> readouts[] = {
+        {"FOUT1", &p.FOUT}, {"MOTORRPM_OUTPUT1", &p.MOTORRPM_OUTPUT}, {"MotorCurrentDisplay1", &p.MotorCurrentDisplay}};
+    for (const auto& [name, readout] : readouts)
+        if (auto* display = qobject_cast<AnalogDisplay*>(control(name))) {
+            display->setPrecision(readout == &p.MOTORRPM_OUTPUT ? 0 : readout->Precision);
+            display->setValue(readout->Value);
+        }
+    if (n <= static_cast<int>(motors_.size())) {
+        motors_[n - 1]->setRunning(p.MotorTurning);
+        motors_[n - 1]->setSpeed(d.output_frequency_perc);
+        pumps_[n - 1]->setRunning(p.MotorTurning);
+        pumps_[n - 1]->setSpeed(d.output_frequency_perc);
+    }
 }
 
 void TSimulatorForm::syncLevelScene()

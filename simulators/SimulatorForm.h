@@ -16,6 +16,7 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class QFrame;
+class QBoxLayout;
 class TLiveDriveScheduler;
 class TSimulatorPicture;
 class TStatusRows;
@@ -31,6 +32,7 @@ class Motor;
 class Pipe;
 class Pump;
 class SwitchLed;
+class StripChart;
 class SwitchSlider;
 class Tank;
 class Valve;
@@ -99,6 +101,12 @@ public:
     controls::AnalogDisplay* TANKLEVEL_DISPLAY = nullptr;
     controls::SwitchSlider* fdbSelection = nullptr;
     TTransducerPicture *imgSubTransducer = nullptr, *imgUltraSound = nullptr;
+    // The networked windows' flow readout and each drive's strip chart (PumpChart1..3).
+    controls::AnalogDisplay* FLOW_DISPLAY = nullptr;
+    std::vector<controls::StripChart*> PumpCharts;
+
+    // A twin name that links a control to nothing.
+    static inline const QString kNoLink = QStringLiteral("-");
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,14 +121,32 @@ private:
     void buildStatusPanel(const TSimulatorLayout& layout);
     void buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel);
     void buildPumpSystem(const TSimulatorLayout& layout);
+    // Drive n's output frequency, motor speed and current readouts.
+    void buildReadouts(const TSimulatorLayout& layout, const QRect& drive, int n);
     void buildLevelScene(const TSimulatorLayout& layout);
     void syncLevelScene();
+    // The networked windows: the lamp grid of the drives, the drives with
+    // their pumps, the staging and flow readouts, each drive's inputs and faults.
+    bool networked() const;
+    int driveCount() const;
+    void buildStatusGrid(QWidget* page, const TSimulatorLayout& layout);
+    void buildPumpColumns(const TSimulatorLayout& layout);
+    void buildStagingAndFlow(const TSimulatorLayout& layout);
+    void buildDriveInputs(int drive);
+    void buildDriveFaults(int drive);
+    void syncDrive(int drive);
+    void syncNetworked();
+    void addChartPoint(int drive, double piOutput, double speed);
+    void clearCharts();
     void name(QWidget* widget, const QString& objectName);
-    controls::Led* lamp(QWidget* parent, const QString& objectName, const QColor& colour);
+    // Twin: the drive-1 component whose parameter link the control takes (its own name when empty).
+    controls::Led* lamp(QWidget* parent, const QString& objectName, const QColor& colour,
+                        const QString& twin = QString());
     controls::AnalogDisplay* timerDisplay(QWidget* parent, const QString& objectName, const QString& units,
-                                          int precision);
-    TLinkLabel* statusLabel(QWidget* parent, const QString& objectName, const QString& caption);
-    void bindLink(QWidget* control);
+                                          int precision, const QString& twin = QString());
+    TLinkLabel* statusLabel(QWidget* parent, const QString& objectName, const QString& caption,
+                            const QString& twin = QString());
+    void bindLink(QWidget* control, const QString& twin = QString());
     void bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(), void (TSimulatorController::*keypad)());
     void syncSlider(controls::InstrumentSlider* widget, const TSimSlider& slider);
     void syncEditBox(QLineEdit* widget, const TSimEditBox& box);
@@ -135,4 +161,10 @@ private:
     QHash<QLineEdit*, void (TSimulatorController::*)()> exits_;
     QHash<QLineEdit*, void (TSimulatorController::*)()> keypads_;
     std::vector<controls::Pipe*> mainPipes_;
+    // The networked windows: each pump's own pipes (by drive) and the common header.
+    std::vector<std::pair<controls::Pipe*, int>> pumpPipes_;
+    std::vector<controls::Pipe*> headerPipes_;
+    std::vector<controls::Motor*> motors_;
+    std::vector<controls::Pump*> pumps_;
+    qint64 chartOrigin_ = 0;
 };

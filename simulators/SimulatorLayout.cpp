@@ -139,3 +139,92 @@ const TSimulatorLayout& PumpDownLevelWindowLayout()
     }();
     return layout;
 }
+
+namespace
+{
+
+// The networked windows: the control panel with the sliders, buttons and the
+// lamp grid of the drives; the drives side by side along the top, their pumps
+// along the bottom, joined by the header that runs to the valve on the right.
+constexpr int kColumnWidth = 208;
+constexpr int kHeaderY = 470; // the header's centre line
+
+TSimulatorLayout NetworkedLayout(int drives, int valveLeft, int width)
+{
+    TSimulatorLayout l;
+    l.PageControl = QRect(8, 8, 340, 704);
+    l.Panel.SliderHeight = 196;
+    l.Panel.EditTop = 248;
+    l.Panel.ButtonTop = 284;
+    l.Panel.ButtonWidth = 96;
+    l.Panel.ButtonHeight = 62;
+    l.Panel.IconSize = 34;
+    l.Panel.RunLedTop = 352;
+    l.Panel.DriveLamps = false;
+    l.StatusGridTop = 384;
+    l.StatusRowHeight = 21;
+    l.MotorMirrored = true;
+    for (int n = 0; n < drives; ++n) {
+        const int x = 372 + n * kColumnWidth;
+        TPumpColumnLayout c;
+        c.Drive = QRect(x, 12, 150, 240);
+        c.Status = QPoint(x, 262);
+        c.Pump = QRect(x, 572, 90, 90);
+        c.Motor = QRect(x + 92, 582, 110, 70);
+        l.PumpColumns.push_back(c);
+        // From the drive down to its motor.
+        l.Cables.push_back({QPoint(x + 142, 252), QPoint(x + 142, 584)});
+        // The pump's riser and its joint on the header.
+        const QString pump = QStringLiteral("Pump%1_Pipe").arg(n + 1);
+        l.Pipes.push_back(
+            {pump + QStringLiteral("01"), Shape::Vertical, QRect(x + 58, kHeaderY + 18, 18, 572 - kHeaderY - 18)});
+        l.Pipes.push_back({pump + QStringLiteral("02"), n == 0 ? Shape::ElbowRightBottom : Shape::TeeDown,
+                           QRect(x + 49, kHeaderY - 18, 36, 36)});
+    }
+    // The header behind the valve, to the window's edge.
+    const QRect valve(valveLeft, kHeaderY - 28, 56, 56);
+    l.Valve = valve;
+    l.ValveSlider = QRect(valveLeft - 47, 372, 150, 56);
+    l.Link = QRect(width - 190, 686, 170, 22);
+    l.FlowBox = QRect(valveLeft - 230, 372, 150, 64);
+    return l;
+}
+
+} // namespace
+
+const TSimulatorLayout& DuplexWindowLayout()
+{
+    static const TSimulatorLayout layout = [] {
+        const int valve = 960;
+        TSimulatorLayout l = NetworkedLayout(2, valve, 1100);
+        const int first = 372 + 85; // right of pump 1's joint
+        const int second = 372 + kColumnWidth + 49;
+        l.Pipes.push_back(
+            {QStringLiteral("Pump_1_2_Pipe01"), Shape::Horizontal, QRect(first, kHeaderY - 9, second - first, 18)});
+        l.Pipes.push_back({QStringLiteral("Pump_1_2_Pipe02"), Shape::Horizontal,
+                           QRect(second + 36, kHeaderY - 9, valve - second - 36, 18)});
+        l.Pipes.push_back({QStringLiteral("Pump_1_2_Pipe03"), Shape::Horizontal,
+                           QRect(valve + 56, kHeaderY - 9, 1092 - valve - 56, 18)});
+        l.FeedbackGauge = QRect(930, 16, 150, 150);
+        l.StagingBox = QRect(800, 190, 290, 96);
+        return l;
+    }();
+    return layout;
+}
+
+const TSimulatorLayout& TriplexWindowLayout()
+{
+    static const TSimulatorLayout layout = [] {
+        const int valve = 1120;
+        TSimulatorLayout l = NetworkedLayout(3, valve, 1240);
+        // One header from pump 1 to the valve; the other pumps' joints lie on it.
+        const int first = 372 + 85;
+        l.Pipes.insert(l.Pipes.begin(), {QStringLiteral("Pump_1_2_3_Pipe01"), Shape::Horizontal,
+                                         QRect(first, kHeaderY - 9, valve - first, 18)});
+        l.Pipes.push_back({QStringLiteral("Pump_1_2_3_Pipe02"), Shape::Horizontal,
+                           QRect(valve + 56, kHeaderY - 9, 1232 - valve - 56, 18)});
+        l.StagingBox = QRect(1000, 190, 230, 72);
+        return l;
+    }();
+    return layout;
+}

@@ -39,8 +39,25 @@ struct TControlPanelLayout {
     bool DriveLamps = true;
 };
 
+// One drive of a networked window with its pump: the drive (its readouts on
+// its face), the title, run lamp and times below it, its motor and pump.
+struct TPumpColumnLayout {
+    QRect Drive;
+    QPoint Status;
+    QRect Motor;
+    QRect Pump;
+};
+
 struct TSimulatorLayout {
     TControlPanelLayout Panel;
+    // The networked windows: a column per drive (the pipes keep their names:
+    // Pumpn_Pipe01/02 a pump's own, Pump_1_2... the common header), the lamp
+    // grid of the drives on the control panel, the master's staging displays
+    // and the flow readout.
+    std::vector<TPumpColumnLayout> PumpColumns;
+    int StatusGridTop = 0;
+    QRect StagingBox;
+    QRect FlowBox;
     // Height of a lamp row of the status panel and the pump control block.
     int StatusRowHeight = 24;
     // A framed block with the pump control lamp, the digital outputs and the
@@ -84,8 +101,12 @@ struct TSimulatorLayout {
     std::vector<TPipePlacement> Pipes;
     // The motor cable from the drive, drawn on the picture.
     std::vector<QPoint> Cable;
+    // Further cables (one per drive of a networked window).
+    std::vector<std::vector<QPoint>> Cables;
 };
 
 const TSimulatorLayout& SimplexWindowLayout();
 const TSimulatorLayout& SubmersibleWindowLayout();
 const TSimulatorLayout& PumpDownLevelWindowLayout();
+const TSimulatorLayout& DuplexWindowLayout();
+const TSimulatorLayout& TriplexWindowLayout();

@@ -25,6 +25,7 @@ DriveLook LookOf(TDrivePicture picture)
     case TDrivePicture::TvOMNI:
         return {QColor(0xf5, 0xf6, 0xf2), QColor(0xc9, 0xcd, 0xc4), QColor(0x00, 0x7f, 0x7a), Qt::white, "OMNI"};
     case TDrivePicture::TvMax:
+    case TDrivePicture::None:
         break;
     }
     return {QColor(0x45, 0x4f, 0x5a), QColor(0x26, 0x2d, 0x34), QColor(0xd8, 0x5a, 0x1c), Qt::white, "MAX"};
@@ -53,15 +54,26 @@ void TSimulatorPicture::SetDrivePicture(TDrivePicture Picture)
     case TDrivePicture::TvOMNI:
         setObjectName(QStringLiteral("ImageTvOMNI"));
         break;
+    case TDrivePicture::None:
+        setObjectName(QStringLiteral("NoDrivePicture"));
+        break;
     }
     update();
 }
 
 void TSimulatorPicture::SetScene(const TSimulatorLayout& Layout, const QSize& Design)
 {
-    drive_ = Layout.Drive;
+    drives_.clear();
+    if (!Layout.Drive.isEmpty())
+        drives_.push_back(Layout.Drive);
+    for (const TPumpColumnLayout& column : Layout.PumpColumns)
+        drives_.push_back(column.Drive);
     well_ = Layout.Well;
-    cable_ = Layout.Cable;
+    cables_.clear();
+    if (Layout.Cable.size() >= 2)
+        cables_.push_back(Layout.Cable);
+    for (const std::vector<QPoint>& cable : Layout.Cables)
+        cables_.push_back(cable);
     faceReadouts_ = 1 + (Layout.RpmReadout.isEmpty() ? 1 : 0) + (Layout.CurrentReadout.isEmpty() ? 1 : 0);
     levelBox_ = Layout.LevelBox;
     design_ = Design;
@@ -147,7 +159,8 @@ void TSimulatorPicture::paintEvent(QPaintEvent*)
         QLinearGradient soil(0, ground, 0, design_.height());
         soil.setColorAt(0, QColor(0xc8, 0xa9, 0x7e));
         soil.setColorAt(1, QColor(0x9c, 0x7b, 0x55));
-        const QRectF earth(drive_.left() - 8, ground, well_.right() + 40 - drive_.left(), design_.height() - ground);
+        const int left = drives_.empty() ? 0 : drives_.front().left();
+        const QRectF earth(left - 8, ground, well_.right() + 40 - left, design_.height() - ground);
         p.fillRect(earth, soil);
         p.setPen(QPen(QColor(0x6b, 0x8e, 0x3a), 4));
         p.drawLine(QPointF(earth.left(), ground), QPointF(earth.right(), ground));
@@ -161,52 +174,60 @@ void TSimulatorPicture::paintEvent(QPaintEvent*)
 
     paintLevelBox(p);
 
-    // Motor cable.
-    if (cable_.size() >= 2) {
-        QPainterPath cable(cable_.front());
-        for (std::size_t k = 1; k < cable_.size(); ++k)
-            cable.lineTo(cable_[k]);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0x1d, 0x23, 0x29), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(cable);
-        p.setPen(QPen(QColor(0x5b, 0x66, 0x70), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(cable);
-    }
+    for (const std::vector<QPoint>& cable : cables_)
+        paintCable(p, cable);
+    if (picture_ != TDrivePicture::None)
+        for (const QRect& drive : drives_)
+            paintDrive(p, drive);
+}
 
-    // The drive: enclosure, name band, face for the readouts, heat sink.
-    if (!drive_.isEmpty()) {
-        const DriveLook look = LookOf(picture_);
-        const QRectF box(drive_);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 40));
-        p.drawRoundedRect(box.translated(3, 4), 10, 10);
-        QLinearGradient body(box.topLeft(), box.topRight());
-        body.setColorAt(0, look.body.lighter(112));
-        body.setColorAt(0.6, look.body);
-        body.setColorAt(1, look.bodyDark);
-        p.setBrush(body);
-        p.setPen(QPen(look.bodyDark.darker(130), 1.5));
-        p.drawRoundedRect(box, 10, 10);
+void TSimulatorPicture::paintCable(QPainter& p, const std::vector<QPoint>& cable)
+{
+    // The motor cable from the drive.
+    QPainterPath path(cable.front());
+    for (std::size_t k = 1; k < cable.size(); ++k)
+        path.lineTo(cable[k]);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x1d, 0x23, 0x29), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    p.setPen(QPen(QColor(0x5b, 0x66, 0x70), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+}
 
-        const QRectF band(box.left() + 8, box.top() + 8, box.width() - 16, 34);
-        p.setPen(Qt::NoPen);
-        p.setBrush(look.band);
-        p.drawRoundedRect(band, 5, 5);
-        p.setPen(look.text);
-        p.setFont(controls::look::sizedFont(font(), 15, true));
-        p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TIVERA"));
-        p.setFont(controls::look::sizedFont(font(), 12, true));
-        p.drawText(band.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(look.model));
+void TSimulatorPicture::paintDrive(QPainter& p, const QRect& drive)
+{
+    // The enclosure, name band, face for the readouts and heat sink.
+    const DriveLook look = LookOf(picture_);
+    const QRectF box(drive);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawRoundedRect(box.translated(3, 4), 10, 10);
+    QLinearGradient body(box.topLeft(), box.topRight());
+    body.setColorAt(0, look.body.lighter(112));
+    body.setColorAt(0.6, look.body);
+    body.setColorAt(1, look.bodyDark);
+    p.setBrush(body);
+    p.setPen(QPen(look.bodyDark.darker(130), 1.5));
+    p.drawRoundedRect(box, 10, 10);
 
-        const QRectF face(DriveFace(drive_, faceReadouts_).adjusted(-4, -4, 4, 4));
-        p.setBrush(QColor(0x17, 0x1f, 0x28));
-        p.setPen(QPen(look.bodyDark.darker(140), 1));
-        p.drawRoundedRect(face, 6, 6);
+    const QRectF band(box.left() + 8, box.top() + 8, box.width() - 16, 34);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.band);
+    p.drawRoundedRect(band, 5, 5);
+    p.setPen(look.text);
+    p.setFont(controls::look::sizedFont(font(), 15, true));
+    p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TIVERA"));
+    p.setFont(controls::look::sizedFont(font(), 12, true));
+    p.drawText(band.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(look.model));
 
-        // Heat sink fins.
-        p.setPen(QPen(look.bodyDark.darker(115), 2));
-        const double finTop = face.bottom() + 14;
-        for (double y = finTop; y < box.bottom() - 10; y += 7)
-            p.drawLine(QPointF(box.left() + 16, y), QPointF(box.right() - 16, y));
-    }
+    const QRectF face(DriveFace(drive, faceReadouts_).adjusted(-4, -4, 4, 4));
+    p.setBrush(QColor(0x17, 0x1f, 0x28));
+    p.setPen(QPen(look.bodyDark.darker(140), 1));
+    p.drawRoundedRect(face, 6, 6);
+
+    // Heat sink fins.
+    p.setPen(QPen(look.bodyDark.darker(115), 2));
+    const double finTop = face.bottom() + 14;
+    for (double y = finTop; y < box.bottom() - 10; y += 7)
+        p.drawLine(QPointF(box.left() + 16, y), QPointF(box.right() - 16, y));
 }

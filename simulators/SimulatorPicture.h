@@ -31,10 +31,13 @@ protected:
 private:
     TDrivePicture picture_ = TDrivePicture::TvMax;
     void paintLevelBox(QPainter& p);
+    void paintCable(QPainter& p, const std::vector<QPoint>& cable);
+    void paintDrive(QPainter& p, const QRect& drive);
 
-    QRect drive_;
+    // The drives: one, or one per column of a networked window.
+    std::vector<QRect> drives_;
     QRect well_;
-    std::vector<QPoint> cable_;
+    std::vector<std::vector<QPoint>> cables_;
     int faceReadouts_ = 3;
     QRect levelBox_;
     QSize design_{1000, 700};

@@ -56,3 +56,53 @@ const TSimulatorWindowSpec& PumpDownLevelWindowSpec()
     }();
     return spec;
 }
+
+const TSimulatorWindowSpec& DuplexWindowSpec()
+{
+    static const TSimulatorWindowSpec spec = [] {
+        TSimulatorWindowSpec s;
+        s.FormClass = QStringLiteral("TSimTV2");
+        s.FormVariable = QStringLiteral("SimTV2");
+        s.Kind = TSimulatorKind::SimulatorTV2;
+        s.ApplicationCode = 105;
+        s.InformationDocument = 6;
+        s.DesignSize = QSize(1100, 720);
+        s.SleepCaption = QStringLiteral("Sleep/Wait");
+        s.BladderVisible = false;
+        s.OmniPicture = false;
+        s.StripCharts = true;
+        s.FlowDisplay = true;
+        s.PumpPipeBase = 100;
+        s.LagDelayDisplays = 1;
+        return s;
+    }();
+    return spec;
+}
+
+const TSimulatorWindowSpec& TriplexWindowSpec()
+{
+    static const TSimulatorWindowSpec spec = [] {
+        TSimulatorWindowSpec s;
+        s.FormClass = QStringLiteral("TSimTV3");
+        s.FormVariable = QStringLiteral("SimTV3");
+        s.Kind = TSimulatorKind::SimulatorTV3;
+        s.ApplicationCode = 106;
+        s.InformationDocument = 7;
+        s.DesignSize = QSize(1240, 720);
+        s.SleepCaption = QStringLiteral("Sleep/Wait");
+        s.FeedbackGaugeVisible = false;
+        s.BladderVisible = false;
+        s.SleepBoostVisible = false;
+        s.CurrentValveHandler = false;
+        s.OmniPicture = false;
+        s.StripCharts = true;
+        s.PumpPipeBase = 110;
+        s.HeaderFlowInterval = 5;
+        s.RunLedSeesAllDrives = true;
+        s.LagDelayDisplays = 2;
+        s.FrequencyCaption = QStringLiteral("Output Frequency");
+        s.AutoRestartIntervalLink = false;
+        return s;
+    }();
+    return spec;
+}

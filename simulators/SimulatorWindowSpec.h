@@ -38,8 +38,31 @@ struct TSimulatorWindowSpec {
     // The tank level readout with the level sensor selector and its
     // transducer pictures (the pump-down level window).
     bool TankLevelReadout = false;
+
+    // The caption of the output frequency readout on the drive.
+    QString FrequencyCaption = QStringLiteral("Fout (Hz)");
+    // The restart interval display opens the keypad for L5-04.
+    bool AutoRestartIntervalLink = true;
+
+    // The networked windows (one pump per drive on one header):
+    // a picture for the series 357 drive (else none is shown for it);
+    bool OmniPicture = true;
+    // a strip chart per drive on its faults page, fed by CHARTTIMER;
+    bool StripCharts = false;
+    // the flow of all pumps (FLOW_DISPLAY, keypad link to P6-01);
+    bool FlowDisplay = false;
+    // the flow interval of a pump's pipes is Base - valve x speed + 1;
+    int32_t PumpPipeBase = 100;
+    // the header's flow interval: 0 follows the pumps that turn, else fixed;
+    int32_t HeaderFlowInterval = 0;
+    // while the master is faulted the run lamp blinks for a run command of any drive;
+    bool RunLedSeesAllDrives = false;
+    // the drives whose lag speed delay is shown (from drive 1 on).
+    int32_t LagDelayDisplays = 0;
 };
 
 const TSimulatorWindowSpec& SimplexWindowSpec();
 const TSimulatorWindowSpec& SubmersibleWindowSpec();
 const TSimulatorWindowSpec& PumpDownLevelWindowSpec();
+const TSimulatorWindowSpec& DuplexWindowSpec();
+const TSimulatorWindowSpec& TriplexWindowSpec();

@@ -8,6 +8,8 @@
 TSimTV1A* SimTV1A = nullptr;
 TSimTV1B* SimTV1B = nullptr;
 TSimTV1C* SimTV1C = nullptr;
+TSimTV2* SimTV2 = nullptr;
+TSimTV3* SimTV3 = nullptr;
 
 TSimTV1A::TSimTV1A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
     : TSimulatorForm(SimplexWindowSpec(), SimplexWindowLayout(), Unit, SimulatedTime, parent)
@@ -21,6 +23,16 @@ TSimTV1B::TSimTV1B(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget
 
 TSimTV1C::TSimTV1C(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
     : TSimulatorForm(PumpDownLevelWindowSpec(), PumpDownLevelWindowLayout(), Unit, SimulatedTime, parent)
+{
+}
+
+TSimTV2::TSimTV2(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : TSimulatorForm(DuplexWindowSpec(), DuplexWindowLayout(), Unit, SimulatedTime, parent)
+{
+}
+
+TSimTV3::TSimTV3(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : TSimulatorForm(TriplexWindowSpec(), TriplexWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
@@ -59,6 +71,18 @@ bool CreateSimulatorStartupForm(const QString& FormClass)
             SimTV1C = new TSimTV1C;
         return true;
     }
+    if (FormClass == QStringLiteral("TSimTV2")) {
+        InitializeInstrumentLocale();
+        if (!SimTV2)
+            SimTV2 = new TSimTV2;
+        return true;
+    }
+    if (FormClass == QStringLiteral("TSimTV3")) {
+        InitializeInstrumentLocale();
+        if (!SimTV3)
+            SimTV3 = new TSimTV3;
+        return true;
+    }
     if (FormClass == QStringLiteral("TKeypad")) {
         if (!Keypad)
             Keypad = new TKeypad;
@@ -75,6 +99,10 @@ void DestroySimulatorForms()
     SimTV1B = nullptr;
     delete SimTV1C;
     SimTV1C = nullptr;
+    delete SimTV2;
+    SimTV2 = nullptr;
+    delete SimTV3;
+    SimTV3 = nullptr;
     delete Keypad;
     Keypad = nullptr;
 }
@@ -88,6 +116,10 @@ TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
         return SimTV1B;
     case 103:
         return SimTV1C;
+    case 105:
+        return SimTV2;
+    case 106:
+        return SimTV3;
     default:
         return nullptr;
     }

@@ -38,9 +38,31 @@ public:
     static const TSimulatorWindowSpec& WindowSpec() { return PumpDownLevelWindowSpec(); }
 };
 
+// The duplex window (application 105): two networked drives.
+class TSimTV2 : public TSimulatorForm
+{
+    Q_OBJECT
+public:
+    explicit TSimTV2(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
+                     QWidget* parent = nullptr);
+    static const TSimulatorWindowSpec& WindowSpec() { return DuplexWindowSpec(); }
+};
+
+// The triplex window (application 106): three networked drives.
+class TSimTV3 : public TSimulatorForm
+{
+    Q_OBJECT
+public:
+    explicit TSimTV3(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
+                     QWidget* parent = nullptr);
+    static const TSimulatorWindowSpec& WindowSpec() { return TriplexWindowSpec(); }
+};
+
 extern TSimTV1A* SimTV1A;
 extern TSimTV1B* SimTV1B;
 extern TSimTV1C* SimTV1C;
+extern TSimTV2* SimTV2;
+extern TSimTV3* SimTV3;
 
 // Creates the form of a start-up step when it is one of the simulator
 // windows or the keypad; false for any other class (and for the windows the

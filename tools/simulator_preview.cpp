@@ -1,8 +1,15 @@
 // Opens a simulator window on a fixture drive, running live, to look at it.
 // Not shipped.
-//   simulator_preview [--submersible | --pumpdown] [--run] [--low-feedback] [--keypad]
+//   simulator_preview [--submersible | --pumpdown | --duplex | --triplex] [--run] [--low-feedback] [--keypad]
+//                     [--pumps N] [--ahead S] [--page N]
 //     --submersible   the constant pressure submersible window instead of the simplex one
 //     --pumpdown      the pump-down level window
+//     --duplex        the duplex window (two networked drives)
+//     --triplex       the triplex window (three networked drives)
+//     --pumps N       (duplex, triplex) a demand that N pumps share: valve at 50 %, feedback 0,
+//                     set point 30, 55 or 80, the auto button pressed
+//     --ahead S       runs the drives S seconds ahead before the window shows (simulated time)
+//     --page N        shows tab N of the window
 //     --run           valve at 30 %, feedback 20, set point 50 and the auto button pressed
 //     --low-feedback  a low feedback fault after 3 s that restarts after 5 s (valve open, feedback 20)
 //     --ultrasonic    the pump-down window's sensor selector on the ultrasonic transducer
@@ -12,12 +19,14 @@
 #include "controls/InstrumentLook.h"
 #include "model/ProgramGlobals.h"
 #include "model/UnitInitialization.h"
+#include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/PumpFixtureDrive.h"
 #include "simulators/Keypad.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTabWidget>
 #include <QTimer>
 #include <memory>
 
@@ -31,6 +40,11 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("pumpdown"), QStringLiteral("The pump-down level window.")});
     parser.addOption({QStringLiteral("low-feedback"), QStringLiteral("A low feedback fault and its restart.")});
     parser.addOption({QStringLiteral("ultrasonic"), QStringLiteral("The ultrasonic level transducer.")});
+    parser.addOption({QStringLiteral("duplex"), QStringLiteral("The duplex window.")});
+    parser.addOption({QStringLiteral("triplex"), QStringLiteral("The triplex window.")});
+    parser.addOption({QStringLiteral("pumps"), QStringLiteral("A demand for N pumps."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("ahead"), QStringLiteral("Run S seconds ahead."), QStringLiteral("S")});
+    parser.addOption({QStringLiteral("page"), QStringLiteral("Show tab N."), QStringLiteral("N")});
     parser.addHelpOption();
     parser.process(app);
 
@@ -46,14 +60,38 @@ int main(int argc, char* argv[])
     TKeypad keypad;
     Keypad = &keypad;
 
+    const int pumps = parser.value(QStringLiteral("pumps")).toInt();
+    if (pumps > 0) {
+        // Three pumps may run; the lag drives at 45 Hz, removed at or below 20 Hz; a quick integral.
+        const double setPoint = pumps >= 3 ? 80 : pumps == 2 ? 55 : 30;
+        for (const auto& [number, value] : {std::pair{"P1-01", 3.0},
+                                            {"P9-25", 3.0},
+                                            {"P9-05", 0.0},
+                                            {"P9-13", 20.0},
+                                            {"b5-03", 1.0},
+                                            {"Q1-01", setPoint}})
+            drive.Set(number, value);
+    }
+    // The drives run live, after running ahead in simulated time.
+    TLiveDriveScheduler live;
     std::unique_ptr<TSimulatorForm> form;
     if (parser.isSet(QStringLiteral("submersible")))
-        form = std::make_unique<TSimTV1B>();
+        form = std::make_unique<TSimTV1B>(nullptr, &live.Timers());
     else if (parser.isSet(QStringLiteral("pumpdown")))
-        form = std::make_unique<TSimTV1C>();
+        form = std::make_unique<TSimTV1C>(nullptr, &live.Timers());
+    else if (parser.isSet(QStringLiteral("duplex")))
+        form = std::make_unique<TSimTV2>(nullptr, &live.Timers());
+    else if (parser.isSet(QStringLiteral("triplex")))
+        form = std::make_unique<TSimTV3>(nullptr, &live.Timers());
     else
-        form = std::make_unique<TSimTV1A>();
+        form = std::make_unique<TSimTV1A>(nullptr, &live.Timers());
     form->show();
+    if (pumps > 0) {
+        TSimulatorController& c = form->Controller();
+        c.MoveValve(50);
+        c.MoveFeedback(0);
+        c.btnAutoClick();
+    }
     if (parser.isSet(QStringLiteral("run"))) {
         TSimulatorController& c = form->Controller();
         c.MoveValve(30);
@@ -74,6 +112,17 @@ int main(int argc, char* argv[])
         form->Controller().MoveLevelSensorSelector(1);
         form->SyncControls();
     }
+    const double ahead = parser.value(QStringLiteral("ahead")).toDouble();
+    if (ahead > 0) {
+        // Every tick of the time ahead, not only the last ones a live window keeps.
+        live.Timers().SetMaxBacklog(0);
+        live.Timers().AdvanceBy(static_cast<int64_t>(ahead * 1e9));
+        live.Timers().SetMaxBacklog(100 * kNanosecondsPerMillisecond);
+    }
+    if (parser.isSet(QStringLiteral("page")))
+        form->PageControl1->setCurrentIndex(parser.value(QStringLiteral("page")).toInt());
+    form->SyncControls();
+    live.Start();
     if (parser.isSet(QStringLiteral("keypad")))
         QTimer::singleShot(500, form.get(), [&form] { form->Controller().SETPOINT_DISPLAYClick(); });
     const int result = app.exec();

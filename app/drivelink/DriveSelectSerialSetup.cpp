@@ -90,7 +90,7 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(QWidget* parent)
 
 TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(DriveLinkDevices devices, QWidget* parent)
     : QDialog(parent), Link(std::move(devices)), Setup(Link), Scan(Link), Heartbeat(Link), Transfer(Link, Scan),
-      CopyUnit(Link, Setup),
+      Write(Link, Scan), CopyUnit(Link, Setup),
       Communication_Setup(Link.Communication_Setup), Private_Drive_Record(Setup.Private_Drive_Record),
       Communication_Window_Result(Setup.Communication_Window_Result),
       Updating_Drive_Series(Lists.Updating_Drive_Series), Updating_Software_Version(Lists.Updating_Software_Version),

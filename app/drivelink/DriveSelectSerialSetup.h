@@ -6,7 +6,7 @@
 // connect, select and cancel buttons), page 1 the communication setup. The
 // form owns the link and the plain classes that do the work: the selection
 // lists, the setup logic, the drive scan, the heartbeat and the parameter
-// transfers; it serves its lists to the communication side as its
+// transfers and writes; it serves its lists to the communication side as its
 // TDriveSelectionSide. Applying a choice to a drive record of the network
 // is Change_drive_setup.
 
@@ -18,6 +18,7 @@
 #include "comm/DriveSelectionSide.h"
 #include "comm/LinkHeartbeat.h"
 #include "comm/ParameterTransfer.h"
+#include "comm/ParameterWrite.h"
 #include "model/CommSetup.h"
 #include "model/TranslationStore.h"
 
@@ -54,6 +55,7 @@ public:
     TDriveScan Scan;
     TLinkHeartbeat Heartbeat;
     TParameterTransfer Transfer;
+    TParameterWrite Write;
     TCopyUnitLink CopyUnit;
     TDriveSelectionLists Lists;
     TDriveLinkCalls LinkCalls;

@@ -101,6 +101,8 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"ReadAllParametersButton", "Read Parameters", "Read all parameters from the drive", "read", edit, "grpDrive",
          L, false},
         {"InitializeButton", "Initialize", "Initialize the drive", "initialize", edit, "grpDrive", L, false},
+        {"WriteAllParametersButton", "Write Parameters", "Write the project's parameters to the drive", "write", edit,
+         "grpDrive", L, true, project},
         {"RestoreParametersButton", "Restore to Defa&ult", "Restore the parameters to factory default", "restore", edit,
          "grpDrive", L},
         // Shown while the drive has a second application initialization parameter.
@@ -150,7 +152,6 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"TrendRecorderButton", "Trend Recorder", {}, {}, {}, {}, S, false, none},
         {"FaultStatusButton", "Fault Status", {}, {}, {}, {}, S, false, none},
         {"MotorTuningButton", "Motor Tuning", {}, {}, {}, {}, S, false, none},
-        {"WriteAllParametersButton", "Write Parameters", {}, {}, {}, {}, S, false, none},
         {"DataLogFileButton", "Data Log File", {}, {}, {}, {}, S, false, none},
         {"bnTrace", "Trace", {}, {}, {}, {}, S, false, none},
         {"ToolsButton", "Tools", "Tools", "tools", tools, "grpTools", L, false, none},

@@ -1,7 +1,12 @@
 #include "MainWindowDialogs.h"
 
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "app/dialogs/InformationWindows.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/startup/StartupSeams.h"
+#include "comm/forms/MonitorPanel.h"
+#include "files/forms/DriveConvert.h"
+#include "platform/MainWindowHandle.h"
 
 bool MainWindowDialogs::has(CommandWindow Window) const
 {
@@ -43,10 +48,22 @@ MainWindowDialogs MainWindowDialogs::Program()
     d.showDriveDocumentation = ShowDriveDocumentation;
     d.showAboutBox = ShowAboutBox;
     d.showRevisionHistory = ShowRevisionHistory;
-    // Each window still to come sets its entry here when it joins the program:
-    // d.showUpdateDialog                     the update dialog
-    // d.showDriveConversion                  the drive conversion window
-    // d.showMonitorPanel, d.showDriveControl the monitor panel and the drive control window
-    // The network configurator joins through the drive link (its showNetworkConfigurator).
+    d.showUpdateDialog = [] {
+        if (!UpdateAvailableDialog)
+            return OptionAutoUpdate();
+        UpdateAvailableDialog->ShowUpdateDialog(QString());
+        return UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
+    };
+    d.showDriveConversion = [](int32_t Drive_Record, int32_t) {
+        DriveConversionResult r;
+        r.result = ShowDriveConversion(Drive_Record, MainWindowHandle());
+        if (DriveConverterSelect)
+            r.TEMP_RECORD_ACTIVE = DriveConverterSelect->Conversion.TEMP_RECORD_ACTIVE;
+        return r;
+    };
+    d.showMonitorPanel = ShowMonitorPanel;
+    // Windows still to come join here, each by setting its entry:
+    // d.showDriveControl    the drive control window (the monitor panel's "Drive Control" too)
+    // The network configurator joins through the drive link (its Setup.View.showNetworkConfigurator).
     return d;
 }

@@ -16,8 +16,8 @@ HeartbeatTick DecideHeartbeatTick(const HeartbeatInputs& in)
         tick.action = HeartbeatAction::StopTimer;
         return tick;
     }
-    if (in.commSetupOpen || in.reportExportBusy || in.parameterTransferBusy || in.activeDrive < 1 ||
-        in.numberOfMonitors < 1) {
+    if (in.commSetupOpen || in.reportExportBusy || in.parameterTransferBusy || in.livePanelActive ||
+        in.activeDrive < 1 || in.numberOfMonitors < 1) {
         tick.action = HeartbeatAction::Skip;
         return tick;
     }

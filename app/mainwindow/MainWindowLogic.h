@@ -36,6 +36,7 @@ struct HeartbeatInputs {
     bool commSetupOpen = false;
     bool reportExportBusy = false;
     bool parameterTransferBusy = false;
+    bool livePanelActive = false; // the monitor panel's meters or the drive control window talk to the drive
     int32_t activeDrive = 0;
     int32_t numberOfMonitors = 0;
     bool online = false;

@@ -2,6 +2,7 @@
 
 #include "app/startup/CommandLineFile.h"
 #include "BackstageAboutPage.h"
+#include "app/dialogs/PRMADV.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "app/parameters/MODSELECT.h"
@@ -11,11 +12,14 @@
 #include "platform/Messages.h"
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"
+#include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
+#include "model/ParameterLookup.h"
 #include "model/TranslationHandling.h"
 #include "model/TranslationConstVariables.h"
 #include "platform/MainWindowHandle.h"
@@ -115,6 +119,10 @@ void joinLogicToMainWindow()
     calls.clear_drive_setting_overview = [] {
         if (Mainform1)
             Mainform1->clear_drive_setting_overview();
+    };
+    calls.choose_advanced_parameter_value = [](int32_t Drive_Record, int32_t& Value) {
+        return IsValidDriveNumber(Drive_Record) &&
+               ChooseAdvancedParameterValue(Drive_Record, DriveRecord(Drive_Record), Value);
     };
 }
 
@@ -669,6 +677,8 @@ void TMainform1::ShowBackstage(bool show)
 void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
 {
     if (Mode == Project_Tabs_Type::Project_Closed) {
+        if (projectCommands_)
+            projectCommands_->ProposedFileName.clear();
         ResetNetworkHeader();
         ClearProjectModified();
         clear_and_enable_search();
@@ -713,6 +723,7 @@ void TMainform1::HeartbeatTimerTimer()
     in.commSetupOpen = Comm_Setup_Open;
     in.reportExportBusy = Report_Export_Busy;
     in.parameterTransferBusy = Parameter_Transfer_Busy;
+    in.livePanelActive = Operator_Panel_Active || Monitor_Panel_Active;
     in.activeDrive = Active_Drive_Record;
     const bool validDrive = Active_Drive_Record >= 1 && Active_Drive_Record <= kMaxDrives;
     if (validDrive) {

@@ -43,7 +43,8 @@ enum class TReportExportFormat;
 class TRecentDocumentsController;
 class TRecentDocumentsPane;
 class TBackstageAboutPage;
-namespace controls {
+namespace controls
+{
 class Backstage;
 class Ribbon;
 } // namespace controls
@@ -52,7 +53,7 @@ class Ribbon;
 struct MainWindowServices {
     std::function<bool()> closeCommunications;
     std::function<void()> closeDatabases;
-    std::function<void(int)> pause;            // an event-loop wait
+    std::function<void(int)> pause; // an event-loop wait
     std::function<void()> processMessages;
     std::function<void()> loadRecentDocuments;
     std::function<void()> saveRecentDocuments;
@@ -92,7 +93,8 @@ void SaveMultiplexPictures(const QString& folder);
 // Waits for ms milliseconds in an event loop (the window keeps painting).
 void WaitWithEventLoop(int ms);
 
-class TMainform1 : public QMainWindow {
+class TMainform1 : public QMainWindow
+{
     Q_OBJECT
 public:
     enum class Overview_Type {
@@ -171,7 +173,7 @@ public:
     void RestoreParametersClick();
     void projectInformationButtonClick();
     void PreferencesClick();
-    void btnConvertProjectClick();
+    void btnConvertProjectClick(); // MainformConvertProject.cpp
     void dxBarButtonNetworkConfigClick();
     void HelpContentsClick();
     void GetHelp(const QString& HelpStr);
@@ -287,6 +289,8 @@ public:
     void NewProjectClick();
     void ButtonZendraNewProjectClick();
     void ButtonZendraWriteClick();
+    // Writes the active drive's parameters to the connected drive.
+    void WriteAllParametersClick();
     void auto_scan_start_new_project();
     void auto_scan_start_new_project_from_Zendra();
     void start_new_project_no_startup();
@@ -351,7 +355,7 @@ private:
 
     controls::Ribbon* ribbon_ = nullptr;
     controls::Backstage* backstage_ = nullptr;
-    QStackedWidget* pages_ = nullptr;   // the ribbon page and the backstage page
+    QStackedWidget* pages_ = nullptr; // the ribbon page and the backstage page
     QTabWidget* ParameterTabs = nullptr;
     StartPage* startPage_ = nullptr;
     QTreeView* ParameterGroupTree = nullptr;

@@ -4,27 +4,20 @@
 
 #include "app/dialogs/HVMessage.h"
 #include "Mainform1.h"
-#include "app/project/ProjectFileDialogs.h"
 #include "ReportPanel.h"
 #include "files/OutlookMail.h"
 #include "files/ParameterReport.h"
 #include "files/PrintOverview.h"
 #include "files/ReportExport.h"
 #include "files/ReportFileName.h"
-#include "files/forms/ReportPreview.h"
-#include "files/forms/ReportProgressWindow.h"
+#include "files/forms/ReportCommands.h"
 #include "model/ParameterLookup.h"
-#include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
 #include "platform/Messages.h"
-#include "platform/ModalSeam.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -60,12 +53,6 @@ TReportOverviewKind reportOverviewKind(TMainform1::Overview_Type Type)
         break;
     }
     return TReportOverviewKind::Standard;
-}
-
-// A chosen export file without a file name extension gets the format's.
-QString withExtension(const QString& FileName, TReportExportFormat Format)
-{
-    return QFileInfo(FileName).suffix().isEmpty() ? FileName + u'.' + ReportExportExtension(Format) : FileName;
 }
 
 TParameterReportContext reportContextOf(const TMainform1& Window)
@@ -219,15 +206,8 @@ void TMainform1::Preview_reportClick()
         DisplayWaitMessage(kPreparingPreview);
         const bool prepared = loadParameterReport(report, true) && report.PrepareReport();
         HideWaitMessage();
-        if (prepared) {
-            TReportPreviewRequest request{&report.Prepared(), ReportSelection->EmailSubject->text()};
-            modal::Question q;
-            q.kind = kReportPreviewKind;
-            q.title = QStringLiteral("Report Preview");
-            q.payload = &request;
-            q.parent = this;
-            modal::ask(q, mrCancel);
-        }
+        if (prepared)
+            PreviewReport(report.Prepared(), ReportSelection->EmailSubject->text(), this);
     } catch (...) {
         HideWaitMessage();
     }
@@ -241,22 +221,8 @@ void TMainform1::print_reportClick()
     Report_Export_Busy = true;
     try {
         TReport report;
-        if (loadParameterReport(report, true)) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setPageOrientation(QPageLayout::Landscape);
-            TReportPrintRequest request{&printer};
-            modal::Question q;
-            q.kind = kReportPrintKind;
-            q.title = QStringLiteral("Print");
-            q.payload = &request;
-            q.parent = this;
-            if (modal::ask(q, mrCancel) == mrOk) {
-                // The report takes the orientation chosen for the printer.
-                report.ForcedOrientation = printer.pageLayout().orientation();
-                if (report.PrepareReport())
-                    PrintPreparedReport(printer, report.Prepared());
-            }
-        }
+        if (loadParameterReport(report, true))
+            PrintReport(report, QPageLayout::Landscape, this);
     } catch (...) {
         // The command ends quietly.
     }
@@ -273,23 +239,10 @@ void TMainform1::exportParameterReport(TReportExportFormat Format, bool ActiveTe
         if (!loadParameterReport(report, ActiveTemplate) || !report.PrepareReport())
             throw ReportCommandFailed{};
         const QString title = ReportExportFileTitle(Get_active_project_filename(), Report_File_Title);
-        TFileDialog dialog(TFileDialog::Kind::Save);
-        dialog.Filter = ReportExportFilter(Format);
-        dialog.Title = QStringLiteral("Export to %1").arg(ReportExportExtension(Format).toUpper());
-        const QString saved = Project_Network.Saved_File_Name;
-        dialog.InitialDir = !saved.isEmpty()                                 ? QFileInfo(saved).absolutePath()
-                            : !SetupOptions().ProjectFolderDefault.isEmpty() ? SetupOptions().ProjectFolderDefault
-                                                                             : QDir::homePath();
-        dialog.FileName = title + u'.' + ReportExportExtension(Format);
-        if (dialog.Execute(this)) {
-            TReportProgressWindow progress(this);
-            TReportExportOptions options;
-            options.Title = title;
-            options.Progress = &progress;
-            QString error;
-            if (!ExportReport(report.Prepared(), Format, withExtension(dialog.FileName, Format), options, error))
-                throw ReportCommandFailed{};
-        }
+        const TReportExportRun run =
+            ExportReportWithDialog(report.Prepared(), Format, title, ReportExportFolder(), title, this);
+        if (run.Chosen && !run.Written)
+            throw ReportCommandFailed{};
     } catch (...) {
         if (Format == TReportExportFormat::Pdf)
             ShowErrorMessage(kPdfExportError, this);
@@ -350,11 +303,8 @@ void TMainform1::CreateMailClick()
         const QString pdf = Temp_Folder + u'/' +
                             ReportExportFileTitle(Get_active_project_filename(), Report_File_Title) +
                             QStringLiteral(".pdf");
-        TReportProgressWindow progress(this);
-        TReportExportOptions options;
-        options.Progress = &progress;
         QString error;
-        if (!ExportReport(report.Prepared(), TReportExportFormat::Pdf, pdf, options, error))
+        if (!ExportReportPdfFile(report.Prepared(), pdf, this, error))
             throw ReportCommandFailed{};
         ReportSelection->MAILSTAT->setText(kOpeningMail);
         try {

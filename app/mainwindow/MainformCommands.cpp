@@ -1,7 +1,7 @@
 // The commands of the ribbon, the start area's pages and the backstage view
 // that are not opening, saving or closing: page navigation, reading the
 // drive's parameters, initializing the drive, restoring defaults, project
-// information, options, conversion, the network configurator, help,
+// information, options, the network configurator, help,
 // documentation, version and history, the update check and feedback.
 
 #include "BackstageAboutPage.h"
@@ -37,8 +37,6 @@ namespace
 {
 
 const QString kNoProjectText = QStringLiteral("There is currently no project active!");
-const QString kNoProjectNewText =
-    QStringLiteral("There is currently no project active, would you like to start a new project?");
 const QString kOfflineText =
     QStringLiteral("Communication has not been established with the drive, click on communication setup to go online.");
 constexpr int32_t kInitializationWaitSteps = 3;
@@ -62,19 +60,6 @@ bool activeVersionLibraryServed()
     return f >= 1 && f <= series->Flash_Version_Total && series->Flash_Series[f] &&
            series->Flash_Series[f]->boolExternalDLLUsed;
 }
-
-// Every way out of a command that switched the commands off switches them on.
-class CommandsOnAtExit
-{
-public:
-    explicit CommandsOnAtExit(TMainform1& Window) : window_(Window) {}
-    ~CommandsOnAtExit() { window_.enable_menu_functions(true); }
-    CommandsOnAtExit(const CommandsOnAtExit&) = delete;
-    CommandsOnAtExit& operator=(const CommandsOnAtExit&) = delete;
-
-private:
-    TMainform1& window_;
-};
 
 } // namespace
 
@@ -316,54 +301,6 @@ void TMainform1::PreferencesClick()
     const LongCommandScope inactive(BoolMainFormActive);
     if (Dialogs.showOptions)
         Dialogs.showOptions();
-}
-
-void TMainform1::btnConvertProjectClick()
-{
-    const LongCommandScope inactive(BoolMainFormActive);
-    const CommandsOnAtExit commandsOn(*this);
-    if (Project_Status != Project_Tabs_Type::Project_Active || !IsValidDriveNumber(Active_Drive_Record)) {
-        ShowBackstage(false);
-        if (MessageDlg(kNoProjectNewText, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) == mrYes)
-            NewProjectClick();
-        return;
-    }
-    if (Project_Network.Project_Modified || AnyDriveModified()) {
-        const int32_t answer =
-            MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, this);
-        if (answer != mrYes && answer != mrNo)
-            return;
-        if (answer == mrYes && !SaveProject())
-            return;
-    }
-    ShowBackstage(false);
-    if (!Dialogs.showDriveConversion)
-        return;
-    const DriveConversionResult converted = Dialogs.showDriveConversion(Active_Drive_Record, 0);
-    if (converted.result != 1 || !IsValidDriveNumber(converted.TEMP_RECORD_ACTIVE))
-        return;
-    if (DriveRecord(Active_Drive_Record).Comm_setup.Online_Active)
-        Services.closeCommunications();
-    Active_Drive_Record = converted.TEMP_RECORD_ACTIVE;
-    ClearDrivesModified();
-    Clear_Parameter_Overview();
-    Clear_Monitor_Overview();
-    Initialize_parameter_tree(Active_Drive_Record);
-    Set_Project_Status(Project_Tabs_Type::Project_Active);
-    clear_and_enable_search();
-    clear_email_form();
-    clear_drive_setting_overview();
-    enable_menu_functions(true);
-    // The converted project exists only here: it counts as modified, and its
-    // proposed name is offered by Save As, never written to without asking.
-    const Drive_Series_Rec* series = activeSeries();
-    Project_Network.Saved_File_Name = ConvertedProjectFileName(
-        Project_Network.Saved_File_Name, series ? series->display_name : QString(), siLang1[QStringLiteral("IDS_182")]);
-    projectCommands_->ProposedFileName = Project_Network.Saved_File_Name;
-    Project_Network.Project_Modified = true;
-    ribbon_->setCurrentTab(QStringLiteral("TabFile"));
-    ParameterTabs->setCurrentIndex(1);
-    showFirstTreeNodeOverview(false);
 }
 
 void TMainform1::dxBarButtonNetworkConfigClick()

@@ -67,6 +67,7 @@ void TMainform1::bindProjectStartCommands()
     });
     bindCommand(QStringLiteral("ButtonZendraNewProject"), [this] { ButtonZendraNewProjectClick(); });
     bindCommand(QStringLiteral("ButtonZendraWrite"), [this] { ButtonZendraWriteClick(); });
+    bindCommand(QStringLiteral("WriteAllParametersButton"), [this] { WriteAllParametersClick(); });
     bindCommand(QStringLiteral("DriveSelectionButton"), [this] { DriveSelectionClick(); });
     bindCommand(QStringLiteral("ApplicationDemoButton"), [this] { ApplicationDemoClick(); });
     bindCommand(QStringLiteral("SimulatorButton"), [this] { SimulatorClick(); });

@@ -1,7 +1,6 @@
 #include "PRMGRP2.h"
 
 #include "ParameterCombos.h"
-#include "app/dialogs/HVMessage.h"
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "model/Catalogue.h"
@@ -98,6 +97,18 @@ void programInitializationWait(const QString& text)
         DDB->HideStatus();
 }
 
+// What a failed write left on the drive and in the project: the project
+// keeps what the drive took and puts the rest back.
+QString partlyWrittenMessage(int32_t d, const std::vector<int32_t>& kept, const ParameterWriteReport& report)
+{
+    ParameterWriteReport shown = report;
+    shown.written = kept;
+    return UnfinishedWriteText(d, shown) +
+           (kept.empty() ? QStringLiteral(" The project keeps its values from before the change.")
+                         : QStringLiteral(" The project keeps the written values; the other parameters are back to "
+                                          "their values from before the change."));
+}
+
 } // namespace
 
 TGroupEditorServices TGroupEditorServices::Program()
@@ -115,7 +126,6 @@ TGroupEditorServices TGroupEditorServices::Program()
     s.writeOneParameter = [](int32_t d, int32_t i, uint16_t v, bool modelCheckOff, int32_t retries) {
         return Write_One_Parameter_To_Drive(d, i, 0, v, modelCheckOff, retries);
     };
-    s.writeParameter = WriteParameterThroughLink;
     s.writeProjectParameters = Write_Project_Parameters_To_Drive;
     s.showHelp = ShowHelpTopic;
     return s;
@@ -881,36 +891,32 @@ void TGroupPRM2::btnWriteToDriveClick()
                     Parameter_Saved = false;
                 SetParameterValue(d, drive, Active_Prm_Index, 0, true, true, true, false);
             } else {
-                // What the drive took, in either pass: those values stay in the project.
+                // What the drive took stays in the project. Nothing goes to the drive
+                // before the write has found it to be the project's: the write sends
+                // what the drive refuses at first once more by itself.
                 std::vector<int32_t> taken;
+                ParameterWriteReport report;
                 bool success = false;
                 try {
-                    DisplayWaitMessage(siLang1[QStringLiteral("IDS_0")]);
-                    for (const write_prm_array& entry : list)
-                        if (Services.writeParameter && Services.writeParameter(d, entry.index, 0))
-                            taken.push_back(entry.index);
-                    HideWaitMessage();
-                    std::vector<int32_t> written;
-                    success = Services.writeProjectParameters && Services.writeProjectParameters(d, 0, list, &written);
-                    taken.insert(taken.end(), written.begin(), written.end());
+                    success = Services.writeProjectParameters && Services.writeProjectParameters(d, 0, list, &report);
+                    taken = report.written;
                 } catch (...) {
-                    HideWaitMessage();
                     success = false;
                 }
                 if (success) {
                     Parameter_Transmitted = true;
                 } else {
                     snapshot.Restore(drive, taken);
+                    std::vector<int32_t> kept;
                     for (const write_prm_array& entry : list)
                         if (std::find(taken.begin(), taken.end(), entry.index) != taken.end() &&
-                            !partlyWritten_.contains(drive.Parameters[entry.index]->Parameter_Number))
+                            !partlyWritten_.contains(drive.Parameters[entry.index]->Parameter_Number)) {
                             partlyWritten_ << drive.Parameters[entry.index]->Parameter_Number;
-                    if (!partlyWritten_.isEmpty())
-                        MessageDlg(QStringLiteral("The drive did not take every parameter. Written to the drive and "
-                                                  "kept in the project: %1. The other parameters keep their values "
-                                                  "from before the change.")
-                                       .arg(partlyWritten_.join(QStringLiteral(", "))),
-                                   TMsgDlgType::mtWarning, mbOK, this);
+                            kept.push_back(entry.index);
+                        }
+                    // A store the drive did not confirm has been told already.
+                    if (!report.sentAll && (!kept.empty() || report.aborted))
+                        MessageDlg(partlyWrittenMessage(d, kept, report), TMsgDlgType::mtWarning, mbOK, this);
                 }
             }
         }

@@ -35,9 +35,8 @@ struct TGroupEditorServices {
     std::function<bool(int32_t Drive_Record, int32_t Parameter_Index, uint16_t Value, bool ModelCheckOff,
                        int32_t Number_of_retries)>
         writeOneParameter;
-    std::function<bool(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries)> writeParameter;
     std::function<bool(int32_t Drive_Record, int32_t Mode, const std::vector<write_prm_array>& List,
-                       std::vector<int32_t>* Written)>
+                       ParameterWriteReport* Report)>
         writeProjectParameters;
     std::function<void(const QString& Topic)> showHelp;
 

@@ -136,6 +136,7 @@ void TProjectCommands::activateOpenedProject(const QString& FileName)
     callIfSet(calls_.showStartPage);
     callIfSet(calls_.hideBackstage);
     Project_Network.Saved_File_Name = FileName; // a template keeps its own name until it is saved
+    ProposedFileName.clear();
     callIfSet(calls_.clearDriveSettingOverview);
     Active_Drive_Record = 1;
     callIfSet(calls_.initializeParameterTree, Active_Drive_Record);
@@ -198,7 +199,7 @@ bool TProjectCommands::SaveProject()
     if (No_Project_Active_Message())
         return false;
     QString& name = Project_Network.Saved_File_Name;
-    if (name.isEmpty() || name == ProposedFileName)
+    if (name.isEmpty())
         return SaveProjectAs();
     const QString extension = FileNameExtension(name);
     if (extension.compare(kProjectExtension, Qt::CaseInsensitive) != 0) {
@@ -227,17 +228,10 @@ bool TProjectCommands::SaveProjectAs()
     SaveDriveFile.FilterIndex = 0;
     SaveDriveFile.Title = text("IDS_172") + QStringLiteral("Tivera Simulator Project") + text("IDS_173");
     SaveDriveFile.FileName =
-        ActiveProjectFileName(Project_Network.Saved_File_Name, Project_Network.Project_Name, strDefault_Filename);
-    // A proposed name offers its folder too.
-    const QString proposedFolder = !ProposedFileName.isEmpty() && Project_Network.Saved_File_Name == ProposedFileName
-                                       ? QFileInfo(ProposedFileName).absolutePath()
-                                       : QString();
-    const QString startFolder = SaveDriveFile.InitialDir;
-    if (!proposedFolder.isEmpty() && QFileInfo(ProposedFileName).isAbsolute() && QFileInfo(proposedFolder).isDir())
-        SaveDriveFile.InitialDir = proposedFolder;
-    const bool confirmed = runDialog(SaveDriveFile);
-    SaveDriveFile.InitialDir = startFolder;
-    if (!confirmed)
+        Project_Network.Saved_File_Name.isEmpty() && !ProposedFileName.isEmpty()
+            ? ProposedFileName
+            : ActiveProjectFileName(Project_Network.Saved_File_Name, Project_Network.Project_Name, strDefault_Filename);
+    if (!runDialog(SaveDriveFile))
         return false;
     const QString name = ChangeFileNameExtension(SaveDriveFile.FileName, kProjectExtension);
     if (QFileInfo::exists(name) && MessageDlg(name + text("IDS_174") + u'\r' + text("IDS_175"), TMsgDlgType::mtWarning,

@@ -64,8 +64,8 @@ public:
 
     TFileDialog LoadDriveFile{TFileDialog::Kind::Open};
     TFileDialog SaveDriveFile{TFileDialog::Kind::Save};
-    // A project file name the program proposed (a converted project's) under
-    // which nothing is saved yet: saving the project under it asks with Save As.
+    // What Save As proposes for a project without a file (a converted one);
+    // cleared once the project is saved, opened or closed.
     QString ProposedFileName;
 
     void OpenFileClick();

@@ -38,6 +38,7 @@ bool TFileDialog::Execute(QWidget* Parent)
     if (chosen.isEmpty())
         return false;
     FileName = chosen;
+    FilterIndex = q.details.value(file_dialogs::kFilterIndex, FilterIndex).toInt();
     return true;
 }
 
@@ -64,6 +65,9 @@ int presentFileDialog(modal::Question& q, bool open)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return mrCancel;
     q.details.insert(file_dialogs::kFileName, dialog.selectedFiles().first());
+    if (!filters.isEmpty())
+        q.details.insert(file_dialogs::kFilterIndex,
+                         std::max(0, int(filters.indexOf(dialog.selectedNameFilter()))) + 1);
     return mrOk;
 }
 

@@ -12,7 +12,8 @@
 // The question's title is the dialog's; its details hold the filter
 // ("Description|*.a;*.b|Description|*.c"), the filter index, the starting
 // folder and the proposed file name. An answer of mrOk confirms the file named
-// in the details; anything else cancels.
+// in the details (and the filter index chosen, when the answer sets it);
+// anything else cancels.
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +41,7 @@ public:
     explicit TFileDialog(Kind kind) : kind_(kind) {}
 
     QString Filter;          // pairs of description and patterns, joined by "|"
-    int32_t FilterIndex = 0; // 1 for the first pair; 0 also means the first
+    int32_t FilterIndex = 0; // 1 for the first pair; 0 also means the first; after a confirmed run, the one chosen
     QString Title;
     QString InitialDir;
     QString FileName; // the proposed name; after a confirmed run, the chosen file

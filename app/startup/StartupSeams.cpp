@@ -7,6 +7,7 @@
 #include "app/mainwindow/Mainform1.h"
 #include "app/drivelink/ProgramDriveLink.h"
 #include "app/project/Projectinfo.h"
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "comm/forms/CommForms.h"
 #include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
@@ -167,34 +168,48 @@ UpdateServerSettings ReadUpdateServerSettings()
     return s;
 }
 
-void InitializeUpdateDialog(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&)
+void InitializeUpdateDialog(const QString& settingsKey, const QString& programName, const QString& userName,
+                            const QString& password, const QString& infoFileUrl, const QString& startKey)
 {
+    if (UpdateAvailableDialog)
+        UpdateAvailableDialog->initializeAU(settingsKey, programName, startKey, infoFileUrl, password, userName);
 }
 
-bool CheckForUpdateAuto(bool)
+bool CheckForUpdateAuto(bool boolForce)
 {
-    return false;
+    return UpdateAvailableDialog && UpdateAvailableDialog->CheckForUpdateAuto(boolForce);
 }
 
-// Until the update dialog keeps it, the notification choice lives in its settings value.
+// Before the update dialog has its settings, the notification choice is read from and written to its settings value.
 bool AutoUpdateNotificationEnabled()
 {
+    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized)
+        return UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
     return setupRegistry().ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true);
 }
 
 void SetUpdateNotificationFlag(bool Value)
 {
+    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized) {
+        UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(Value);
+        return;
+    }
     TReg reg = setupRegistry();
     reg.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, Value);
 }
 
 void ShowUpdateProxySettings()
 {
+    if (UpdateAvailableDialog)
+        UpdateAvailableDialog->ShowProxySettingDialog();
 }
 
 void RunManualUpdateCheck()
 {
+    if (!UpdateAvailableDialog)
+        return;
+    UpdateAvailableDialog->ShowUpdateDialog(QString());
+    SetOptionAutoUpdate(UpdateAvailableDialog->boolAutoUpdateNotificationEnabled);
 }
 
 bool OptionShowAddressInfo()
@@ -222,6 +237,8 @@ void CreatePendingForm(const QString& formClass)
 {
     if (formClass == QStringLiteral("TProject_Information") && !Project_Information)
         Project_Information = new TProject_Information(Mainform1);
+    if (formClass == QStringLiteral("TUpdateAvailableDialog") && !UpdateAvailableDialog)
+        UpdateAvailableDialog = new TUpdateAvailableDialog(Mainform1);
     CreateInformationForm(formClass);
     CreateSimulatorStartupForm(formClass);
     CreateCommunicationForm(formClass);

@@ -12,6 +12,7 @@
 #include "StartupSeams.h"
 #include "app/dialogs/PRMADV.h"
 #include "comm/forms/CommForms.h"
+#include "files/forms/DriveConvert.h"
 #include "model/DrvDatabase.h"
 #include "model/TranslationConstVariables.h"
 #include "script/forms/ScriptEngineUnit.h"
@@ -69,7 +70,10 @@ std::vector<StartupFormStep> StartupFormSteps()
                      }});
     steps.push_back({QStringLiteral("TAboutBox"), {}, pending(QStringLiteral("TAboutBox"))});
     steps.push_back({QStringLiteral("TNewProjectSelect"), {}, [] { NewProjectSelect = new TNewProjectSelect(Mainform1); }});
-    steps.push_back({QStringLiteral("TDriveConverterSelect"), {}, pending(QStringLiteral("TDriveConverterSelect"))});
+    steps.push_back({QStringLiteral("TDriveConverterSelect"), {}, [] {
+                         if (!DriveConverterSelect)
+                             DriveConverterSelect = new TDriveConverterSelect(Mainform1);
+                     }});
     for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation"})
         steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
     steps.push_back({QStringLiteral("TSearchIt"), simulator, [] {

@@ -63,8 +63,8 @@ TEST_F(DriveCommands, OnlineInitializationWritesTheChosenValueAndResetsTheWorkin
 {
     TestDriveLink drive;
     ASSERT_TRUE(drive.ok());
+    drive.answerAsTheFixturesDrive();
     drive.drive.registers.set(uint16_t(fixture->prm(u"P1-03"_qs).ADDRESS), 0);
-    drive.drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
     const int32_t mode = fixture->index(u"P1-03"_qs);
     DriveRecord(1).init_address_index = mode;
     modal::ScriptedAnswers answers;
@@ -129,19 +129,18 @@ TEST_F(DriveCommands, AConvertedProjectIsModifiedAndSavedOnlyWhereTheUserChooses
     window->btnConvertProjectClick();
     EXPECT_EQ(Active_Drive_Record, 2);
     const QString proposed = folder + u"/Line Conversion to Tivera Pump.KTVSIMProj"_qs;
-    EXPECT_EQ(Project_Network.Saved_File_Name, proposed);
+    EXPECT_TRUE(Project_Network.Saved_File_Name.isEmpty());
     EXPECT_TRUE(Project_Network.Project_Modified);
     EXPECT_EQ(window->CurrentPage(), 1);
     EXPECT_TRUE(window->BoolMainFormActive);
 
-    // Saving asks where, starting at the proposed place; cancelled, nothing is written.
+    // Saving asks where, offering the proposed name; cancelled, nothing is written.
     modal::ScriptedAnswers answers;
     answers.push(mrCancel);
     EXPECT_FALSE(window->SaveProject());
     ASSERT_EQ(answers.count(file_dialogs::kSaveFileKind), 1);
     const modal::Question& dialog = answers.asked().front();
-    EXPECT_EQ(dialog.details.value(file_dialogs::kInitialDir).toString(), QFileInfo(folder).absoluteFilePath());
-    EXPECT_EQ(dialog.details.value(file_dialogs::kFileName).toString(), u"Line Conversion to Tivera Pump"_qs);
+    EXPECT_EQ(dialog.details.value(file_dialogs::kFileName).toString(), proposed);
     EXPECT_FALSE(QFileInfo::exists(proposed));
     EXPECT_TRUE(Project_Network.Project_Modified);
     Active_Drive_Record = 1;

@@ -36,6 +36,10 @@ public:
 
     static constexpr uint16_t kVolatileStore = 0x0910;
     static constexpr uint16_t kNonVolatileStore = 0x0900;
+    // Where a drive of the series tells who it is, and what it answers there.
+    static constexpr uint16_t kSeriesRegister = 0x0020, kSeriesCode = 0x0362;
+    static constexpr uint16_t kVersionRegister = 0x0021, kVersion = 1013;
+    static constexpr uint16_t kModelRegister = 0x0022, kModel = 0x62;
 
     explicit TFixtureDrive(int32_t Drive = 1) : d_(Drive)
     {
@@ -229,8 +233,12 @@ private:
         series_->InverterType = 1;
         series_->Inv_Adr_Non_Volatile = kNonVolatileStore;
         series_->Inv_Adr_Volatile = kVolatileStore;
+        series_->Inv_Scan_Adr = kSeriesRegister;
+        series_->Inv_Scan_Adr_Data = kSeriesCode;
+        series_->SW_Version_Adr = kVersionRegister;
+        series_->InvModel_Adr = kModelRegister;
         version_ = std::make_unique<Inverter_Flash_Version_Rec>();
-        version_->flash_version = 1013;
+        version_->flash_version = kVersion;
         version_->display_name = QStringLiteral("1013");
         method_ = std::make_unique<Inverter_Control_Method_Rec>();
         method_->control_method_data = 0;
@@ -239,7 +247,7 @@ private:
         version_->ControlMethod_Series[1] = method_.get();
         version_->ControlMethod_Total = 1;
         model_ = std::make_unique<Inverter_Model_Rec>();
-        model_->KVA_Data = 0x62;
+        model_->KVA_Data = kModel;
         model_->display_name = QStringLiteral("TVP-2A0012");
         version_->Model_Series[1] = model_.get();
         version_->Inverter_Model_Total = 1;

@@ -91,7 +91,6 @@ protected:
             ++restores;
             return true;
         };
-        services.writeParameter = WriteParameterThroughLink;
         services.writeProjectParameters = Write_Project_Parameters_To_Drive;
         services.writeOneParameter = [](int32_t d, int32_t i, uint16_t v, bool m, int32_t r) {
             return Write_One_Parameter_To_Drive(d, i, 0, v, m, r);
@@ -334,6 +333,9 @@ protected:
         }
         rig->drive.registers.set(TFixtureDrive::kVolatileStore, 0);
         rig->drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
+        rig->drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode);
+        rig->drive.registers.set(TFixtureDrive::kVersionRegister, TFixtureDrive::kVersion);
+        rig->drive.registers.set(TFixtureDrive::kModelRegister, TFixtureDrive::kModel);
         fixture->prm(u"P2-02"_qs).Refresh_Prm2 = false;
     }
     void TearDown() override
@@ -387,6 +389,38 @@ TEST_F(GroupEditorDriveTest, WriteSendsTheEditAndItsDependentsToTheDrive)
     const QByteArray last = frames.last();
     ASSERT_GE(last.size(), 10);
     EXPECT_EQ((uint8_t(last[8]) << 8) | uint8_t(last[9]), TFixtureDrive::kNonVolatileStore);
+}
+
+TEST_F(GroupEditorDriveTest, AbortedPartWayTheProjectKeepsWhatReachedTheDrive)
+{
+    delete StatusDlg;
+    StatusDlg = new AbortAtBar(1);
+    modal::ScriptedAnswers answers;
+    writeScriptedEdit(answers);
+    delete StatusDlg;
+    StatusDlg = nullptr;
+    EXPECT_FALSE(editor->Parameter_Transmitted);
+    EXPECT_EQ(driveValue(u"P2-02"_qs), 150);
+    EXPECT_EQ(value(u"P2-02"_qs), 150);
+    EXPECT_EQ(driveValue(u"P2-03"_qs), 200);
+    EXPECT_EQ(value(u"P2-03"_qs), 200);
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(answers.asked().back().text,
+              u"Writing to the drive was aborted. Written to the drive: P2-02. The drive has not stored them in its "
+              "non-volatile memory: they may be lost when it is switched off. The project keeps the written values; "
+              "the other parameters are back to their values from before the change."_qs);
+}
+
+TEST_F(GroupEditorDriveTest, ADriveThatIsNotTheProjectsGetsNothing)
+{
+    rig->drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode + 1);
+    modal::ScriptedAnswers answers;
+    writeScriptedEdit(answers);
+    EXPECT_FALSE(editor->Parameter_Transmitted);
+    for (const QByteArray& frame : rig->drive.framesSeen())
+        EXPECT_EQ(uint8_t(frame[7]), 0x03) << "only reads";
+    EXPECT_EQ(driveValue(u"P2-02"_qs), 100);
+    EXPECT_EQ(value(u"P2-02"_qs), 100);
 }
 
 TEST_F(GroupEditorDriveTest, RefusedTransferPutsEveryValueBack)

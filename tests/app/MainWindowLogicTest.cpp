@@ -38,6 +38,8 @@ TEST(Heartbeat, SkipsOrStopsWithoutTouchingTheDrive)
         {"drive link dialog open", [](HeartbeatInputs& i) { i.commSetupOpen = true; }, HeartbeatAction::Skip},
         {"report export", [](HeartbeatInputs& i) { i.reportExportBusy = true; }, HeartbeatAction::Skip},
         {"parameter transfer", [](HeartbeatInputs& i) { i.parameterTransferBusy = true; }, HeartbeatAction::Skip},
+        {"monitor panel or drive control window live", [](HeartbeatInputs& i) { i.livePanelActive = true; },
+         HeartbeatAction::Skip},
         {"no active drive", [](HeartbeatInputs& i) { i.activeDrive = 0; }, HeartbeatAction::Skip},
         {"no monitors", [](HeartbeatInputs& i) { i.numberOfMonitors = 0; }, HeartbeatAction::Skip},
     };

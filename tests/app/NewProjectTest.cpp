@@ -222,6 +222,63 @@ TEST_F(NewProject, TheSubmersibleSimulatorRunsAShippedDriveToItsSetPoint)
     RunShippedSimulator<TSimTV1B>(*this, 102);
 }
 
+// The duplex or triplex window of the active project run live with a demand
+// for as many pumps as it has drives: the set point is held with every drive
+// running and healthy.
+template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int pumps)
+{
+    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TModelScheduler timers;
+    Form form{&unit, &timers};
+    form.show();
+    const QPointF at = form.ValvePercent->pointForValue(valve);
+    QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ValvePercent, &press);
+    QCoreApplication::sendEvent(form.ValvePercent, &release);
+    form.FEEDBACK_EDITBOX->setText(QStringLiteral("0"));
+    emit form.FEEDBACK_EDITBOX->editingFinished();
+    const double setPoint = form.SetPoint->value();
+    form.btnAuto->click();
+    timers.AdvanceBy(int64_t(120) * 1000000000);
+
+    EXPECT_NEAR(unit.SimDrive1().pump_feedback, setPoint, 0.5) << form.FOUT1->value() << " Hz";
+    EXPECT_EQ(unit.SimDrive1().pumps_running, pumps);
+    EXPECT_TRUE(form.RUNLED->isActive());
+    for (int n = 1; n <= pumps; ++n) {
+        const QString drive = n == 1 ? QString() : QString::number(n);
+        EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("PUMP%1_RUN_LED").arg(n)))->isActive())
+            << n;
+        EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM%1_OK_LED").arg(drive)))->isActive())
+            << n;
+        EXPECT_GT(qobject_cast<controls::AnalogDisplay*>(form.Control(QStringLiteral("FOUT%1").arg(n)))->value(), 0)
+            << n;
+    }
+    form.close();
+}
+
+TEST_F(NewProject, TheDuplexSimulatorRunsTwoShippedDrivesToTheSetPoint)
+{
+    openShippedDatabase();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 105));
+    RunNetworkedSimulatorToSetPoint<TSimTV2>(80, 2);
+}
+
+TEST_F(NewProject, TheTriplexSimulatorRunsThreeShippedDrivesToTheSetPoint)
+{
+    openShippedDatabase();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 106));
+    // Three pumps may run, the lag drives at their fixed lag speed.
+    for (const auto& [number, value] : {std::pair{"P9-25", 3.0}, {"P9-05", 0.0}}) {
+        const int32_t i = FindParameterByNumber(1, QString::fromLatin1(number));
+        ASSERT_GT(i, 0) << number;
+        ASSERT_EQ(SetParameterDisplayValue(1, DriveRecord(1), i, value, false, false, true, true), 0) << number;
+    }
+    RunNetworkedSimulatorToSetPoint<TSimTV3>(84, 3);
+}
+
 // The series of the sample drive data library reaches Drive Selection
 // through the library cache; its drive chooses its simulator by A1-99.
 TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)

@@ -3,11 +3,11 @@
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "app/startup/StartupSeams.h"
 #include "model/SetValue.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include "script/ScriptTables.h"
@@ -312,6 +312,44 @@ TEST_F(OverviewTest, OnlineHeartbeatShowsTheValuesTheDriveReports)
     EXPECT_EQ(output.Actual_Value, 3275);
     EXPECT_EQ(monitors().Rows().Cell(1, MonCol::MonitorValue), u"32.75 Hz"_qs);
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
+}
+
+TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
+{
+    TestDriveLink rig;
+    ASSERT_TRUE(rig.ok());
+    rig.answerAsTheFixturesDrive();
+    ASSERT_NE(window->command(u"WriteAllParametersButton"_qs), nullptr);
+    const auto onDrive = [&](const QString& number) {
+        return rig.drive.registers.value(static_cast<uint16_t>(fixture->prm(number).ADDRESS));
+    };
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+    answers.push(mrYes);
+    window->WriteAllParametersClick();
+    EXPECT_EQ(onDrive(u"P1-01"_qs), 6000);
+    EXPECT_EQ(onDrive(u"P2-01"_qs), 500);
+    EXPECT_EQ(onDrive(u"P2-04"_qs), 1); // display only
+    EXPECT_EQ(fixture->prm(u"P2-01"_qs).Drive_Value, 500);
+    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1); // the question before
+
+    // Aborted part way: the message says what reached the drive; the project is as it was.
+    delete StatusDlg;
+    StatusDlg = new AbortAtBar(2);
+    fixture->prm(u"P1-01"_qs).Actual_Value.SetValue(5000);
+    fixture->prm(u"P1-02"_qs).Actual_Value.SetValue(200);
+    answers.push(mrYes);
+    window->WriteAllParametersClick();
+    delete StatusDlg;
+    StatusDlg = nullptr;
+    EXPECT_EQ(onDrive(u"P1-01"_qs), 5000);
+    EXPECT_EQ(onDrive(u"P1-02"_qs), 100);
+    EXPECT_EQ(fixture->prm(u"P1-02"_qs).Actual_Value.Value(), 200);
+    EXPECT_EQ(fixture->prm(u"P1-02"_qs).Drive_Value, 100);
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 3);
+    EXPECT_EQ(answers.asked().back().text, u"Writing to the drive was aborted. Written to the drive: A1-01, P1-01. "
+                                           "The drive has not stored them in its non-volatile memory: they may be "
+                                           "lost when it is switched off. The project is unchanged."_qs);
 }
 
 TEST_F(OverviewTest, OpeningTheEditorChecksReadOnlyAndAccess)

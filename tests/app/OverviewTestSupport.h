@@ -1,13 +1,15 @@
 #pragma once
 // What the overview and editor tests share: main window services that do
-// nothing, and a drive link joined over Modbus TCP on the loopback address to
+// nothing, a progress the user aborts, and a drive link joined over Modbus TCP on the loopback address to
 // the test drive, registered as the program's link, with drive record 1 online.
 
 #include "DriveEmulator.h"
 #include "EmulatorTransports.h"
-#include "app/mainwindow/Mainform1.h"
+#include "FixtureDrive.h"
 #include "app/drivelink/ProgramDriveLink.h"
+#include "app/mainwindow/Mainform1.h"
 #include "comm/DriveLink.h"
+#include "comm/TransferProgress.h"
 
 #include <memory>
 #include <ostream>
@@ -38,6 +40,22 @@ inline MainWindowServices QuietMainWindowServices()
     s.hideLoadingScreen = [] {};
     return s;
 }
+
+// The "Data Transfer" progress that the user aborts when the bar reaches a position.
+class AbortAtBar : public TTransferProgress
+{
+public:
+    explicit AbortAtBar(int32_t at) : at_(at) {}
+    void SetBar(int32_t Position) override
+    {
+        TTransferProgress::SetBar(Position);
+        if (Position >= at_)
+            AbortClick();
+    }
+
+private:
+    int32_t at_;
+};
 
 class TestDriveLink
 {
@@ -75,6 +93,19 @@ public:
     }
     bool ok() const { return opened_; }
 
+    // The test drive knows itself as the fixture's drive, with every register
+    // a parameter of drive record 1 has (each set to 1).
+    void answerAsTheFixturesDrive()
+    {
+        for (int32_t i = 1; i <= DriveRecord(1).Number_of_Parameters; ++i)
+            drive.registers.set(static_cast<uint16_t>(DriveRecord(1).Parameters[i]->ADDRESS), 1);
+        drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode);
+        drive.registers.set(TFixtureDrive::kVersionRegister, TFixtureDrive::kVersion);
+        drive.registers.set(TFixtureDrive::kModelRegister, TFixtureDrive::kModel);
+        drive.registers.set(TFixtureDrive::kVolatileStore, 0);
+        drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
+    }
+
     emu::DriveEmulator drive;
     std::unique_ptr<emu::TcpEmulatorServer> server;
     std::unique_ptr<TDriveLink> link;
@@ -83,4 +114,3 @@ private:
     int32_t d_;
     bool opened_ = false;
 };
-

@@ -119,6 +119,12 @@ QString CommFixture::databaseFile()
 
 void CommFixture::SetUpTestSuite()
 {
+    SetUpDatabase(kFixtureSql);
+    ASSERT_EQ(Product_Series_Count, 4);
+}
+
+void CommFixture::SetUpDatabase(const char* sql)
+{
     savedProgramFolder_ = Program_Folder;
     folder_ = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(folder_);
@@ -126,10 +132,9 @@ void CommFixture::SetUpTestSuite()
     databaseFile_ = QDir(folder_).filePath(kDefaultDatabaseFileName);
     QString error;
     ASSERT_TRUE(BuildDriveDatabase(databaseFile(), QByteArray(kDefaultDatabasePassword),
-                                   {{QStringLiteral("fixture.sql"), QString::fromUtf8(kFixtureSql)}}, error))
+                                   {{QStringLiteral("fixture.sql"), QString::fromUtf8(sql)}}, error))
         << qPrintable(error);
     openDatabase();
-    ASSERT_EQ(Product_Series_Count, 4);
 }
 
 void CommFixture::SetUpShippedDatabase()

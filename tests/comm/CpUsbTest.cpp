@@ -121,6 +121,11 @@ TEST_F(CpUsb, FailedTransfersEndTheExchange)
     EXPECT_EQ(driver->resets, 1); // a reset only for errors before the read
     EXPECT_GE(driver->cancels, 2);
     EXPECT_TRUE(usb->ReadText().isEmpty());
+    EXPECT_EQ(usb->LastFailure(), TCpUsb::Failure::Transfer);
+    // A reply that does not come in time is no reply, not a broken device.
+    driver->readResult = UsbIoResult::TimedOut;
+    EXPECT_FALSE(usb->WriteText("x"));
+    EXPECT_EQ(usb->LastFailure(), TCpUsb::Failure::NoReply);
 }
 
 } // namespace

@@ -17,6 +17,8 @@ const char* RigMediumName(RigMedium m)
 UsbIoResult EmulatedUsbDriver::writeRequest(const QByteArray& frame, int)
 {
     ++writes;
+    if (transfersFail)
+        return UsbIoResult::Failed;
     const emu::Answer a = drive_.answerRtu(frame);
     reply_ = a.silent ? QByteArray() : a.bytes;
     return UsbIoResult::Ok;
@@ -25,6 +27,8 @@ UsbIoResult EmulatedUsbDriver::writeRequest(const QByteArray& frame, int)
 UsbIoResult EmulatedUsbDriver::readReply(uint8_t* buffer, int capacity, int& received, int)
 {
     received = 0;
+    if (transfersFail)
+        return UsbIoResult::Failed;
     if (reply_.isEmpty())
         return UsbIoResult::TimedOut;
     received = std::min<int>(capacity, static_cast<int>(reply_.size()));
@@ -107,4 +111,19 @@ bool LinkRig::start(QString* why)
         return false;
     }
     return true;
+}
+
+void LinkRig::loseMedium()
+{
+    switch (medium) {
+    case RigMedium::Tcp:
+        server_->dropConnections();
+        break;
+    case RigMedium::Rtu:
+        socat_->stop();
+        break;
+    case RigMedium::Usb:
+        usb->transfersFail = true;
+        break;
+    }
 }

@@ -21,6 +21,7 @@ public:
     explicit EmulatedUsbDriver(emu::DriveEmulator& drive) : drive_(drive) {}
     bool present = true;
     uint32_t readyAnswer = 1;
+    bool transfersFail = false; // the device is gone: every transfer fails
     int writes = 0;
 
     bool openDevice() override { return present; }
@@ -68,6 +69,9 @@ public:
     EmulatedUsbDriver* usb = nullptr;
     FixedUsbDevices* usbDevices = nullptr;
     emu::TcpEmulatorServer* tcpServer() const { return server_.get(); }
+    // Takes the medium away under the link: socat ends (serial), the drive
+    // drops the connection (TCP), or the device's transfers fail (USB).
+    void loseMedium();
 
 private:
     std::unique_ptr<emu::TcpEmulatorServer> server_;

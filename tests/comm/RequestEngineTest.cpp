@@ -90,6 +90,21 @@ TEST_P(Engine, ReadsLongerThanOneFrameAreSplit)
         ASSERT_EQ(words[static_cast<std::size_t>(i)], i);
     std::vector<uint16_t> tooSmall(2);
     EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 3, tooSmall, kEngineName, 1, true));
+
+    // A frame that fails after others succeeded leaves no value of theirs: all zeros, as for one frame.
+    std::vector<uint16_t> listed(300);
+    for (int i = 0; i < 300; ++i)
+        listed[static_cast<std::size_t>(i)] = static_cast<uint16_t>(0x0100 + i);
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "register list" : "consecutive registers");
+        drive().injectOnce(emu::Fault::of(emu::FaultKind::None));
+        drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
+        std::fill(words.begin(), words.end(), uint16_t(0xAAAA));
+        EXPECT_FALSE(list ? link().Read_Data_Multiple_0x67_Async(setup(), listed, words, kEngineName, 0, true)
+                          : link().Read_Data_Multiple(setup(), 0x0100, 300, words, kEngineName, 0, true));
+        EXPECT_EQ(words, std::vector<uint16_t>(300, 0));
+        drive().clearFaults();
+    }
 }
 
 struct ExceptionCase {
@@ -235,6 +250,23 @@ TEST_P(Engine, NoRetriesMeansOneAttemptAndNoDialog)
     EXPECT_EQ(dialogs(), 0);
 }
 
+TEST_P(Engine, FailedExchangesCountUpToTwenty)
+{
+    drive().injectAlways(emu::Fault::of(emu::FaultKind::WrongFunction));
+    uint16_t v = 0;
+    link().COMMUNICATION_ERROR = 19;
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false));
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+    EXPECT_FALSE(link().Write_Data(setup(), 0x0100, 1, kEngineName, 3, 1, {}, 0));
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+    link().increase_comm_error();
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+    // A send on a closed link counts by the same rule.
+    link().COMM_OPEN = false;
+    EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false));
+    EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+}
+
 TEST_P(Engine, IgnoringErrorsAutomaticallyStillEnds)
 {
     CommOptionsOverride options({true, false, false});
@@ -363,27 +395,30 @@ TEST_P(SilentDrive, TimesOutThenAsks)
     uint16_t v = 0x1111;
     EXPECT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 2, true));
     EXPECT_EQ(v, 0x1111);
-    EXPECT_EQ(rig.drive.requestsSeen(), GetParam() == RigMedium::Rtu ? 2 : 1);
+    // Modbus TCP makes a single attempt before the dialog.
+    EXPECT_EQ(rig.drive.requestsSeen(), GetParam() == RigMedium::Tcp ? 1 : 2);
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
     EXPECT_EQ(script.asked().front().text, QStringLiteral("Timeout: No message received from the TEST!"));
     EXPECT_EQ(script.asked().front().details.value("selector").toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, SilentDrive, ::testing::Values(RigMedium::Tcp, RigMedium::Rtu),
+INSTANTIATE_TEST_SUITE_P(Media, SilentDrive, ::testing::Values(RigMedium::Tcp, RigMedium::Rtu, RigMedium::Usb),
                          [](const auto& info) { return std::string(RigMediumName(info.param)); });
 
-TEST(EngineUsb, SilentDeviceFailsTheRequestAtOnce)
+TEST(EngineUsb, ADeviceNotReadyIsAskedAgainLikeASilentOne)
 {
     LinkRig rig(RigMedium::Usb);
     ASSERT_TRUE(rig.start());
     rig.drive.registers.define(0x0100, 4);
-    rig.drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    rig.usb->readyAnswer = 0;
     modal::ScriptedAnswers script;
+    script.setDefaultAnswer(comm_error_answer::Abort);
     uint16_t v = 1;
     EXPECT_FALSE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 3, true));
-    EXPECT_EQ(rig.usb->writes, 1);
-    EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 1);
-    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    EXPECT_EQ(rig.usb->writes, 0); // never written to
+    ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
+    EXPECT_EQ(script.asked().front().text, QStringLiteral("Timeout: No message received from the TEST!"));
+    EXPECT_TRUE(rig.link->COMM_OPEN);
 }
 
 TEST(EngineTcp, StaleTransactionFailsAtOnce)

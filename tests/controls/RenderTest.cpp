@@ -13,6 +13,7 @@
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
 #include "controls/SevenSegmentDisplay.h"
+#include "controls/SlidingScale.h"
 #include "controls/StripChart.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
@@ -86,6 +87,14 @@ TEST(Render, EveryInstrumentDrawsAtASmallAndALargeSize)
          {60, 60},
          {300, 300}},
         {"InstrumentSlider", [] { return std::make_unique<InstrumentSlider>(); }, {50, 90}, {120, 400}},
+        {"SlidingScale",
+         [] {
+             auto w = std::make_unique<SlidingScale>();
+             w->setValue(40);
+             return w;
+         },
+         {50, 80},
+         {140, 400}},
         {"Knob", [] { return std::make_unique<Knob>(); }, {40, 40}, {200, 200}},
         {"Led",
          [] {
@@ -273,4 +282,75 @@ TEST(Render, StripChartDrawsItsTraces)
         for (int y = 0; y < image.height(); ++y)
             blue += bluish(image.pixelColor(x, y)) ? 1 : 0;
     EXPECT_GT(blue, 150); // a line across most of the plot
+}
+
+TEST(Render, PeakNeedleStaysWhereItWasPutAndTheScaleFollowsItsRange)
+{
+    DialGauge gauge;
+    gauge.setRange(0, 100);
+    gauge.setShowValueText(false);
+    gauge.setShowPeakNeedle(true);
+    gauge.setValue(80);
+    gauge.setPeakValue(80);
+    gauge.setValue(20);
+    const int side = 240;
+    const QPointF centre(side / 2.0, side / 2.0);
+    auto along = [&](double v) {
+        const double a = qDegreesToRadians(gauge.angleForValue(v));
+        return centre + QPointF(std::cos(a), -std::sin(a)) * side * 0.3;
+    };
+    QImage image = render(gauge, {side, side});
+    EXPECT_TRUE(bluish(pixelAt(image, along(80))));
+    EXPECT_TRUE(reddish(pixelAt(image, along(20))));
+
+    // Drawn once, the dial is drawn anew for another range: the needle keeps its value on the new scale.
+    gauge.setRange(0, 40);
+    EXPECT_EQ(gauge.peakValue(), 40); // kept inside the range
+    image = render(gauge, {side, side});
+    EXPECT_TRUE(reddish(pixelAt(image, along(20))));
+    EXPECT_NEAR(gauge.angleForValue(20), gauge.startAngle() - gauge.sweepAngle() / 2, 1e-9);
+    const QImage fresh = [&] {
+        DialGauge other;
+        other.setRange(0, 40);
+        other.setShowValueText(false);
+        other.setShowPeakNeedle(true);
+        other.setValue(20);
+        other.setPeakValue(40);
+        return render(other, {side, side});
+    }();
+    EXPECT_EQ(image, fresh);
+}
+
+TEST(Render, SlidingScaleShowsTheValueAtItsPointer)
+{
+    SlidingScale scale;
+    scale.setRange(0, 60);
+    scale.setValue(30);
+    EXPECT_EQ(scale.windowMinimum(), 18); // 40 % of the range around the value
+    EXPECT_EQ(scale.windowMaximum(), 42);
+    EXPECT_EQ(scale.labelStep(), 10);
+    const QImage middle = render(scale, {110, 300});
+    EXPECT_TRUE(reddish(pixelAt(middle, QPointF(55, 150)))); // the pointer across the middle
+    scale.setValue(31);
+    EXPECT_NE(render(scale, {110, 300}), middle); // the tape moved
+    scale.setValue(-5);
+    EXPECT_EQ(scale.value(), 0);
+}
+
+TEST(StripChartScaling, AutomaticMaximumHoldsHigherValuesAtRoundSteps)
+{
+    StripChart chart;
+    const int c = chart.addChannel("Flow", Qt::blue);
+    chart.setYRange(0, 100);
+    chart.addPoint(c, 0, 130);
+    EXPECT_EQ(chart.yMaximum(), 100); // off: the axis stays
+    chart.setAutoScaleMaximum(true);
+    chart.addPoint(c, 100, 130);
+    EXPECT_EQ(chart.yMaximum(), 140);
+    chart.addPoint(c, 200, 1234);
+    EXPECT_EQ(chart.yMaximum(), 1400);
+    chart.addPoint(c, 300, 50);
+    EXPECT_EQ(chart.yMaximum(), 1400);
+    chart.setChannelColor(c, Qt::red);
+    EXPECT_EQ(chart.channelColor(c), QColor(Qt::red));
 }

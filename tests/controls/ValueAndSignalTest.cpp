@@ -11,6 +11,7 @@
 #include "controls/LedBar.h"
 #include "controls/Pipe.h"
 #include "controls/SevenSegmentDisplay.h"
+#include "controls/SlidingScale.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
@@ -321,6 +322,13 @@ TEST(ClickableInstruments, ClicksAreReportedAndStateChangesAreNot)
     click(display, QPointF(40, 12));
     EXPECT_EQ(ledClicks.count, 1);
     EXPECT_EQ(displayClicks.count, 1);
+    SlidingScale scale;
+    scale.resize(80, 200);
+    Spy scaleClicks(&scale, &SlidingScale::clicked);
+    scale.setValue(30);
+    click(scale, QPointF(40, 100));
+    EXPECT_EQ(scaleClicks.count, 1);
+    EXPECT_EQ(scale.value(), 30); // a click does not move the scale
     EXPECT_TRUE(led.isActive()); // a click does not switch a lamp
 }
 

@@ -1,5 +1,10 @@
 #include "DriveEmulator.h"
 
+#include <QElapsedTimer>
+#include <QStringList>
+#include <cmath>
+#include <memory>
+
 namespace emu
 {
 
@@ -65,7 +70,10 @@ void RegisterMap::clear()
     values_.clear();
     limits_.clear();
     readOnly_.clear();
+    runLocked_.clear();
     ram_.clear();
+    running_ = false;
+    statusRegister_ = runMask_ = 0;
 }
 
 void RegisterMap::remove(uint16_t reg)
@@ -73,13 +81,31 @@ void RegisterMap::remove(uint16_t reg)
     values_.remove(reg);
     limits_.remove(reg);
     readOnly_.remove(reg);
+    runLocked_.remove(reg);
+}
+
+void RegisterMap::setRunStatus(uint16_t reg, uint16_t runMask)
+{
+    statusRegister_ = reg;
+    runMask_ = runMask;
+    setRunning(running_);
+}
+
+void RegisterMap::setRunning(bool running)
+{
+    running_ = running;
+    if (runMask_ == 0)
+        return;
+    const uint16_t status = value(statusRegister_);
+    set(statusRegister_,
+        running ? static_cast<uint16_t>(status | runMask_) : static_cast<uint16_t>(status & ~runMask_));
 }
 
 uint8_t RegisterMap::checkWrite(uint16_t reg, uint16_t value) const
 {
     if (!has(reg))
         return 0x02;
-    if (readOnly_.value(reg, false))
+    if (readOnly_.value(reg, false) || (running_ && runLocked_.value(reg, false)))
         return 0x22;
     const auto it = limits_.constFind(reg);
     if (it != limits_.constEnd() && (value < it->first || value > it->second))
@@ -109,8 +135,53 @@ Fault DriveEmulator::nextFault()
     return standing_.value_or(Fault{});
 }
 
+uint16_t RegisterWave::valueAt(int64_t elapsedMs) const
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    const double phase = periodMs > 0 ? static_cast<double>(elapsedMs % periodMs) / periodMs : 0.0;
+    const double share = 0.5 - 0.5 * std::cos(kTwoPi * phase);
+    return static_cast<uint16_t>(std::lround(low + (static_cast<double>(high) - low) * share));
+}
+
+bool RegisterWave::parse(const QString& text, RegisterWave& wave)
+{
+    const QStringList parts = text.split(u':');
+    if (parts.size() != 4)
+        return false;
+    const auto number = [](const QString& t, uint& v) {
+        bool ok = false;
+        v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toUInt(&ok, 16) : t.toUInt(&ok);
+        return ok && v <= 0xFFFF;
+    };
+    uint reg = 0, low = 0, high = 0;
+    bool ok = false;
+    const double seconds = parts[3].toDouble(&ok);
+    if (!number(parts[0], reg) || !number(parts[1], low) || !number(parts[2], high) || !ok || !(seconds >= 0.1) ||
+        seconds > 86400)
+        return false;
+    wave = {static_cast<uint16_t>(reg), static_cast<uint16_t>(low), static_cast<uint16_t>(high),
+            static_cast<int>(std::lround(seconds * 1000))};
+    return true;
+}
+
+void DriveEmulator::moveWaves()
+{
+    if (waves.isEmpty())
+        return;
+    if (!clock) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        clock = [started] { return started->elapsed(); };
+    }
+    const int64_t now = clock();
+    for (const RegisterWave& w : waves)
+        if (registers.has(w.reg))
+            registers.set(w.reg, w.valueAt(now));
+}
+
 QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)
 {
+    moveWaves();
     const auto function = static_cast<uint8_t>(pdu[0]);
     QByteArray out;
     out.append(static_cast<char>(function));

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,14 @@ public:
     bool hasRam(uint32_t address) const { return ram_.contains(address); }
     uint32_t ram(uint32_t address) const { return ram_.value(address, 0); }
 
+    // A running drive refuses writes to the registers that may not change
+    // while it runs with exception 22h (write mode error); the run bit of its
+    // status register shows whether it runs.
+    void lockWhileRunning(uint16_t reg) { runLocked_[reg] = true; }
+    void setRunStatus(uint16_t reg, uint16_t runMask);
+    void setRunning(bool running);
+    bool running() const { return running_; }
+
     // 0 when the write may go ahead, else the exception code.
     uint8_t checkWrite(uint16_t reg, uint16_t value) const;
 
@@ -49,7 +58,11 @@ private:
     QHash<uint16_t, uint16_t> values_;
     QHash<uint16_t, std::pair<uint16_t, uint16_t>> limits_;
     QHash<uint16_t, bool> readOnly_;
+    QHash<uint16_t, bool> runLocked_;
     QHash<uint32_t, uint32_t> ram_;
+    bool running_ = false;
+    uint16_t statusRegister_ = 0;
+    uint16_t runMask_ = 0;
 };
 
 enum class FaultKind {
@@ -83,6 +96,19 @@ struct Answer {
     int trickleMs = 0; // between bytes (0: all at once)
 };
 
+// A register that moves on its own, as a measured value does: it follows a
+// sine between Low and High once every PeriodMs, starting at Low.
+struct RegisterWave {
+    uint16_t reg = 0;
+    uint16_t low = 0;
+    uint16_t high = 0;
+    int periodMs = 10000;
+
+    uint16_t valueAt(int64_t elapsedMs) const;
+    // "REGISTER:LOW:HIGH:SECONDS" (numbers decimal or 0x hexadecimal); false when it does not read so.
+    static bool parse(const QString& text, RegisterWave& wave);
+};
+
 class DriveEmulator
 {
 public:
@@ -96,6 +122,10 @@ public:
     // function 66h at address 0 is answered from this store (RTU only), with
     // the faults injected as for any request.
     std::shared_ptr<CopyUnitStore> copyUnit;
+    // Registers that move with time; each takes its value of the moment when a request reads it.
+    QVector<RegisterWave> waves;
+    // Milliseconds for the waves (a steady clock from the emulator's start unless a test sets its own).
+    std::function<int64_t()> clock;
 
     // Faults for the next requests, in order; then the standing fault, if any.
     void injectOnce(const Fault& fault, int times = 1);
@@ -122,6 +152,7 @@ public:
 private:
     // The answer PDU (function .. data) for a request PDU.
     QByteArray answerPdu(const QByteArray& pdu, uint16_t offset);
+    void moveWaves();
     Fault nextFault();
 
     std::deque<Fault> once_;

@@ -225,6 +225,18 @@ bool PersonaDescription::parse(const QString& text, PersonaDescription& out, QSt
                 n > 0xFFFF)
                 return fail(QStringLiteral("\"set REGISTER = VALUE\" with a 16-bit register and value expected"));
             out.registerValues.append({static_cast<uint16_t>(reg), asWord(n)});
+        } else if (key == QLatin1String("running")) {
+            const QString v = value.toLower();
+            if (v != QLatin1String("yes") && v != QLatin1String("no") && v != QLatin1String("1") &&
+                v != QLatin1String("0"))
+                return fail(QStringLiteral("\"running = yes\" or \"no\" expected"));
+            out.running = v == QLatin1String("yes") || v == QLatin1String("1");
+        } else if (key.startsWith(QLatin1String("wave "))) {
+            const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
+            RegisterWave w;
+            if (parts.size() != 3 || !RegisterWave::parse(key.mid(5).trimmed() + u':' + parts.join(u':'), w))
+                return fail(QStringLiteral("\"wave REGISTER = LOW HIGH SECONDS\" with 16-bit values expected"));
+            out.registerWaves.append(w);
         } else if (key == QLatin1String("station")) {
             bool ok = false;
             const uint s = value.toUInt(&ok, 16);
@@ -270,12 +282,13 @@ bool PersonaDescription::parseAll(const QString& text, QList<PersonaDescription>
 
 QString Persona::summary() const
 {
-    return QStringLiteral("%1 %2, model 0x%3, control method %4, init mode %5")
+    return QStringLiteral("%1 %2, model 0x%3, control method %4, init mode %5%6")
         .arg(seriesName)
         .arg(version)
         .arg(model, 2, 16, QLatin1Char('0'))
         .arg(controlMethod)
-        .arg(initMode);
+        .arg(initMode)
+        .arg(running ? QStringLiteral(", running") : QString());
 }
 
 // ---- loading
@@ -335,8 +348,13 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
     p.modelAddress = static_cast<uint32_t>(s.integer("Invmodel_address"));
     p.controlMethodAddress = static_cast<uint32_t>(s.integer("ctrlmethod_address"));
     p.initModeAddress = static_cast<uint32_t>(s.integer("Initmode_address"));
+    p.storeAddress = static_cast<uint32_t>(s.integer("EnterNonVolatile"));
+    p.volatileStoreAddress = static_cast<uint32_t>(s.integer("EnterVolatile"));
+    p.autoDependencyAddress = static_cast<uint32_t>(s.integer("Autodependency_address"));
     p.station = d.station;
+    p.running = d.running;
     p.registerValues = d.registerValues;
+    p.registerWaves = d.registerWaves;
 
     // The software version: the one asked for, else the last in display order.
     const QString S = p.seriesName;
@@ -436,16 +454,24 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
             const int64_t min = q.integer("MinVal"), max = q.integer("MaxVal");
             if (!q.isNull("MinVal") && !q.isNull("MaxVal") && min >= 0 && max >= min && max <= 0xFFFF)
                 r.limits = std::pair{static_cast<uint16_t>(min), static_cast<uint16_t>(max)};
+            r.runLocked = q.integer("Changeflg") != 1;
             p.parameters.append(r);
         }
     }
     const QString monitorTable = W + QStringLiteral("Monitor");
     if (db.hasTable(monitorTable)) {
-        Query q(db, QStringLiteral("SELECT Address FROM %1 ORDER BY rowid").arg(quoted(monitorTable)));
+        Query q(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(monitorTable)));
         while (q.next()) {
             const int64_t address = q.integer("Address");
-            if (address > 0 && address <= 0xFFFF)
-                p.monitors.append(static_cast<uint16_t>(address));
+            if (address <= 0 || address > 0xFFFF)
+                continue;
+            p.monitors.append(static_cast<uint16_t>(address));
+            // The drive status (fixed id 1015): its bit position counts from 1.
+            const int64_t bit = q.integer("BitPosition");
+            if (q.integer("fixed_id") == 1015 && p.runMask == 0 && bit >= 1 && bit <= 16) {
+                p.statusAddress = static_cast<uint16_t>(address);
+                p.runMask = static_cast<uint16_t>(1u << (bit - 1));
+            }
         }
     }
     return true;
@@ -465,7 +491,14 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
         r.set(prm.address, prm.value);
         if (prm.limits)
             r.limit(prm.address, prm.limits->first, prm.limits->second);
+        if (prm.runLocked)
+            r.lockWhileRunning(prm.address);
     }
+    // The store commands take the value 0; the automatic dependency setting
+    // is a parameter's register or one of its own.
+    for (const uint32_t address : {p.storeAddress, p.volatileStoreAddress, p.autoDependencyAddress})
+        if (address > 0 && address <= 0xFFFF && !r.has(static_cast<uint16_t>(address)))
+            r.set(static_cast<uint16_t>(address), 0);
 
     // Identity: the first register holds the series' key (or its first
     // processor id); a second register with a key holds it, one without must
@@ -502,6 +535,9 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
     setIdentity(p.initModeAddress, static_cast<uint32_t>(p.initMode));
     for (const auto& [address, value] : p.registerValues)
         r.set(address, value);
+    r.setRunStatus(p.statusAddress, p.runMask);
+    r.setRunning(p.running);
+    drive.waves = QVector<RegisterWave>(p.registerWaves.begin(), p.registerWaves.end());
 }
 
 } // namespace emu

@@ -14,6 +14,9 @@
 //   init-mode = 0            the initialization mode value (default: the series' default)
 //   station = 1F             the station address in hexadecimal (default 1F)
 //   set 0x0180 = 25          a register value in place of the database's default
+//   running = yes            the drive runs: its status says so and it refuses
+//                            writes to the parameters not changeable during run
+//   wave 0x0041 = 0 6000 20  a register that moves between two values, once every 20 seconds
 // Several descriptions may stand in one text, separated by lines "---".
 
 #include "DriveEmulator.h"
@@ -36,7 +39,9 @@ struct PersonaDescription {
     std::optional<int32_t> controlMethod;
     std::optional<int32_t> initMode;
     uint8_t station = 0x1F;
+    bool running = false;
     QList<std::pair<uint16_t, uint16_t>> registerValues;
+    QList<RegisterWave> registerWaves;
 
     // Reads one description; false with a line-numbered message.
     static bool parse(const QString& text, PersonaDescription& out, QString& error);
@@ -50,6 +55,7 @@ struct PersonaRegister {
     uint16_t value = 0;
     std::optional<std::pair<uint16_t, uint16_t>> limits; // writes outside are refused
     QString number;                                      // "P1-02", for messages
+    bool runLocked = false;                              // not changeable while the drive runs
 };
 
 // The drive a description resolved to in the database.
@@ -67,10 +73,16 @@ struct Persona {
     QString cpuIds;
     QString copyUnitCode; // the series' copy-unit code (ZendraID), empty for none
     uint32_t versionAddress = 0, versionAddress2 = 0, modelAddress = 0, controlMethodAddress = 0, initModeAddress = 0;
+    // The store commands and the automatic dependency setting (0: none).
+    uint32_t storeAddress = 0, volatileStoreAddress = 0, autoDependencyAddress = 0;
+    // The drive status register and its run bit (mask 0: none).
+    uint16_t statusAddress = 0, runMask = 0;
+    bool running = false;
 
     QList<PersonaRegister> parameters;
     QList<uint16_t> monitors;
     QList<std::pair<uint16_t, uint16_t>> registerValues; // the description's overrides
+    QList<RegisterWave> registerWaves;
 
     // "TVX 1000, model 0x22, control method 2, init mode 0".
     QString summary() const;

@@ -52,6 +52,11 @@ RtuEmulatorPort::RtuEmulatorPort(DriveEmulator& drive, QObject* parent)
       })
 {
     connect(&port_, &QSerialPort::readyRead, this, &RtuEmulatorPort::readAvailable);
+    // A device that went away (its pseudo-terminal closed) is let go.
+    connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if ((e == QSerialPort::ReadError || e == QSerialPort::ResourceError) && port_.isOpen())
+            QTimer::singleShot(0, this, [this] { port_.close(); });
+    });
     // A partial frame followed by silence is noise: forget it.
     idle_.setSingleShot(true);
     idle_.setInterval(100);

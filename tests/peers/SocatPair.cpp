@@ -17,6 +17,11 @@ SocatPair::SocatPair() = default;
 
 SocatPair::~SocatPair()
 {
+    stop();
+}
+
+void SocatPair::stop()
+{
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
         if (!process_.waitForFinished(2000)) {

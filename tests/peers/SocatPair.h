@@ -23,6 +23,8 @@ public:
     bool start();
     QString endA() const { return dir_.filePath(QStringLiteral("ttyA")); }
     QString endB() const { return dir_.filePath(QStringLiteral("ttyB")); }
+    // Ends socat: both ends go away, like a serial adapter pulled out.
+    void stop();
 
 private:
     QTemporaryDir dir_;

@@ -5,6 +5,7 @@
 //   tvsim_drive_emulator --database bin/STD.TVPSIMDATA --list
 //   tvsim_drive_emulator --tcp 1502 --registers 0:65536       (bare registers, no persona)
 //   tvsim_drive_emulator --database bin/STD.TVPSIMDATA --persona unit.txt --copy-unit --rtu /dev/pts/5
+//   tvsim_drive_emulator --database bin/STD.TVPSIMDATA --tcp 1502 --wave 0x41:0:6000:20
 //
 // With a database the drive answers as one of its drives (a persona: the
 // first series, its newest software version and first model, unless
@@ -68,7 +69,12 @@ int main(int argc, char** argv)
                                            QStringLiteral("The copy unit's image <file>: read at start when it "
                                                           "exists, written after each image written to the unit."),
                                            QStringLiteral("file"));
-    parser.addOptions({tcp, rtu, baud, station, echo, regs, database, persona, series, list, copyUnit, copyUnitImage});
+    const QCommandLineOption wave(QStringLiteral("wave"),
+                                  QStringLiteral("A register that moves between two values like a measured one: "
+                                                 "register:low:high:seconds (register and values decimal or 0x hex)."),
+                                  QStringLiteral("spec"));
+    parser.addOptions(
+        {tcp, rtu, baud, station, echo, regs, database, persona, series, list, copyUnit, copyUnitImage, wave});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -181,6 +187,15 @@ int main(int argc, char** argv)
             return 2;
         }
         drive.registers.define(static_cast<uint16_t>(first), count, static_cast<uint16_t>(value));
+    }
+
+    for (const QString& spec : parser.values(wave)) {
+        emu::RegisterWave w;
+        if (!emu::RegisterWave::parse(spec, w)) {
+            err << "bad --wave " << spec << "\n";
+            return 2;
+        }
+        drive.waves.append(w);
     }
 
     emu::TcpEmulatorServer server(drive);

@@ -106,3 +106,19 @@ TEST_F(LinkOpenerTest, OpeningHandsOnlyCheckedUrlsToTheDesktop)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LinkOpenerTest, AFileTheProgramWroteOpensWhereverItLies)
+{
+    ASSERT_TRUE(platform::OpenWrittenFile(root + "/outside/secret.pdf"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QFileInfo(root + "/outside/secret.pdf").canonicalFilePath()));
+    EXPECT_FALSE(platform::OpenWrittenFile(root + "/outside/missing.pdf"));
+    EXPECT_FALSE(platform::OpenWrittenFile(root + "/outside"));
+    EXPECT_FALSE(platform::OpenWrittenFile(QString()));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+} // namespace

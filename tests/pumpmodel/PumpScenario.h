@@ -15,6 +15,7 @@ struct PumpScenario {
     {
         for (int32_t n = 1; n <= unit.DriveCount(); ++n)
             timers.AddDrive(unit.SimDrive(n));
+        timers.Add(window.MotorSimulatorTimer, [this] { window.MotorSimulatorTimerTimer(); });
     }
 
     TTvMaxDrive& drive(int32_t n = 1) { return unit.SimDrive(n); }

@@ -3,7 +3,7 @@
 // slider moves, buttons and checks at times of a simulated time line, run on
 // the simplex, submersible and pump-down level models.
 
-#include "PumpScenario.h"
+#include "PumpScript.h"
 
 #include <gtest/gtest.h>
 
@@ -14,140 +14,8 @@
 namespace
 {
 
+using namespace pump_script;
 using Kind = TSimulatorKind;
-using Lamp = TIndicatorLamp TDriveIndicators::*;
-using Display = TIndicatorDisplay TDriveIndicators::*;
-
-struct Check {
-    std::string what;
-    std::function<bool(PumpScenario&)> holds;
-};
-using Act = std::function<void(PumpScenario&)>;
-
-// At a time (seconds from the start of the script): an action or a check.
-struct Step {
-    double at;
-    Act act;
-    Check check;
-};
-Step at(double t, Act a)
-{
-    return {t, std::move(a), {}};
-}
-Step at(double t, Check c)
-{
-    return {t, nullptr, std::move(c)};
-}
-
-// ---- What the user does ----------------------------------------------------------------------
-
-Act Run(bool on)
-{
-    return [on](PumpScenario& s) {
-        if (on)
-            s.window.btnAutoClick();
-        else
-            s.window.btnOffClick();
-    };
-}
-Act Reset()
-{
-    return [](PumpScenario& s) { s.window.btnResetButtonClick(); };
-}
-Act Feedback(double v)
-{
-    return [v](PumpScenario& s) { s.window.MoveFeedback(v); };
-}
-Act SetPoint(double v)
-{
-    return [v](PumpScenario& s) { s.window.MoveSetPoint(v); };
-}
-Act Valve(double percent)
-{
-    return [percent](PumpScenario& s) { s.window.ValvePosition = percent; };
-}
-// The motor current the window hands the model while the pump runs.
-Act Current(double amps)
-{
-    return [amps](PumpScenario& s) { s.drive().OutputCurrentValue = amps; };
-}
-Act Input(int32_t n, bool on)
-{
-    return [n, on](PumpScenario& s) { s.drive().SetSInput(n, on); };
-}
-
-// ---- What the user sees ----------------------------------------------------------------------
-
-Check State(uint16_t state)
-{
-    return {"state " + std::to_string(state), [state](PumpScenario& s) { return s.drive().operation_status == state; }};
-}
-Check NotState(uint16_t state)
-{
-    return {"not state " + std::to_string(state),
-            [state](PumpScenario& s) { return s.drive().operation_status != state; }};
-}
-Check Lit(Lamp lamp, const char* name)
-{
-    return {std::string(name) + " lit", [lamp](PumpScenario& s) { return (s.lamps().*lamp).lit; }};
-}
-Check Dark(Lamp lamp, const char* name)
-{
-    return {std::string(name) + " dark", [lamp](PumpScenario& s) { return !(s.lamps().*lamp).lit; }};
-}
-// A remaining-time display: its value (within a scan or two) and whether it counts.
-Check Shows(Display display, const char* name, double value, bool counting, double tolerance = 0.1)
-{
-    return {std::string(name) + " shows " + std::to_string(value) + (counting ? " counting" : " idle"),
-            [=](PumpScenario& s) {
-                const TIndicatorDisplay& d = s.lamps().*display;
-                return std::fabs(d.value - value) <= tolerance &&
-                       d.colour == (counting ? kCountingDisplayColour : kIdleDisplayColour);
-            }};
-}
-Check Count(double n)
-{
-    return {"cycle count " + std::to_string(n),
-            [n](PumpScenario& s) { return s.lamps().dspPumpoverCyclingCount1.value == n; }};
-}
-Check HzAbove(double hz)
-{
-    return {"above " + std::to_string(hz) + " Hz",
-            [hz](PumpScenario& s) { return s.drive().output_frequency_U2 > hz; }};
-}
-Check HzBelow(double hz)
-{
-    return {"below " + std::to_string(hz) + " Hz",
-            [hz](PumpScenario& s) { return s.drive().output_frequency_U2 < hz; }};
-}
-Check Stopped()
-{
-    return {"stopped", [](PumpScenario& s) { return s.drive().output_frequency_U2 == 0; }};
-}
-Check SetPointAt(double v)
-{
-    return {"set point " + std::to_string(v), [v](PumpScenario& s) {
-                return std::fabs(s.drive().SetPointInput - v) < 1e-9 && std::fabs(s.window.SetPointSlider - v) < 1e-9;
-            }};
-}
-Check Stored(const char* number, double v)
-{
-    return {std::string(number) + " holds " + std::to_string(v),
-            [=](PumpScenario& s) { return std::fabs(s.parameters.Get(number) - v) < 1e-9; }};
-}
-Check RunSwitch(bool on)
-{
-    return {on ? "run switch on" : "run switch off", [on](PumpScenario& s) { return s.drive().SInput(1) == on; }};
-}
-Check Attempts(int32_t n)
-{
-    return {"restart attempts " + std::to_string(n),
-            [n](PumpScenario& s) { return s.drive().AutoRestart_Attempts == n; }};
-}
-Check Faults(uint16_t mask)
-{
-    return {"faults " + std::to_string(mask), [mask](PumpScenario& s) { return s.drive().errsts == mask; }};
-}
 
 // The lamps by name.
 #define LAMP(name) &TDriveIndicators::name, #name
@@ -406,15 +274,7 @@ TEST(PumpScenarios, SleepSupervisionFaultsAndRestarts)
             s.window.MoveFeedback(20);
             s.window.MoveSetPoint(50);
             s.drive().OutputCurrentValue = 5;
-            const int64_t start = s.timers.Now();
-            for (const Step& step : scenario.steps) {
-                s.timers.AdvanceTo(start + static_cast<int64_t>(std::llround(step.at * 1e9)));
-                if (step.act)
-                    step.act(s);
-                else
-                    EXPECT_TRUE(step.check.holds(s))
-                        << scenario.name << " (" << KindName(kind) << ") at " << step.at << " s: " << step.check.what;
-            }
+            RunScript(s, scenario.steps, std::string(scenario.name) + " (" + KindName(kind) + ")");
         }
     }
 }

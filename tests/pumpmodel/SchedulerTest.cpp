@@ -77,15 +77,16 @@ TEST(ModelScheduler, DriveRatesPerUnit)
         s.Show();
         uint64_t before = s.timers.Dispatched();
         s.RunSeconds(10);
-        // Per drive per second: the scan, 60 ramp ticks, and the one start-up tick once.
-        const uint64_t expected = static_cast<uint64_t>(s.unit.DriveCount()) * (10 * (scans + 60) + 1);
+        // Per drive per second: the scan, 60 ramp ticks, and the one start-up tick once;
+        // the networked window's exchange every 5 ms.
+        const uint64_t exchanges = s.unit.Variant().Networked ? 10 * 200 : 0;
+        const uint64_t expected = static_cast<uint64_t>(s.unit.DriveCount()) * (10 * (scans + 60) + 1) + exchanges;
         EXPECT_NEAR(static_cast<double>(s.timers.Dispatched() - before), static_cast<double>(expected),
                     2.0 * s.unit.DriveCount())
             << scans;
         EXPECT_EQ(s.drive().CaseTimer.Interval(), kNanosecondsPerSecond / scans);
-        // Closed drives are not called.
-        for (int32_t n = 1; n <= s.unit.DriveCount(); ++n)
-            s.drive(n).CloseDriveSimulator();
+        // A closed window and its drives are not called.
+        s.window.Close();
         before = s.timers.Dispatched();
         s.RunSeconds(10);
         EXPECT_EQ(s.timers.Dispatched(), before);

@@ -40,9 +40,9 @@ public:
         visible = false;
         ++hides;
     }
-    void RefreshStatus() override {}
+    void RefreshStatus() override { ++refreshes; }
 
-    int32_t maximum = -1, position = -1, highest = 0, resets = 0, shows = 0, hides = 0;
+    int32_t maximum = -1, position = -1, highest = 0, resets = 0, shows = 0, hides = 0, refreshes = 0;
     QString text;
     bool visible = false;
     QWidget* owner = nullptr;
@@ -177,6 +177,26 @@ TEST_F(RelatedParameters, AFailingScriptChangesNothing)
     EXPECT_EQ(related->Actual_Value.Value(), 5);
     EXPECT_EQ(limited->Max.Value(), 50);
     EXPECT_EQ(hidden->Actual_Value.Value(), 1);
+}
+
+TEST_F(RelatedParameters, AScriptThatRunsAwayIsRefusedQuickly)
+{
+    // The edited parameter's script calls one that keeps changing the edited value.
+    hidden->Script = lines(
+        {"CAL_P1-04", "SET P1-02.VAL = 77", "SETDEP P1-01.VAL = 1", "SETDEP P1-01.VAL = 2", "SETDEP P1-01.VAL = 3"});
+    edited->Script = lines({"CAL_P1-01", "CALL P1-04"});
+    frmScriptEngineChanges->NumberOfCalls = 50;
+    status.visible = true;
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(kRelatedParametersAccept);
+    EXPECT_FALSE(confirm(7));
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_EQ(edited->Actual_Value.Value(), 10);
+    EXPECT_EQ(edited->Actual_Value.ScriptValue, 10);
+    EXPECT_EQ(related->Actual_Value.Value(), 5);
+    EXPECT_FALSE(related->Parameter_Modified_By_Script);
+    // The status window is redrawn while its bar moves, not for every script started.
+    EXPECT_LE(status.refreshes, 50 + 2);
 }
 
 TEST_F(RelatedParameters, TheDialogShowsOnlyWhenAShownValueChanges)

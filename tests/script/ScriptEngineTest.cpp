@@ -1,6 +1,7 @@
 #include "script/ScriptEngine.h"
 #include "ScriptLines.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
@@ -482,6 +483,101 @@ TEST_F(ScriptEngine, ThirteenthNestedDependentRunFails)
     EXPECT_EQ(run(lines({"N", "REFDEP X(1 0 P1-03)", "SET P1-03.VAL = 9"})), SCRIPT_ERROR_TABLE_APPLY);
     EXPECT_EQ(prm(2).Actual_Value.ScriptValue, 50); // the rows are applied all the same
     EXPECT_EQ(prm(3).Actual_Value.ScriptValue, 3);
+}
+
+TEST_F(ScriptEngine, AFailedDependentRunLeavesLaterOnesPossible)
+{
+    // Every dependent run of P1-02 fails; the one of P1-03 after them must still run.
+    script(2, lines({"DEP_P1-02", "SET Z9-99.VAL = 1"}));
+    script(3, lines({"DEP_P1-03", "SET P1-04.VAL = 7"}));
+    QStringList text{u"N"_qs};
+    for (int i = 1; i <= 14; ++i)
+        text << QStringLiteral("SETDEP P1-02.VAL = %1").arg(100 + i);
+    text << u"SETDEP P1-03.VAL = 9"_qs;
+    EXPECT_EQ(run(text.join(u"\r\n"_qs)), SCRIPT_ERROR_WRITE);
+    EXPECT_EQ(started.count(u"DEP_P1-02"_qs), 14);
+    EXPECT_EQ(started.count(u"DEP_P1-03"_qs), 1);
+    EXPECT_EQ(prm(4).Actual_Value.ScriptValue, 7);
+    EXPECT_EQ(prm(3).Actual_Value.ScriptValue, 9);
+}
+
+TEST_F(ScriptEngine, ScriptsThatMultiplyTheirWorkEndWithinTheStepBudget)
+{
+    // A calls B; B sets A's value to changing values, each a dependent run of A.
+    struct Shape {
+        const char* what;
+        QString a;
+        QString b;
+    };
+    const std::vector<Shape> shapes = {
+        {"three values", lines({"CAL_P1-01", "CALL P1-04"}),
+         lines({"CAL_P1-04", "SETDEP P1-01.VAL = 1", "SETDEP P1-01.VAL = 2", "SETDEP P1-01.VAL = 3"})},
+        {"two calls, six values", lines({"CAL_P1-01", "CALL P1-04", "CALL P1-04"}),
+         lines({"CAL_P1-04", "SETDEP P1-01.VAL = 1", "SETDEP P1-01.VAL = 2", "SETDEP P1-01.VAL = 3",
+                "SETDEP P1-01.VAL = 1", "SETDEP P1-01.VAL = 2", "SETDEP P1-01.VAL = 3"})},
+        {"table rows", lines({"CAL_P1-01", "CALL P1-04"}),
+         lines({"CAL_P1-04", "REFDEP X(1 0 P1-03)", "REFDEP X(1 1 P1-03)", "REFDEP X(1 2 P1-03)"})},
+    };
+    for (const Shape& shape : shapes) {
+        SetUp();
+        SCOPED_TRACE(shape.what);
+        for (int group = 0; group < 3; ++group)
+            tables.tables[{1, 3, group}] = {row(101, 20 + group)};
+        script(4, shape.b);
+        EXPECT_EQ(run(shape.a), SCRIPT_ERROR_TOO_MUCH_WORK);
+        EXPECT_LE(ScriptStepsOfLastRun(), kScriptMaxSteps);
+        EXPECT_LT(started.size(), kScriptMaxSteps);
+    }
+
+    // A long script that does little per line is not cut short.
+    SetUp();
+    QStringList text{u"N"_qs};
+    for (int i = 0; i < kScriptMaxSteps / 2; ++i)
+        text << u"SET P1-02.VAL = VAL P1-02.VAL + 1"_qs;
+    EXPECT_EQ(run(text.join(u"\r\n"_qs)), 0);
+    EXPECT_EQ(prm(2).Actual_Value.ScriptValue, 5 + kScriptMaxSteps / 2);
+}
+
+TEST_F(ScriptEngine, LookupsCoverTheCountedEntriesOnly)
+{
+    // Entry 3 is empty: the parameters after it are still found by number and by ID.
+    table[3] = nullptr;
+    tables.tables[{1, 5, 0}] = {row(509, 44)};
+    EXPECT_EQ(run(lines({"N", "SET P1-04.VAL = 8", "REF X(1 0 P1-02)"})), 0);
+    EXPECT_EQ(prm(4).Actual_Value.ScriptValue, 8);
+    EXPECT_EQ(prm(5).Actual_Value.ScriptValue, 44);
+
+    // Entry 6 (Q1-01) lies beyond the count of five: neither number nor ID finds it.
+    SetUp();
+    tables.tables[{1, 5, 0}] = {row(100001, 55)};
+    script(1, lines({"N", "REF X(1 0 P1-02)", "SET Q1-01.MAX = 9"}));
+    EXPECT_EQ(ExecuteScript(1, 0, table, 5, 1, nullptr), SCRIPT_ERROR_WRITE);
+    EXPECT_EQ(prm(6).Actual_Value.ScriptValue, 0);
+    EXPECT_EQ(prm(6).Max.ScriptValue, 1000);
+    EXPECT_FALSE(prm(6).Parameter_Modified_By_Script);
+
+    // The first of two entries with one number is the one found, whatever its case.
+    SetUp();
+    add(u"p1-02", 999, 0);
+    EXPECT_EQ(run(lines({"N", "SET P1-02.VAL = 3"})), 0);
+    EXPECT_EQ(prm(2).Actual_Value.ScriptValue, 3);
+    EXPECT_EQ(prm(7).Actual_Value.ScriptValue, 0);
+}
+
+TEST_F(ScriptEngine, CallsThatNeverEndAreTracedWithoutCost)
+{
+    // Each call leaves the call depth raised (no ENDCAL); each change of the
+    // traced E1-09 then traces the call stack.
+    script(4, lines({"NO_END", "SET P1-02.VAL = 1"}));
+    QStringList text{u"N"_qs};
+    for (int i = 0; i < 10000; ++i)
+        text << u"CALL P1-04"_qs << QStringLiteral("SET E1-09.VAL = %1").arg(i + 1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(text.join(u"\r\n"_qs)), 0);
+    EXPECT_LT(clock.elapsed(), 10000); // a generous bound: tracing a stack as deep as the calls took minutes
+    EXPECT_EQ(prm(5).Actual_Value.ScriptValue, 10000);
+    EXPECT_LE(ScriptStepsOfLastRun(), kScriptMaxSteps);
 }
 
 } // namespace

@@ -324,7 +324,9 @@ protected:
         CreateSimulatorStartupForm(QStringLiteral("TSimTV1A"));
         CreateSimulatorStartupForm(QStringLiteral("TSimTV1B"));
         CreateSimulatorStartupForm(QStringLiteral("TSimTV1C"));
-        CreateSimulatorStartupForm(QStringLiteral("TSimTV2")); // not in this build
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV2"));
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV3"));
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV2A")); // not in this build
         window = std::make_unique<TMainform1>();
     }
     void TearDown() override
@@ -350,7 +352,11 @@ protected:
 TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
 {
     Project_Status = Project_Tabs_Type::Project_Active;
-    for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A}, {102, SimTV1B}, {103, SimTV1C}}) {
+    for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A},
+                                     {102, SimTV1B},
+                                     {103, SimTV1C},
+                                     {105, SimTV2},
+                                     {106, SimTV3}}) {
         parameters->Set("A1-99", code);
         QWidget* shown = nullptr;
         bool wasShowing = false;
@@ -367,7 +373,7 @@ TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
         EXPECT_TRUE(window->BoolMainFormActive);
     }
     EXPECT_EQ(SimulatorWindowFor(104), nullptr);
-    EXPECT_FALSE(ShowSimulatorWindow(106));
+    EXPECT_FALSE(ShowSimulatorWindow(104));
 }
 
 TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)

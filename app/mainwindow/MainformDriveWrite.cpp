@@ -1,0 +1,46 @@
+// The main window's command that writes the active project's parameters to
+// the connected drive: every writable parameter of the drive record, with
+// the drive's identity, size and run checks of the parameter write.
+
+#include "Mainform1.h"
+#include "app/parameters/ParameterDriveWrite.h"
+#include "comm/ReadWriteStatus.h"
+#include "model/DriveRecords.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "platform/Messages.h"
+
+namespace
+{
+const QString kWriteAllQuestion = QStringLiteral("Write the %1 parameters of the active project to the drive? The "
+                                                 "drive's own values are replaced.");
+} // namespace
+
+void TMainform1::WriteAllParametersClick()
+{
+    if (No_Project_Active_Message() || !IsValidDriveNumber(Active_Drive_Record))
+        return;
+    const int32_t d = Active_Drive_Record;
+    if (!DriveRecord(d).Comm_setup.Online_Active) {
+        ShowInformationMessage(ReadWriteStatusForm().text(6), this);
+        return;
+    }
+    const std::vector<write_prm_array> list = ProjectSettingsWriteList(d);
+    if (list.empty()) {
+        ShowInformationMessage(ReadWriteStatusForm().text(53), this);
+        return;
+    }
+    if (MessageDlg(kWriteAllQuestion.arg(list.size()), TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+        return;
+    BoolMainFormActive = false;
+    enable_menu_functions(false);
+    ParameterWriteReport report;
+    const bool written = Write_Project_Parameters_To_Drive(d, 0, list, &report);
+    enable_menu_functions(true);
+    BoolMainFormActive = true;
+    // The store's own failure has been told already; anything else left part way is told here.
+    if (!written && !report.sentAll && (report.aborted || !report.written.empty()))
+        MessageDlg(UnfinishedWriteText(d, report) + QStringLiteral(" The project is unchanged."),
+                   TMsgDlgType::mtWarning, mbOK, this);
+    Update_Parameter_Table(SelectedTreeStateIndex(), d, Last_Overview_Mode, false);
+}

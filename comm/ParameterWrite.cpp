@@ -1,0 +1,711 @@
+#include "ParameterWrite.h"
+
+#include "DatabaseStatusAccess.h"
+#include "DriveInformationQuestion.h"
+#include "DriveLink.h"
+#include "ParameterTransfer.h"
+#include "ReadWriteStatus.h"
+#include "TransferCalls.h"
+#include "TransferProgress.h"
+#include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
+#include "model/DriveRecords.h"
+#include "model/DrvDatabase.h"
+#include "model/EventLoopPause.h"
+#include "model/ParameterLookup.h"
+#include "model/ParameterVisibility.h"
+#include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+
+struct TParameterWrite::Run {
+    int32_t d = 0;
+    DriveIdentity drive; // as identified on the link
+    bool sizeDiffers = false;
+    bool runOnlyChangeable = false;
+    int32_t progress = 0;
+    // The drive's automatic dependency setting, held off while the values go in.
+    bool autoHandled = false;
+    uint16_t autoKept = 0;
+    bool autoKeptRead = false; // the drive itself answered the read of the setting
+    int32_t autoIndex = 0;     // the parameter that holds the same setting; 0 for none
+    bool autoPending = false;  // that parameter is written at the end
+};
+
+namespace write_detail
+{
+
+QString text(int n)
+{
+    return ReadWriteStatusForm().text(n);
+}
+
+// Our own texts, for what the drive was told and what it kept.
+const QString kNotStored = QStringLiteral(
+    "The %1 did not confirm storing the written values in its non-volatile memory (ENTER). The values may be "
+    "lost when the drive is switched off: write them again.");
+const QString kSettingNotRestored =
+    QStringLiteral("The %1 did not report its automatic dependency setting before the transfer, so it was not set "
+                   "back afterwards and stays at %2. Check parameter %3 on the drive.");
+
+const Drive_Series_Rec* seriesOf(int32_t d)
+{
+    return ActiveSeriesOf(DriveRecord(d));
+}
+
+QString displayName(int32_t s)
+{
+    const Drive_Series_Rec* series = CatalogueSeries(s);
+    return series ? series->display_name : QString();
+}
+
+const Inverter_Model_Rec* modelOf(int32_t s, int32_t v, int32_t m)
+{
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
+    return f && m >= 1 && m <= f->Inverter_Model_Total ? f->Model_Series[m] : nullptr;
+}
+
+QString modelName(int32_t s, int32_t v, int32_t m)
+{
+    const Inverter_Model_Rec* model = modelOf(s, v, m);
+    return model ? model->display_name : QString();
+}
+
+// A status line: the text, then the drive record's series and model.
+QString statusLine(const QString& text, int32_t d)
+{
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    return text + displayName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index);
+}
+
+// The drive size as a number that means the same in every software version; -1 for none.
+int32_t kvaOf(int32_t s, int32_t v, int32_t m)
+{
+    const Inverter_Model_Rec* model = modelOf(s, v, m);
+    return model ? model->KVA_Data : -1;
+}
+
+QString controlMethodName(int32_t s, int32_t v, int32_t c)
+{
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
+    return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
+               ? f->ControlMethod_Series[c]->display_name
+               : QString();
+}
+
+TTransferProgress& progress()
+{
+    // The window is made at start-up; without one the progress is kept unseen.
+    if (!StatusDlg)
+        StatusDlg = new TTransferProgress;
+    return *StatusDlg;
+}
+
+// Hides the progress on every way out, and keeps the heartbeat out of the link meanwhile.
+class WriteScope
+{
+public:
+    WriteScope() : busy_(Parameter_Transfer_Busy) { Parameter_Transfer_Busy = true; }
+    ~WriteScope()
+    {
+        if (StatusDlg)
+            StatusDlg->HideBar();
+        Parameter_Transfer_Busy = busy_;
+    }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+private:
+    bool busy_;
+};
+
+bool onNetwork(int32_t d)
+{
+    return IsValidDriveNumber(d) && d <= Project_Network.Number_of_Drives_On_Network;
+}
+
+// Role parameters that the drive takes into its working memory at once.
+bool takesVolatileStore(const PRM_Rec& p)
+{
+    return p.FixedID == 1 || p.FixedID == 40 || p.FixedID == 50;
+}
+
+// The writable-parameter conditions. Size: the size filter applies; every:
+// the access-level condition of the every-parameter write applies.
+bool writableParameter(int32_t d, int32_t i, bool size, bool every, bool runOnly)
+{
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    if (!IsParameterAssigned(drive.Parameters, i))
+        return false;
+    const PRM_Rec& p = *drive.Parameters[i];
+    const int32_t flag = p.Display_Flag.Value();
+    if (size && !Parameter_Transfer_Allowed(d, i, 0))
+        return false;
+    if (!p.Visible_Prm || p.ADDRESS <= 0)
+        return false;
+    if (every && !IsParameterVisible(drive, i, false, false) && flag != 3)
+        return false;
+    if (!(flag == 1 || flag == 3 || (flag == 2 && (p.FixedID == 2 || p.FixedID == 3 || p.FixedID == 200))))
+        return false;
+    if (runOnly && p.Change_Flag != 1)
+        return false;
+    return IsVisibleForControlMethod(d, drive.Active_Control_Method_Index, p.Control_Display) || flag == 3;
+}
+
+int32_t parameterByNumber(int32_t d, const QString& number)
+{
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
+    for (int32_t i = 1; i <= n; ++i)
+        if (drive.Parameters[i] && drive.Parameters[i]->Parameter_Number.compare(number, Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+} // namespace write_detail
+
+TParameterWrite::TParameterWrite(TDriveLink& link, TDriveScan& scan)
+    : Pause(PauseProcessingEvents), link_(link), scan_(scan)
+{
+}
+
+bool TParameterWrite::SoftwareVersionsCompatible(int32_t a, int32_t b)
+{
+    const auto oneWay = [](int32_t x, int32_t y) {
+        return x / 1000 == 1 && x / 100 == 10 && y / 1000 == 5 && y / 100 == 50;
+    };
+    return (std::abs(a - b) <= 99 && a / 1000 == b / 1000 && a / 100 == b / 100) || oneWay(a, b) || oneWay(b, a);
+}
+
+bool TParameterWrite::identify(int32_t d, DriveIdentity& id)
+{
+    id = DriveIdentity{};
+    return scan_.Scan_Drive_Setup_Connected(d, id.series, id.version, id.model, id.controlMethod, id.initMode, true) ||
+           scan_.Scan_Drive_Setup(d, id.series, id.version, id.model, id.controlMethod, id.initMode, true);
+}
+
+int32_t TParameterWrite::runStatus(int32_t d)
+{
+    return link_.Get_Inverter_Status_Info(d, 3);
+}
+
+void TParameterWrite::noteWritten(int32_t d, int32_t i, bool workingValue)
+{
+    if (std::find(report_.written.begin(), report_.written.end(), i) == report_.written.end())
+        report_.written.push_back(i);
+    if (!workingValue)
+        return;
+    // The project shows what the drive now holds beside its working value.
+    PRM_Rec& p = *DriveRecord(d).Parameters[i];
+    if (p.Drive_Value != p.Actual_Value.Value()) {
+        p.Drive_Value = p.Actual_Value.Value();
+        p.Refresh_Prm = true;
+    }
+}
+
+bool TParameterWrite::writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries, bool tolerateExceptions)
+{
+    CommFaultResponse codes;
+    if (tolerateExceptions)
+        codes.include(3);
+    if (!link_.Write_parameter_data(d, i, retries, value, codes))
+        return false;
+    if (tolerateExceptions && Exception_Reply_Accepted) {
+        if (std::find(Dependency_Retry_List.begin(), Dependency_Retry_List.end(), i) == Dependency_Retry_List.end())
+            Dependency_Retry_List.push_back(i);
+    } else if (link_.LastRequestConfirmed()) {
+        const PRM_Rec& p = *DriveRecord(d).Parameters[i];
+        noteWritten(d, i, value == static_cast<uint16_t>(p.Actual_Value.Value() & 0xFFFF));
+    }
+    return true;
+}
+
+bool TParameterWrite::writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions)
+{
+    const PRM_Rec* p = IsParameterAssigned(DriveRecord(d).Parameters, i) ? DriveRecord(d).Parameters[i] : nullptr;
+    return p && writeValue(d, i, static_cast<uint16_t>(p->Actual_Value.Value() & 0xFFFF), retries, tolerateExceptions);
+}
+
+bool TParameterWrite::store(int32_t d, bool nonVolatile, int32_t retries)
+{
+    const Drive_Series_Rec* s = write_detail::seriesOf(d);
+    if (!s)
+        return false;
+    const uint32_t reg = nonVolatile ? s->Inv_Adr_Non_Volatile : s->Inv_Adr_Volatile;
+    if (reg == 0)
+        return true; // the series has no such command
+    if (reg > 0xFFFF)
+        return false;
+    return link_.Write_Data(DriveRecord(d).Comm_setup, static_cast<uint16_t>(reg), 0, s->SeriesName,
+                            nonVolatile ? 0 : retries, s->InverterType, CommFaultResponse{}, nonVolatile ? 1 : 0);
+}
+
+bool TParameterWrite::advance(Run& run)
+{
+    TTransferProgress& dialog = write_detail::progress();
+    dialog.SetBar(++run.progress);
+    if (!dialog.Transfer_Aborted)
+        return true;
+    report_.aborted = true;
+    return false;
+}
+
+// ---- one parameter
+
+bool TParameterWrite::Write_One_Parameter_To_Drive(int32_t Drive_Record, int32_t Parameter_Index, uint16_t Value,
+                                                   bool SkipModelCheck, int32_t Number_of_retries)
+{
+    report_ = ParameterWriteReport{};
+    return writeOne(Drive_Record, Parameter_Index, Value, SkipModelCheck, Number_of_retries);
+}
+
+bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipModelCheck, int32_t retries)
+{
+    if (!write_detail::onNetwork(d)) {
+        ShowErrorMessage(write_detail::text(0));
+        return false;
+    }
+    Drive_Prm_Array& drive = DriveRecord(d);
+    if (!drive.Comm_setup.Online_Active) {
+        ShowInformationMessage(write_detail::text(6));
+        return false;
+    }
+    if (!IsParameterAssigned(drive.Parameters, i))
+        return false;
+    const write_detail::WriteScope scope;
+    DriveIdentity id;
+    if (!identify(d, id))
+        return false;
+    const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
+    const QString name = write_detail::displayName(s);
+    if (id.series == s && id.version != v) {
+        const Inverter_Flash_Version_Rec *a = CatalogueVersion(id.series, id.version), *b = CatalogueVersion(s, v);
+        if (!a || !b || !SoftwareVersionsCompatible(a->flash_version, b->flash_version)) {
+            AskMessageHV(write_detail::text(27), write_detail::text(13) + name + write_detail::text(29), 0);
+            return false;
+        }
+    }
+    const Inverter_Flash_Version_Rec* found = CatalogueVersion(id.series, id.version);
+    show_drive_information_window(write_detail::displayName(id.series), found ? found->display_name : QString(),
+                                  write_detail::modelName(id.series, id.version, id.model),
+                                  write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
+    if (id.series != s) {
+        AskMessageHV(write_detail::text(24),
+                     write_detail::text(13) + write_detail::displayName(id.series) + write_detail::text(26), 0);
+        return false;
+    }
+    if (!skipModelCheck && write_detail::kvaOf(id.series, id.version, id.model) !=
+                               write_detail::kvaOf(s, v, drive.Active_Model_Series_Index)) {
+        AskMessageHV(write_detail::text(27), write_detail::text(13) + name + write_detail::text(29), 0);
+        return false;
+    }
+    if (drive.Parameters[i]->Change_Flag == 0) {
+        const int32_t status = runStatus(d);
+        if (status == 1)
+            MessageDlg(write_detail::text(65), TMsgDlgType::mtWarning, mbOK);
+        if (status != 0)
+            return false;
+    }
+    TTransferProgress& dialog = write_detail::progress();
+    dialog.Init_Show_Status_Bar_Dialog(1, write_detail::text(66) + write_detail::seriesOf(d)->SeriesName, false);
+    if (!writeValue(d, i, value, retries, false))
+        return false;
+    if (dialog.Transfer_Aborted) {
+        report_.aborted = true;
+        return false;
+    }
+    dialog.SetBar(1);
+    report_.sentAll = true;
+    report_.stored = store(d, true, 0);
+    if (!report_.stored)
+        ShowErrorMessage(write_detail::kNotStored.arg(name));
+    return report_.stored;
+}
+
+// ---- a list
+
+bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, std::span<const write_prm_array> List)
+{
+    report_ = ParameterWriteReport{};
+    Dependency_Retry_List.clear();
+    const int32_t d = Drive_Record;
+    if (!write_detail::onNetwork(d)) {
+        ShowErrorMessage(write_detail::text(0));
+        return false;
+    }
+    link_.ClearErrorLogPrm();
+    Drive_Prm_Array& drive = DriveRecord(d);
+    if (!drive.Comm_setup.Online_Active) {
+        ShowInformationMessage(write_detail::text(6));
+        return false;
+    }
+    std::vector<write_prm_array> list;
+    for (const write_prm_array& entry : List)
+        if (IsParameterAssigned(drive.Parameters, entry.index))
+            list.push_back(entry);
+    const write_detail::WriteScope scope;
+
+    // Only a drive of the project's series and software version takes its
+    // parameters, so the drive is always identified.
+    Run run;
+    run.d = d;
+    if (!identify(d, run.drive))
+        return false;
+    const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
+    const DriveIdentity& id = run.drive;
+    const QString name = write_detail::displayName(s);
+    if (id.series != s) {
+        AskMessageHV(write_detail::text(24),
+                     write_detail::text(13) + write_detail::displayName(id.series) + write_detail::text(26), 0);
+        return false;
+    }
+    const Inverter_Flash_Version_Rec* driveVersion = CatalogueVersion(id.series, id.version);
+    const Inverter_Flash_Version_Rec* projectVersion = CatalogueVersion(s, v);
+    if (!driveVersion || !projectVersion ||
+        (id.version != v && !SoftwareVersionsCompatible(driveVersion->flash_version, projectVersion->flash_version))) {
+        AskMessageHV(write_detail::text(27), write_detail::text(13) + name + write_detail::text(29), 0);
+        return false;
+    }
+    const TPSetupOptions& options = SetupOptions();
+    if (options.CHECK_DRIVE_SETUP)
+        show_drive_information_window(name, driveVersion->display_name,
+                                      write_detail::modelName(id.series, id.version, id.model),
+                                      write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
+    const int32_t driveKva = write_detail::kvaOf(id.series, id.version, id.model);
+    run.sizeDiffers = driveKva != write_detail::kvaOf(s, v, drive.Active_Model_Series_Index);
+    const bool hasRunLocked = std::any_of(list.begin(), list.end(), [&drive](const write_prm_array& e) {
+        return drive.Parameters[e.index]->Change_Flag == 0;
+    });
+    if (run.sizeDiffers && options.WARNING_KVA_DOES_NOT_MATCH &&
+        AskMessageHV(name + write_detail::text(33),
+                     write_detail::text(34) + QStringLiteral("\r\r") + write_detail::text(35), 3) != mrYes)
+        return false;
+    TDDB::Update_KVA_Dependent_Parameters(d, driveKva, run.sizeDiffers && options.WARNING_KVA_DOES_NOT_MATCH);
+
+    const bool controlChanged = id.controlMethod != drive.Active_Control_Method_Index;
+    // A running drive never takes a control method: say so before asking about anything else.
+    const auto refuseControlChange = [&] {
+        AskMessageHV(name + write_detail::text(36),
+                     options.CTRLMETHOD_INITIALIZE ? write_detail::text(37) : write_detail::text(65), 0);
+        return false;
+    };
+    const int32_t status = runStatus(d);
+    if (status < 0)
+        return false;
+    if (status == 1) {
+        if (controlChanged)
+            return refuseControlChange();
+        if (hasRunLocked) {
+            if (drive.Parameters[list.front().index]->Change_Flag == 0) {
+                AskMessageHV(name + write_detail::text(36), write_detail::text(87) + name + write_detail::text(44), 0);
+                return false;
+            }
+            if (AskMessageHV(name + write_detail::text(36),
+                             write_detail::text(43) + name + write_detail::text(44) + QStringLiteral("\r\r") +
+                                 write_detail::text(45),
+                             3) != mrYes)
+                return false;
+        }
+        run.runOnlyChangeable = true;
+    }
+    if (!controlChanged)
+        return writeList(run, list);
+    run.runOnlyChangeable = false;
+    const int32_t again = runStatus(d);
+    if (again < 0)
+        return false;
+    if (again == 1)
+        return refuseControlChange();
+    return changeControlMethod(run) && writeEveryParameter(run);
+}
+
+bool TParameterWrite::writeControlMethod(Run& run)
+{
+    const int32_t c = DriveRecord(run.d).control_method_motor1_address;
+    if (c > 0 && (!writeWorkingValue(run.d, c, 2, false) || !store(run.d, false, 2)))
+        return false;
+    Pause(500);
+    return true;
+}
+
+void TParameterWrite::initializationWait()
+{
+    ShowDatabaseStatus(3, write_detail::text(38));
+    SetDatabaseAbortButton(false, false);
+    for (int32_t pass = 0; pass <= 3; ++pass) {
+        Pause(1000);
+        SetDatabaseStatusPosition(pass);
+        QCoreApplication::processEvents();
+    }
+    HideDatabaseStatus();
+}
+
+bool TParameterWrite::changeControlMethod(Run& run)
+{
+    Drive_Prm_Array& drive = DriveRecord(run.d);
+    const Inverter_Flash_Version_Rec* version = CatalogueVersion(run.drive.series, run.drive.version);
+    const QString numbers = version ? version->CTRLMethodOPEPrm : QString();
+    const bool skipSizeFilter = !run.sizeDiffers;
+    if (!SetupOptions().CTRLMETHOD_INITIALIZE)
+        return Write_Parameter_List(run, numbers, skipSizeFilter) && writeControlMethod(run);
+
+    const int32_t init = drive.init_address_index;
+    if (init <= 0 || !IsParameterAssigned(drive.Parameters, init))
+        return false;
+    drive.Parameter_Index_Selected = init;
+    int32_t value = 0;
+    const TransferCalls& calls = Transfer_Calls();
+    if (!calls.choose_advanced_parameter_value || !calls.choose_advanced_parameter_value(run.d, value))
+        return false;
+    if (!Write_Parameter_List(run, numbers, skipSizeFilter) || !writeControlMethod(run))
+        return false;
+    const bool initialized = writeOne(run.d, init, static_cast<uint16_t>(value & 0xFFFF), true, 0);
+    // The list's own store is still to come.
+    report_.sentAll = report_.stored = false;
+    if (initialized)
+        initializationWait();
+    return !report_.aborted && Write_Parameter_List(run, numbers, skipSizeFilter);
+}
+
+bool TParameterWrite::Write_Parameter_List(Run& run, const QString& ParameterNumbers, bool SkipSizeFilter)
+{
+    run.progress = 0;
+    const int32_t d = run.d;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    const bool ethernet = link_.Communication_Setup.Serial_Medium == 1;
+    const Drive_Series_Rec* series = write_detail::seriesOf(d);
+    std::vector<int32_t> matches;
+    for (const QString& item : ParameterNumbers.split(u',', Qt::SkipEmptyParts)) {
+        const QString number = item.trimmed();
+        const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
+        for (int32_t i = 1; i <= n; ++i) {
+            const PRM_Rec* p = drive.Parameters[i];
+            if (!p || p->Parameter_Number.compare(number, Qt::CaseInsensitive) != 0 ||
+                !write_detail::writableParameter(d, i, !SkipSizeFilter, false, run.runOnlyChangeable))
+                continue;
+            if (ethernet && series && series->SeriesName == QLatin1String("Orbis") &&
+                p->Parameter_Number == QLatin1String("C5-50") && p->Actual_Value.Value() == 0)
+                continue;
+            matches.push_back(i);
+            break;
+        }
+    }
+    if (matches.empty())
+        return true;
+    TTransferProgress& dialog = write_detail::progress();
+    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(matches.size()) + 1,
+                                       write_detail::statusLine(write_detail::text(22), d), false);
+    for (const int32_t i : matches) {
+        writeWorkingValue(d, i, 0, false); // what the drive refuses here, the full write sends again
+        if (!advance(run))
+            return false;
+    }
+    store(d, false, 0);
+    dialog.SetBar(++run.progress);
+    Pause(500);
+    dialog.HideBar();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool TParameterWrite::prepareAutoDependency(Run& run, int32_t count, const QString& statusText)
+{
+    const int32_t d = run.d;
+    const Drive_Series_Rec& series = *write_detail::seriesOf(d);
+    run.autoHandled = series.autodependency_address > 0 && series.autodependency_address <= 0xFFFF &&
+                      !series.autodependency_ID.isEmpty() && !run.runOnlyChangeable;
+    run.autoIndex = run.autoHandled ? write_detail::parameterByNumber(d, series.autodependency_ID.trimmed()) : 0;
+    const QString line = write_detail::statusLine(statusText, d);
+    TTransferProgress& dialog = write_detail::progress();
+    run.progress = 0;
+    if (!run.autoHandled) {
+        dialog.Init_Show_Status_Bar_Dialog(count, line, false);
+        return true;
+    }
+    dialog.Init_Show_Status_Bar_Dialog(count + 2, line, false);
+    const auto reg = static_cast<uint16_t>(series.autodependency_address);
+    uint16_t kept = 0;
+    if (!link_.Read_Raw_Data(d, reg, 2, kept))
+        return false;
+    run.autoKept = kept;
+    // A read the user chose to ignore brought no value: nothing is set back from it.
+    run.autoKeptRead = link_.LastRequestConfirmed();
+    dialog.SetBar(++run.progress);
+    if (!link_.Write_Raw_data(d, reg, 2, static_cast<uint16_t>(series.autodependency_data & 0xFFFF)))
+        return false;
+    dialog.SetBar(++run.progress);
+    store(d, false, 2);
+    return true;
+}
+
+bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
+{
+    const int32_t d = run.d;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    if (!prepareAutoDependency(run, static_cast<int32_t>(list.size()), write_detail::text(49)))
+        return false;
+    for (const write_prm_array& entry : list) {
+        const PRM_Rec& p = *drive.Parameters[entry.index];
+        if (run.autoHandled && entry.index == run.autoIndex) {
+            run.autoPending = true;
+            continue;
+        }
+        if (run.sizeDiffers && !Parameter_Transfer_Allowed(d, entry.index, 0))
+            continue;
+        if (run.runOnlyChangeable && p.Change_Flag != 1)
+            continue;
+        if (!writeWorkingValue(d, entry.index, 2, true))
+            return false;
+        if (entry.write_in == PrmWriteInCommand::ERAM && !store(d, false, 2))
+            return false;
+        if (entry.write_in == PrmWriteInCommand::EEPROM && !store(d, true, 0))
+            return false;
+        if (!advance(run))
+            return false;
+    }
+    return finish(run);
+}
+
+bool TParameterWrite::writeEveryParameter(Run& run)
+{
+    const int32_t d = run.d;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
+    int32_t count = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        if (write_detail::writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
+            ++count;
+    const QChar level = GetParameterDisplayLevel(d);
+    const int32_t access = drive.access_level_address, password = drive.passWord_level_address;
+    if (!run.runOnlyChangeable && (level == u'F' || level == u'f') && access > 0 && password > 0 &&
+        (!writeWorkingValue(d, password, 2, false) || !writeWorkingValue(d, access, 2, false) || !store(d, false, 2)))
+        return false;
+    if (count == 0) {
+        ShowInformationMessage(write_detail::text(53));
+        return false;
+    }
+    if (!prepareAutoDependency(run, count, write_detail::text(49)))
+        return false;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (!write_detail::writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
+            continue;
+        if (run.autoHandled && i == run.autoIndex) {
+            run.autoPending = true;
+            continue;
+        }
+        if (!writeWorkingValue(d, i, 2, true))
+            return false;
+        if (write_detail::takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 2))
+            return false;
+        if (!advance(run))
+            return false;
+    }
+    return finish(run);
+}
+
+bool TParameterWrite::finish(Run& run)
+{
+    const int32_t d = run.d;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    TTransferProgress& dialog = write_detail::progress();
+    if (!Dependency_Retry_List.empty()) {
+        // What the drive refused at first may be taken now that its dependencies are in.
+        run.progress = 0;
+        dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(Dependency_Retry_List.size()) + 2,
+                                           write_detail::text(52), false);
+        for (const int32_t i : Dependency_Retry_List) {
+            if (!writeWorkingValue(d, i, 2, false))
+                return false;
+            if (write_detail::takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 0))
+                Pause(250);
+            if (!advance(run))
+                return false;
+        }
+    }
+    bool settingLeft = false;
+    if (run.autoPending) {
+        if (!writeWorkingValue(d, run.autoIndex, 2, false) || !advance(run))
+            return false;
+    } else if (run.autoHandled) {
+        const Drive_Series_Rec& series = *write_detail::seriesOf(d);
+        if (!run.autoKeptRead)
+            settingLeft = true;
+        else if (!link_.Write_Raw_data(d, static_cast<uint16_t>(series.autodependency_address), 2, run.autoKept))
+            return false;
+    }
+    const QString name = write_detail::displayName(drive.Active_Drive_Series_Index);
+    report_.sentAll = true;
+    report_.stored = store(d, true, 0);
+    dialog.HideBar();
+    if (!report_.stored) {
+        ShowErrorMessage(write_detail::kNotStored.arg(name));
+        return false;
+    }
+    if (settingLeft) {
+        const Drive_Series_Rec& series = *write_detail::seriesOf(d);
+        MessageDlg(
+            write_detail::kSettingNotRestored.arg(name).arg(series.autodependency_data).arg(series.autodependency_ID),
+            TMsgDlgType::mtWarning, mbOK);
+    }
+    return true;
+}
+
+// ---- lists for the callers
+
+std::vector<write_prm_array> ProjectSettingsWriteList(int32_t Drive_Record)
+{
+    std::vector<write_prm_array> list;
+    if (!IsValidDriveNumber(Drive_Record))
+        return list;
+    const Drive_Prm_Array& drive = DriveRecord(Drive_Record);
+    const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
+    for (int32_t i = 1; i <= n; ++i) {
+        if (i == drive.init_address_index || i == drive.init_address_app_index || i == drive.init_address_app_index2 ||
+            !write_detail::writableParameter(Drive_Record, i, false, true, false))
+            continue;
+        const PRM_Rec& p = *drive.Parameters[i];
+        list.push_back({i, write_detail::takesVolatileStore(p) ? PrmWriteInCommand::ERAM : PrmWriteInCommand::ENone});
+    }
+    return list;
+}
+
+QString ParameterNumbersText(int32_t Drive_Record, const std::vector<int32_t>& Indexes, int32_t Shown)
+{
+    if (!IsValidDriveNumber(Drive_Record))
+        return {};
+    const Drive_Prm_Array& drive = DriveRecord(Drive_Record);
+    QStringList numbers;
+    int32_t more = 0;
+    for (const int32_t i : Indexes) {
+        if (!IsParameterAssigned(drive.Parameters, i))
+            continue;
+        if (numbers.size() < Shown)
+            numbers << drive.Parameters[i]->Parameter_Number;
+        else
+            ++more;
+    }
+    QString text = numbers.join(QStringLiteral(", "));
+    if (more > 0)
+        text += QStringLiteral(" and %1 more").arg(more);
+    return text;
+}
+
+QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Report)
+{
+    QString text = Report.aborted ? QStringLiteral("Writing to the drive was aborted.")
+                   : Report.sentAll
+                       ? QStringLiteral("The drive did not store the written parameters.")
+                       : QStringLiteral("Writing to the drive stopped before every parameter was written.");
+    if (Report.written.empty())
+        return text + QStringLiteral(" No parameter reached the drive.");
+    text += QStringLiteral(" Written to the drive: %1.").arg(ParameterNumbersText(Drive_Record, Report.written));
+    if (!Report.stored)
+        text += QStringLiteral(" The drive has not stored them in its non-volatile memory: they may be lost when it is "
+                               "switched off.");
+    return text;
+}

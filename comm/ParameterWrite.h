@@ -1,0 +1,103 @@
+#pragma once
+// Writing parameter values of a project drive record into the connected
+// drive. One value goes with the drive's non-volatile store; a list goes
+// after the drive is identified as the project's series, software version
+// and size (or the user agreed to leave out the size-dependent parameters),
+// with the rules for a running drive and for a drive of another control
+// method, the drive's automatic dependency setting held off meanwhile, a
+// second pass for the values the drive refused at first and the
+// non-volatile store at the end. Progress and Abort go through the "Data
+// Transfer" progress (TransferProgress.h); every message through the modal
+// seam.
+//
+// Use:
+//
+//     TParameterWrite write(link, scan);
+//     if (!write.Write_Project_Parameters_To_Drive(d, list))
+//         ... write.Report().written holds what the drive took ...
+
+#include "DriveScan.h"
+#include "model/ParameterWriteList.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+class TDriveLink;
+
+// What the last write did on the drive.
+struct ParameterWriteReport {
+    // The parameters whose value the drive confirmed, each once, in the order written.
+    std::vector<int32_t> written;
+    bool aborted = false; // the user pressed Abort
+    bool sentAll = false; // every value went out (or was left out by the rules)
+    bool stored = false;  // the drive confirmed its non-volatile store at the end
+};
+
+// What a list write that failed left on the drive, for a message: why it
+// stopped, which parameters reached the drive, whether they are stored.
+QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Report);
+
+class TParameterWrite
+{
+public:
+    TParameterWrite(TDriveLink& link, TDriveScan& scan);
+
+    // Writes Value to one parameter and stores it in the drive's non-volatile memory.
+    bool Write_One_Parameter_To_Drive(int32_t Drive_Record, int32_t Parameter_Index, uint16_t Value,
+                                      bool SkipModelCheck, int32_t Number_of_retries);
+    // Writes the listed parameters' working values; true when every value was
+    // taken (or left out by the rules) and stored.
+    bool Write_Project_Parameters_To_Drive(int32_t Drive_Record, std::span<const write_prm_array> List);
+
+    const ParameterWriteReport& Report() const { return report_; }
+
+    // The parameters whose first write the drive answered with an exception
+    // reply: written again after the others.
+    std::vector<int32_t> Dependency_Retry_List;
+
+    // The waits while the drive takes a control method or initializes (tests shorten them).
+    std::function<void(int32_t Milliseconds)> Pause;
+
+    // Software versions a (drive) and b (project) of one series that take the same parameters.
+    static bool SoftwareVersionsCompatible(int32_t a, int32_t b);
+
+private:
+    struct Run;
+
+    bool writeOne(int32_t d, int32_t i, uint16_t value, bool skipModelCheck, int32_t retries);
+    bool identify(int32_t d, DriveIdentity& id);
+    int32_t runStatus(int32_t d);
+    bool changeControlMethod(Run& run);
+    bool writeControlMethod(Run& run);
+    // Writes a comma-separated list of parameter numbers, ignoring what fails; false when aborted.
+    bool Write_Parameter_List(Run& run, const QString& ParameterNumbers, bool SkipSizeFilter);
+    bool writeEveryParameter(Run& run);
+    bool writeList(Run& run, std::span<const write_prm_array> list);
+    bool prepareAutoDependency(Run& run, int32_t count, const QString& statusText);
+    bool finish(Run& run);
+    void initializationWait();
+
+    // One value; a confirmed write is noted in the report and the parameter's Drive_Value.
+    bool writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries, bool tolerateExceptions);
+    bool writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions);
+    bool store(int32_t d, bool nonVolatile, int32_t retries);
+    bool advance(Run& run);
+    void noteWritten(int32_t d, int32_t i, bool workingValue);
+
+    TDriveLink& link_;
+    TDriveScan& scan_;
+    ParameterWriteReport report_;
+};
+
+// The writable parameters of a drive record in index order, as a list that
+// writes the project's settings to its drive: role parameters that the
+// drive takes into its memory at once carry the volatile store; the drive's
+// initialization commands are left out.
+std::vector<write_prm_array> ProjectSettingsWriteList(int32_t Drive_Record);
+
+// The numbers of the listed parameters of a drive record, "A1-01, b1-02"; past
+// Shown numbers "and n more".
+QString ParameterNumbersText(int32_t Drive_Record, const std::vector<int32_t>& Indexes, int32_t Shown = 12);

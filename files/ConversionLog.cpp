@@ -1,0 +1,187 @@
+#include "ConversionLog.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/RichTextRtf.h"
+
+#include <QColor>
+#include <QFont>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace
+{
+
+constexpr double kPointSize = 8.0;
+constexpr int kTabStop = 8;                // columns, in the plain text
+constexpr double kTabWidth = 200.0 / 15.0; // 200 twips, in pixels at 96 dpi
+
+const QString kCourier = QStringLiteral("Courier New");
+const QString kArial = QStringLiteral("Arial");
+
+bool writeReplacing(const QString& FileName, const QByteArray& Bytes)
+{
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(Bytes) != Bytes.size()) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    return out.commit();
+}
+
+QString expandedTabs(const QString& Text)
+{
+    QString out;
+    for (const QChar c : Text) {
+        if (c == u'\t') {
+            do
+                out += u' ';
+            while (out.size() % kTabStop != 0);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void wrapInto(const QString& Line, int Width, QStringList& Out)
+{
+    QString rest = Line;
+    while (rest.size() > Width) {
+        qsizetype cut = rest.lastIndexOf(u' ', Width);
+        if (cut <= 0)
+            cut = Width;
+        Out << rest.left(cut);
+        rest = rest.mid(cut);
+        while (rest.startsWith(u' '))
+            rest.remove(0, 1);
+    }
+    Out << rest;
+}
+
+} // namespace
+
+TConversionLog::TConversionLog() : document_(std::make_unique<QTextDocument>())
+{
+    QFont font(kCourier);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(kPointSize);
+    document_->setDefaultFont(font);
+    QTextOption option = document_->defaultTextOption();
+    option.setTabStopDistance(kTabWidth);
+    document_->setDefaultTextOption(option);
+}
+
+TConversionLog::~TConversionLog() = default;
+
+QTextCharFormat TConversionLog::StyleFormat(TConversionLogStyle Style)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({kCourier});
+    f.setFontStyleHint(QFont::TypeWriter);
+    f.setFontPointSize(kPointSize);
+    f.setForeground(QColor(Qt::black));
+    switch (Style) {
+    case TConversionLogStyle::Normal:
+    case TConversionLogStyle::Hyperlink:
+        break;
+    case TConversionLogStyle::Heading:
+        f.setFontWeight(QFont::Bold);
+        f.setForeground(QColor(Qt::blue));
+        break;
+    case TConversionLogStyle::Subheading:
+        f.setFontWeight(QFont::Bold);
+        f.setForeground(QColor(0, 0, 128));
+        break;
+    case TConversionLogStyle::Keywords:
+        f.setFontItalic(true);
+        f.setForeground(QColor(128, 0, 0));
+        break;
+    case TConversionLogStyle::Jump1:
+    case TConversionLogStyle::Jump2:
+        f.setFontUnderline(true);
+        f.setForeground(QColor(0, 128, 0));
+        break;
+    case TConversionLogStyle::Category:
+        f.setFontFamilies({kArial});
+        f.setFontStyleHint(QFont::SansSerif);
+        f.setFontWeight(QFont::Bold);
+        break;
+    case TConversionLogStyle::Note:
+        f.setFontWeight(QFont::Bold);
+        f.setForeground(QColor(Qt::red));
+        break;
+    case TConversionLogStyle::GrayNormal:
+        f.setForeground(QColor(Qt::gray));
+        break;
+    case TConversionLogStyle::BlueNormal:
+        f.setForeground(QColor(Qt::blue));
+        break;
+    case TConversionLogStyle::FontStyle:
+        f.setFontFamilies({kArial});
+        f.setFontStyleHint(QFont::SansSerif);
+        f.setForeground(QColor(Qt::red));
+        break;
+    }
+    return f;
+}
+
+void TConversionLog::Clear()
+{
+    document_->clear();
+    paragraphs_ = 0;
+}
+
+void TConversionLog::AddParagraph(const QString& Text, TConversionLogStyle Style)
+{
+    QTextCursor cursor(document_.get());
+    cursor.movePosition(QTextCursor::End);
+    if (paragraphs_ > 0)
+        cursor.insertBlock();
+    ++paragraphs_;
+    cursor.insertText(Text, StyleFormat(Style));
+}
+
+void TConversionLog::AddRun(const QString& Text, TConversionLogStyle Style)
+{
+    if (paragraphs_ == 0) {
+        AddParagraph(Text, Style);
+        return;
+    }
+    QTextCursor cursor(document_.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(Text, StyleFormat(Style));
+}
+
+QStringList TConversionLog::Lines() const
+{
+    QStringList lines;
+    if (paragraphs_ == 0)
+        return lines;
+    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines;
+}
+
+QStringList TConversionLog::WrappedLines(int Width) const
+{
+    QStringList out;
+    for (const QString& line : Lines())
+        wrapInto(expandedTabs(line), std::max(Width, 1), out);
+    return out;
+}
+
+bool TConversionLog::SaveAsRtf(const QString& FileName) const
+{
+    return writeReplacing(FileName, DocumentToRtf(*document_).toLatin1());
+}
+
+bool TConversionLog::SaveAsText(const QString& FileName) const
+{
+    return writeReplacing(FileName, platform::ansiText(WrappedLines(80)));
+}

@@ -1,0 +1,195 @@
+// The Drive Conversion window on the shipped drive database: its lists for a
+// Tivera Max project, Go! with the log, Transfer, Cancel leaving the project
+// as it was, and the log saved as rich text and as plain text.
+
+#include "files/forms/DriveConvert.h"
+#include "TestSupport.h"
+#include "app/ModalRunner.h"
+#include "app/project/ProjectFileDialogs.h"
+#include "files/FileProject.h"
+#include "model/CatalogueLookups.h"
+#include "model/DrvDatabase.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ConversionWindow : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        ASSERT_GE(TDDB::Find_Database_Files(), 1);
+        ddb = std::make_unique<TDDB>();
+        ASSERT_TRUE(ddb->OpenDataBases()) << qPrintable(ddb->OpenFailureText);
+        DDB = ddb.get();
+        Active_Drive_Record = 1;
+        Project_Network.Number_of_Drives_On_Network = 1;
+        loadDrive(1, 1010);
+        set(1, "C1-01", 123);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        for (int32_t d = 1; d <= kMaxDrives; ++d) {
+            TDDB::Dispose_active_record(DriveRecord(d));
+            ResetDriveState(d);
+            ResetDriveHeader(d);
+        }
+        Active_Drive_Record = 1;
+        DDB = nullptr;
+        ddb->CloseDataBases();
+        TDDB::Dispose_Product_Series();
+    }
+    void loadDrive(int32_t Drive_Record, int32_t Version)
+    {
+        Drive_Prm_Array& d = DriveRecord(Drive_Record);
+        d.Active_Drive_Series_Index = FindSeriesByName("TVM");
+        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, Version);
+        d.Active_Model_Series_Index = 2;
+        d.Active_Control_Method_Index = 1;
+        d.Active_Init_Mode_Index = 1;
+        ASSERT_TRUE(ddb->create_drive_table(Drive_Record, false));
+    }
+    void set(int32_t Drive_Record, const char* Number, int32_t Value)
+    {
+        const int32_t i = FindParameterByNumber(Drive_Record, QString::fromLatin1(Number));
+        ASSERT_GT(i, 0) << Number;
+        DriveRecord(Drive_Record).Parameters[i]->Actual_Value.SetValue(Value);
+    }
+    QByteArray savedProject(int32_t Active, const QString& Name)
+    {
+        const int32_t was = Active_Drive_Record;
+        Active_Drive_Record = Active;
+        const QString file = testing_support::scratchFolder() + u'/' + Name + ".KTVSIMProj";
+        EXPECT_TRUE(Write_Project_File(Project_Network, file));
+        Active_Drive_Record = was;
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<TDDB> ddb;
+    std::unique_ptr<TDriveConverterSelect> window = std::make_unique<TDriveConverterSelect>();
+};
+
+TEST_F(ConversionWindow, ListsTheTargetsConvertsAndTransfers)
+{
+    modal::ScriptedAnswers answers;
+    answers.push(mrYes); // view the log
+    WhenModalShows act([&](QWidget*) {
+        TDriveConverterSelect& w = *window;
+        EXPECT_EQ(w.Lbl_001->text(), "TVM");
+        EXPECT_EQ(w.Lbl_002->text(), "1010");
+        EXPECT_EQ(w.DriveSeries_Combo->currentText(), "Tivera Max");
+        ASSERT_EQ(w.SoftwareVersion_Combo->count(), 3);
+        EXPECT_EQ(w.SoftwareVersion_Combo->currentText(), "1020"); // the latest by default
+        // C6-01 of the project holds normal duty; the model keeps its size.
+        EXPECT_TRUE(w.RadioButtonNormalDuty->isChecked());
+        EXPECT_FALSE(w.RadioButtonNormalDuty->isEnabled());
+        EXPECT_EQ(w.ModelRating_Combo->currentIndex(), 1);
+        EXPECT_TRUE(w.cbConvertNonKVA->isEnabled());
+        EXPECT_FALSE(w.cbConvertNonKVA->isChecked());
+        EXPECT_TRUE(w.cbConvertOnlyFromDefault->isChecked());
+        EXPECT_FALSE(w.btnTransfer->isEnabled());
+        EXPECT_FALSE(w.btnSaveLog->isEnabled());
+
+        w.YesButton->click();
+        EXPECT_EQ(w.PageControl->currentIndex(), 1);
+        EXPECT_TRUE(w.PInfo->toPlainText().startsWith("Conversion from: TVM "));
+        EXPECT_TRUE(w.PInfo->toPlainText().contains("C1-01"));
+        EXPECT_TRUE(w.btnTransfer2->isEnabled());
+        EXPECT_TRUE(w.YesButton->isEnabled());
+        w.btnTransfer2->click();
+    });
+    EXPECT_EQ(window->show_drive_conversion_window(1, 0), 1);
+    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(answers.asked().back().text,
+              "Conversion completed, please verify all parameters in the conversion log before transferring "
+              "parameter data.\r\rWould you like to view the conversion log?");
+    const Drive_Prm_Array& converted = DriveRecord(window->Conversion.TEMP_RECORD_ACTIVE);
+    EXPECT_EQ(window->Conversion.TEMP_RECORD_ACTIVE, 2);
+    EXPECT_EQ(ActiveVersionOf(converted)->flash_version, 1020);
+    EXPECT_EQ(converted.Parameters[FindParameterByNumber(2, "C1-01")]->Actual_Value.Value(), 123);
+    EXPECT_EQ(Project_Network.Number_of_Drives_On_Network, 2);
+}
+
+TEST_F(ConversionWindow, CancelLeavesTheProjectAsItWas)
+{
+    loadDrive(2, 1000);
+    set(2, "C1-02", 77);
+    Project_Network.Number_of_Drives_On_Network = 2;
+    const QByteArray first = savedProject(1, "first");
+    const QByteArray second = savedProject(2, "second");
+
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo);
+    WhenModalShows act([&](QWidget*) {
+        window->YesButton->click();
+        EXPECT_TRUE(window->btnTransfer->isEnabled());
+        window->btnCancel->click();
+    });
+    EXPECT_EQ(window->show_drive_conversion_window(1, 0), 2);
+    EXPECT_FALSE(window->Conversion.bool_temp_record_available);
+    EXPECT_EQ(savedProject(1, "first-after"), first);
+    EXPECT_EQ(savedProject(2, "second-after"), second);
+    EXPECT_EQ(Project_Network.Number_of_Drives_On_Network, 2);
+}
+
+TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
+{
+    const QString folder = testing_support::scratchFolder();
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo); // stay on the selection page
+    QStringList proposed;
+    int32_t choice = 0;
+    answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+        proposed << q.details[file_dialogs::kFileName].toString();
+        EXPECT_EQ(q.details[file_dialogs::kFilter].toString(), "Rich Text Format|*.rtf|Plain Text|*.txt");
+        // The first filter with a name ending in .txt, then the second.
+        q.details[file_dialogs::kFileName] = folder + "/log.txt";
+        q.details[file_dialogs::kFilterIndex] = ++choice;
+        return mrOk;
+    });
+    WhenModalShows act([&](QWidget*) {
+        window->YesButton->click();
+        window->btnSaveLog->click();
+        window->btnSaveLog->click();
+        window->btnCancel->click();
+    });
+    window->show_drive_conversion_window(1, 0);
+    ASSERT_EQ(proposed.size(), 2);
+    EXPECT_TRUE(QFileInfo(proposed[0]).fileName() == " Log file conversion TVM to Tivera Max")
+        << qPrintable(proposed[0]);
+
+    QFile rtf(folder + "/log.rtf");
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray rich = rtf.readAll();
+    EXPECT_TRUE(rich.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rich.contains("Conversion from: TVM"));
+    QFile txt(folder + "/log.txt");
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = txt.readAll().split('\n');
+    ASSERT_GT(lines.size(), 9);
+    EXPECT_TRUE(lines[0].startsWith("Conversion from: TVM "));
+    for (const QByteArray& line : lines) {
+        EXPECT_LE(line.size(), 81) << line.constData(); // 80 and the CR
+        EXPECT_FALSE(line.contains('\t'));
+    }
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The fuzz targets: each feeds bytes from outside the program to one of its
+// readers. A target never fails on bad input; it stops the process (abort)
+// only when the program breaks a rule it must keep whatever the input.
+//
+// Every target is built twice: into a libFuzzer executable (fuzz_<name>, with
+// clang) and into the corpus replay test, which feeds it every file kept
+// under corpus/<name>/ and reproducers/<name>/.
+//
+// Still to come, with the readers they exercise: definition files
+// (definition_file) and the drive data library cache (library_cache).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz
+{
+
+// A project file as it is opened.
+void ProjectFile(const uint8_t* data, std::size_t size);
+// Lines of a project file's parameter section, through the tagged-line expressions.
+void TaggedLines(const uint8_t* data, std::size_t size);
+// Dependency scripts (up to four, parted by NUL bytes) run on a small drive.
+void DependencyScripts(const uint8_t* data, std::size_t size);
+// A drive's reply to a request, checked by the request engine.
+void ModbusReply(const uint8_t* data, std::size_t size);
+// Rich text source, read into a document and written back.
+void RtfText(const uint8_t* data, std::size_t size);
+
+} // namespace fuzz
