@@ -39,7 +39,7 @@ QStatusBar QProgressBar::chunk { background: #6fd08c; }
 #RibbonTabRow QToolButton[quickAccess="true"] { border: none; padding: 2px; }
 #RibbonTabRow QToolButton[quickAccess="true"]:hover { background: #2a74c4; }
 #RibbonTabRow QLabel#AutoUpdate_Label { color: #ffd27a; font-weight: bold; }
-#RibbonPages { background: #ffffff; }
+#RibbonPages, #RibbonPages QScrollArea, QWidget[ribbonPage="true"] { background: #ffffff; }
 QFrame[ribbonGroup="true"] { border-right: 1px solid #dde5ee; }
 #RibbonGroupCaption { color: #5a6d80; font-size: 8pt; padding-bottom: 2px; }
 QFrame[ribbonGroup="true"] QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #20364d; }

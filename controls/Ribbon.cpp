@@ -4,17 +4,24 @@
 #include <QActionEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
-namespace controls {
+namespace controls
+{
 
-namespace {
+namespace
+{
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kSmallPerColumn = 3;
+constexpr int kLargeMinimumWidth = 58;
 
 // The tab row: every tab is as wide as its caption in bold, the selected
 // tab's face, so that choosing a tab never changes the row's width and the
@@ -65,6 +72,14 @@ public:
         applyCaption();
     }
 
+    // Never narrower than its caption: a short row scrolls instead of cutting captions.
+    QSize sizeHint() const override
+    {
+        const QSize hint = QToolButton::sizeHint();
+        return {std::max(hint.width(), kLargeMinimumWidth), hint.height()};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width(), QToolButton::minimumSizeHint().height()}; }
+
 protected:
     void actionEvent(QActionEvent* event) override
     {
@@ -82,6 +97,36 @@ private:
                 setText(caption);
         }
     }
+};
+// A tab's page: as high as its groups need; when the row is narrower than
+// the groups, it scrolls sideways (and grows by its scroll bar) instead of
+// squeezing the buttons.
+class RibbonPageScroller : public QScrollArea
+{
+public:
+    RibbonPageScroller(QWidget* page, int contentHeight, QWidget* parent)
+        : QScrollArea(parent), contentHeight_(contentHeight)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidget(page);
+        setFixedHeight(contentHeight_);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const bool scrolls = widget() && widget()->minimumSizeHint().width() > event->size().width();
+        const int height = contentHeight_ + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+        if (this->height() != height)
+            setFixedHeight(height);
+    }
+
+private:
+    int contentHeight_;
 };
 } // namespace
 
@@ -134,15 +179,14 @@ QToolButton* RibbonGroup::addAction(QAction* action, RibbonButtonSize size)
         button->setProperty("ribbonSize", QStringLiteral("large"));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(kLargeIcon, kLargeIcon));
-        button->setMinimumWidth(58);
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
         smallColumn_ = nullptr;
         columns_->addWidget(button);
     } else {
         button->setProperty("ribbonSize", QStringLiteral("small"));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(kSmallIcon, kSmallIcon));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
         if (!smallColumn_ || smallInColumn_ == kSmallPerColumn) {
             smallColumn_ = new QVBoxLayout;
             smallColumn_->setSpacing(1);
@@ -200,14 +244,12 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("RibbonPages"));
-    // A large button: its icon over two caption lines, over the group caption.
-    pages_->setFixedHeight(kLargeIcon + 3 * fontMetrics().height() + 30);
     outer->addWidget(pages_);
 
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(tabs_.size()))
             return;
-        pages_->setCurrentWidget(tabs_[index].page);
+        pages_->setCurrentWidget(tabs_[index].frame);
         tabBar_->updateGeometry();
         emit currentTabChanged(tabs_[index].name);
     });
@@ -232,13 +274,16 @@ int Ribbon::addTab(const QString& name, const QString& caption)
         return existing;
     Tab tab;
     tab.name = name;
-    tab.page = new QWidget(pages_);
+    tab.page = new QWidget;
     tab.page->setObjectName(name);
+    tab.page->setProperty("ribbonPage", true);
     tab.groups = new QHBoxLayout(tab.page);
     tab.groups->setContentsMargins(4, 2, 4, 2);
     tab.groups->setSpacing(0);
     tab.groups->addStretch(1);
-    pages_->addWidget(tab.page);
+    // A large button: its icon over two caption lines, over the group caption.
+    tab.frame = new RibbonPageScroller(tab.page, kLargeIcon + 3 * fontMetrics().height() + 30, pages_);
+    pages_->addWidget(tab.frame);
     tabs_.push_back(tab);
     return tabBar_->addTab(caption);
 }

@@ -11,7 +11,9 @@
 namespace
 {
 constexpr int kLinksPerRow = 3;
-}
+constexpr int kLinkMinimumWidth = 250;
+constexpr int kLinkHeight = 60;
+} // namespace
 
 TCommandPage::TCommandPage(const QString& Name, const QString& Caption, QWidget* Parent) : QWidget(Parent)
 {
@@ -43,13 +45,31 @@ QToolButton* TCommandPage::addCommand(QAction* Command)
     b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(330, 60);
+    // Never narrower than its caption; the links of a column share its width.
+    b->setMinimumSize(kLinkMinimumWidth, kLinkHeight);
     b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     controls::bindButtonVisibility(b, Command);
-    grid_->addWidget(b, count_ / kLinksPerRow, count_ % kLinksPerRow, Qt::AlignLeft | Qt::AlignTop);
-    grid_->setColumnStretch(kLinksPerRow, 1);
-    ++count_;
+    // A link hidden or shown again moves the others up or down its place.
+    connect(Command, &QAction::changed, this, &TCommandPage::placeLinks);
+    links_.push_back(b);
+    placeLinks();
     return b;
+}
+
+void TCommandPage::placeLinks()
+{
+    std::vector<QToolButton*> shown;
+    for (QToolButton* b : links_)
+        if (!b->defaultAction() || b->defaultAction()->isVisible())
+            shown.push_back(b);
+    if (shown == placed_)
+        return;
+    for (QToolButton* b : links_)
+        grid_->removeWidget(b);
+    for (size_t i = 0; i < shown.size(); ++i)
+        grid_->addWidget(shown[i], int(i) / kLinksPerRow, int(i) % kLinksPerRow, Qt::AlignTop);
+    grid_->setColumnStretch(kLinksPerRow, 1);
+    placed_ = std::move(shown);
 }
 
 QToolButton* TCommandPage::link(const QString& CommandName) const

@@ -3,6 +3,7 @@
 // showing a command's icon, caption and hint and following its state.
 
 #include <QWidget>
+#include <vector>
 
 class QAction;
 class QGridLayout;
@@ -19,6 +20,9 @@ public:
     QToolButton* link(const QString& CommandName) const;
 
 private:
+    void placeLinks();
+
     QGridLayout* grid_;
-    int count_ = 0;
+    std::vector<QToolButton*> links_;  // in the order added
+    std::vector<QToolButton*> placed_; // the shown ones, as the grid holds them
 };

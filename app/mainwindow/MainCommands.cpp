@@ -193,7 +193,7 @@ const std::vector<CommandPageSpec>& MainCommandPages()
          "Parameter Operations",
          {"ParameterOverviewButton", "ButtonFindParameters", "ModifiedParameterOverviewButton",
           "ModifiedParameterAppOverviewButton", "CompareParametersButton", "ReadAllParametersButton",
-          "RestoreParametersButton"}},
+          "WriteAllParametersButton", "RestoreParametersButton"}},
         {"StartupToolsPage", "Startup Tools", {"dxBarButtonNetworkConfig", "MonitorButton", "OperatorPanelButton"}},
         {"HelpPage",
          "Help",

@@ -1,15 +1,20 @@
-#include "controls/Backstage.h"
 #include "controls/Ribbon.h"
+#include "controls/Backstage.h"
 
 #include "controls/AppStyle.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
-namespace {
+namespace
+{
 
 using controls::Backstage;
 using controls::Ribbon;
@@ -19,8 +24,8 @@ TEST(Ribbon, ButtonsFollowTheirActions)
 {
     Ribbon ribbon;
     ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
-    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("grpProject"),
-                                                   QStringLiteral("Project"));
+    controls::RibbonGroup* group =
+        ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("grpProject"), QStringLiteral("Project"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(ribbon.group(QStringLiteral("TabFile"), QStringLiteral("grpProject")), group);
     EXPECT_EQ(ribbon.group(QStringLiteral("TabFile"), QStringLiteral("none")), nullptr);
@@ -95,6 +100,34 @@ TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
     EXPECT_EQ(group->addAction(&small, RibbonButtonSize::Small)->text(), QStringLiteral("Mobile Backup"));
 }
 
+TEST(Ribbon, ANarrowRowScrollsAndKeepsEveryCaptionWhole)
+{
+    Ribbon ribbon;
+    ribbon.setStyleSheet(controls::applicationStyleSheet());
+    ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
+    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g"), QStringLiteral("G"));
+    std::vector<std::unique_ptr<QAction>> actions;
+    for (int i = 0; i < 16; ++i) {
+        actions.push_back(std::make_unique<QAction>(QStringLiteral("Parameter Operations %1").arg(i)));
+        group->addAction(actions.back().get());
+    }
+    // The row does not make the window wider than the screen...
+    EXPECT_LT(ribbon.minimumSizeHint().width(), 800);
+    ribbon.resize(800, 200);
+    ribbon.show();
+    QCoreApplication::processEvents();
+    // ...and its buttons keep their whole captions: the page scrolls sideways instead.
+    for (const auto& a : actions) {
+        const QToolButton* b = group->buttonFor(a.get());
+        EXPECT_GE(b->width(), b->sizeHint().width()) << qPrintable(a->text());
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QStringLiteral("Operations 10")));
+    }
+    auto* scroller = ribbon.findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_GE(scroller->viewport()->height(), group->sizeHint().height());
+}
+
 TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
 {
     Ribbon ribbon;
@@ -113,7 +146,8 @@ TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
     ribbon.setTabVisible(QStringLiteral("TabFile"), true);
     ribbon.setCurrentTab(QStringLiteral("TabFile"));
     EXPECT_EQ(ribbon.currentTab(), QStringLiteral("TabFile"));
-    EXPECT_EQ(ribbon.tabNames(), (QStringList{QStringLiteral("TabFile"), QStringLiteral("TabEdit"), QStringLiteral("TabHelp")}));
+    EXPECT_EQ(ribbon.tabNames(),
+              (QStringList{QStringLiteral("TabFile"), QStringLiteral("TabEdit"), QStringLiteral("TabHelp")}));
 }
 
 TEST(Ribbon, TheFileButtonAsksForTheBackstage)
