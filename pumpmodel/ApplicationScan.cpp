@@ -177,6 +177,15 @@ void TTvMaxDrive::scan_parameter_reads()
 void TTvMaxDrive::scan_max_pumps()
 {
     const TSimulatorVariant& variant = Variant();
+    if (variant.LagPumps) {
+        // The lag pumps (P3-00) and, on contactors, the drive's own pump.
+        double lagPumps = 0;
+        parameter_actual_value(u'P', u'3', 0, lagPumps);
+        max_pumps = RoundHalfAway(lagPumps) + pump_mode;
+        if (max_pumps > 4)
+            max_pumps = 4;
+        return;
+    }
     if (!variant.Networked) {
         max_pumps = 1.0;
         return;
@@ -218,8 +227,13 @@ void TTvMaxDrive::scan_output_frequency()
 {
     // Hundredths of a hertz, as the frequency's text shows it.
     output_frequency_U2 = RoundToDecimals(output_frequency_perc * fmax / 100, 2);
-    if (Variant().SpeedFlow)
-        Flow1Value = output_frequency_perc * prm(u'P', u'6', 1) / 100; // P6-01: the flow at full speed
+    if (Variant().SpeedFlow || Variant().LagPumps) {
+        const double fullSpeedFlow = prm(u'P', u'6', 1); // P6-01
+        Flow1Value = output_frequency_perc * fullSpeedFlow / 100;
+        // Each running lag pump runs at full speed.
+        if (Variant().LagPumps && pumps_running > 1)
+            Flow1Value += (pumps_running - 1) * fullSpeedFlow;
+    }
     if (intMotorPoles >= 1) {
         motor_rpm = output_frequency_U2 * 120 / intMotorPoles;
         RPMGaugeMaxValue = fmax * 120 / intMotorPoles;

@@ -88,6 +88,11 @@ void TTvMaxDrive::CloseDriveSimulator()
     AccDecTimer.SetEnabled(false);
     CaseTimer.SetEnabled(false);
     AutoRestartClearTimer.SetEnabled(false);
+    // Closing during a boost after a removal leaves the set point as it was before it.
+    if (DestageBoostSetPointShown) {
+        clear_bit(pump_control2, pc2::SetpointBoost);
+        restore_destage_boost_setpoint();
+    }
     case_ram_init();
     boolMasterLostToFault = false;
     clear_multiplex_variables();
@@ -139,6 +144,7 @@ void TTvMaxDrive::init_vars()
         Setpoint_boost_level_setpoint_new = 0;
         Setpoint_boost_level_setpoint_old = 0;
     }
+    DestageBoostSetPointShown = false;
     InitDigitalInputs();
 }
 

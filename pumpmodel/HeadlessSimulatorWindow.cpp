@@ -79,6 +79,11 @@ void THeadlessSimulatorWindow::SetPointPositionChange()
         FeedbackSlider = SetPointSlider;
         FeedbackPositionChange();
         SetBladderSize(Ranges.FeedbackMax != 0 ? (d.sleep_boost_level / Ranges.FeedbackMax + 1) * 100 : 100);
+    } else if (is_bit_on(d.pump_control2, pc2::SetpointBoost) && is_bit_off(d.pump_control2, pc2::SleepBoost)) {
+        // The boost after a removal of a lag pump raises the set point alone.
+        SetPointSlider = d.Setpoint_boost_level_setpoint_new;
+        if (Ranges.SetPointMax > 0 && SetPointSlider > Ranges.SetPointMax)
+            SetPointSlider = Ranges.SetPointMax;
     }
     // Every drive of a network sees the same set point and feedback.
     for (int32_t n = 1; n <= unit_.DriveCount(); ++n)

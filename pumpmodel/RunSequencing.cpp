@@ -112,14 +112,22 @@ void TTvMaxDrive::show_idle_supervision_displays()
 
 void TTvMaxDrive::state_stopped()
 {
+    const bool lagPumps = Variant().LagPumps;
+    // Stopping ends a set-point boost: the set point before it returns.
+    if (lagPumps && is_bit_on(pump_control2, pc2::SetpointBoost))
+        end_destage_boost();
     clear_multiplex_variables();
+    if (lagPumps) {
+        precharge_helper_timer = 0;
+        precharge_helper_pump_delay_timer = 0;
+    }
     if (IsMasterCounter())
         pumps_running = 0;
     precharge_timer = 0;
     show_idle_supervision_displays();
     clear_bit(pump_control, pc::SleepArmed);
     clear_bit(pump_control2, pc2::SleepBoost);
-    if (Variant().LagPumps) {
+    if (lagPumps) {
         clear_bit(pump_control2, pc2::PrechargeLagDone);
         clear_bit(pump_control2, pc2::PrechargeLagRunning);
     }
@@ -166,7 +174,12 @@ void TTvMaxDrive::state_running()
         window->SetBladderSize(100);
     clear_bit(pump_control, pc::Stop);
     clear_bit(pump_control, pc::SleepCondition);
+    const bool lagPumps = Variant().LagPumps;
+    if (lagPumps)
+        destage_boost_countdown();
     precharge_step();
+    if (lagPumps)
+        precharge_lag_pump();
     // The PI output never asks for less than the thrust bearing speed.
     if (is_bit_on(pump_control, pc::ThrustArmed) && thrust_bearing_freq > PID_min_speed)
         PID_min_speed = thrust_bearing_freq;

@@ -236,4 +236,9 @@ void TTvMaxDrive::scan_boosted_setpoint_left()
     // the raised set point off the slider as well.
     if (SleepBoostSetPointShown && (operation_status != 7 || is_bit_off(pump_control2, pc2::SleepBoost)))
         restore_boosted_setpoint();
+    // Likewise a boost after a removal that hand mode or a fault ended.
+    if (DestageBoostSetPointShown && is_bit_off(pump_control2, pc2::SetpointBoost)) {
+        restore_destage_boost_setpoint();
+        ShowIdle(dspSetpointBoost, Setpoint_Boost_after_DeStage_Time, ScanRate());
+    }
 }

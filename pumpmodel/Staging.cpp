@@ -12,49 +12,70 @@
 namespace
 {
 
-// The mask of the pump that joins when Pumps are running, and of the pump
-// that goes when Pumps are running; 0 for no such pump.
-uint16_t JoiningPumpMask(int32_t Pumps)
-{
-    switch (Pumps) {
-    case 1:
-        return mux::Pump2;
-    case 2:
-        return mux::Pump3;
-    case 3:
-        return mux::Pump4;
-    default:
-        return 0;
-    }
-}
-
-uint16_t LeavingPumpMask(int32_t Pumps)
-{
-    return JoiningPumpMask(Pumps - 1);
-}
+// The lag pumps' contactors (or the followers' run commands), pump 2 first.
+constexpr uint16_t kPumpMasks[3] = {mux::Pump2, mux::Pump3, mux::Pump4};
 
 } // namespace
+
+uint16_t TTvMaxDrive::JoiningPumpMask() const
+{
+    // One to three pumps running: the next pump is the first whose contactor
+    // is open. Normally that is the pump after the last one started; a
+    // pre-charge lag pump that runs on may already hold a later contactor.
+    if (pumps_running < 1 || pumps_running > 3)
+        return 0;
+    for (uint16_t mask : kPumpMasks)
+        if (is_bit_off(multiplex_control, mask))
+            return mask;
+    return kPumpMasks[pumps_running - 1];
+}
+
+uint16_t TTvMaxDrive::LeavingPumpMask() const
+{
+    // Two to four pumps running: the pump that goes is the last whose
+    // contactor is closed, so the count never outlives a running pump.
+    if (pumps_running < 2 || pumps_running > 4)
+        return 0;
+    for (int32_t k = 2; k >= 0; --k)
+        if (is_bit_on(multiplex_control, kPumpMasks[k]))
+            return kPumpMasks[k];
+    return kPumpMasks[pumps_running - 2];
+}
 
 void TTvMaxDrive::staging()
 {
     const TSimulatorVariant& variant = Variant();
     // The single-drive units never stage (max_pumps 1).
-    if (!variant.Networked)
+    if (!variant.Networked && !variant.LagPumps)
         return;
     const int32_t mode = RoundHalfAway(pump_mode);
     const bool contactors = mode == 1;
     const bool master = mode == 3 && boolMasterDrive;
+    // Where no branch stages, the networked units clear the staging word; the
+    // lag-pump unit keeps it, with the contactor of a pre-charge lag pump.
     if (!contactors && !master) {
         // A follower, or a pump mode without staging.
-        clear_staging_word();
+        if (variant.Networked)
+            clear_staging_word();
         return;
     }
     if (is_bit_on(pump_control, pc::ThrustActive) || PrechargeInProgress()) {
-        clear_staging_word();
+        if (variant.Networked)
+            clear_staging_word();
         return;
     }
     TStagingRules rules;
-    if (master) {
+    if (variant.LagPumps) {
+        if (master) {
+            rules.LagSpeed = true;
+            rules.RemoveByLeaving = true;
+        } else {
+            rules.ShowDelays = true;
+            rules.QuickRemoval = TQuickRemoval::FeedbackUnits;
+            rules.BoostAfterRemoval = true;
+        }
+        rules.WaitAfterAdd = false;
+    } else if (master) {
         rules.LagSpeed = true;
         rules.ShowDelays = true;
         rules.QuickRemoval = TQuickRemoval::PercentOfRange;
@@ -109,11 +130,20 @@ double TTvMaxDrive::RemoveRuleFrequency(const TStagingRules& Rules, int32_t Pump
 
 bool TTvMaxDrive::QuickRemovalHolds(const TStagingRules& Rules) const
 {
-    if (Rules.QuickRemoval != TQuickRemoval::PercentOfRange)
+    double level = 0;
+    switch (Rules.QuickRemoval) {
+    case TQuickRemoval::None:
         return false;
-    const double percent = GuardedRatio(pump_feedback, feedback_range) * 100;
-    return (pump_high_quick_destage > 0 && percent >= pump_high_quick_destage) ||
-           (pump_low_quick_destage > 0 && percent <= pump_low_quick_destage);
+    case TQuickRemoval::PercentOfRange:
+        level = GuardedRatio(pump_feedback, feedback_range) * 100;
+        break;
+    case TQuickRemoval::FeedbackUnits:
+        // Whatever the PI's action.
+        level = pump_feedback;
+        break;
+    }
+    return (pump_high_quick_destage > 0 && level >= pump_high_quick_destage) ||
+           (pump_low_quick_destage > 0 && level <= pump_low_quick_destage);
 }
 
 void TTvMaxDrive::stage_pumps(const TStagingRules& Rules)
@@ -152,7 +182,7 @@ void TTvMaxDrive::stage_pumps(const TStagingRules& Rules)
                 set_bit(multiplex_control, mux::Stabilizing);
                 pump_on_int_timer = 0;
                 stabilize_timer = 0;
-                if (const uint16_t joining = JoiningPumpMask(pumps)) {
+                if (const uint16_t joining = JoiningPumpMask()) {
                     set_bit(multiplex_control, joining);
                     if (Rules.LagSpeed) {
                         set_bit(multiplex_control, mux::LagSpeed | mux::LagSpeedDelay);
@@ -176,7 +206,8 @@ void TTvMaxDrive::stage_pumps(const TStagingRules& Rules)
     // S2. Remove decision. A pump added in this scan is not judged in the
     // same scan: the drive that has just been told to start still stands.
     const int32_t running = pumps_running;
-    if (!added && running > 1 && !fixedSpeed && is_bit_off(multiplex_control, mux::AddRequest)) {
+    if (!(added && Rules.WaitAfterAdd) && running > 1 && !fixedSpeed &&
+        is_bit_off(multiplex_control, mux::AddRequest)) {
         clear_bit(multiplex_control, mux::RemoveRequest);
         const bool quick = QuickRemovalHolds(Rules);
         if (quick) {
@@ -209,7 +240,9 @@ void TTvMaxDrive::stage_pumps(const TStagingRules& Rules)
                 put_bit(multiplex_control, mux::Stabilizing, !quick);
                 pump_off_int_timer = 0;
                 stabilize_timer = 0;
-                if (const uint16_t leaving = LeavingPumpMask(running)) {
+                if (Rules.BoostAfterRemoval)
+                    start_destage_boost();
+                if (const uint16_t leaving = LeavingPumpMask()) {
                     clear_bit(multiplex_control, leaving | mux::RemoveRequest);
                     if (Rules.LagSpeed && running == 2)
                         clear_bit(multiplex_control, mux::LagSpeed);

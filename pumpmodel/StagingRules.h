@@ -8,6 +8,8 @@ enum class TQuickRemoval {
     // The feedback in percent of the feedback range at or above the high
     // quick-removal level, or at or below the low one.
     PercentOfRange,
+    // The feedback itself at or above the high level, or at or below the low one.
+    FeedbackUnits,
 };
 
 struct TStagingRules {
@@ -25,4 +27,9 @@ struct TStagingRules {
     // Remove rule 0 compares the frequency of the drive that would go, not
     // the drive's own (networked master).
     bool RemoveByLeaving = false;
+    // A pump added in a scan is judged for removal only from the next scan on
+    // (a networked drive that has just been told to start still stands).
+    bool WaitAfterAdd = true;
+    // Each removal raises the set point for a while (lag pumps on contactors).
+    bool BoostAfterRemoval = false;
 };

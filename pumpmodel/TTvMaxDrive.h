@@ -393,6 +393,9 @@ struct TTvMaxDrive {
     // The boosted set point is on the window's set-point slider (from the start
     // of a sleep boost until its set point is returned).
     bool SleepBoostSetPointShown = false;
+    // The set point raised after a removal is on the window's set-point slider
+    // (lag-pump unit; from the start of that boost until its set point is returned).
+    bool DestageBoostSetPointShown = false;
 
     // ---- Lifecycle ----------------------------------------------------------------------------
 
@@ -527,6 +530,15 @@ private:
     void restore_boosted_setpoint();
     void scan_boosted_setpoint_left();
 
+    // Lag pumps on contactors: the set-point boost after a removal and the
+    // lag pump that helps during the pre-charge.
+    void start_destage_boost();
+    void destage_boost_countdown();
+    void end_destage_boost();
+    void restore_destage_boost_setpoint();
+    void precharge_lag_pump();
+    void stop_precharge_lag_pump(uint16_t Contactor);
+
     // Supervision, faults and auto-restart.
     // One supervision with a detection flag, a delay counter, an alarm and a fault.
     struct TSupervisedCheck {
@@ -564,6 +576,9 @@ private:
     // Frequency in Hz that remove rule 0 compares, and the off frequency, with Pumps running.
     double RemoveRuleFrequency(const TStagingRules& Rules, int32_t Pumps) const;
     double OffFrequency(int32_t Pumps) const;
+    // The contactor that closes for the next pump, and the one that opens for the pump that goes.
+    uint16_t JoiningPumpMask() const;
+    uint16_t LeavingPumpMask() const;
     bool QuickRemovalHolds(const TStagingRules& Rules) const;
     // The fault's hold on the master role (networked units).
     void keep_role_over_fault(bool WasMaster);

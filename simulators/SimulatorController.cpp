@@ -30,17 +30,6 @@ double ReadNumber(const QString& Text)
     return value;
 }
 
-double Clamped(const TSimSlider& Slider, double Position)
-{
-    if (!std::isfinite(Position))
-        return Slider.Position;
-    if (Position > Slider.Max)
-        return Slider.Max;
-    if (Position < Slider.Min)
-        return Slider.Min;
-    return Position;
-}
-
 // Sets a slider's position as its component does; true when it moved.
 bool Place(TSimSlider& Slider, double Position)
 {
@@ -69,6 +58,17 @@ ParameterKey KeyOf(const QString& Number)
 }
 
 } // namespace
+
+double Clamped(const TSimSlider& Slider, double Position)
+{
+    if (!std::isfinite(Position))
+        return Slider.Position;
+    if (Position > Slider.Max)
+        return Slider.Max;
+    if (Position < Slider.Min)
+        return Slider.Min;
+    return Position;
+}
 
 const std::vector<TParameterLink>& SimulatorParameterLinks()
 {
@@ -126,6 +126,14 @@ const TParameterLink* FindParameterLink(const QString& Control)
     return nullptr;
 }
 
+const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Spec, const QString& Control)
+{
+    for (const TParameterLink& link : Spec.Links)
+        if (link.Control == Control)
+            return &link;
+    return FindParameterLink(Control);
+}
+
 // ---- Creation and destruction ---------------------------------------------------------------
 
 TSimulatorController::TSimulatorController(const TSimulatorWindowSpec& Spec, TSimulatorUnit& Unit,
@@ -148,6 +156,9 @@ TSimulatorController::TSimulatorController(const TSimulatorWindowSpec& Spec, TSi
     Controls.Output_Current_ZeroDummy.Enabled = false;
     Controls.advBladder.Left = Spec.BladderAnchor.x();
     Controls.advBladder.Top = Spec.BladderAnchor.y();
+    // At design every pump system picture is visible; showing the window chooses one.
+    for (int32_t k = 1; k <= 3; ++k)
+        Controls.ImgPump[k] = Controls.ImgPumpTvOmni[k] = true;
     unit_.SetWindow(this);
     for (int32_t n = 1; n <= unit_.DriveCount(); ++n) {
         unit_.SimDrive(n).Create(1);
@@ -191,7 +202,8 @@ void TSimulatorController::FormShow()
     Controls.lblMDMEMF = QStringLiteral("MD-ME-MF");
     const int32_t record = SimDrive1().DriveRecordIndex;
     const int32_t series = (record >= 1 && record <= kMaxDrives) ? DriveRecord(record).Inverter_Series_ID : 0;
-    if (series == 355) {
+    // The lag pump window keeps its labels; its layout chooses the picture.
+    if (series == 355 && !spec_.LagPumpSystem) {
         Controls.Picture = TDrivePicture::TvLite;
         Controls.lblM1M2 = QStringLiteral("MA/MB-MC");
         Controls.lblM3M4 = QStringLiteral("P1");
@@ -202,7 +214,7 @@ void TSimulatorController::FormShow()
         Controls.Picture = TDrivePicture::TvMax;
     }
     // 3. The information page first, when the option asks for it.
-    if (SetupOptions().SHOWINFO_DIALOG)
+    if (SetupOptions().SHOWINFO_DIALOG && boolShowInfoOnShow)
         SupportedFunctionsClick();
     // 4.-5.
     Controls.Caption = QStringLiteral("Simulator");
@@ -269,11 +281,13 @@ void TSimulatorController::InitializeControls()
     // 5. The bladder at its base size, even when it already has it.
     realBladderSize = 0;
     SetBladderSize(100);
-    // 6. Half of the full current.
-    c.Output_Current.Position = Clamped(c.Output_Current, c.Output_Current.Max / 2);
-    c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, c.Output_Current.Max / 2);
-    Output_CurrentPositionChange();
-    ValvePercentPositionChange();
+    // 6. Half of the full current (the lag pump window sets it with its layout).
+    if (!spec_.LagPumpSystem) {
+        c.Output_Current.Position = Clamped(c.Output_Current, c.Output_Current.Max / 2);
+        c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, c.Output_Current.Max / 2);
+        Output_CurrentPositionChange();
+        ValvePercentPositionChange();
+    }
     // 7.-8. Each drive's output frequency decimals, lamps and displays.
     for (int32_t n = 1; n <= DriveCount(); ++n) {
         c.Pump[n].FOUT.Precision = SimDrive(n).FoutGaugeNumberDigitsValue;
@@ -285,6 +299,8 @@ void TSimulatorController::InitializeControls()
     StartTimer(GUITimer);
     if (spec_.StripCharts)
         StartTimer(CHARTTIMER);
+    if (spec_.LagPumpSystem)
+        ShowLagPumpSystem();
 }
 
 void TSimulatorController::FormResize(int32_t Width, int32_t Height)
@@ -304,6 +320,8 @@ void TSimulatorController::FormResize(int32_t Width, int32_t Height)
         c.SelectorActiveLabelFontSize = RoundHalfAway(10 * WidthRatio);
         c.SelectorIndicatorSize = RoundHalfAway(5 * WidthRatio);
     }
+    if (spec_.LagPumpSystem)
+        SizeContactorImages();
 }
 
 // ---- Closing ---------------------------------------------------------------------------------
@@ -354,6 +372,10 @@ void TSimulatorController::FormClose()
 
 void TSimulatorController::MotorSimulatorTimerTimer()
 {
+    if (spec_.LagPumpSystem) {
+        LagPumpTimer();
+        return;
+    }
     TTvMaxDrive& d = SimDrive1();
     TSimulatorControls& c = Controls;
     for (int32_t n = 1; n <= DriveCount(); ++n) {
@@ -366,18 +388,23 @@ void TSimulatorController::MotorSimulatorTimerTimer()
     c.FoutGaugeMax = d.FoutGaugeMaxValue > 0 ? d.FoutGaugeMaxValue : 60;
     c.RPMGauge = d.motor_rpm;
     c.RPMGaugeMax = d.RPMGaugeMaxValue > 0 ? d.RPMGaugeMaxValue : 1800;
-    if (spec_.FlowDisplay) {
-        double flow = 0;
-        for (int32_t n = 1; n <= DriveCount(); ++n)
-            flow += SimDrive(n).Flow1Value;
-        c.FLOW_DISPLAY.Value = c.ValvePercent.Position * flow / 100;
-        // The units of P6-06; a drive without it keeps the units shown.
-        double unused = 0;
-        if (d.parameter_actual_value(u'P', u'6', 6, unused))
-            c.FlowUnits = QStringLiteral(" ") + unit_.SimPrmInfo.Prm_Unit;
-    }
+    if (spec_.FlowDisplay)
+        ShowFlow();
     unit_.TransferNetworkRecords();
     AnimatePipes();
+}
+
+void TSimulatorController::ShowFlow()
+{
+    TSimulatorControls& c = Controls;
+    double flow = 0;
+    for (int32_t n = 1; n <= DriveCount(); ++n)
+        flow += SimDrive(n).Flow1Value;
+    // The units of P6-06; a drive without it keeps the units shown.
+    double unused = 0;
+    if (SimDrive1().parameter_actual_value(u'P', u'6', 6, unused))
+        c.FlowUnits = QStringLiteral(" ") + unit_.SimPrmInfo.Prm_Unit;
+    c.FLOW_DISPLAY.Value = c.ValvePercent.Position * flow / 100;
 }
 
 void TSimulatorController::AnimatePipes()
@@ -515,6 +542,14 @@ void TSimulatorController::SetPointPositionChange()
             // The hold is over: the set point is back where the model put it.
             ShowSetPoint(c.SetPoint.Position, false);
         }
+    } else if (SetpointBoostActive()) {
+        // The boost after a removal of a lag pump owns the set point until it
+        // ends: the slider is locked at the boosted value, which the
+        // controller follows and Q1-01 shows.
+        c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderBoost;
+        c.SetPoint.Enabled = false;
+        c.SetPoint.Position = Clamped(c.SetPoint, d.Setpoint_boost_level_setpoint_new);
+        ShowSetPoint(c.SetPoint.Position, true);
     } else {
         c.SetPoint.Background = c.Feedback.Background = simcolours::kSliderBlue;
         c.SetPoint.Enabled = true;
@@ -822,7 +857,7 @@ void TSimulatorController::btnResetButtonClick()
 
 void TSimulatorController::ParameterLinkClick(const QString& Control)
 {
-    const TParameterLink* link = FindParameterLink(Control);
+    const TParameterLink* link = FindParameterLink(spec_, Control);
     if (!link)
         return;
     if (link->LinkKind == TParameterLink::Kind::Editor)

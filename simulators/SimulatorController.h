@@ -13,7 +13,9 @@
 #include "pumpmodel/SimulatorUnit.h"
 #include "pumpmodel/SimulatorView.h"
 
+#include <QHash>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,7 @@ constexpr QRgb kBladderBlue = 0xFF0066FF;   // RGB 0, 102, 255
 constexpr QRgb kBladderOrange = 0xFFFF8040; // RGB 255, 128, 64
 constexpr QRgb kSwitchGreen = 0xFF00FF00;   // RGB 0, 255, 0
 constexpr QRgb kSwitchYellow = 0xFFFFFF00;  // RGB 255, 255, 0
+constexpr QRgb kSliderBoost = 0xFF80FF00;   // RGB 128, 255, 0
 } // namespace simcolours
 
 // An instrument slider: range, position, tick-label precision and key steps.
@@ -80,6 +83,18 @@ struct TSimPumpControls {
     int32_t PipeFlowInterval = 101;
     // The copy of the auto-restart lamp on the drive's faults page (AUTO_RESTART_LED_nA).
     bool AutoRestartCopy = false;
+};
+
+// Position clamped to the slider's range; a position that is not a number leaves it where it is.
+double Clamped(const TSimSlider& Slider, double Position);
+
+// A pump of the lag pump window: its running lamp (PUMPn_MODE1), its motor
+// and, for the lag pumps, its own pipes (pump 1's are the main pipes).
+struct TSimLagPump {
+    bool Running = false;
+    bool MotorTurning = false;
+    bool PipesFlowing = false;
+    int32_t PipeFlowInterval = 101;
 };
 
 // Every control of the window that its logic reads or writes.
@@ -143,18 +158,25 @@ struct TSimulatorControls {
     int32_t SelectorIndicatorSize = 5;
     bool imgSubTransducerVisible = false;
     bool imgUltraSoundVisible = false;
+    // The lag pump window: the selector of the number of lag pumps (items "1"
+    // to "3"), the four pumps, the pump system pictures with 2, 3 and 4 pumps
+    // of the series 352 drive (Img2Pump..) and of the series 357 drive
+    // (Img2PumpTvOmni..), each true while visible, the components its layout
+    // shows or hides by name (pumps, pipes, contactor pictures) and the size
+    // of the contactor pictures.
+    int32_t LagPumpsItemIndex = -1;
+    bool LagPumpsEnabled = false;
+    OneBased<TSimLagPump, 4> LagPump{};
+    OneBased<bool, 3> ImgPump{};
+    OneBased<bool, 3> ImgPumpTvOmni{};
+    QHash<QString, bool> Shown;
+    QSize ContactorImageSize{44, 60};
 };
 
-// A status label, lamp or display that opens a parameter.
-struct TParameterLink {
-    enum class Kind { Editor, Keypad };
-    QString Control;
-    QString Hint;
-    QString Parameter; // "P1-15"
-    Kind LinkKind;
-};
 const std::vector<TParameterLink>& SimulatorParameterLinks();
 const TParameterLink* FindParameterLink(const QString& Control);
+// The link of a control in a window: the window's own, else the common one.
+const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Spec, const QString& Control);
 
 class TSimulatorController : public TSimulatorWindow
 {
@@ -226,6 +248,8 @@ public:
     // the chosen transducer. Graphic only: nothing reaches the model.
     void UpdateAppGraphic();
     void fdbSelectionPositionChange();
+    // The lag pump window's selector: the user chose item ItemIndex (0 for one lag pump).
+    void LagPumpsChange(int32_t ItemIndex);
 
     // The user moved a slider: its new position, then its change handler.
     void MoveSetPoint(double Position);
@@ -241,6 +265,8 @@ public:
     double WidthRatio = 1;
     bool boolDriveRunning = false;
     double realBladderSize = 0;
+    // FormShow may open the information dialog (not while the lag pump window restarts).
+    bool boolShowInfoOnShow = true;
 
     TModelTimer MotorSimulatorTimer, StatusUpdateTimer, CHARTTIMER, GUITimer, OperatorLedTimer;
 
@@ -274,10 +300,17 @@ public:
     void ShowPIOutput(double Value, const QString& Caption) override;
     void ApplySliderRanges(const TSliderRanges& Ranges) override;
     void SetTankLevel(double Level) override { Controls.TANKLEVEL_DISPLAY.Value = Level; }
+    void SetLagPumpSelectorEnabled(bool Enabled) override { Controls.LagPumpsEnabled = Enabled; }
+    bool ContactorImageVisible(int32_t K, bool OnImage) const override;
+    void SetContactorImageVisible(int32_t K, bool OnImage, bool Visible) override;
+    // The name of lag pump K's (1..3) contactor picture: imgContactor1On, imgContactor1Off, ...
+    static QString ContactorImageName(int32_t K, bool OnImage);
 
 private:
     // The pipes' flow: of the single pump, or of each pump and the common header.
     void AnimatePipes();
+    // FLOW_DISPLAY: the flow of every pump through the valve.
+    void ShowFlow();
     void StartTimer(TModelTimer& Timer) { Timer.SetEnabled(true); }
     void StopWindowTimers();
     void CloseDrives();
@@ -290,6 +323,13 @@ private:
     void KeypadLink(const QString& Number);
     bool SleepBoostActive() const;
     bool DriveFaultActive() const;
+    // The lag pump window: the pictures and the layout for the number of lag
+    // pumps (after the timers start), its motor timer, and the contactor
+    // pictures' size.
+    void ShowLagPumpSystem();
+    void LagPumpTimer();
+    void SizeContactorImages();
+    bool SetpointBoostActive() const;
 
     const TSimulatorWindowSpec& spec_;
     TSimulatorUnit& unit_;

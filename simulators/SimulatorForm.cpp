@@ -55,6 +55,7 @@ const LampSlot kLamps[] = {
     {"THRUST_LED", &TDriveIndicators::THRUST_LED},
     {"PRECHARGE_LED", &TDriveIndicators::PRECHARGE_LED},
     {"SLEEP_BOOST_LED", &TDriveIndicators::SLEEP_BOOST_LED},
+    {"SETPOINT_BOOST_LED", &TDriveIndicators::SETPOINT_BOOST_LED},
     {"M1M2LED", &TDriveIndicators::M1M2LED},
     {"M3M4LED", &TDriveIndicators::M3M4LED},
     {"MDMEMFLED", &TDriveIndicators::MDMEMFLED},
@@ -91,6 +92,7 @@ const DisplaySlot kDisplays[] = {
     {"dspStagingTimer1", &TDriveIndicators::dspStagingTimer1},
     {"dspDestagingTimer1", &TDriveIndicators::dspDestagingTimer1},
     {"dspLagFixedTimer1", &TDriveIndicators::dspLagFixedTimer1},
+    {"dspSetpointBoost1", &TDriveIndicators::dspSetpointBoost1},
 };
 
 enum class ButtonPicture { Run, Off, Reset };
@@ -207,6 +209,13 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulato
         buildDigitalInputs();
         buildStatusPanel(Layout);
     }
+    // The window's own captions and hints.
+    for (const auto& [component, caption] : Spec.Captions)
+        if (auto* label = qobject_cast<QLabel*>(Control(component)))
+            label->setText(caption);
+    for (const auto& [component, hint] : Spec.Hints)
+        if (QWidget* control = Control(component))
+            control->setToolTip(hint);
 
     // The drives are created after the controls, which their inputs are bound to.
     controller_ = std::make_unique<TSimulatorController>(Spec, unit, timers);
@@ -280,7 +289,7 @@ void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
 {
     // Another drive's control opens what its drive-1 twin opens.
     const QString controlName = twin.isEmpty() ? control->objectName() : twin;
-    const TParameterLink* link = FindParameterLink(controlName);
+    const TParameterLink* link = FindParameterLink(Spec(), controlName);
     if (!link)
         return;
     control->setToolTip(link->Hint);
@@ -437,6 +446,8 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout& layout)
 
     if (networked())
         buildStatusGrid(page, layout);
+    if (Spec().LagPumpSystem)
+        buildLagPumpBox(page, layout);
     if (panel.DriveLamps) {
         const int lampX = 18;
         const int y = panel.RunLedTop + 36;
@@ -486,7 +497,8 @@ void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
     timerDisplay(panel, rows.Name("dspPumpoverCyclingCount1"), QString(), 0, QStringLiteral("dspPumpoverCyclingCount1"))
         ->setGeometry(w - 92, rows.Top() - 8 - row + 1, 30, row - 4);
 
-    rows.Section(QStringLiteral("System Faults"), "Label76");
+    // (The lag pump window's Label76 is the caption of its lag pump selector.)
+    rows.Section(QStringLiteral("System Faults"), Spec().LagPumpSystem ? nullptr : "Label76");
     rows.Rows({{"LOW_FEEDBACK_FAULT_LED", "lblLFFault", "Low Feedback / Water"},
                {"HIGH_FEEDBACK_FAULT_LED", "lblHFFault", "High Feedback"},
                {"PUMP_PROTECTION_FAULT_LED", "lblSNMFault", "Setpoint Not Met"},
@@ -586,6 +598,11 @@ void TSimulatorForm::buildReadouts(const TSimulatorLayout& layout, const QRect& 
             *r.widget = d;
         if (onFace)
             y += 44;
+        // A face with fewer readouts has no room for the others: they are hidden.
+        if (layout.DriveFaceReadouts > 0 && y > face.top() + 2 + 44 * layout.DriveFaceReadouts) {
+            caption->hide();
+            d->hide();
+        }
     }
 }
 
@@ -638,6 +655,16 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
                 headerPipes_.push_back(pipe);
             else if (placement.Name.startsWith(QStringLiteral("Pump")))
                 pumpPipes_.emplace_back(pipe, placement.Name.mid(4, 1).toInt());
+        } else if (Spec().LagPumpSystem) {
+            // A lag pump's riser and joint (Pumpn_Pipe01, 02), else the drive's
+            // pump's pipes and the header behind them.
+            const int pump = placement.Name.mid(4, 1).toInt();
+            const bool own =
+                placement.Name.endsWith(QStringLiteral("01")) || placement.Name.endsWith(QStringLiteral("02"));
+            if (pump >= 2 && own)
+                pumpPipes_.emplace_back(pipe, pump);
+            else
+                mainPipes_.push_back(pipe);
         } else if (placement.Name.startsWith(QStringLiteral("Pump1_Pipe"))) {
             mainPipes_.push_back(pipe);
         }
@@ -662,6 +689,8 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         machines.emplace_back(layout.Pump, layout.Motor);
     for (const TPumpColumnLayout& column : layout.PumpColumns)
         machines.emplace_back(column.Pump, column.Motor);
+    for (const TLagPumpLayout& lag : layout.LagPumps)
+        machines.emplace_back(lag.Pump, lag.Motor);
     for (std::size_t k = 0; k < machines.size(); ++k) {
         auto* pump = new Pump(this);
         name(pump, QStringLiteral("Pump%1").arg(k + 1));
@@ -709,6 +738,8 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         buildLevelScene(layout);
     if (networked())
         buildStagingAndFlow(layout);
+    if (Spec().LagPumpSystem)
+        buildLagPumps(layout);
 
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
@@ -853,6 +884,8 @@ void TSimulatorForm::SyncControls()
     syncLevelScene();
     if (networked())
         syncNetworked();
+    if (Spec().LagPumpSystem)
+        syncLagPumps();
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
 }

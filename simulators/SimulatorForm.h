@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class QFrame;
 class QBoxLayout;
+class TContactorPicture;
 class TLiveDriveScheduler;
 class TSimulatorPicture;
 class TStatusRows;
@@ -104,6 +106,8 @@ public:
     // The networked windows' flow readout and each drive's strip chart (PumpChart1..3).
     controls::AnalogDisplay* FLOW_DISPLAY = nullptr;
     std::vector<controls::StripChart*> PumpCharts;
+    // The lag pump window's selector of the number of lag pumps.
+    QComboBox* LagPumps = nullptr;
 
     // A twin name that links a control to nothing.
     static inline const QString kNoLink = QStringLiteral("-");
@@ -136,6 +140,14 @@ private:
     void buildDriveFaults(int drive);
     void syncDrive(int drive);
     void syncNetworked();
+    // The flow readout with its caption above it.
+    void buildFlowDisplay(const QRect& box, const QString& captionName);
+    // The lag pump window: the box of the number of lag pumps, staging times
+    // and boost on the control panel; the lag pumps' lamps, captions and
+    // contactor pictures, and the flow.
+    void buildLagPumpBox(QWidget* page, const TSimulatorLayout& layout);
+    void buildLagPumps(const TSimulatorLayout& layout);
+    void syncLagPumps();
     void addChartPoint(int drive, double piOutput, double speed);
     void clearCharts();
     void name(QWidget* widget, const QString& objectName);
@@ -164,6 +176,7 @@ private:
     // The networked windows: each pump's own pipes (by drive) and the common header.
     std::vector<std::pair<controls::Pipe*, int>> pumpPipes_;
     std::vector<controls::Pipe*> headerPipes_;
+    std::vector<TContactorPicture*> contactors_;
     std::vector<controls::Motor*> motors_;
     std::vector<controls::Pump*> pumps_;
     qint64 chartOrigin_ = 0;

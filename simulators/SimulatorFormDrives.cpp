@@ -175,12 +175,15 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
         hidden(drive("dspPrecharge1"));
     }
 
-    if (!Spec().FlowDisplay)
-        return;
-    const QRect& flow = layout.FlowBox;
+    if (Spec().FlowDisplay)
+        buildFlowDisplay(layout.FlowBox, QStringLiteral("lblFlowScaling"));
+}
+
+void TSimulatorForm::buildFlowDisplay(const QRect& flow, const QString& captionName)
+{
     name(
         Caption(this, QStringLiteral("P6-01"), QRect(flow.left(), flow.top(), flow.width(), 18), true, Qt::AlignCenter),
-        QStringLiteral("lblFlowScaling"));
+        captionName);
     FLOW_DISPLAY = new AnalogDisplay(this);
     name(FLOW_DISPLAY, QStringLiteral("FLOW_DISPLAY"));
     FLOW_DISPLAY->setGeometry(flow.left(), flow.top() + 20, flow.width(), flow.height() - 20);

@@ -140,6 +140,82 @@ const TSimulatorLayout& PumpDownLevelWindowLayout()
     return layout;
 }
 
+const TSimulatorLayout& LagPumpWindowLayout()
+{
+    static const TSimulatorLayout layout = [] {
+        TSimulatorLayout l;
+        l.PageControl = QRect(8, 8, 320, 684);
+        l.Panel.SliderHeight = 236;
+        l.Panel.EditTop = 288;
+        l.Panel.ButtonTop = 326;
+        l.Panel.ButtonHeight = 72;
+        l.Panel.IconSize = 42;
+        l.Panel.RunLedTop = 404;
+        l.LagPumpBox = QRect(6, 526, 302, 120);
+        l.StatusPanel = QRect(752, 8, 240, 684);
+        l.Drive = QRect(344, 16, 150, 250);
+        l.DriveFaceReadouts = 1;
+        l.FlowBox = QRect(510, 24, 92, 64);
+        l.FeedbackGauge = QRect(614, 12, 132, 132);
+        l.ValveSlider = QRect(604, 180, 140, 56);
+        l.Link = QRect(560, 660, 170, 22);
+
+        // The drive's own pump and the three lag pumps side by side below the
+        // discharge header, which runs from pump 1 to the valve on the right.
+        // Each pump's riser joins the header; each lag pump's motor is fed from
+        // the supply below through its contactor.
+        constexpr int header = 318; // the header's centre line
+        constexpr int pipe = 10;    // a fifth of the pumps' height
+        constexpr int pumpTop = 420;
+        constexpr int supply = 640;
+        const int valveLeft = 676;
+        auto column = [](int k) { return 340 + 90 * (k - 1); };
+        auto joint = [&](int k) { return QRect(column(k) + 28, header - pipe, 2 * pipe, 2 * pipe); };
+        auto run = [&](int from, int to) { return QRect(from, header - pipe / 2, to - from, pipe); };
+        auto riser = [&](int k) { return QRect(column(k) + 33, header + pipe, pipe, pumpTop - header - pipe); };
+        l.Pump = QRect(column(1), pumpTop, 50, 50);
+        l.Motor = QRect(column(1) + 50, pumpTop + 8, 38, 34);
+        l.MotorMirrored = true;
+        l.Pump1Led = QRect(column(1) + 4, 482, 14, 14);
+        l.Pump1Caption = QRect(column(1) + 20, 479, 66, 20);
+        for (int k = 2; k <= 4; ++k) {
+            const int x = column(k);
+            l.LagPumps.push_back({QRect(x, pumpTop, 50, 50), QRect(x + 50, pumpTop + 8, 38, 34),
+                                  QRect(x + 4, 482, 14, 14), QRect(x + 20, 479, 66, 20), QRect(x + 46, 508, 44, 60)});
+            // Motor to contactor, and contactor to the supply.
+            const int wire = x + 68;
+            l.Cables.push_back({QPoint(wire, pumpTop + 42), QPoint(wire, 508)});
+            l.Cables.push_back({QPoint(wire, 568), QPoint(wire, supply), QPoint(column(1), supply)});
+            l.CablePumps.push_back(k);
+            l.CablePumps.push_back(k);
+        }
+        l.SupplyCaption = QRect(column(1), supply + 4, 90, 16);
+        // The motor cable from the drive above, between pump 1's riser and pump 2's.
+        l.Cable = {QPoint(column(1) + 69, l.Drive.bottom()), QPoint(column(1) + 69, pumpTop + 8)};
+        l.Valve = QRect(valveLeft, header - 24, 48, 48);
+        const int end = l.StatusPanel.left();
+        l.Pipes = {
+            {QStringLiteral("Pump1_Pipe01"), Shape::Vertical, riser(1)},
+            {QStringLiteral("Pump1_Pipe02"), Shape::ElbowRightBottom, joint(1)},
+            {QStringLiteral("Pump1_Pipe03"), Shape::Horizontal, run(joint(1).right() + 1, joint(2).left())},
+            {QStringLiteral("Pump2_Pipe01"), Shape::Vertical, riser(2)},
+            {QStringLiteral("Pump2_Pipe02"), Shape::TeeDown, joint(2)},
+            {QStringLiteral("Pump2_Pipe03"), Shape::Horizontal, run(joint(2).right() + 1, joint(3).left())},
+            {QStringLiteral("Pump2_Pipe04"), Shape::Horizontal, run(joint(2).right() + 1, valveLeft)},
+            {QStringLiteral("Pump3_Pipe01"), Shape::Vertical, riser(3)},
+            {QStringLiteral("Pump3_Pipe02"), Shape::TeeDown, joint(3)},
+            {QStringLiteral("Pump3_Pipe03"), Shape::Horizontal, run(joint(3).right() + 1, joint(4).left())},
+            {QStringLiteral("Pump3_pipe04"), Shape::Horizontal, run(joint(3).right() + 1, valveLeft)},
+            {QStringLiteral("Pump4_Pipe01"), Shape::Vertical, riser(4)},
+            {QStringLiteral("Pump4_Pipe02"), Shape::TeeDown, joint(4)},
+            {QStringLiteral("Pump4_Pipe03"), Shape::Horizontal, run(joint(4).right() + 1, valveLeft)},
+            {QStringLiteral("EndPipe"), Shape::Horizontal, run(valveLeft + 48, end)},
+        };
+        return l;
+    }();
+    return layout;
+}
+
 namespace
 {
 

@@ -48,8 +48,29 @@ struct TPumpColumnLayout {
     QRect Pump;
 };
 
+// A lag pump of the lag pump window: its pump and motor, its running lamp
+// with its caption, and its contactor pictures.
+struct TLagPumpLayout {
+    QRect Pump;
+    QRect Motor;
+    QRect Led;
+    QRect Caption;
+    QRect Contactor;
+};
+
 struct TSimulatorLayout {
     TControlPanelLayout Panel;
+    // The lag pump window: pumps 2 to 4 beside the drive's own pump, the
+    // box on the control panel with the number of lag pumps, the staging
+    // times and the set-point boost, pump 1's lamp and caption, and the
+    // caption of the supply.
+    std::vector<TLagPumpLayout> LagPumps;
+    QRect LagPumpBox;
+    QRect Pump1Led;
+    QRect Pump1Caption;
+    QRect SupplyCaption;
+    // The readouts on the drive's face (0: as the readouts placed elsewhere leave them).
+    int DriveFaceReadouts = 0;
     // The networked windows: a column per drive (the pipes keep their names:
     // Pumpn_Pipe01/02 a pump's own, Pump_1_2... the common header), the lamp
     // grid of the drives on the control panel, the master's staging displays
@@ -103,10 +124,14 @@ struct TSimulatorLayout {
     std::vector<QPoint> Cable;
     // Further cables (one per drive of a networked window).
     std::vector<std::vector<QPoint>> Cables;
+    // The pump each further cable belongs to (empty: every cable is drawn);
+    // the picture draws those of the pumps it shows.
+    std::vector<int> CablePumps;
 };
 
 const TSimulatorLayout& SimplexWindowLayout();
 const TSimulatorLayout& SubmersibleWindowLayout();
 const TSimulatorLayout& PumpDownLevelWindowLayout();
+const TSimulatorLayout& LagPumpWindowLayout();
 const TSimulatorLayout& DuplexWindowLayout();
 const TSimulatorLayout& TriplexWindowLayout();

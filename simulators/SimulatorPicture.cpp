@@ -70,11 +70,18 @@ void TSimulatorPicture::SetScene(const TSimulatorLayout& Layout, const QSize& De
         drives_.push_back(column.Drive);
     well_ = Layout.Well;
     cables_.clear();
-    if (Layout.Cable.size() >= 2)
+    cablePumps_.clear();
+    if (Layout.Cable.size() >= 2) {
         cables_.push_back(Layout.Cable);
-    for (const std::vector<QPoint>& cable : Layout.Cables)
-        cables_.push_back(cable);
-    faceReadouts_ = 1 + (Layout.RpmReadout.isEmpty() ? 1 : 0) + (Layout.CurrentReadout.isEmpty() ? 1 : 0);
+        cablePumps_.push_back(0);
+    }
+    for (std::size_t k = 0; k < Layout.Cables.size(); ++k) {
+        cables_.push_back(Layout.Cables[k]);
+        cablePumps_.push_back(k < Layout.CablePumps.size() ? Layout.CablePumps[k] : 0);
+    }
+    faceReadouts_ = Layout.DriveFaceReadouts > 0
+                        ? Layout.DriveFaceReadouts
+                        : 1 + (Layout.RpmReadout.isEmpty() ? 1 : 0) + (Layout.CurrentReadout.isEmpty() ? 1 : 0);
     levelBox_ = Layout.LevelBox;
     design_ = Design;
     update();
@@ -85,6 +92,14 @@ TWirePicture::TWirePicture(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Wires"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TSimulatorPicture::SetPumpCount(int Pumps)
+{
+    if (pumps_ == Pumps)
+        return;
+    pumps_ = Pumps;
+    update();
 }
 
 void TWirePicture::SetWires(const std::vector<TWirePlacement>& Wires)
@@ -174,8 +189,9 @@ void TSimulatorPicture::paintEvent(QPaintEvent*)
 
     paintLevelBox(p);
 
-    for (const std::vector<QPoint>& cable : cables_)
-        paintCable(p, cable);
+    for (std::size_t k = 0; k < cables_.size(); ++k)
+        if (cablePumps_[k] <= pumps_)
+            paintCable(p, cables_[k]);
     if (picture_ != TDrivePicture::None)
         for (const QRect& drive : drives_)
             paintDrive(p, drive);

@@ -22,6 +22,10 @@ public:
     TDrivePicture DrivePicture() const { return picture_; }
     // Design geometry; the picture scales it with the window.
     void SetScene(const TSimulatorLayout& Layout, const QSize& Design);
+    // The pumps drawn (the lag pump window's pump system): the further cables
+    // of the other pumps are left out.
+    void SetPumpCount(int Pumps);
+    int PumpCount() const { return pumps_; }
     // The area of the drive's face where its readouts sit (design pixels).
     static QRect DriveFace(const QRect& Drive, int Readouts = 3);
 
@@ -38,6 +42,9 @@ private:
     std::vector<QRect> drives_;
     QRect well_;
     std::vector<std::vector<QPoint>> cables_;
+    // The pump of each cable; 0 for one that is always drawn.
+    std::vector<int> cablePumps_;
+    int pumps_ = 4;
     int faceReadouts_ = 3;
     QRect levelBox_;
     QSize design_{1000, 700};

@@ -57,6 +57,42 @@ const TSimulatorWindowSpec& PumpDownLevelWindowSpec()
     return spec;
 }
 
+const TSimulatorWindowSpec& LagPumpWindowSpec()
+{
+    static const TSimulatorWindowSpec spec = [] {
+        using K = TParameterLink::Kind;
+        TSimulatorWindowSpec s;
+        s.FormClass = QStringLiteral("TSimTV2A");
+        s.FormVariable = QStringLiteral("SimTV2A");
+        s.Kind = TSimulatorKind::SimulatorTV2A;
+        s.ApplicationCode = 104;
+        s.InformationDocument = 5;
+        s.DesignSize = QSize(1000, 700);
+        s.SleepCaption = QStringLiteral("Sleep / Wait");
+        s.BladderVisible = false;
+        s.FlowDisplay = true;
+        s.LagPumpSystem = true;
+        s.Links = {
+            {QStringLiteral("dspStagingTimer1"), QStringLiteral("Click to set add pump delay time"),
+             QStringLiteral("P3-05"), K::Keypad},
+            {QStringLiteral("dspDestagingTimer1"), QStringLiteral("Click to set shutdown pump delay time"),
+             QStringLiteral("P3-09"), K::Keypad},
+            {QStringLiteral("lblSetpointboost"), QStringLiteral("Click to set setpoint boost level during de-stage"),
+             QStringLiteral("P3-10"), K::Keypad},
+            {QStringLiteral("dspSetpointBoost1"), QStringLiteral("Click to set setpoint boost at de-stage time"),
+             QStringLiteral("P3-11"), K::Keypad},
+        };
+        s.Captions = {{QStringLiteral("lblLFSensed"), QStringLiteral("Low Feedback")},
+                      {QStringLiteral("lblHFSensed"), QStringLiteral("High Feedback")},
+                      {QStringLiteral("lblPOCSensed"), QStringLiteral("Pump OC")}};
+        s.Hints = {{QStringLiteral("lblM1M2"), QStringLiteral("Click to set digital output function (M1-M2)")},
+                   {QStringLiteral("lblM3M4"), QStringLiteral("Click to set digital output function (M3-M4)")},
+                   {QStringLiteral("lblMDMEMF"), QStringLiteral("Click to set digital output function (MD-ME-MF)")}};
+        return s;
+    }();
+    return spec;
+}
+
 const TSimulatorWindowSpec& DuplexWindowSpec()
 {
     static const TSimulatorWindowSpec spec = [] {

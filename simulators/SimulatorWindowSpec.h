@@ -9,6 +9,17 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+// A status label, lamp or display that opens a parameter.
+struct TParameterLink {
+    enum class Kind { Editor, Keypad };
+    QString Control;
+    QString Hint;
+    QString Parameter; // "P1-15"
+    Kind LinkKind;
+};
 
 struct TSimulatorWindowSpec {
     QString FormClass;    // "TSimTV1A"
@@ -59,10 +70,20 @@ struct TSimulatorWindowSpec {
     bool RunLedSeesAllDrives = false;
     // the drives whose lag speed delay is shown (from drive 1 on).
     int32_t LagDelayDisplays = 0;
+
+    // The lag pump window: the drive's own pump with one to three lag pumps on
+    // contactors, the number of lag pumps to choose, the staging and boost times.
+    bool LagPumpSystem = false;
+    // The window's parameter links that differ from the common ones (same control names).
+    std::vector<TParameterLink> Links;
+    // Captions and hints of components that differ from the common window (name, text).
+    std::vector<std::pair<QString, QString>> Captions;
+    std::vector<std::pair<QString, QString>> Hints;
 };
 
 const TSimulatorWindowSpec& SimplexWindowSpec();
 const TSimulatorWindowSpec& SubmersibleWindowSpec();
 const TSimulatorWindowSpec& PumpDownLevelWindowSpec();
+const TSimulatorWindowSpec& LagPumpWindowSpec();
 const TSimulatorWindowSpec& DuplexWindowSpec();
 const TSimulatorWindowSpec& TriplexWindowSpec();

@@ -8,6 +8,7 @@
 TSimTV1A* SimTV1A = nullptr;
 TSimTV1B* SimTV1B = nullptr;
 TSimTV1C* SimTV1C = nullptr;
+TSimTV2A* SimTV2A = nullptr;
 TSimTV2* SimTV2 = nullptr;
 TSimTV3* SimTV3 = nullptr;
 
@@ -23,6 +24,11 @@ TSimTV1B::TSimTV1B(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget
 
 TSimTV1C::TSimTV1C(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
     : TSimulatorForm(PumpDownLevelWindowSpec(), PumpDownLevelWindowLayout(), Unit, SimulatedTime, parent)
+{
+}
+
+TSimTV2A::TSimTV2A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : TSimulatorForm(LagPumpWindowSpec(), LagPumpWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
@@ -71,6 +77,12 @@ bool CreateSimulatorStartupForm(const QString& FormClass)
             SimTV1C = new TSimTV1C;
         return true;
     }
+    if (FormClass == QStringLiteral("TSimTV2A")) {
+        InitializeInstrumentLocale();
+        if (!SimTV2A)
+            SimTV2A = new TSimTV2A;
+        return true;
+    }
     if (FormClass == QStringLiteral("TSimTV2")) {
         InitializeInstrumentLocale();
         if (!SimTV2)
@@ -99,6 +111,8 @@ void DestroySimulatorForms()
     SimTV1B = nullptr;
     delete SimTV1C;
     SimTV1C = nullptr;
+    delete SimTV2A;
+    SimTV2A = nullptr;
     delete SimTV2;
     SimTV2 = nullptr;
     delete SimTV3;
@@ -116,6 +130,8 @@ TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
         return SimTV1B;
     case 103:
         return SimTV1C;
+    case 104:
+        return SimTV2A;
     case 105:
         return SimTV2;
     case 106:

@@ -38,6 +38,16 @@ public:
     static const TSimulatorWindowSpec& WindowSpec() { return PumpDownLevelWindowSpec(); }
 };
 
+// The lag pump window (application 104): one drive with one to three lag pumps on contactors.
+class TSimTV2A : public TSimulatorForm
+{
+    Q_OBJECT
+public:
+    explicit TSimTV2A(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
+                      QWidget* parent = nullptr);
+    static const TSimulatorWindowSpec& WindowSpec() { return LagPumpWindowSpec(); }
+};
+
 // The duplex window (application 105): two networked drives.
 class TSimTV2 : public TSimulatorForm
 {
@@ -61,12 +71,12 @@ public:
 extern TSimTV1A* SimTV1A;
 extern TSimTV1B* SimTV1B;
 extern TSimTV1C* SimTV1C;
+extern TSimTV2A* SimTV2A;
 extern TSimTV2* SimTV2;
 extern TSimTV3* SimTV3;
 
 // Creates the form of a start-up step when it is one of the simulator
-// windows or the keypad; false for any other class (and for the windows the
-// program does not have yet).
+// windows or the keypad; false for any other class.
 bool CreateSimulatorStartupForm(const QString& FormClass);
 // Frees the forms the start-up created here.
 void DestroySimulatorForms();

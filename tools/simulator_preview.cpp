@@ -1,9 +1,13 @@
 // Opens a simulator window on a fixture drive, running live, to look at it.
 // Not shipped.
-//   simulator_preview [--submersible | --pumpdown | --duplex | --triplex] [--run] [--low-feedback] [--keypad]
-//                     [--pumps N] [--ahead S] [--page N]
+//   simulator_preview [--submersible | --pumpdown | --lagpumps N | --duplex | --triplex] [--run] [--low-feedback]
+//                     [--keypad] [--pumps N] [--ahead S] [--page N]
 //     --submersible   the constant pressure submersible window instead of the simplex one
 //     --pumpdown      the pump-down level window
+//     --lagpumps N    the lag pump window with N (1 to 3) lag pumps on contactors; with --pumps a
+//                     demand for all of them (valve at 50 %, feedback 0, set point 55)
+//     --boost         (lag pumps) after the time ahead, the set point to 15 until the first lag pump
+//                     has gone and the set point boost after it runs
 //     --duplex        the duplex window (two networked drives)
 //     --triplex       the triplex window (three networked drives)
 //     --pumps N       (duplex, triplex) a demand that N pumps share: valve at 50 %, feedback 0,
@@ -40,6 +44,9 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("pumpdown"), QStringLiteral("The pump-down level window.")});
     parser.addOption({QStringLiteral("low-feedback"), QStringLiteral("A low feedback fault and its restart.")});
     parser.addOption({QStringLiteral("ultrasonic"), QStringLiteral("The ultrasonic level transducer.")});
+    parser.addOption(
+        {QStringLiteral("lagpumps"), QStringLiteral("The lag pump window with N lag pumps."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("boost"), QStringLiteral("A lag pump removal and its set point boost.")});
     parser.addOption({QStringLiteral("duplex"), QStringLiteral("The duplex window.")});
     parser.addOption({QStringLiteral("triplex"), QStringLiteral("The triplex window.")});
     parser.addOption({QStringLiteral("pumps"), QStringLiteral("A demand for N pumps."), QStringLiteral("N")});
@@ -61,7 +68,21 @@ int main(int argc, char* argv[])
     Keypad = &keypad;
 
     const int pumps = parser.value(QStringLiteral("pumps")).toInt();
-    if (pumps > 0) {
+    const bool lagPumps = parser.isSet(QStringLiteral("lagpumps"));
+    if (lagPumps) {
+        // Lag pumps on contactors added at 58 Hz after 2 s, removed at 40 Hz after 2 s; a quick integral.
+        for (const auto& [number, value] : {std::pair{"P1-01", 1.0},
+                                            {"P3-03", 58.0},
+                                            {"P3-05", 2.0},
+                                            {"P3-09", 2.0},
+                                            {"P3-14", 2.0},
+                                            {"P3-10", 5.0},
+                                            {"P3-11", 10.0},
+                                            {"b5-03", 1.0},
+                                            {"Q1-01", 55.0}})
+            drive.Set(number, value);
+        drive.Set("P3-00", parser.value(QStringLiteral("lagpumps")).toInt());
+    } else if (pumps > 0) {
         // Three pumps may run; the lag drives at 45 Hz, removed at or below 20 Hz; a quick integral.
         const double setPoint = pumps >= 3 ? 80 : pumps == 2 ? 55 : 30;
         for (const auto& [number, value] : {std::pair{"P1-01", 3.0},
@@ -79,6 +100,8 @@ int main(int argc, char* argv[])
         form = std::make_unique<TSimTV1B>(nullptr, &live.Timers());
     else if (parser.isSet(QStringLiteral("pumpdown")))
         form = std::make_unique<TSimTV1C>(nullptr, &live.Timers());
+    else if (lagPumps)
+        form = std::make_unique<TSimTV2A>(nullptr, &live.Timers());
     else if (parser.isSet(QStringLiteral("duplex")))
         form = std::make_unique<TSimTV2>(nullptr, &live.Timers());
     else if (parser.isSet(QStringLiteral("triplex")))
@@ -117,6 +140,10 @@ int main(int argc, char* argv[])
         // Every tick of the time ahead, not only the last ones a live window keeps.
         live.Timers().SetMaxBacklog(0);
         live.Timers().AdvanceBy(static_cast<int64_t>(ahead * 1e9));
+        if (lagPumps && parser.isSet(QStringLiteral("boost"))) {
+            form->Controller().MoveSetPoint(15);
+            live.Timers().AdvanceBy(static_cast<int64_t>(4.5e9));
+        }
         live.Timers().SetMaxBacklog(100 * kNanosecondsPerMillisecond);
     }
     if (parser.isSet(QStringLiteral("page")))

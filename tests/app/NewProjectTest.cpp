@@ -279,6 +279,33 @@ TEST_F(NewProject, TheTriplexSimulatorRunsThreeShippedDrivesToTheSetPoint)
     RunNetworkedSimulatorToSetPoint<TSimTV3>(84, 3);
 }
 
+// A new lag pump project with three lag pumps on a shipped drive: with a
+// demand the drive alone cannot meet, its window adds all three.
+TEST_F(NewProject, TheLagPumpSimulatorStagesTheLagPumpsOfAShippedDrive)
+{
+    openShippedDatabase();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 104, 3));
+    TSimulatorUnit unit{TSimTV2A::WindowSpec().Kind};
+    TModelScheduler timers;
+    TSimTV2A form{&unit, &timers};
+    form.show();
+    ASSERT_TRUE(form.LagPumps);
+    EXPECT_EQ(form.LagPumps->currentText(), QStringLiteral("3"));
+    form.FEEDBACK_EDITBOX->setText(QStringLiteral("0"));
+    emit form.FEEDBACK_EDITBOX->editingFinished();
+    form.SETPOINT_EDITBOX->setText(QString::number(form.SetPoint->maximum() * 0.9));
+    emit form.SETPOINT_EDITBOX->editingFinished();
+    form.btnAuto->click();
+    timers.AdvanceBy(int64_t(60) * 1000000000);
+
+    EXPECT_EQ(unit.SimDrive1().pumps_running, 4) << unit.SimDrive1().output_frequency_U2 << " Hz";
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("PUMP%1_MODE1").arg(k)))->isActive()) << k;
+    EXPECT_GT(qobject_cast<controls::AnalogDisplay*>(form.Control(QStringLiteral("FLOW_DISPLAY")))->value(), 0);
+    EXPECT_FALSE(form.LagPumps->isEnabled());
+    form.close();
+}
+
 // The series of the sample drive data library reaches Drive Selection
 // through the library cache; its drive chooses its simulator by A1-99.
 TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)

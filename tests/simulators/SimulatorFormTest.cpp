@@ -6,9 +6,8 @@
 #include "SimulatorScenario.h"
 
 #include "TestSupport.h"
-#include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
 #include "app/ModalRunner.h"
+#include "app/mainwindow/Mainform1.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/GradientShape.h"
@@ -19,6 +18,7 @@
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "model/UnitInitialization.h"
+#include "platform/Messages.h"
 #include "simulators/SimulatorWindows.h"
 #include "simulators/TransducerPicture.h"
 
@@ -326,7 +326,7 @@ protected:
         CreateSimulatorStartupForm(QStringLiteral("TSimTV1C"));
         CreateSimulatorStartupForm(QStringLiteral("TSimTV2"));
         CreateSimulatorStartupForm(QStringLiteral("TSimTV3"));
-        CreateSimulatorStartupForm(QStringLiteral("TSimTV2A")); // not in this build
+        CreateSimulatorStartupForm(QStringLiteral("TSimTV2A"));
         window = std::make_unique<TMainform1>();
     }
     void TearDown() override
@@ -355,6 +355,7 @@ TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
     for (const auto& [code, form] : {std::pair<int, TSimulatorForm*>{101, SimTV1A},
                                      {102, SimTV1B},
                                      {103, SimTV1C},
+                                     {104, SimTV2A},
                                      {105, SimTV2},
                                      {106, SimTV3}}) {
         parameters->Set("A1-99", code);
@@ -372,8 +373,8 @@ TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
         EXPECT_FALSE(form->Controller().Showing());
         EXPECT_TRUE(window->BoolMainFormActive);
     }
-    EXPECT_EQ(SimulatorWindowFor(104), nullptr);
-    EXPECT_FALSE(ShowSimulatorWindow(104));
+    EXPECT_EQ(SimulatorWindowFor(107), nullptr);
+    EXPECT_FALSE(ShowSimulatorWindow(107));
 }
 
 TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)
