@@ -32,6 +32,20 @@ struct TDDBLoadingBar {
     std::function<void(const QString& Status, int32_t Pos, bool Finalizing)> UpdateBar;
 };
 
+// The motor tuning command bits of a drive series: which bit of the tuning
+// command monitor carries a command (rows 1 to Count; unused rows hold -1).
+struct auto_tuning_command_row {
+    int32_t Command = -1;
+    int32_t Bit_Position = -1;
+    int32_t Value = -1;
+    int32_t FixedID = -1;
+};
+struct auto_tuning_command_array {
+    static constexpr int32_t kMaxRows = 50;
+    OneBased<auto_tuning_command_row, kMaxRows> Rows;
+    int32_t Count = 0;
+};
+
 // The object registers itself as the scripts' table source while it lives.
 class TDDB : public TScriptTableSource
 {
@@ -129,6 +143,9 @@ public:
     static bool GetFaultInfo_DLL(int32_t loiFaultCode, ALARM_Rec& FaultRecord);
     static bool refresh_DLL_Monitor(int32_t Drive_Record, int32_t Monitor_index);
     static bool update_monitor_signal(int32_t Drive_Record, int32_t Monitor_index);
+    // The tuning command rows of the drive's series (its table MtTuneCommand,
+    // in table order, at most 50); none when the series has no such table.
+    bool Get_Motor_AutoTuning_Commands(int32_t Drive_Record, auto_tuning_command_array& Commands);
 
     // Switching a drive's initialization mode, control method and model
     // (indexes into its software version's lists) with their dependencies.

@@ -5,6 +5,7 @@
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/startup/StartupSeams.h"
 #include "comm/forms/MonitorPanel.h"
+#include "comm/forms/OprPanelForm.h"
 #include "files/forms/DriveConvert.h"
 #include "platform/MainWindowHandle.h"
 
@@ -62,8 +63,8 @@ MainWindowDialogs MainWindowDialogs::Program()
         return r;
     };
     d.showMonitorPanel = ShowMonitorPanel;
-    // Windows still to come join here, each by setting its entry:
-    // d.showDriveControl    the drive control window (the monitor panel's "Drive Control" too)
-    // The network configurator joins through the drive link (its Setup.View.showNetworkConfigurator).
+    d.showDriveControl = [] { ShowDriveControl(); };
+    // Windows still to come join here, each by setting its entry. The network
+    // configurator joins through the drive link (its Setup.View.showNetworkConfigurator).
     return d;
 }
