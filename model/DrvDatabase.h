@@ -11,8 +11,8 @@
 #include "DriveRecords.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
-#include "uReg.h"
 #include "script/ScriptTables.h"
+#include "uReg.h"
 
 #include <QString>
 #include <QVariantList>
@@ -154,14 +154,15 @@ public:
     bool change_drive_KVA_active_drive(int32_t Drive_Record, int32_t Model_Series_index);
     // Marks (PrmDependency 1) the parameters of a library-served drive whose
     // values depend on the capacity.
-    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
-                                                bool boolUpdateDependencies);
+    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue, bool boolUpdateDependencies);
 
     // The conversion rules (ConversionData.h). Each is always true: nothing
     // found leaves a total of 0 or a model of -1. A table that cannot be read
     // is reported once per database file and table, and gives nothing.
     // Fills Drive_Conversion_Series for the drive's series and software version.
     bool Get_Drive_Conversion_Information(int32_t Drive_Record);
+    // The same for a drive named by its series name and software version (a drive file's).
+    bool Get_Drive_Conversion_Information_CMP(const QString& SeriesName, int32_t SoftwareVersion);
     // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1
     // (heavy duty), else those of flag 0 (normal duty).
     bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
@@ -188,6 +189,7 @@ private:
     // The prepared query of a conversion table; null (after the report) when it cannot be read.
     SqlStatement* conversionRows(const QString& Table, const QString& Condition, const char* Function);
     void conversionTableFailed(const QString& Table, const QString& Error, const char* Function);
+    void readConversionEntries(SqlStatement& rows, const char* function);
     // "file/table" of the conversion tables reported unreadable.
     QStringList conversionTablesReported_;
 
@@ -203,8 +205,8 @@ private:
     void selectActiveChoices(int32_t Drive_Record);
     void finishLibraryDrive(int32_t Drive_Record);
     bool changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Array::*Current,
-                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls,
-                    int32_t SeriesCalls, const QString& TextKey);
+                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls, int32_t SeriesCalls,
+                    const QString& TextKey);
     void setStatusText(const QString& Text);
     // Status_Step_Count 0, the bar's maximum, one step.
     void startSteps(int32_t Maximum);

@@ -64,7 +64,7 @@ MainWindowDialogs MainWindowDialogs::Program()
     };
     d.showMonitorPanel = ShowMonitorPanel;
     d.showDriveControl = [] { ShowDriveControl(); };
-    // Windows still to come join here, each by setting its entry. The network
-    // configurator joins through the drive link (its Setup.View.showNetworkConfigurator).
+    // A window still to come joins here by setting its entry. The network
+    // configurator comes with the drive link (its Setup.View.showNetworkConfigurator).
     return d;
 }

@@ -11,6 +11,7 @@
 #include "StartPage.h"
 #include "app/dialogs/PRMADV.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/drivelink/NetworkConfiguratorCommand.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterDriveWrite.h"
 #include "app/project/ProjectCommands.h"
@@ -306,10 +307,7 @@ void TMainform1::PreferencesClick()
 void TMainform1::dxBarButtonNetworkConfigClick()
 {
     const LongCommandScope inactive(BoolMainFormActive);
-    if (!Drive_Select_Serial_Setup)
-        return;
-    Drive_Select_Serial_Setup->btnEthernetConfiguratorClick();
-    Drive_Select_Serial_Setup->Save_Serial_Setup();
+    ShowNetworkConfigurator();
 }
 
 // ---- Help, documentation, version, update, feedback -------------------------------------

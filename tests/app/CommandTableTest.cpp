@@ -323,7 +323,7 @@ TEST_F(CommandTable, CommandsWhoseWindowIsMissingStayOff)
 
 TEST(MainWindowDialogs, TheProgramBindsEveryWindowItHas)
 {
-    // Only the network configurator still waits for its window (through the drive link).
+    // The network configurator comes with the drive link (see CommandsWhoseWindowIsMissingStayOff).
     const MainWindowDialogs program = MainWindowDialogs::Program();
     using W = CommandWindow;
     for (W w : {W::Options, W::Help, W::DriveDocumentation, W::AboutBox, W::RevisionHistory, W::UpdateDialog,
