@@ -126,7 +126,7 @@ bool BuildDriveDatabase(const QString& outputPath, const QByteArray& password,
         SqlConnection db;
         if (!db.open(temp, password, SqlConnection::Mode::Create)) {
             error = QStringLiteral("%1: %2").arg(temp, db.errorText());
-        } else if (!db.begin() || !db.exec(drive_schema::globalTablesSql())) {
+        } else if (!db.begin() || (options.programTables && !db.exec(drive_schema::globalTablesSql()))) {
             error = QStringLiteral("tables of the program: %1").arg(db.errorText());
         } else {
             ok = true;

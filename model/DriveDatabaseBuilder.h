@@ -15,6 +15,9 @@ struct DriveDatabaseSource {
 };
 
 struct DriveDatabaseBuildOptions {
+    // Create the program's tables of a drive database first (off for a
+    // database that holds only what its sources create, like the application list).
+    bool programTables = true;
     // Build the working tables of every software version of every series
     // (a version whose nineteen tables the sources made already keeps them).
     bool buildWorkingTables = true;

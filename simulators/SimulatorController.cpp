@@ -492,6 +492,11 @@ void TSimulatorController::SupportedFunctionsClick()
         SimulatorServices().showInformation(spec_.InformationDocument);
 }
 
+bool TSimulatorController::HelpAvailable() const
+{
+    return static_cast<bool>(SimulatorServices().getHelp);
+}
+
 void TSimulatorController::HELPClick()
 {
     if (SimulatorServices().getHelp)

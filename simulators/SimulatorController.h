@@ -218,6 +218,7 @@ public:
     void SupportedFunctionsClick();
     bool SupportedFunctionsAvailable() const;
     void HELPClick();
+    bool HelpAvailable() const;
 
     // ---- Controls ---------------------------------------------------------------------------
     void SetPointPositionChange() override;

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -741,16 +742,26 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     if (Spec().LagPumpSystem)
         buildLagPumps(layout);
 
+    // "Supported Functions" and, right after it, the window's help (placed by placeLinks).
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
     OvcURL2->setGeometry(layout.Link);
-    OvcURL2->setProperty("link", true);
-    OvcURL2->setCursor(Qt::PointingHandCursor);
-    OvcURL2->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
+    HELP = new TLinkLabel(QStringLiteral("Help"), this);
+    name(HELP, QStringLiteral("HELP"));
+    HELP->setGeometry(layout.Link);
+    HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
+    for (TLinkLabel* link : {OvcURL2, HELP}) {
+        link->setProperty("link", true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
+    }
     connect(OvcURL2, &TLinkLabel::clicked, this, [this] {
         controller_->SupportedFunctionsClick();
         SyncControls();
     });
+    connect(HELP, &TLinkLabel::clicked, this, [this] { controller_->HELPClick(); });
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+    connect(f1, &QShortcut::activated, this, [this] { controller_->HELPClick(); });
 }
 
 void TSimulatorForm::buildLevelScene(const TSimulatorLayout& layout)
@@ -888,6 +899,20 @@ void TSimulatorForm::SyncControls()
         syncLagPumps();
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
+    HELP->setVisible(controller_->HelpAvailable());
+    placeLinks();
+}
+
+void TSimulatorForm::placeLinks()
+{
+    // As wide as their texts in the font they show with (the style sheet's).
+    OvcURL2->ensurePolished();
+    HELP->ensurePolished();
+    const int width = OvcURL2->sizeHint().width();
+    if (OvcURL2->width() != width)
+        OvcURL2->resize(width, OvcURL2->height());
+    const int left = !OvcURL2->isHidden() ? OvcURL2->geometry().right() + 12 : OvcURL2->x();
+    HELP->setGeometry(left, OvcURL2->y(), HELP->sizeHint().width(), OvcURL2->height());
 }
 
 void TSimulatorForm::syncDrive(int n)

@@ -98,6 +98,8 @@ public:
     controls::Pump* Pump1 = nullptr;
     controls::Valve* VALVE1 = nullptr;
     TLinkLabel* OvcURL2 = nullptr;
+    // The window's help topic (also F1).
+    TLinkLabel* HELP = nullptr;
     // The pump-down level window's tank, level readout, sensor selector and transducer pictures.
     controls::Tank* LevelTank = nullptr;
     controls::AnalogDisplay* TANKLEVEL_DISPLAY = nullptr;
@@ -118,6 +120,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeLinks();
     friend class TStatusRows;
     void buildControlPanel(const TSimulatorLayout& layout);
     void buildMotorCurrent(QWidget* parent, const QRect& sliders, const QRect& editBox);

@@ -26,7 +26,9 @@ struct TSimulatorWindowSpec {
     QString FormVariable; // "SimTV1A"
     TSimulatorKind Kind = TSimulatorKind::SimulatorTV1A;
     int32_t ApplicationCode = 101;
-    // The information page shown by "Supported Functions".
+    // The information page shown by "Supported Functions" (TVSIM_INF<nn>.rtf,
+    // SimInfo.h): 2 simplex, 3 submersible, 4 pump-down level, 5 lag pumps on
+    // contactors, 6 duplex, 7 triplex. All six pages ship from data/information-pages.
     int32_t InformationDocument = 2;
     // Client size at design; the reference of every scaling.
     QSize DesignSize{1000, 700};

@@ -1,6 +1,7 @@
 #include "SimulatorWindows.h"
 
 #include "Keypad.h"
+#include "SimulatorSideForms.h"
 #include "controls/InstrumentLook.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -59,6 +60,8 @@ void InitializeInstrumentLocale()
 
 bool CreateSimulatorStartupForm(const QString& FormClass)
 {
+    if (CreateSimulatorSideForm(FormClass))
+        return true;
     if (FormClass == QStringLiteral("TSimTV1A")) {
         InitializeInstrumentLocale();
         if (!SimTV1A)
@@ -105,6 +108,7 @@ bool CreateSimulatorStartupForm(const QString& FormClass)
 
 void DestroySimulatorForms()
 {
+    DestroySimulatorSideForms();
     delete SimTV1A;
     SimTV1A = nullptr;
     delete SimTV1B;

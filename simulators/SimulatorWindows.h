@@ -76,7 +76,8 @@ extern TSimTV2* SimTV2;
 extern TSimTV3* SimTV3;
 
 // Creates the form of a start-up step when it is one of the simulator
-// windows or the keypad; false for any other class.
+// windows, the keypad or a form beside them (SimulatorSideForms.h); false
+// for any other class.
 bool CreateSimulatorStartupForm(const QString& FormClass);
 // Frees the forms the start-up created here.
 void DestroySimulatorForms();

@@ -18,6 +18,7 @@
 //     --low-feedback  a low feedback fault after 3 s that restarts after 5 s (valve open, feedback 20)
 //     --ultrasonic    the pump-down window's sensor selector on the ultrasonic transducer
 //     --keypad        opens the keypad on the set point
+//     --information   the information page first, as the window opens
 
 #include "controls/AppStyle.h"
 #include "controls/InstrumentLook.h"
@@ -26,12 +27,15 @@
 #include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/PumpFixtureDrive.h"
 #include "simulators/Keypad.h"
+#include "simulators/SimInfo.h"
+#include "simulators/SimulatorServices.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTabWidget>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -52,6 +56,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("pumps"), QStringLiteral("A demand for N pumps."), QStringLiteral("N")});
     parser.addOption({QStringLiteral("ahead"), QStringLiteral("Run S seconds ahead."), QStringLiteral("S")});
     parser.addOption({QStringLiteral("page"), QStringLiteral("Show tab N."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("information"), QStringLiteral("The information page first.")});
     parser.addHelpOption();
     parser.process(app);
 
@@ -95,6 +100,12 @@ int main(int argc, char* argv[])
     }
     // The drives run live, after running ahead in simulated time.
     TLiveDriveScheduler live;
+    std::unique_ptr<TSimInformation> information;
+    if (parser.isSet(QStringLiteral("information"))) {
+        information = std::make_unique<TSimInformation>();
+        // The help link shows; its topic goes to the terminal here.
+        SimulatorServices().getHelp = [](const QString& topic) { std::printf("help topic %s\n", qPrintable(topic)); };
+    }
     std::unique_ptr<TSimulatorForm> form;
     if (parser.isSet(QStringLiteral("submersible")))
         form = std::make_unique<TSimTV1B>(nullptr, &live.Timers());

@@ -1,5 +1,7 @@
 #include "ApplicationCodes.h"
 
+#include "model/ApplicationList.h"
+
 const std::vector<TApplicationEntry>& ApplicationEntries()
 {
     static const std::vector<TApplicationEntry> entries = {
@@ -34,6 +36,16 @@ QList<int32_t> OfferedApplications(int32_t SeriesId)
     default:
         return {};
     }
+}
+
+TApplicationLinkText ApplicationLinkText(int32_t Code, int32_t SeriesId, bool Lite, const TApplicationList& List)
+{
+    if (const application_rec* row = List.Find(Code, SeriesId); row && !row->AppTitle.trimmed().isEmpty())
+        return {row->AppTitle, row->DescriptionShort, row->Description};
+    const TApplicationEntry* entry = ApplicationEntryOf(Code);
+    if (!entry)
+        return {};
+    return {entry->Line1, Lite ? entry->Line2Lite : entry->Line2, QString()};
 }
 
 std::vector<TPresetWrite> ApplicationParameterWrites(int32_t Code, int32_t NumberOfLagPumps)

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+class TApplicationList;
+
 struct TApplicationEntry {
     int32_t Code = 0;
     QString Line1;
@@ -31,6 +33,16 @@ constexpr int32_t kTvOmniSeriesId = 357;
 
 // The applications the picker of a series offers, in the picker's order; empty: no picker.
 QList<int32_t> OfferedApplications(int32_t SeriesId);
+
+// What a picker shows for an application: its two lines and a description.
+struct TApplicationLinkText {
+    QString Line1;
+    QString Line2;
+    QString Description;
+};
+// From the application list's row for the code and series when the list has
+// one, else the program's own texts (Lite: the Tivera Lite picker's).
+TApplicationLinkText ApplicationLinkText(int32_t Code, int32_t SeriesId, bool Lite, const TApplicationList& List);
 
 // One parameter value an application start writes, as a display value.
 struct TPresetWrite {

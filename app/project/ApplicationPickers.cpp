@@ -2,6 +2,7 @@
 
 #include "ApplicationCodes.h"
 #include "app/mainwindow/MainCommands.h"
+#include "model/ApplicationList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +18,7 @@ TProjectView3* ProjectView3 = nullptr;
 TApplicationPicker::TApplicationPicker(const QString& objectName, int32_t SeriesId, bool Lite, bool LagPumpList,
                                        QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      offered_(OfferedApplications(SeriesId))
+      offered_(OfferedApplications(SeriesId)), seriesId_(SeriesId), lite_(Lite)
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("New Application Project..."));
@@ -34,10 +35,8 @@ TApplicationPicker::TApplicationPicker(const QString& objectName, int32_t Series
     auto* grid = new QGridLayout;
     int n = 0;
     for (int32_t code : offered_) {
-        const TApplicationEntry* app = ApplicationEntryOf(code);
         auto* link = new QToolButton(this);
         link->setObjectName(QStringLiteral("Application%1").arg(code));
-        link->setText(app->Line1 + u'\n' + (Lite ? app->Line2Lite : app->Line2));
         link->setIcon(ProgramIcon(QStringLiteral("operations")));
         link->setIconSize(QSize(48, 48));
         link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -52,6 +51,7 @@ TApplicationPicker::TApplicationPicker(const QString& objectName, int32_t Series
         ++n;
     }
     layout->addLayout(grid);
+    updateLinkTexts();
 
     if (LagPumpList) {
         auto* row = new QHBoxLayout;
@@ -74,6 +74,17 @@ QToolButton* TApplicationPicker::ApplicationLink(int32_t Code) const
 void TApplicationPicker::FormShow()
 {
     Selection = 0;
+    updateLinkTexts();
+}
+
+void TApplicationPicker::updateLinkTexts()
+{
+    for (int32_t code : offered_) {
+        QToolButton* link = ApplicationLink(code);
+        const TApplicationLinkText text = ApplicationLinkText(code, seriesId_, lite_, ProgramApplicationList());
+        link->setText(text.Line1 + u'\n' + text.Line2);
+        link->setToolTip(text.Description);
+    }
 }
 
 void TApplicationPicker::showEvent(QShowEvent* event)

@@ -24,6 +24,7 @@ public:
     // The link of an application (nullptr when not offered).
     QToolButton* ApplicationLink(int32_t Code) const;
 
+    // Selection := 0; the links take their texts from the application list.
     void FormShow();
 
 protected:
@@ -32,7 +33,11 @@ protected:
     void done(int r) override;
 
 private:
+    void updateLinkTexts();
+
     QList<int32_t> offered_;
+    int32_t seriesId_ = 0;
+    bool lite_ = false;
 };
 
 // Tivera Max drives.

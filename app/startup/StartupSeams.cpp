@@ -15,6 +15,7 @@
 #include "model/ParameterVisibility.h"
 #include "model/forms/DDBStatusWindow.h"
 #include "model/uReg.h"
+#include "simulators/DrvAppDatabase.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QProgressBar>
@@ -89,6 +90,8 @@ void CloseDriveDatabases()
 {
     if (DDB)
         DDB->CloseDataBases();
+    if (DDBApp)
+        DDBApp->close_application_database();
 }
 
 void HideDriveDatabaseStatusWindow()

@@ -21,6 +21,7 @@ bool CheckOrRebuildDriveDataLibraryCache();
 bool OpenDriveDatabases();
 bool DriveDatabaseOpen();
 int32_t DriveDataLibraryCount();
+// Closes the drive databases and the application list.
 void CloseDriveDatabases();
 void HideDriveDatabaseStatusWindow();
 // The name of the active drive database file.

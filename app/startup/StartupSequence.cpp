@@ -51,6 +51,11 @@ std::vector<StartupFormStep> StartupFormSteps()
     };
     for (const char* sim : {"TSimTV2", "TSimTV1A", "TSimTV1B", "TSimTV3", "TSimTV2A", "TSimTV1C"})
         steps.push_back({QString::fromLatin1(sim), simulator, pending(QString::fromLatin1(sim))});
+    // The older simulator window comes first, with the duplex window's step.
+    steps[2].create = [] {
+        CreatePendingForm(QStringLiteral("TSimTV1"));
+        CreatePendingForm(QStringLiteral("TSimTV2"));
+    };
     steps.push_back({QStringLiteral("TKeypad"), {}, pending(QStringLiteral("TKeypad"))});
     steps.push_back({QStringLiteral("TProjectView2"), {}, [] { ProjectView2 = new TProjectView2(Mainform1); }});
     steps.push_back({QStringLiteral("TProjectView3"), {}, [] {
@@ -62,7 +67,11 @@ std::vector<StartupFormStep> StartupFormSteps()
     steps.push_back({QStringLiteral("TPSetup"), {}, [] { PSetup = new TPSetup(Mainform1); }});
     steps.push_back({QStringLiteral("TETHForm"), {}, pending(QStringLiteral("TETHForm"))});
     steps.push_back({QStringLiteral("TDrive_Select_Serial_Setup"), {},
-                     [] { CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup")); }});
+                     [] {
+                         CreateCommunicationForm(QStringLiteral("TDrive_Select_Serial_Setup"));
+                         // The application list opens after the drive selection dialog.
+                         CreatePendingForm(QStringLiteral("TDDBApp"));
+                     }});
     steps.push_back({QStringLiteral("TREVHIS1"), {}, pending(QStringLiteral("TREVHIS1"))});
     steps.push_back({QStringLiteral("TGroupPRM2"), {}, [] {
                          if (!GroupPRM2)

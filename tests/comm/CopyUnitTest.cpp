@@ -375,6 +375,8 @@ TEST_F(CopyUnit, AProjectDriveThatIsNotMadeTheStoredDriveTakesNothing)
 
 TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
 {
+    // The blocks are counted one by one: a reply wait long enough that a busy machine causes no retry.
+    form->Setup.Fields.responseDelay = QStringLiteral("200");
     holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
     buildPersonasDrive();
     Drive_Prm_Array& d = DriveRecord(1);

@@ -292,6 +292,11 @@ TEST_P(ParameterWrite, AListGoesOutInItsOrderByteForByte)
     pdus << read(kStatus) << read(kAutoDependency) << put(kAutoDependency, 2) << put(kVolatileStore, 0) << put(512, 250)
          << put(384, 3) << put(513, 300) << put(384, 3) << put(kAutoDependency, 1) << put(kStore, 0);
     EXPECT_EQ(drive.framesSeen(), framed(pdus));
+    // The drive's request log, one frame a line, in the test report (--gtest_output=xml).
+    QStringList log;
+    for (const QByteArray& frame : drive.framesSeen())
+        log << QString::fromLatin1(frame.toHex(' ').toUpper());
+    RecordProperty("requests", log.join(u'\n').toStdString());
     ASSERT_EQ(asked(messages::kMessageKind),
               QStringList{u"Tivera W"_qs + text(33) + u'|' + text(34) + u"\r\r"_qs + text(35)});
     EXPECT_EQ(onDrive("E2-01"), 50); // left out: it depends on the drive size
@@ -392,6 +397,20 @@ TEST_P(ParameterWrite, ARunningDriveTakesOnlyWhatMayChangeWhileItRuns)
     EXPECT_TRUE(write->Write_One_Parameter_To_Drive(1, index("b1-01"), 2, true, 2));
     EXPECT_EQ(writtenRegisters(), (QList<uint16_t>{384, kStore}));
     EXPECT_EQ(onDrive("b1-01"), 2);
+}
+
+// One value the drive takes but does not store is a failed write, told as such.
+TEST_P(ParameterWrite, OneValueThatTheDriveDoesNotStoreIsAFailedWrite)
+{
+    connect(QStringLiteral("series = TVW"));
+    drive.registers.readOnly(kStore);
+    EXPECT_FALSE(write->Write_One_Parameter_To_Drive(1, index("C1-01"), 432, true, 2));
+    EXPECT_EQ(writtenRegisters(), (QList<uint16_t>{512, kStore}));
+    EXPECT_EQ(onDrive("C1-01"), 432);
+    EXPECT_TRUE(write->Report().sentAll);
+    EXPECT_FALSE(write->Report().stored);
+    ASSERT_FALSE(asked(messages::kMessageDialogKind).isEmpty());
+    EXPECT_TRUE(asked(messages::kMessageDialogKind).last().contains(u"non-volatile memory (ENTER)"_qs));
 }
 
 // A running drive never gets another control method, whether or not the

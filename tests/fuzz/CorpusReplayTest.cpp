@@ -24,6 +24,8 @@ const ReplayedTarget kReplayedTargets[] = {
     {"dependency_scripts", fuzz::DependencyScripts},
     {"modbus_reply", fuzz::ModbusReply},
     {"rtf_text", fuzz::RtfText},
+    {"definition_file", fuzz::DefinitionFile},
+    {"library_cache", fuzz::LibraryCache},
     {"cmp_file", fuzz::CmpFile},
 };
 

@@ -6,9 +6,6 @@
 // Every target is built twice: into a libFuzzer executable (fuzz_<name>, with
 // clang) and into the corpus replay test, which feeds it every file kept
 // under corpus/<name>/ and reproducers/<name>/.
-//
-// Still to come, with the readers they exercise: definition files
-// (definition_file) and the drive data library cache (library_cache).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +23,10 @@ void DependencyScripts(const uint8_t* data, std::size_t size);
 void ModbusReply(const uint8_t* data, std::size_t size);
 // Rich text source, read into a document and written back.
 void RtfText(const uint8_t* data, std::size_t size);
+// A definition file read for the catalogue and applied to a drive of its version.
+void DefinitionFile(const uint8_t* data, std::size_t size);
+// The drive data library cache file, sealed as the program writes it.
+void LibraryCache(const uint8_t* data, std::size_t size);
 // A Ctrlmate drive file: its scrambled header and a parameter list behind it.
 void CmpFile(const uint8_t* data, std::size_t size);
 

@@ -6,13 +6,17 @@
 #include "comm/forms/MonitorPanel.h"
 #include "app/ModalRunner.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "comm/MeterSettings.h"
 #include "comm/MonitorDriveRig.h"
 #include "comm/SignalScaling.h"
 #include "comm/forms/SetMoni.h"
 #include "comm/forms/SignalScalingDialog.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
+#include "controls/SevenSegmentDisplay.h"
+#include "controls/SlidingScale.h"
 #include "controls/StripChart.h"
+#include "files/ReportMarkup.h"
 #include "files/ReportTestSupport.h"
 #include "files/forms/ReportPreview.h"
 #include "model/SetupOptions.h"
@@ -28,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -84,26 +89,66 @@ protected:
 
 TEST_F(MonitorPanelTest, TheMetersFollowTheDrivesMonitorsLive)
 {
+    // Four meters of the four types, each on a monitor of its own.
+    for (int32_t k = 1; k <= kMeterCount; ++k) {
+        Meter_Type[k] = k - 1;
+        SaveMeterSettings(panel->REGIST, k);
+    }
     panel->show();
     EXPECT_EQ(panel->windowTitle(), "Monitor Panel : ONLINE");
     EXPECT_EQ(panel->Meters[1].MonSig->itemText(0), "No Signal Selected");
-    choose(1, u"U1-02"_qs);
-    choose(3, u"U1-03"_qs);
-    rig.setMonitorValue(u"U1-02"_qs, 1500);
+    struct Shown {
+        const char* monitor;
+        double scale; // engineering value of one raw step
+    };
+    const Shown shown[kMeterCount] = {{"U1-02", 0.01}, {"U1-03", 0.1}, {"U1-05", 0.01}, {"U1-07", 1.0}};
+    for (int32_t k = 1; k <= kMeterCount; ++k) {
+        choose(k, QString::fromLatin1(shown[k - 1].monitor));
+        rig.setMonitorValue(QString::fromLatin1(shown[k - 1].monitor), 0);
+    }
     panel->START1Click();
     ASSERT_TRUE(Monitor_Panel_Active) << (answers.asked().empty() ? "" : qPrintable(answers.asked()[0].text));
     EXPECT_FALSE(panel->Meters[1].MonSig->isEnabled());
     controls::AnalogDisplay& v1 = *panel->Meters[1].V;
     controls::DialGauge& gauge = *panel->Meters[1].L;
+    EXPECT_EQ(panel->VisibleMeter(1), panel->Meters[1].L);
+    EXPECT_EQ(panel->VisibleMeter(2), panel->Meters[2].LS);
+    EXPECT_EQ(panel->VisibleMeter(3), panel->Meters[3].DIGP);
+    EXPECT_EQ(panel->VisibleMeter(4), panel->Meters[4].CHART);
     EXPECT_EQ(v1.unitsText(), " Hz");
     EXPECT_EQ(v1.precision(), 2);
     EXPECT_EQ(gauge.minimum(), 0);
     EXPECT_EQ(gauge.maximum(), 60); // the range of the frequency reference: up to the maximum frequency
 
-    for (const uint16_t raw : {uint16_t(4200), uint16_t(2575), uint16_t(0)}) {
-        rig.setMonitorValue(u"U1-02"_qs, raw);
-        EXPECT_TRUE(runUntil([&] { return std::abs(v1.value() - raw * 0.01) < 1e-9; })) << raw;
-        EXPECT_NEAR(gauge.value(), raw * 0.01, 1e-9);
+    // What each meter's own face shows.
+    const auto faceValue = [this](int32_t k) {
+        const TMonitorPanel::Meter& m = panel->Meters[k];
+        switch (k) {
+        case 1:
+            return m.L->value();
+        case 2:
+            return m.LS->value();
+        case 3:
+            return m.DIG->value();
+        default: {
+            const auto& points = m.CHART->channelData(0);
+            return points.isEmpty() ? -1.0 : points.at(points.size() - 1).value;
+        }
+        }
+    };
+    const uint16_t rounds[][kMeterCount] = {{4200, 123, 3000, 310}, {2575, 87, 1500, 325}, {0, 0, 0, 300}};
+    for (const auto& raw : rounds) {
+        for (int32_t k = 1; k <= kMeterCount; ++k)
+            rig.setMonitorValue(QString::fromLatin1(shown[k - 1].monitor), raw[k - 1]);
+        const auto follows = [&] {
+            for (int32_t k = 1; k <= kMeterCount; ++k) {
+                const double expected = raw[k - 1] * shown[k - 1].scale;
+                if (std::abs(panel->Meters[k].V->value() - expected) > 1e-9 || std::abs(faceValue(k) - expected) > 1e-9)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(runUntil(follows)) << raw[0] << " " << raw[1] << " " << raw[2] << " " << raw[3];
     }
     EXPECT_NEAR(gauge.peakValue(), 42.0, 1e-9); // the highest value stays on the peak needle
     panel->btnResetMaxClick(1);
@@ -261,6 +306,42 @@ TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
 
     panel->BackToMonitorClick();
     EXPECT_EQ(panel->MonitorSelection->currentIndex(), 0);
+}
+
+TEST_F(MonitorPanelTest, TheReportIsPreviewedAndPrintedWithThePanelsReadings)
+{
+    panel->show();
+    choose(1, u"U1-02"_qs);
+    rig.setMonitorValue(u"U1-02"_qs, 4875);
+    panel->START1Click();
+    ASSERT_TRUE(Monitor_Panel_Active);
+    ASSERT_TRUE(runUntil([&] { return panel->Meters[1].V->value() == 48.75; }));
+    panel->STOP1Click();
+    ASSERT_TRUE(runUntil([&] { return panel->START1->isEnabled(); }));
+
+    QStringList shown;
+    answers.handle(kReportPreviewKind, [&](modal::Question& q) {
+        const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
+        for (const TPreparedBand& band : report.pages.at(0).bands)
+            for (const TPreparedItem& item : band.items)
+                if (item.object.name == u"SIGNAL1" || item.object.name == u"VAL1" ||
+                    item.object.name == u"ONLINE_Label")
+                    shown << ReportMarkupPlainText(item.object.text).trimmed();
+        return int(mrOk);
+    });
+    panel->PreviewClick();
+    EXPECT_EQ(shown, (QStringList{u"ONLINE"_qs, u"U1-02 Output Frequency"_qs, u"48.75 Hz"_qs}));
+
+    const QString file = report_test::freshFolder() + u"/printed.pdf"_qs;
+    answers.handle(kReportPrintKind, [&](modal::Question& q) {
+        QPrinter* printer = std::any_cast<TReportPrintRequest*>(q.payload)->Printer;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return int(mrOk);
+    });
+    panel->PrintClick();
+    const report_test::ProgramRun text = report_test::run(u"pdftotext"_qs, {file, u"-"_qs});
+    EXPECT_TRUE(text.output.contains("48.75 Hz")) << text.output.toStdString();
 }
 
 TEST_F(MonitorPanelTest, TheDriveControlWindowOpensFromTheLiveLoopAndClosesWithThePanel)

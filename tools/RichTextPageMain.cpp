@@ -1,7 +1,7 @@
-// tvsim-revgen: makes the program's revision history (an RTF file) from its
-// readable source.
+// tvsim-rtfgen: makes one of the program's rich-text pages (the revision
+// history, the simulator information pages) from its readable source.
 //
-//   tvsim-revgen --output OUT.rtf SOURCE.txt
+//   tvsim-rtfgen --output OUT.rtf SOURCE.txt
 //
 // Source lines: "= text" the title, "== text" a version heading, "- text" an
 // item of a list, any other text a paragraph; an empty line ends a paragraph
@@ -23,7 +23,7 @@ namespace
 
 int fail(const QString& text)
 {
-    std::fprintf(stderr, "tvsim-revgen: %s\n", qPrintable(text));
+    std::fprintf(stderr, "tvsim-rtfgen: %s\n", qPrintable(text));
     return 1;
 }
 
@@ -37,10 +37,10 @@ QTextCharFormat textFormat(double points, bool bold, const QColor& colour)
     return f;
 }
 
-class HistoryWriter
+class PageWriter
 {
 public:
-    explicit HistoryWriter(QTextDocument& document) : cursor_(&document) {}
+    explicit PageWriter(QTextDocument& document) : cursor_(&document) {}
 
     void paragraph(const QString& text, const QTextCharFormat& format)
     {
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4 || args[1] != QStringLiteral("--output"))
-        return fail(QStringLiteral("usage: tvsim-revgen --output OUT.rtf SOURCE.txt"));
+        return fail(QStringLiteral("usage: tvsim-rtfgen --output OUT.rtf SOURCE.txt"));
 
     QFile source(args[3]);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     const QColor ink(0x20, 0x36, 0x4d);
     const QColor accent(0x1f, 0x5f, 0xa8);
     QTextDocument document;
-    HistoryWriter out(document);
+    PageWriter out(document);
     QString pending;
     auto flush = [&] {
         if (!pending.isEmpty())
