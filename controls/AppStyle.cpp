@@ -39,7 +39,7 @@ QStatusBar QProgressBar::chunk { background: #6fd08c; }
 #RibbonTabRow QToolButton[quickAccess="true"] { border: none; padding: 2px; }
 #RibbonTabRow QToolButton[quickAccess="true"]:hover { background: #2a74c4; }
 #RibbonTabRow QLabel#AutoUpdate_Label { color: #ffd27a; font-weight: bold; }
-#RibbonPages { background: #ffffff; }
+#RibbonPages, #RibbonPages QScrollArea, QWidget[ribbonPage="true"] { background: #ffffff; }
 QFrame[ribbonGroup="true"] { border-right: 1px solid #dde5ee; }
 #RibbonGroupCaption { color: #5a6d80; font-size: 8pt; padding-bottom: 2px; }
 QFrame[ribbonGroup="true"] QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #20364d; }
@@ -61,6 +61,15 @@ QFrame[ribbonGroup="true"] QToolButton:disabled { color: #9aa0a6; }
 QToolButton[hotSpot="true"] { background: rgba(255, 255, 255, 230); border: 1px solid #b8cce2; border-radius: 6px; color: #1f5fa8; font-weight: bold; padding: 4px; }
 QToolButton[hotSpot="true"]:hover { background: #e6eef6; border-color: #1f5fa8; }
 QToolButton[hotSpot="true"]:disabled { color: #9aa0a6; border-color: #dde5ee; }
+
+#CommandPageHeading { color: #1f5fa8; font-size: 18pt; font-weight: bold; }
+QToolButton[commandLink="true"] { background: #ffffff; border: 1px solid #c4d4e6; border-radius: 6px; color: #1f5fa8; font-size: 11pt; font-weight: bold; padding: 8px 14px; }
+QToolButton[commandLink="true"]:hover { background: #e6eef6; border-color: #1f5fa8; }
+QToolButton[commandLink="true"]:disabled { color: #9aa0a6; border-color: #dde5ee; }
+QToolButton[startLink="true"] { border: none; color: #1f5fa8; text-decoration: underline; }
+QToolButton[startLink="true"]:disabled { color: #9aa0a6; }
+#AboutPage QLabel#lblProgramName { color: #1f5fa8; font-size: 16pt; font-weight: bold; }
+#AboutPage QLabel#lblNotice { color: #5a6d80; }
 
 #LOADING QProgressBar { background: #ffffff; border: none; }
 #LOADING QProgressBar::chunk { background: #0054b8; }

@@ -19,11 +19,13 @@ class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 
-namespace controls {
+namespace controls
+{
 
 enum class RibbonButtonSize { Large, Small };
 
-class RibbonGroup : public QFrame {
+class RibbonGroup : public QFrame
+{
     Q_OBJECT
 public:
     RibbonGroup(const QString& name, const QString& caption, QWidget* parent = nullptr);
@@ -42,7 +44,8 @@ private:
     std::vector<std::pair<const QAction*, QToolButton*>> buttons_;
 };
 
-class Ribbon : public QFrame {
+class Ribbon : public QFrame
+{
     Q_OBJECT
 public:
     explicit Ribbon(QWidget* parent = nullptr);
@@ -73,7 +76,8 @@ signals:
 private:
     struct Tab {
         QString name;
-        QWidget* page = nullptr;
+        QWidget* page = nullptr;  // the groups
+        QWidget* frame = nullptr; // the page in its sideways scroller
         QHBoxLayout* groups = nullptr;
         std::vector<RibbonGroup*> groupList;
     };

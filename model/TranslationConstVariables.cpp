@@ -51,7 +51,7 @@ TTranslationFormVariables::TTranslationFormVariables()
     add("IDS_2", QStringLiteral("I accept"));
     add("IDS_3", QStringLiteral("I do not accept"));
     add("strdefault_project_info_file", QStringLiteral("KCM_PROJ_INFO.rtf"));
-    add("strFeedback_Link", QStringLiteral("mailto:support@korvane.example"));
+    add("strFeedback_Link", kMakerFeedbackLink);
     const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int i = 0; i < 7; ++i)
         siLang1.add(QStringLiteral("IDS_10") + QString::number(i), QString::fromLatin1(days[i]));

@@ -20,3 +20,4 @@ inline const QString kProductTitle = QStringLiteral("Tivera Pump Drive Simulator
 inline const QString kShortProductTitle = QStringLiteral("Tivera Simulator");
 inline const QString kMakerName = QStringLiteral("Korvane");
 inline const QString kMakerWebAddress = QStringLiteral("www.korvane.example");
+inline const QString kMakerFeedbackLink = QStringLiteral("mailto:support@korvane.example");

@@ -40,6 +40,8 @@ int32_t MessageDlgEscapeResult(TMsgDlgButtons Buttons)
 {
     if (Buttons & mbCancel)
         return mrCancel;
+    if (Buttons & mbAbort)
+        return mrAbort;
     if (Buttons & mbNo)
         return mrNo;
     if (Buttons & mbOK)
@@ -66,7 +68,7 @@ QString MessageDlgTitle(TMsgDlgType Type)
 
 int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent)
 {
-    Buttons &= mbYes | mbNo | mbOK | mbCancel;
+    Buttons &= mbAllButtons;
     if (Buttons == 0)
         Buttons = mbOK; // a box always has a way out
     modal::Question q;

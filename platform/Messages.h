@@ -16,8 +16,8 @@
 //        ShowErrorMessage(text);                      // error, OK
 //        ShowInformationMessage(text);                // information, OK
 //        if (MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel) == mrYes) ...
-//    Esc and the close box answer mrCancel when Cancel is offered, else mrNo
-//    when No is, else mrOk when OK is, else mrYes.
+//    Esc and the close box answer mrCancel when Cancel is offered, else
+//    mrAbort when Abort is, else mrNo when No is, else mrOk when OK is, else mrYes.
 //
 // The question's text is the main text, its comment the comment, its mode the
 // mode; a "message-dialog" question carries "type" and "buttons" (ints) in its
@@ -41,6 +41,7 @@ const QString& ProgramName();
 constexpr int32_t mrNone = 0;
 constexpr int32_t mrOk = 1;
 constexpr int32_t mrCancel = 2;
+constexpr int32_t mrAbort = 3;
 constexpr int32_t mrYes = 6;
 constexpr int32_t mrNo = 7;
 
@@ -57,6 +58,8 @@ constexpr TMsgDlgButtons mbYes = 0x01;
 constexpr TMsgDlgButtons mbNo = 0x02;
 constexpr TMsgDlgButtons mbOK = 0x04;
 constexpr TMsgDlgButtons mbCancel = 0x08;
+constexpr TMsgDlgButtons mbAbort = 0x10;
+constexpr TMsgDlgButtons mbAllButtons = mbYes | mbNo | mbOK | mbCancel | mbAbort;
 
 // Shows the standard box and returns the modal result of the button pressed;
 // an empty set shows OK.

@@ -6,7 +6,6 @@
 #include "app/dialogs/OptionsCommand.h"
 #include "app/dialogs/REVHIS1.h"
 #include "app/dialogs/Setup.h"
-#include "app/mainwindow/Mainform1.h"
 #include "controls/uLink.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
@@ -57,16 +56,6 @@ THelp& hlpHelp()
 void ShowHelpTopic(const QString& Topic)
 {
     hlpHelp().HelpTopic(Topic);
-}
-
-void BindInformationCommands(TMainform1& Form)
-{
-    Form.bindCommand(QStringLiteral("PreferencesButton"), ShowOptionsDialog);
-    Form.bindCommand(QStringLiteral("dxbtnOptions"), ShowOptionsDialog);
-    Form.bindCommand(QStringLiteral("HelpContentsButton"), [] { ShowHelpTopic(help_topic::Welcome); });
-    Form.bindCommand(QStringLiteral("RibbonMenuHelpButton"), [] { ShowHelpTopic(help_topic::Welcome); });
-    Form.bindCommand(QStringLiteral("DrivePDFButton"), ShowDriveDocumentation);
-    Form.bindCommand(QStringLiteral("ProgramVersionButton"), ShowAboutBox);
 }
 
 void InstallProgramLinks()

@@ -8,7 +8,6 @@
 
 class QWidget;
 class THelp;
-class TMainform1;
 
 // The Options command (the options dialog, then the database restart question).
 void ShowOptionsDialog();
@@ -20,9 +19,6 @@ void ShowHelpTopic(const QString& Topic);
 
 // The main window's help component, pointed at the program's help pages.
 THelp& hlpHelp();
-
-// Binds the main window's options, help, documentation and version commands.
-void BindInformationCommands(TMainform1& Form);
 
 // Start-up, once: hyperlink labels open their links through the checked
 // opener, help pages show in the help window, and the simulator windows'

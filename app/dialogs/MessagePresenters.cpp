@@ -20,6 +20,7 @@ constexpr ButtonMapping kButtons[] = {
     {mbNo, QMessageBox::No, mrNo},
     {mbOK, QMessageBox::Ok, mrOk},
     {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
 };
 
 const ButtonMapping* mappingOfResult(int32_t result)
@@ -50,7 +51,7 @@ QMessageBox::Icon iconOf(TMsgDlgType type)
 TMsgDlgButtons buttonsOf(const modal::Question& q)
 {
     const TMsgDlgButtons b =
-        TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()) & (mbYes | mbNo | mbOK | mbCancel);
+        TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()) & mbAllButtons;
     return b ? b : mbOK;
 }
 

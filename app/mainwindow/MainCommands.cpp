@@ -25,13 +25,13 @@ const std::vector<RibbonGroupSpec>& MainRibbonGroups()
         {QStringLiteral("TabFile"), QStringLiteral("grpCopyUnit"), QStringLiteral("Copy Unit")},
         {QStringLiteral("TabFile"), QStringLiteral("grpApplication"), QStringLiteral("Application")},
         {QStringLiteral("TabFile"), QStringLiteral("grpNavigate"), QStringLiteral("Navigate")},
-        {QStringLiteral("TabFile"), QStringLiteral("grpApplication"), QStringLiteral("Application")},
         {QStringLiteral("TabFile"), QStringLiteral("grpProjectInfo"), QStringLiteral("Information")},
         {QStringLiteral("TabEdit"), QStringLiteral("grpParameters"), QStringLiteral("Parameters")},
         {QStringLiteral("TabEdit"), QStringLiteral("grpReport"), QStringLiteral("Report")},
         {QStringLiteral("TabEdit"), QStringLiteral("grpDrive"), QStringLiteral("Drive")},
         {QStringLiteral("TabEdit"), QStringLiteral("grpConvert"), QStringLiteral("Conversion")},
         {QStringLiteral("TabStartup"), QStringLiteral("grpStartup"), QStringLiteral("Startup Tools")},
+        {QStringLiteral("TabStartup"), QStringLiteral("grpMonitor"), QStringLiteral("Monitor")},
         {QStringLiteral("TabTools"), QStringLiteral("grpTools"), QStringLiteral("Tools")},
         {QStringLiteral("TabHelp"), QStringLiteral("grpHelp"), QStringLiteral("Help")},
         {QStringLiteral("TabHelp"), QStringLiteral("grpAbout"), QStringLiteral("About")},
@@ -48,20 +48,26 @@ const std::vector<MainCommandSpec>& MainCommands()
     const QString startup = QStringLiteral("TabStartup");
     const QString tools = QStringLiteral("TabTools");
     const QString help = QStringLiteral("TabHelp");
+    const auto always = CommandRule::Always;
+    const auto project = CommandRule::ProjectActive;
+    const auto none = CommandRule::NoEffect;
+    using W = CommandWindow;
+    // name, caption, hint, icon, tab, group, size, visible, rule, window
     static const std::vector<MainCommandSpec> commands = {
         {"ButtonNewProject", "New Project", "Start a new project", "new", home, "grpProject", L},
         {"dxBarButtonOpen", "&Open", "Open a project file", "open", home, "grpProject", L},
-        {"SaveButton", "&Save", "Save the active project", "save", home, "grpProject", S},
+        {"SaveButton", "&Save", "Save the active project", "save", home, "grpProject", S, true, project},
         {"SaveAsButtonProject", "Save As...", "Save the active project under another name", "saveas", home,
-         "grpProject", S},
-        {"CloseProjectButton", "Close Project", "Close the active project", "close", home, "grpProject", S},
+         "grpProject", S, true, project},
+        {"CloseProjectButton", "Close Project", "Close the active project", "close", home, "grpProject", S, true,
+         project},
         {"MobileBackupButton", "Mobile Backup", "Save the modified parameters as a backup for the mobile app",
-         "mobile", home, "grpProject", S},
+         "mobile", home, "grpProject", S, true, project},
         {"ButtonZendraNewProject", "New from Copy Unit", "Start a project from the USB parameter copy unit",
-         "copyunit", home, "grpCopyUnit", L},
+         "copyunit", home, "grpCopyUnit", L, true, CommandRule::CopyUnit},
         {"ButtonZendraWrite", "Write to Copy Unit",
          "Write the project's drive and modified parameters to the USB parameter copy unit", "copyunitwrite", home,
-         "grpCopyUnit", L},
+         "grpCopyUnit", L, true, CommandRule::CopyUnitProject},
         {"DriveSelectionButton", "Drive Selection", "Choose the drive of the active project", "tools", home,
          "grpApplication", L},
         {"ApplicationDemoButton", "&Active Application", "Start the simulator of the project's application",
@@ -73,50 +79,92 @@ const std::vector<MainCommandSpec>& MainCommands()
          "grpNavigate", L},
         {"projectInformationButton", "Project &Info", "Show the project information", "info", home,
          "grpProjectInfo", L},
-        {"PrintButton", "Print Parameters", "Print the active parameter list", "print", home, "grpProjectInfo", L},
+        {"PrintButton", "Print Parameters", "Print the active parameter list", "print", home, "grpProjectInfo", L,
+         true, project},
 
+        {"ParameterOverviewButton", "Parameter &Overview", "Show the parameters of the project", "overview", edit,
+         "grpParameters", L},
         {"ButtonFindParameters", "Find Parameters", "Search the parameters", "search", edit, "grpParameters", L},
+        {"ModifiedParameterOverviewButton", "Modified Parameters (Std)",
+         "Show the parameters that differ from their defaults", "modified", edit, "grpParameters", L},
+        {"ModifiedParameterAppOverviewButton", "Modified Parameters (Appl)",
+         "Show the parameters that differ from the application's presets", "modified", edit, "grpParameters", L},
+        {"CompareParametersButton", "Compare", "Compare the working values with the connected drive", "compare",
+         edit, "grpParameters", L},
         {"PrintReportButton", "&Print / Report Preview", "Preview and print the active parameter list", "print", edit,
-         "grpReport", L},
-        {"ExportPDFButton", "&Export to PDF", "Export Active Parameter List to PDF File", "pdf", edit, "grpReport", L},
-        {"ExportReportButton", "E&xport", "Export the active parameter list", "export", edit, "grpReport", L},
-        {"EmailReportButton", "E-&mail", "Email Active Parameter List", "mail", edit, "grpReport", L},
+         "grpReport", L, true, project},
+        {"ExportPDFButton", "&Export to PDF", "Export Active Parameter List to PDF File", "pdf", edit, "grpReport", L,
+         true, project},
+        {"ExportReportButton", "E&xport", "Export the active parameter list", "export", edit, "grpReport", L, true,
+         project},
+        {"EmailReportButton", "E-&mail", "Email Active Parameter List", "mail", edit, "grpReport", L, true, project},
         {"ReadAllParametersButton", "Read Parameters", "Read all parameters from the drive", "read", edit, "grpDrive",
          L, false},
+        {"InitializeButton", "Initialize", "Initialize the drive", "initialize", edit, "grpDrive", L, false},
         {"WriteAllParametersButton", "Write Parameters", "Write the project's parameters to the drive", "write", edit,
-         "grpDrive", L},
+         "grpDrive", L, true, project},
         {"RestoreParametersButton", "Restore to Defa&ult", "Restore the parameters to factory default", "restore", edit,
          "grpDrive", L},
+        // Shown while the drive has a second application initialization parameter.
         {"InitializeCustomButton", "Custom Initialize", "Initialize the application parameters", "initialize", edit,
          "grpDrive", L, false},
         {"btnConvertProject", "&Convert Project", "Convert the project to another drive", "convert", edit,
-         "grpConvert", L},
+         "grpConvert", L, true, project, W::DriveConversion},
 
-        {"ButtonFlashDrive", "Flash Drive", "Write drive software", "flash", startup, "grpStartup", L},
         {"dxBarButtonNetworkConfig", "Network Configurator", "Configure Ethernet option cards", "network", startup,
-         "grpStartup", L},
+         "grpStartup", L, true, always, W::NetworkConfigurator},
+        {"MonitorButton", "&Monitor", "Show the drive's monitors live", "monitor", startup, "grpMonitor", L, true,
+         always, W::MonitorPanel},
+        {"OperatorPanelButton", "&Drive Control", "Run the drive from this computer", "drivecontrol", startup,
+         "grpMonitor", L, true, always, W::DriveControl},
 
-        {"PreferencesButton", "Op&tions", "Program options", "options", tools, "grpTools", L},
-        {"ToolsButton", "Tools", "Tools", "tools", tools, "grpTools", L, false},
+        {"PreferencesButton", "Op&tions", "Program options", "options", tools, "grpTools", L, true, always,
+         W::Options},
 
-        {"HelpContentsButton", "Program Help", "Show the program help", "help", help, "grpHelp", L},
+        {"HelpContentsButton", "Program Help", "Show the program help", "help", help, "grpHelp", L, true, always,
+         W::Help},
         {"HelpDocsButton", "Help Documents", "Show the help documents", "docs", help, "grpHelp", L},
-        {"DrivePDFButton", "Drive Documention", "Show the drive documentation", "pdf", help, "grpHelp", L},
-        {"AutoUpdateButton", "Check for Update", "Check for a program update", "update", help, "grpAbout", L},
-        {"ProgramVersionButton", "Version", "Program version", "version", help, "grpAbout", L},
+        {"DrivePDFButton", "Drive Documention", "Show the drive documentation", "pdf", help, "grpHelp", L, true,
+         always, W::DriveDocumentation},
+        {"AutoUpdateButton", "Check for Update", "Check for a program update", "update", help, "grpAbout", L, true,
+         always, W::UpdateDialog},
+        {"ProgramVersionButton", "Version", "Program version", "version", help, "grpAbout", L, true, always,
+         W::AboutBox},
 
-        // Quick access and menu commands (not on a ribbon page).
-        {"SaveButtonSmall", "&Save", "Save the active project", "save", {}, {}, S},
-        {"SaveAsButtonSmall", "Save As...", "Save the active project under another name", "saveas", {}, {}, S},
+        // Commands of the pages, the backstage view and the quick access (not on a ribbon page).
+        {"SaveButtonSmall", "&Save", "Save the active project", "save", {}, {}, S, true, project},
+        {"SaveAsButtonSmall", "Save As...", "Save the active project under another name", "saveas", {}, {}, S, true,
+         project},
         {"SaveAsButton", "Save As...", "Save the active project under another name", "saveas", {}, {}, S, false},
         {"dxbtnNew", "New", "Start a new project", "new", {}, {}, S},
-        {"dxbtnPrint", "Print", "Print the active parameter list", "print", {}, {}, S},
-        {"dxbtnCloseProject", "Close Project", "Close the active project", "close", {}, {}, S},
-        {"dxbtnOptions", "Options", "Program options", "options", {}, {}, S},
+        {"dxbtnPrint", "Print", "Print the active parameter list", "print", {}, {}, S, true, project},
+        {"dxbtnCloseProject", "Close Project", "Close the active project", "close", {}, {}, S, true, project},
+        {"dxbtnOptions", "Options", "Program options", "options", {}, {}, S, true, always, W::Options},
         {"dxBarButtonExit", "E&xit", "Close the program", "exit", {}, {}, S},
-        {"RibbonMenuHelpButton", "Help", "Program help", "help", {}, {}, S},
+        {"RibbonMenuHelpButton", "Help", "Program help", "help", {}, {}, S, true, always, W::Help},
+        {"btnProgramHistory", "Program History", "Show the revision history", "history", {}, {}, S, true, always,
+         W::RevisionHistory},
+        {"FeedbackButton", "Submit Comments, Suggestions or Bugs", "Send us your comments by e-mail", "feedback", {},
+         {}, S},
+
+        // Commands of the design without effect.
+        {"ButtonFlashDrive", "Flash Drive", "Write drive software", "flash", startup, "grpStartup", L, false, none},
+        {"TrendRecorderButton", "Trend Recorder", {}, {}, {}, {}, S, false, none},
+        {"FaultStatusButton", "Fault Status", {}, {}, {}, {}, S, false, none},
+        {"MotorTuningButton", "Motor Tuning", {}, {}, {}, {}, S, false, none},
+        {"DataLogFileButton", "Data Log File", {}, {}, {}, {}, S, false, none},
+        {"bnTrace", "Trace", {}, {}, {}, {}, S, false, none},
+        {"ToolsButton", "Tools", "Tools", "tools", tools, "grpTools", L, false, none},
     };
     return commands;
+}
+
+const MainCommandSpec* FindMainCommand(const QString& name)
+{
+    for (const MainCommandSpec& c : MainCommands())
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
 const std::vector<BackstageItemSpec>& MainBackstageItems()
@@ -136,6 +184,25 @@ const std::vector<BackstageItemSpec>& MainBackstageItems()
         {"dxBarButtonExit", "Exit", false, true, true},
     };
     return items;
+}
+
+const std::vector<CommandPageSpec>& MainCommandPages()
+{
+    static const std::vector<CommandPageSpec> pages = {
+        {"ParameterOperationsPage",
+         "Parameter Operations",
+         {"ParameterOverviewButton", "ButtonFindParameters", "ModifiedParameterOverviewButton",
+          "ModifiedParameterAppOverviewButton", "CompareParametersButton", "ReadAllParametersButton",
+          "WriteAllParametersButton", "RestoreParametersButton"}},
+        {"StartupToolsPage", "Startup Tools", {"dxBarButtonNetworkConfig", "MonitorButton", "OperatorPanelButton"}},
+        {"HelpPage",
+         "Help",
+         {"HelpContentsButton", "DrivePDFButton", "AutoUpdateButton", "ProgramVersionButton", "FeedbackButton"}},
+        {"bvtsHelpPage",
+         {},
+         {"HelpContentsButton", "DrivePDFButton", "AutoUpdateButton", "btnProgramHistory", "FeedbackButton"}},
+    };
+    return pages;
 }
 
 const std::vector<HotSpotSpec>& MainHotSpots()

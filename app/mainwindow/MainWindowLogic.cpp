@@ -1,5 +1,7 @@
 #include "MainWindowLogic.h"
 
+#include "MainCommands.h"
+
 #include "model/SharedHelpers.h"
 
 #include <QFileInfo>
@@ -120,6 +122,19 @@ QString ActiveProjectFileName(const QString& savedFileName, const QString& proje
     return defaultName;
 }
 
+QString ConvertedProjectFileName(const QString& SavedFileName, const QString& SeriesDisplayName,
+                                 const QString& ConversionText)
+{
+    if (SavedFileName.isEmpty())
+        return SeriesDisplayName + QStringLiteral(" Project");
+    QString base = SavedFileName;
+    const qsizetype dot = base.lastIndexOf(u'.');
+    const qsizetype slash = std::max(base.lastIndexOf(u'/'), base.lastIndexOf(u'\\'));
+    if (dot > slash)
+        base.truncate(dot);
+    return base + ConversionText + SeriesDisplayName + u'.' + QStringLiteral("KTVSIMProj");
+}
+
 bool ProgramCanWork(bool dataBaseOpen, int32_t libraryCount)
 {
     return dataBaseOpen || libraryCount > 0;
@@ -139,14 +154,12 @@ const QStringList& hotSpotNames()
 
 QStringList ProjectCommandNames()
 {
-    return {QStringLiteral("btnConvertProject"),  QStringLiteral("CloseProjectButton"),
-            QStringLiteral("dxbtnCloseProject"),  QStringLiteral("SaveButtonSmall"),
-            QStringLiteral("SaveButton"),         QStringLiteral("SaveAsButtonProject"),
-            QStringLiteral("bvtsSave"),           QStringLiteral("bvtsSaveAs"),
-            QStringLiteral("PrintReportButton"),  QStringLiteral("dxbtnPrint"),
-            QStringLiteral("PrintButton"),        QStringLiteral("ExportPDFButton"),
-            QStringLiteral("ExportReportButton"), QStringLiteral("EmailReportButton"),
-            QStringLiteral("MobileBackupButton"), QStringLiteral("WriteAllParametersButton")};
+    QStringList names;
+    for (const MainCommandSpec& c : MainCommands())
+        if (c.rule == CommandRule::ProjectActive)
+            names << c.name;
+    names << QStringLiteral("bvtsSave") << QStringLiteral("bvtsSaveAs");
+    return names;
 }
 
 QStringList MenuFunctionControlNames()

@@ -108,15 +108,46 @@ QString MainWindowCaption(Project_Tabs_Type status, int32_t activeDrive, const Q
 // project name made a valid file name, else the default name.
 QString ActiveProjectFileName(const QString& savedFileName, const QString& projectName, const QString& defaultName);
 
+// The name a converted project is offered under: the saved name without its
+// extension + ConversionText + the new series' display name + ".KTVSIMProj",
+// or, for a project never saved, the display name + " Project".
+QString ConvertedProjectFileName(const QString& SavedFileName, const QString& SeriesDisplayName,
+                                 const QString& ConversionText);
+
 // Without an open drive database and without any drive data library the program cannot work.
 bool ProgramCanWork(bool dataBaseOpen, int32_t libraryCount);
 
 // The command sets switched as a whole, by control name.
-QStringList ProjectCommandNames();             // enabled exactly while a project is active
+QStringList ProjectCommandNames();             // enabled exactly while a project is active (the table's rule)
 QStringList MenuFunctionControlNames();        // switched by enable_menu_functions
 QStringList NoDatabaseDisabledControlNames();  // disabled when no database is open
 QStringList NoDatabaseHiddenTabNames();        // ribbon tabs hidden then
 QStringList NoDatabaseHiddenCommandNames();    // commands and backstage tabs hidden then
+
+// The convention of the long commands: the main window counts as inactive
+// while one runs (the heartbeat's fast refresh pauses) and as active again on
+// every way out; a long command run by another leaves it inactive until the
+// outer one ends.
+class LongCommandScope
+{
+public:
+    explicit LongCommandScope(bool& MainFormActive) : active_(MainFormActive)
+    {
+        ++depth_;
+        active_ = false;
+    }
+    ~LongCommandScope()
+    {
+        if (--depth_ == 0)
+            active_ = true;
+    }
+    LongCommandScope(const LongCommandScope&) = delete;
+    LongCommandScope& operator=(const LongCommandScope&) = delete;
+
+private:
+    bool& active_;
+    inline static int depth_ = 0;
+};
 
 struct HotSpotPlace {
     QString name;

@@ -1,11 +1,12 @@
 #include "Mainform1.h"
 
 #include "app/startup/CommandLineFile.h"
+#include "BackstageAboutPage.h"
 #include "app/dialogs/PRMADV.h"
-#include "app/drivelink/NetworkConfiguratorCommand.h"
-#include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
+#include "app/parameters/MODSELECT.h"
+#include "app/parameters/SearchIt.h"
 #include "app/project/ProjectCommands.h"
 #include "RecentDocuments.h"
 #include "platform/Messages.h"
@@ -13,7 +14,6 @@
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
-#include "comm/forms/OprPanelForm.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -21,7 +21,9 @@
 #include "model/CommSetup.h"
 #include "model/ParameterLookup.h"
 #include "model/TranslationHandling.h"
+#include "model/TranslationConstVariables.h"
 #include "platform/MainWindowHandle.h"
+#include "platform/LinkOpener.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QAction>
@@ -65,10 +67,9 @@ MainWindowServices MainWindowServices::Program()
     s.closeDatabases = CloseDriveDatabases;
     s.pause = WaitWithEventLoop;
     s.processMessages = [] { QCoreApplication::processEvents(); };
-    s.refreshRecentLinks = RefreshRecentDocumentLinks;
     s.dataBaseOpen = DriveDatabaseOpen;
     s.libraryCount = DriveDataLibraryCount;
-    // openFile, saveProject and the recent documents stay empty: the window uses its own.
+    // openFile, saveProject, the recent documents and their links stay empty: the window uses its own.
     s.updateMonitorPanel = UpdateMonitorPanel;
     s.serialHeartBeat = SerialHeartBeat;
     s.serialLockout = SerialLockout;
@@ -79,6 +80,8 @@ MainWindowServices MainWindowServices::Program()
     s.displayLevel = ParameterDisplayLevel;
     s.hideDatabaseStatus = HideDriveDatabaseStatusWindow;
     s.hideLoadingScreen = [] {};
+    s.chooseModifiedOverview = ChooseModifiedOverview;
+    s.openLink = [](const QString& Link) { return platform::OpenLink(Link, Program_Folder); };
     return s;
 }
 
@@ -163,7 +166,6 @@ void TMainform1::buildWindow()
         auto* action = new QAction(ProgramIcon(spec.icon), spec.caption, this);
         action->setObjectName(spec.name);
         action->setToolTip(spec.hint);
-        action->setStatusTip(spec.hint);
         action->setVisible(spec.visible);
         action->setEnabled(false);
         commands_.insert(spec.name, action);
@@ -189,6 +191,8 @@ void TMainform1::buildWindow()
     AutoUpdate_Label = new QLabel(ribbon_);
     AutoUpdate_Label->setObjectName(QStringLiteral("AutoUpdate_Label"));
     AutoUpdate_Label->hide();
+    AutoUpdate_Label->setCursor(Qt::PointingHandCursor);
+    AutoUpdate_Label->installEventFilter(this); // a click runs the update check
     ribbon_->addCornerWidget(AutoUpdate_Label);
     for (const QString& name : {QStringLiteral("SaveButtonSmall"), QStringLiteral("SaveAsButtonSmall"),
                                 QStringLiteral("RibbonMenuHelpButton")}) {
@@ -231,10 +235,15 @@ void TMainform1::buildWindow()
     searchPanel->setObjectName(QStringLiteral("SearchPanel"));
     auto* searchLayout = new QHBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Active Search:"), searchPanel));
     SearchEdit = new QLineEdit(searchPanel);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-    SearchEdit->setPlaceholderText(QStringLiteral("Search parameters"));
-    searchLayout->addWidget(SearchEdit);
+    SearchEdit->setPlaceholderText(QStringLiteral("Search parameters and monitors"));
+    SearchEdit->setMaxLength(kSearchTextMaxLength);
+    SearchEdit->setValidator(NewSearchTextValidator(SearchEdit));
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->installEventFilter(this);
+    searchLayout->addWidget(SearchEdit, 1);
     overviewLayout->addWidget(searchPanel);
     auto* split = new QSplitter(overview);
     ParameterGroupTree = new QTreeView(split);
@@ -245,6 +254,7 @@ void TMainform1::buildWindow()
     overviewLayout->addWidget(split, 1);
     overviewLayout->addWidget(buildReportPanel(overview));
     ParameterTabs->addTab(overview, QStringLiteral(" Parameters "));
+    // Pages 2 to 4 are pages of command links (buildCommandPages); page 5 is the flash-tool page.
     for (const char* caption : {"Parameter Operations ", "Startup Tools ", "Help ", "Flash Tool"}) {
         auto* page = new QWidget(ParameterTabs);
         ParameterTabs->addTab(page, QString::fromLatin1(caption));
@@ -288,15 +298,10 @@ void TMainform1::buildWindow()
     connect(statusTimer_, &QTimer::timeout, this, &TMainform1::StatusBarInfoUpdateTimer);
 
     connectOverview();
+    buildCommandPages();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
-    bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
-    bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
-    bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
-    bindCommand(QStringLiteral("DriveControlButton"), [] { ShowDriveControl(); });
-    bindCommand(QStringLiteral("dxBarButtonNetworkConfig"), ShowNetworkConfigurator);
+    bindMainCommands();
     bindProjectStartCommands();
-    BindInformationCommands(*this);
-    bindConvertProjectCommand();
     resize(1280, 800);
 }
 
@@ -376,6 +381,9 @@ void TMainform1::FormCreate()
     BoolCommandFileActive = false;
     SaveMultiplexPictures(Temp_Folder);
     RecentFileIndexSelected = -1;
+    feedbackLink_ = Product_Link_Table[0].isEmpty() ? kMakerFeedbackLink : Product_Link_Table[0];
+    if (Services.refreshRecentLinks)
+        Services.refreshRecentLinks();
     heartbeatTimer_->start();
 }
 
@@ -403,7 +411,23 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
         return;
     boundCommands_.insert(name);
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    action->setEnabled(ruleEnabled_.value(name, true));
+    action->setEnabled(ruleEnabled_.value(name, true) && commandWindowAvailable(name));
+}
+
+bool TMainform1::commandWindowAvailable(const QString& name) const
+{
+    const MainCommandSpec* spec = FindMainCommand(name);
+    return !spec || Dialogs.has(spec->window);
+}
+
+void TMainform1::refreshCommandStates()
+{
+    for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+        const bool effective = ruleEnabled_.value(it.key(), true) && boundCommands_.contains(it.key()) &&
+                               commandWindowAvailable(it.key());
+        if (it.value()->isEnabled() != effective)
+            it.value()->setEnabled(effective);
+    }
 }
 
 QAction* TMainform1::command(const QString& name) const
@@ -415,6 +439,8 @@ bool TMainform1::controlEnabledByRules(const QString& name) const
 {
     if (ruleEnabled_.contains(name))
         return ruleEnabled_.value(name);
+    if (commands_.contains(name))
+        return true; // no rule has switched it
     if (QWidget* w = controlWidget(name))
         return w->isEnabled();
     return false;
@@ -446,7 +472,7 @@ void TMainform1::setControlEnabled(const QString& name, bool enabled)
 {
     ruleEnabled_.insert(name, enabled);
     if (QAction* a = commands_.value(name)) {
-        const bool effective = enabled && boundCommands_.contains(name);
+        const bool effective = enabled && boundCommands_.contains(name) && commandWindowAvailable(name);
         if (a->isEnabled() != effective)
             a->setEnabled(effective);
         return;
@@ -496,7 +522,8 @@ void TMainform1::FormShow()
     FormResize();
     ReportSelectionChange();
     ribbon_->setCurrentTab(QStringLiteral("TabFile"));
-    feedbackLink_ = Product_Link_Table[0];
+    // The feedback goes to the product's link, else to the maker's mail address.
+    feedbackLink_ = Product_Link_Table[0].isEmpty() ? kMakerFeedbackLink : Product_Link_Table[0];
     setWindowTitle(strPROGRAM_NAME_MAINFORM_TITLE);
 
     // The update dialog gets the server's address and credentials from the settings.
@@ -667,6 +694,8 @@ void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
         }
         clearTree();
         Application_Parameter_Count = 0;
+        QuickSetup_Parameter_Count = 0;
+        QuickSetup_Parameter_List.clear();
     }
     Project_Status = Mode;
 }
@@ -776,6 +805,7 @@ void TMainform1::StatusBarInfoUpdateTimer()
     }
     in.showAddressInfo = OptionShowAddressInfo();
     applyStatusBarState(ComputeStatusBarState(in));
+    refreshCommandStates(); // windows that joined since
     statusTimer_->start();
 }
 
@@ -876,6 +906,7 @@ void TMainform1::WelcomeWindowClick()
 void TMainform1::clear_and_enable_search()
 {
     SearchEdit->setEnabled(true);
+    const QSignalBlocker quiet(SearchEdit); // emptying the box is not a search
     SearchEdit->clear();
 }
 

@@ -4,6 +4,7 @@
 // the closing sequence. Its rules live in MainWindowLogic; the calls into
 // other parts of the program go through Services, which tests replace.
 
+#include "MainWindowDialogs.h"
 #include "MainWindowLogic.h"
 #include "app/parameters/MonitorOverview.h"
 #include "app/parameters/ParameterOverview.h"
@@ -40,7 +41,10 @@ class TReportPanel;
 struct TReportObject;
 enum class TReportExportFormat;
 class TRecentDocumentsController;
-namespace controls {
+class TRecentDocumentsPane;
+class TBackstageAboutPage;
+namespace controls
+{
 class Backstage;
 class Ribbon;
 } // namespace controls
@@ -49,7 +53,7 @@ class Ribbon;
 struct MainWindowServices {
     std::function<bool()> closeCommunications;
     std::function<void()> closeDatabases;
-    std::function<void(int)> pause;            // an event-loop wait
+    std::function<void(int)> pause; // an event-loop wait
     std::function<void()> processMessages;
     std::function<void()> loadRecentDocuments;
     std::function<void()> saveRecentDocuments;
@@ -75,6 +79,8 @@ struct MainWindowServices {
     // The "Modified Parameter Overview" choice of the compare view: the chosen
     // filter mode, or nothing when cancelled; unset, it is cancelled.
     std::function<std::optional<Parameter_Overview_Filter_Type>()> chooseModifiedOverview;
+    // Opens a link with the desktop (web pages, the feedback mail); unset, nothing opens.
+    std::function<bool(const QString&)> openLink;
 
     // The program's own services.
     static MainWindowServices Program();
@@ -87,7 +93,8 @@ void SaveMultiplexPictures(const QString& folder);
 // Waits for ms milliseconds in an event loop (the window keeps painting).
 void WaitWithEventLoop(int ms);
 
-class TMainform1 : public QMainWindow {
+class TMainform1 : public QMainWindow
+{
     Q_OBJECT
 public:
     enum class Overview_Type {
@@ -154,6 +161,47 @@ public:
     TProjectCommands& ProjectCommands() const { return *projectCommands_; }
     void WelcomeWindowClick();
     void dxBarButtonExitClick();
+
+    // ---- The ribbon's and the backstage view's commands (MainformCommands.cpp).
+    // The windows the commands open that live elsewhere; a command whose window is missing stays disabled.
+    MainWindowDialogs Dialogs = MainWindowDialogs::Program();
+    void ParameterOperationsClick();
+    void HelpDocsClick();
+    void ReadAllParametersClick();
+    void InitializeClick();
+    void InitializeCustomButtonClick();
+    void RestoreParametersClick();
+    void projectInformationButtonClick();
+    void PreferencesClick();
+    void btnConvertProjectClick(); // MainformConvertProject.cpp
+    void dxBarButtonNetworkConfigClick();
+    void HelpContentsClick();
+    void GetHelp(const QString& HelpStr);
+    void DrivePDFClick();
+    void ProgramVersionClick();
+    void btnProgramHistoryClick();
+    void AutoUpdate_Click();
+    void DummyLinkClick();
+    void MonitorClick();
+    void OperatorPanelClick();
+    // Applies every command's rule, handler and window again (after Dialogs changed).
+    void refreshCommandStates();
+    // The page of the start area that is shown (0 welcome, 1 parameters, 2 operations, 3 startup tools, 4 help).
+    int CurrentPage() const;
+    TBackstageAboutPage* AboutPage() const { return aboutPage_; }
+    TRecentDocumentsPane* RecentDocumentsPane() const { return recentPane_; }
+
+    // ---- Search, compare and the modified views (MainformSearch.cpp).
+    void FindParametersClick();
+    void SearchEditPropertiesChange();
+    void SearchEditExit();
+    void Set_Filter_Overview(int32_t Active_Parameter_Record, Parameter_Overview_Filter_Type Mode);
+    void ModifiedParameterOverviewClick();
+    void ModifiedParameterAppOverviewClick();
+    void CompareParametersClick();
+    QLineEdit* SearchBox() const { return SearchEdit; }
+    // The tree node (group item index) whose group item has the tree node id; -1 when the tree has none.
+    int32_t TreeIndexOfNodeId(int32_t TreeNodeId) const;
 
     // Overview and report page operations that the project state switch uses.
     void Clear_Parameter_Overview();
@@ -254,9 +302,6 @@ public:
     void SimulatorClick();
     void GetApplicationClick();
 
-    // Convert Project: the Drive Conversion window for the active drive (MainformConvertProject.cpp).
-    void btnConvertProjectClick();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -276,7 +321,6 @@ private:
     // Opening, saving and closing projects, the recent documents and the project information.
     void attachProjectCommands();
     void bindProjectStartCommands();
-    void bindConvertProjectCommand();
     // The first steps of every project start, and the steps once the drive's tables exist.
     void projectReset();
     void projectStart();
@@ -285,6 +329,16 @@ private:
     // The drive chosen in the drive selection dialog starts the project (its tables, then the start window).
     void startWithSelectedDrive(bool ClearModified);
     bool askStartNewProject();
+    // The commands and pages of the ribbon, the start area and the backstage view (MainformCommands.cpp).
+    void bindMainCommands();
+    void buildCommandPages();
+    bool commandWindowAvailable(const QString& Name) const;
+    // The overview rebuilt for the active drive: drive columns cleared, first node, rows, overview shown.
+    void showFirstTreeNodeOverview(bool ShowOverview);
+    void runInitialize(bool Custom);
+    void restoreDefaultsAfterInitialization();
+    // Selects the tree node of a group item by its tree node id and runs the tree change; false when absent.
+    bool selectTreeNodeById(int32_t TreeNodeId);
     // The overview page (Mainform1Overview.cpp).
     QWidget* buildOverviewGrids(QWidget* Parent);
     void connectOverview();
@@ -301,7 +355,7 @@ private:
 
     controls::Ribbon* ribbon_ = nullptr;
     controls::Backstage* backstage_ = nullptr;
-    QStackedWidget* pages_ = nullptr;   // the ribbon page and the backstage page
+    QStackedWidget* pages_ = nullptr; // the ribbon page and the backstage page
     QTabWidget* ParameterTabs = nullptr;
     StartPage* startPage_ = nullptr;
     QTreeView* ParameterGroupTree = nullptr;
@@ -334,12 +388,11 @@ private:
     TReportPanel* ReportSelection = nullptr;
     QString feedbackLink_;
     std::unique_ptr<TProjectCommands> projectCommands_;
+    TRecentDocumentsPane* recentPane_ = nullptr;
+    TBackstageAboutPage* aboutPage_ = nullptr;
 };
 
 extern TMainform1* Mainform1;
-// The file name a converted project proposes: the saved name without its
-// extension, " Conversion to " and the target series, or the series and " Project".
-QString ConvertedProjectFileName(const QString& SavedFileName, const QString& SeriesName);
 // The parameter index of the overview row last clicked or focused; -1 while
 // no valid row is focused, 0 after the overview was cleared.
 extern int32_t Overview_Selected_Parameter;

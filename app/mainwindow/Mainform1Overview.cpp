@@ -14,6 +14,7 @@
 #include "model/ParameterVisibility.h"
 #include "script/ScriptEngineHooks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -211,6 +212,7 @@ void TMainform1::connectOverview()
     connect(PRMGRID->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { ParameterFocusedRecordChanged(current); });
     connect(Edit_Parameter, &QPushButton::clicked, this, &TMainform1::Edit_ParameterClick);
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditPropertiesChange(); });
     ScriptEngineHooks().VisibleGroupEditor = [] {
         return GroupPRM2 && GroupPRM2->isVisible() ? static_cast<QWidget*>(GroupPRM2) : nullptr;
     };
@@ -224,6 +226,17 @@ bool TMainform1::eventFilter(QObject* watched, QEvent* event)
             ParameterKeyPress(13);
             return true;
         }
+    }
+    if (watched == AutoUpdate_Label && event->type() == QEvent::MouseButtonRelease) {
+        if (QAction* a = command(QStringLiteral("AutoUpdateButton")); a && a->isEnabled())
+            a->trigger();
+        return true;
+    }
+    if (watched == SearchEdit) {
+        if (event->type() == QEvent::MouseButtonPress && SearchEdit->isEnabled())
+            SearchEditPropertiesChange();
+        else if (event->type() == QEvent::FocusOut)
+            SearchEditExit();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -278,13 +291,6 @@ bool TMainform1::SelectTreeNode(int32_t StateIndex)
         ParameterGroupTree->setCurrentIndex(found.first());
     ParameterGroupTreeClick();
     return true;
-}
-
-void TMainform1::GetQuickPrmClick()
-{
-    QuickSetup_Parameter_List =
-        Services.quickSetupParameterList ? Services.quickSetupParameterList(Active_Drive_Record) : LPSCRIPTGETDBINFO{};
-    QuickSetup_Parameter_Count = static_cast<int32_t>(QuickSetup_Parameter_List.size());
 }
 
 void TMainform1::Initialize_parameter_tree(int32_t Active_Parameter_Record)
@@ -430,8 +436,10 @@ void TMainform1::ParameterGroupTreeClick()
 
 void TMainform1::ParameterOverviewClick()
 {
+    ShowBackstage(false);
     ParameterTabs->setCurrentIndex(1);
     ReportSelection->setCurrentIndex(0);
+    Set_Filter_Overview(Active_Drive_Record, Parameter_Overview_Filter_Type::None);
     if (Project_Status != Project_Tabs_Type::Project_Active || treeModel_->rowCount() == 0)
         return;
     const QModelIndex first = treeModel_->index(0, 0);

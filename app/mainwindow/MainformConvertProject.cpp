@@ -7,44 +7,36 @@
 #include "Mainform1.h"
 #include "app/project/ProjectCommands.h"
 #include "controls/Ribbon.h"
-#include "files/FileProject.h"
-#include "files/forms/DriveConvert.h"
 #include "model/CatalogueLookups.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 
+#include <QTabWidget>
+
 namespace
 {
 const QString kNoProjectQuestion =
     QStringLiteral("There is currently no project active, would you like to start a new project?");
-const QString kConversionTo = QStringLiteral(" Conversion to "); // "IDS_182"
+
+// Every way out of the command switches the commands on again.
+class CommandsOnAtExit
+{
+public:
+    explicit CommandsOnAtExit(TMainform1& Window) : window_(Window) {}
+    ~CommandsOnAtExit() { window_.enable_menu_functions(true); }
+    CommandsOnAtExit(const CommandsOnAtExit&) = delete;
+    CommandsOnAtExit& operator=(const CommandsOnAtExit&) = delete;
+
+private:
+    TMainform1& window_;
+};
 } // namespace
-
-void TMainform1::bindConvertProjectCommand()
-{
-    bindCommand(QStringLiteral("btnConvertProject"), [this] { btnConvertProjectClick(); });
-}
-
-QString ConvertedProjectFileName(const QString& SavedFileName, const QString& SeriesName)
-{
-    if (SavedFileName.isEmpty())
-        return SeriesName + QStringLiteral(" Project");
-    return ChangeFileNameExtension(SavedFileName, QString()) + kConversionTo + SeriesName + u'.' +
-           kProjectFileExtension;
-}
 
 void TMainform1::btnConvertProjectClick()
 {
-    struct Done {
-        TMainform1* w;
-        ~Done()
-        {
-            w->enable_menu_functions(true);
-            w->BoolMainFormActive = true;
-        }
-    } done{this};
-    BoolMainFormActive = false;
+    const LongCommandScope inactive(BoolMainFormActive);
+    const CommandsOnAtExit commandsOn(*this);
     if (Project_Status != Project_Tabs_Type::Project_Active || !IsValidDriveNumber(Active_Drive_Record)) {
         ShowBackstage(false);
         if (MessageDlg(kNoProjectQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) == mrYes)
@@ -53,18 +45,21 @@ void TMainform1::btnConvertProjectClick()
     }
     if (Project_Network.Project_Modified || AnyDriveModified()) {
         const int32_t answer =
-            MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, this);
-        if (answer == mrCancel || (answer == mrYes && !SaveProject()))
+            MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, this);
+        if (answer != mrYes && answer != mrNo)
+            return;
+        if (answer == mrYes && !SaveProject())
             return;
     }
     ShowBackstage(false);
-    const int32_t source = Active_Drive_Record;
-    if (ShowDriveConversion(source, this) != 1)
+    if (!Dialogs.showDriveConversion)
         return;
-
-    if (DriveRecord(source).Comm_setup.Online_Active && Services.closeCommunications)
+    const DriveConversionResult converted = Dialogs.showDriveConversion(Active_Drive_Record, 0);
+    if (converted.result != 1 || !IsValidDriveNumber(converted.TEMP_RECORD_ACTIVE))
+        return;
+    if (DriveRecord(Active_Drive_Record).Comm_setup.Online_Active && Services.closeCommunications)
         Services.closeCommunications();
-    Active_Drive_Record = DriveConverterSelect->Conversion.TEMP_RECORD_ACTIVE;
+    Active_Drive_Record = converted.TEMP_RECORD_ACTIVE;
     ClearDrivesModified();
     Clear_Parameter_Overview();
     Clear_Monitor_Overview();
@@ -73,12 +68,15 @@ void TMainform1::btnConvertProjectClick()
     clear_and_enable_search();
     clear_email_form();
     clear_drive_setting_overview();
-
+    enable_menu_functions(true);
+    // The converted project exists only here: it counts as modified and has
+    // no file yet, so that saving asks where, offering the proposed name.
     const Drive_Series_Rec* series = ActiveSeriesOf(DriveRecord(Active_Drive_Record));
-    ProjectCommands().ProposedFileName =
-        ConvertedProjectFileName(Project_Network.Saved_File_Name, series ? series->display_name : QString());
+    projectCommands_->ProposedFileName = ConvertedProjectFileName(
+        Project_Network.Saved_File_Name, series ? series->display_name : QString(), siLang1[QStringLiteral("IDS_182")]);
     Project_Network.Saved_File_Name.clear();
     Project_Network.Project_Modified = true;
     ribbon_->setCurrentTab(QStringLiteral("TabFile"));
-    ParameterOverviewClick();
+    ParameterTabs->setCurrentIndex(1);
+    showFirstTreeNodeOverview(false);
 }

@@ -33,12 +33,14 @@ void TMainform1::WriteAllParametersClick()
     }
     if (MessageDlg(kWriteAllQuestion.arg(list.size()), TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
         return;
-    BoolMainFormActive = false;
-    enable_menu_functions(false);
     ParameterWriteReport report;
-    const bool written = Write_Project_Parameters_To_Drive(d, 0, list, &report);
-    enable_menu_functions(true);
-    BoolMainFormActive = true;
+    bool written = false;
+    {
+        const LongCommandScope inactive(BoolMainFormActive);
+        enable_menu_functions(false);
+        written = Write_Project_Parameters_To_Drive(d, 0, list, &report);
+        enable_menu_functions(true);
+    }
     // The store's own failure has been told already; anything else left part way is told here.
     if (!written && !report.sentAll && (report.aborted || !report.written.empty()))
         MessageDlg(UnfinishedWriteText(d, report) + QStringLiteral(" The project is unchanged."),

@@ -5,6 +5,7 @@
 #include "Mainform1.h"
 #include "RecentDocuments.h"
 #include "RecentDocumentsPane.h"
+#include "BackstageAboutPage.h"
 #include "app/project/BackupExportCommand.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/Projectinfo.h"
@@ -75,6 +76,11 @@ void TMainform1::attachProjectCommands()
         };
     if (!Services.saveRecentDocuments)
         Services.saveRecentDocuments = [this] { FRecentDocumentsController->SaveToIniFile(RecentDocumentsFileName()); };
+    if (!Services.refreshRecentLinks)
+        Services.refreshRecentLinks = [this] {
+            if (aboutPage_)
+                aboutPage_->SetLinks();
+        };
 
     // The location area of the backstage view's Open and Save As pages.
     RecentDocumentsPaneCalls p;
@@ -90,6 +96,7 @@ void TMainform1::attachProjectCommands()
     p.saveDialog = &projectCommands_->SaveDriveFile;
     p.recentFileIndexSelected = &RecentFileIndexSelected;
     auto* pane = new TRecentDocumentsPane(*FRecentDocumentsController, std::move(p), this);
+    recentPane_ = pane;
     pane->BackstageViewTabChanged(kBackstageOpenTab);
     pane->WatchBackstage(backstage_);
     connect(backstage_, &controls::Backstage::activeTabChanged, pane, &TRecentDocumentsPane::BackstageViewTabChanged);
@@ -99,15 +106,9 @@ void TMainform1::attachProjectCommands()
         bindCommand(QString::fromLatin1(name), [this] { SaveClickProject(); });
     for (const char* name : {"SaveAsButtonProject", "SaveAsButtonSmall", "SaveAsButton"})
         bindCommand(QString::fromLatin1(name), [this] { SaveAsProjectClick(); });
-    bindCommand(QStringLiteral("projectInformationButton"), [this] {
-        BoolMainFormActive = false;
-        projectCommands_->projectInformationButtonClick();
-        BoolMainFormActive = true;
-    });
     bindCommand(QStringLiteral("MobileBackupButton"), [this] {
-        BoolMainFormActive = false;
+        const LongCommandScope inactive(BoolMainFormActive);
         TBackupExportCommand(siLang1, this).Run();
-        BoolMainFormActive = true;
     });
     for (const char* name : {"CloseProjectButton", "dxbtnCloseProject"})
         bindCommand(QString::fromLatin1(name), [this] { CloseProjectClick(); });

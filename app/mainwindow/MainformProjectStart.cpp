@@ -73,6 +73,23 @@ void TMainform1::bindProjectStartCommands()
     bindCommand(QStringLiteral("SimulatorButton"), [this] { SimulatorClick(); });
     if (auto* driveInfo = findChild<QToolButton*>(QStringLiteral("stDriveInfoLabel")))
         connect(driveInfo, &QToolButton::clicked, this, [this] { DriveSelectionClick(); });
+
+    // The project starts show the drive in this window's overview.
+    if (!ProjectStart.initializeParameterTree)
+        ProjectStart.initializeParameterTree = [this](int32_t Drive_Record) {
+            Initialize_parameter_tree(Drive_Record);
+        };
+    if (!ProjectStart.showParameterOverview)
+        ProjectStart.showParameterOverview = [this] { ParameterOverviewClick(); };
+    if (!ProjectStart.showFirstTreeNodeGroup)
+        ProjectStart.showFirstTreeNodeGroup = [this] { showFirstTreeNodeOverview(false); };
+    if (!ProjectStart.loadQuickSetupList)
+        ProjectStart.loadQuickSetupList = [this] { GetQuickPrmClick(); };
+    if (!ProjectStart.refreshOverviewTables)
+        ProjectStart.refreshOverviewTables = [this] {
+            Update_Parameter_Table(SelectedTreeStateIndex(), Active_Drive_Record, Last_Overview_Mode, false);
+            Update_Monitor_Table(SelectedTreeStateIndex(), Active_Drive_Record, OVERVIEW_SELECTED, false, true);
+        };
 }
 
 void TMainform1::projectReset()

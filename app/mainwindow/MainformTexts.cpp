@@ -5,6 +5,13 @@ TsiLang MainformTranslationTable()
     return TsiLang{
         {"IDS_3", "There is currently no project active!"},
         {"IDS_14", "There is currently no project active, would you like to start a new project?"},
+        {"IDS_20", "Please wait until initialization is completed..."},
+        {"IDS_21", "Communication has not been established with the drive, click on communication setup to go "
+                   "online."},
+        {"IDS_23", "Restore "},
+        {"IDS_24", " parameters in the active project to factory default?"},
+        {"IDS_25", "Parameters will be set to factory default for the selected drive rating, control and "
+                   "initialization mode."},
         {"IDS_32", "Product Database"},
         {"IDS_33", "To activate the selected product database the program must be restarted, restart now?"},
         {"IDS_117", "Zendra (QLMA-527)"},
@@ -14,7 +21,9 @@ TsiLang MainformTranslationTable()
         {"IDS_122", "Select parameter first!"},
         {"IDS_136", "Please wait initializing parameter groups..."},
         {"IDS_137", "Monitors "},
+        {"IDS_139", " - Parameter Search Overview"},
         {"IDS_140", "Parameters"},
+        {"IDS_141", " - Monitor Search Overview"},
         {"IDS_142", "Monitors"},
         {"IDS_152", "The selected parameter is read-only and cannot be modified."},
         {"IDS_153", "To modify this parameter requires factory level access."},
@@ -39,6 +48,9 @@ TsiLang MainformTranslationTable()
                     "default extention."},
         {"IDS_179", "Overwrite project file?"},
         {"IDS_181", "Save active project?"},
+        {"IDS_182", " Conversion to "},
         {"IDS_186", "PDF File not found!"},
+        {"IDS_189", "If you require immediate support please contact the Korvane technical support department."},
+        {"IDS_190", "Click \"Ok\" to Submit comments, suggestion or bugs via e-mail."},
     };
 }

@@ -257,6 +257,19 @@ void TRecentDocumentsController::Add(const QString& AFileName)
     AddItem(FRecentPaths, RecentFolderOf(AFileName));
 }
 
+void TRecentDocumentsController::SetCurrentFolder(const QString& ProjectFileName)
+{
+    const QString folder = ProjectFileName.isEmpty() ? QString() : RecentFolderOf(ProjectFileName);
+    const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir() && QFileInfo(ProjectFileName).isAbsolute();
+    if (FCurrentFolder.Count() == (exists ? 1 : 0) && (!exists || FCurrentFolder.Item(0).Hint == folder))
+        return;
+    FCurrentFolder.BeginUpdate();
+    FCurrentFolder.Clear();
+    if (exists)
+        FCurrentFolder.Append(RecentDocumentItem(folder, FCurrentFolder.ImageIndex()));
+    FCurrentFolder.EndUpdate();
+}
+
 void TRecentDocumentsController::Add_Recent_File_to_History(const QString& FileName)
 {
     if (QFileInfo(FileName).isFile())

@@ -88,6 +88,9 @@ class TRecentDocumentsController
 public:
     TRecentDocumentGroup FRecentDocuments{0};
     TRecentDocumentGroup FRecentPaths{1};
+    // The folder of the active project's file: one entry, or none while the
+    // project has no file (or its folder is gone). Not kept between runs.
+    TRecentDocumentGroup FCurrentFolder{1};
 
     void LoadFromIniFile(const QString& AFileName);
     bool SaveToIniFile(const QString& AFileName) const;
@@ -95,6 +98,8 @@ public:
     void Add(const QString& AFileName);
     // Adds the file when it exists.
     void Add_Recent_File_to_History(const QString& FileName);
+    // The current folder: that of the project file, when the folder exists; empty for none.
+    void SetCurrentFolder(const QString& ProjectFileName);
 
     void LoadLists(const TRecentDocumentsIni& Ini);
     void SaveLists(TRecentDocumentsIni& Ini) const;

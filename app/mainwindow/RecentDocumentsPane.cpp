@@ -1,8 +1,9 @@
 #include "RecentDocumentsPane.h"
 
-#include "app/project/ProjectFileDialogs.h"
 #include "RecentDocuments.h"
+#include "app/project/ProjectFileDialogs.h"
 #include "model/DriveRecords.h"
+#include "model/ProgramGlobals.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -98,6 +99,18 @@ TRecentDocumentsPane::TRecentDocumentsPane(TRecentDocumentsController& Controlle
     computerPane_->setObjectName(QStringLiteral("gbRecentPathsPane"));
     auto* computerLayout = new QVBoxLayout(computerPane_);
     computerLayout->addWidget(heading(QStringLiteral("Computer"), QStringLiteral("lbComputer"), computerPane_));
+    currentFolderPane_ = new QWidget(computerPane_);
+    currentFolderPane_->setObjectName(QStringLiteral("gbRecentPathsPaneCurrentFolder"));
+    auto* currentLayout = new QVBoxLayout(currentFolderPane_);
+    currentLayout->setContentsMargins(0, 0, 0, 0);
+    currentLayout->addWidget(new QLabel(QStringLiteral("Current Folder"), currentFolderPane_));
+    bvgcCurrentFolder = makeGallery(Controller.FCurrentFolder, QStringLiteral("bvgcCurrentFolder"));
+    bvgcCurrentFolder->setParent(currentFolderPane_);
+    bvgcCurrentFolder->setColumnHidden(PinColumn, true); // the current folder is not pinned
+    bvgcCurrentFolder->setFixedHeight(bvgcCurrentFolder->fontMetrics().height() * 3);
+    currentLayout->addWidget(bvgcCurrentFolder);
+    computerLayout->addWidget(currentFolderPane_);
+    currentFolderPane_->setVisible(Controller.FCurrentFolder.Count() > 0);
     computerLayout->addWidget(new QLabel(QStringLiteral("Recent Folders"), computerPane_));
     bvgcRecentPaths = makeGallery(Controller.FRecentPaths, QStringLiteral("bvgcRecentPaths"));
     computerLayout->addWidget(bvgcRecentPaths, 1);
@@ -114,6 +127,9 @@ TRecentDocumentsPane::TRecentDocumentsPane(TRecentDocumentsController& Controlle
     connect(bvgcRecentPaths, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column == CaptionColumn)
             bvgcRecentPathsItemClick(bvgcRecentPaths->indexOfTopLevelItem(item));
+    });
+    connect(bvgcCurrentFolder, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        bvgcCurrentFolderItemClick(bvgcCurrentFolder->indexOfTopLevelItem(item));
     });
     bvgcRecentDocuments->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bvgcRecentDocuments, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -206,9 +222,19 @@ void TRecentDocumentsPane::btnDocumentDeleteFromListClick()
 void TRecentDocumentsPane::bvgcRecentPathsItemClick(int32_t Index)
 {
     const TRecentDocumentGroup& group = controller_.FRecentPaths;
-    if (Index < 0 || Index >= group.Count())
-        return;
-    const QString folder = group.Item(Index).Hint;
+    if (Index >= 0 && Index < group.Count())
+        useFolder(group.Item(Index).Hint);
+}
+
+void TRecentDocumentsPane::bvgcCurrentFolderItemClick(int32_t Index)
+{
+    const TRecentDocumentGroup& group = controller_.FCurrentFolder;
+    if (Index >= 0 && Index < group.Count())
+        useFolder(group.Item(Index).Hint);
+}
+
+void TRecentDocumentsPane::useFolder(const QString& folder)
+{
     const bool saveAs = calls_.activeTab && calls_.activeTab() == kBackstageSaveAsTab;
     const bool done = saveAs ? inFolder(calls_.saveDialog, folder, calls_.saveProject)
                              : inFolder(calls_.loadDialog, folder, calls_.openProject);
@@ -245,7 +271,10 @@ bool TRecentDocumentsPane::eventFilter(QObject* Watched, QEvent* Event)
 
 void TRecentDocumentsPane::BackstageViewPopup()
 {
-    // The current-folder pane has no entries to show; the rest follows the active tab.
+    // The current folder is that of the active project's file.
+    controller_.SetCurrentFolder(Project_Status == Project_Tabs_Type::Project_Active ? Project_Network.Saved_File_Name
+                                                                                     : QString());
+    currentFolderPane_->setVisible(controller_.FCurrentFolder.Count() > 0);
     if (calls_.activeTab)
         BackstageViewTabChanged(calls_.activeTab());
 }

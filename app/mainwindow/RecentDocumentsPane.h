@@ -49,6 +49,7 @@ public:
     void bvgcRecentDocumentsContextPopup(int32_t Index);
     void btnDocumentDeleteFromListClick();
     void bvgcRecentPathsItemClick(int32_t Index);
+    void bvgcCurrentFolderItemClick(int32_t Index);
     void btnBrowsePathClick();
     void bvgcLocationsItemClick();
     void BackstageViewPopup();
@@ -59,6 +60,8 @@ public:
 
     QTreeWidget* RecentDocumentsGallery() const { return bvgcRecentDocuments; }
     QTreeWidget* RecentPathsGallery() const { return bvgcRecentPaths; }
+    QTreeWidget* CurrentFolderGallery() const { return bvgcCurrentFolder; }
+    QWidget* CurrentFolderPane() const { return currentFolderPane_; }
     QAbstractButton* RecentProjectsLocation() const { return recentItem_; }
     QAbstractButton* ComputerLocation() const { return computerItem_; }
 
@@ -68,11 +71,15 @@ protected:
 private:
     QTreeWidget* makeGallery(TRecentDocumentGroup& Group, const QString& Name);
     void fill(QTreeWidget* Gallery, const TRecentDocumentGroup& Group);
+    // Opens (Open page) or saves (Save As page) with the dialog starting in the folder.
+    void useFolder(const QString& Folder);
 
     TRecentDocumentsController& controller_;
     RecentDocumentsPaneCalls calls_;
     QTreeWidget* bvgcRecentDocuments = nullptr;
     QTreeWidget* bvgcRecentPaths = nullptr;
+    QTreeWidget* bvgcCurrentFolder = nullptr;
+    QWidget* currentFolderPane_ = nullptr;    // gbRecentPathsPaneCurrentFolder
     QAbstractButton* recentItem_ = nullptr;   // bvgcLocationsRecentDocumentsItem
     QAbstractButton* computerItem_ = nullptr; // bvgcLocationsComputerItem
     QWidget* recentPane_ = nullptr;           // gbRecentDocumentsPane

@@ -1,8 +1,10 @@
 #include "StartPage.h"
 
 #include "MainWindowLogic.h"
+#include "controls/Ribbon.h"
 #include "model/ProgramGlobals.h"
 
+#include <QAction>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -31,11 +33,37 @@ QToolButton* StartPage::addHotSpot(const QString& name, const QString& caption, 
     return button;
 }
 
+QToolButton* StartPage::addLink(QAction* command)
+{
+    if (!command)
+        return nullptr;
+    auto* link = new QToolButton(this);
+    link->setObjectName(command->objectName() + QStringLiteral("StartLink"));
+    link->setProperty("startLink", true);
+    link->setDefaultAction(command);
+    link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    link->setIconSize(QSize(16, 16));
+    link->setAutoRaise(true);
+    link->setCursor(Qt::PointingHandCursor);
+    controls::bindButtonVisibility(link, command);
+    links_.append(link);
+    placeHotSpots();
+    return link;
+}
+
 void StartPage::placeHotSpots()
 {
     for (const HotSpotPlace& place : HotSpotPlaces())
         if (QToolButton* b = hotSpots_.value(place.name))
             b->move(HotSpotTopLeft(size(), place.designPosition));
+    // The links sit in a row under the picture.
+    int left = (width() - kStartPictureWidth) / 2 + 16;
+    const int top = std::min(height() - 32, (height() + kStartPictureHeight) / 2 + 8);
+    for (QToolButton* link : links_) {
+        link->adjustSize();
+        link->move(left, top);
+        left += link->width() + 16;
+    }
 }
 
 void StartPage::paintEvent(QPaintEvent*)

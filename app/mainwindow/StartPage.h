@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
+class QAction;
 class QSvgRenderer;
 class QToolButton;
 
@@ -15,6 +16,8 @@ public:
 
     QToolButton* addHotSpot(const QString& name, const QString& caption, const QString& hint, const QIcon& icon);
     QToolButton* hotSpot(const QString& name) const { return hotSpots_.value(name); }
+    // A text link under the picture that runs a command (and follows its state).
+    QToolButton* addLink(QAction* command);
     // Puts every hot spot at its place on the centred picture.
     void placeHotSpots();
 
@@ -25,4 +28,5 @@ protected:
 private:
     QSvgRenderer* picture_;
     QHash<QString, QToolButton*> hotSpots_;
+    QList<QToolButton*> links_;
 };

@@ -144,6 +144,25 @@ void TMonitorOverview::UpdateEntry(int32_t Drive_Record, int32_t Monitor_Index)
     rebuildMemo();
 }
 
+TOverviewFilter TMonitorOverview::SearchFilterFor(int32_t Drive_Record, bool Searching, const QString& SearchText)
+{
+    TOverviewFilter f;
+    f.Active = true;
+    if (!Searching)
+        return f;
+    if (!SearchText.isEmpty())
+        f.Items.push_back({MonCol::MONSEARCH, TOverviewFilterItem::Kind::Contains, SearchText, {}});
+    const int32_t c = GetControlMethodColumn(Drive_Record);
+    if (c >= 1 && c <= 10) {
+        const QChar g = GetMonitorDisplayLevel(Drive_Record);
+        const bool basic = g == u'X' || g == u'x';
+        f.Items.push_back({MonCol::MON_CTRLMODE0 + c - 1, TOverviewFilterItem::Kind::Between,
+                           basic ? QStringLiteral("4") : QStringLiteral("1"),
+                           basic ? QStringLiteral("4") : QString(g)});
+    }
+    return f;
+}
+
 TOverviewFilter TMonitorOverview::FilterFor(int32_t Drive_Record, bool Searching, const QString& SearchText)
 {
     TOverviewFilter f;

@@ -51,6 +51,9 @@ public:
     void Clear();
 
     static TOverviewFilter FilterFor(int32_t Drive_Record, bool Searching, const QString& SearchText);
+    // The search box's filter: the monitors of the display range whose search
+    // text holds the text ("4" only at the basic level); none with Searching off.
+    static TOverviewFilter SearchFilterFor(int32_t Drive_Record, bool Searching, const QString& SearchText);
 
 private:
     void rebuildMemo();

@@ -269,6 +269,28 @@ TOverviewFilter TParameterOverview::FilterFor(int32_t Drive_Record, int32_t Tree
     return f;
 }
 
+TOverviewFilter TParameterOverview::SearchFilterFor(int32_t Drive_Record, Parameter_Overview_Filter_Type Mode,
+                                                    const QString& Text)
+{
+    TOverviewFilter f;
+    f.Active = true;
+    f.Items.push_back({PrmCol::PRMDISPLAYFLAG, TOverviewFilterItem::Kind::Greater, QStringLiteral("0"), {}});
+    f.Items.push_back({PrmCol::PRMDISPLAYFLAG, TOverviewFilterItem::Kind::Less, QStringLiteral("3"), {}});
+    if (Mode != Parameter_Overview_Filter_Type::Search_Overview)
+        return f;
+    if (!Text.isEmpty())
+        f.Items.push_back({PrmCol::PRMSEARCH, TOverviewFilterItem::Kind::Contains, Text, {}});
+    const int32_t c = GetControlMethodColumn(Drive_Record);
+    if (c >= 1 && c <= 10) {
+        const QChar g = GetParameterDisplayLevel(Drive_Record);
+        const bool basic = g == u'X' || g == u'x';
+        f.Items.push_back({PrmCol::CTRLMODE0 + c - 1, TOverviewFilterItem::Kind::Between,
+                           basic ? QStringLiteral("4") : QStringLiteral("1"),
+                           basic ? QStringLiteral("4") : QString(g)});
+    }
+    return f;
+}
+
 TOverviewCellStyle TParameterOverview::CellStyle(const TOverviewTableModel& Model, int Row, int Column)
 {
     TOverviewCellStyle s;

@@ -96,6 +96,12 @@ public:
 
     // The filter that a tree node and a mode give for a drive.
     static TOverviewFilter FilterFor(int32_t Drive_Record, int32_t Tree_Index, Parameter_Overview_Filter_Type Mode);
+    // The filter of the search box: with Search_Overview every parameter of the
+    // drive's display range whose search text holds the text (taken literally,
+    // without regard to case; an empty text holds every one); with None only
+    // the display flags.
+    static TOverviewFilter SearchFilterFor(int32_t Drive_Record, Parameter_Overview_Filter_Type Mode,
+                                           const QString& Text);
     // The cell colours.
     static TOverviewCellStyle CellStyle(const TOverviewTableModel& Model, int Row, int Column);
 

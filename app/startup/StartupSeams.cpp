@@ -159,10 +159,6 @@ bool SaveActiveProject()
     return Mainform1 && Mainform1->SaveProject();
 }
 
-void RefreshRecentDocumentLinks()
-{
-}
-
 UpdateServerSettings ReadUpdateServerSettings()
 {
     const TReg reg = setupRegistry();

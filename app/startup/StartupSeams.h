@@ -45,9 +45,6 @@ QString ParameterDisplayLevel(int32_t Drive_Record);
 void OpenProjectFileInMainWindow(const QString& FileName);
 bool SaveActiveProject();
 
-// The links of the backstage view's About page.
-void RefreshRecentDocumentLinks();
-
 // Update dialog.
 struct UpdateServerSettings {
     QString httpUserName;

@@ -5,7 +5,9 @@
 #include "Loadscr.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/project/NewProjectSelect.h"
+#include "app/parameters/MODSELECT.h"
 #include "app/parameters/PRMGRP2.h"
+#include "app/parameters/SearchIt.h"
 #include "app/dialogs/Setup.h"
 #include "StartupSeams.h"
 #include "app/dialogs/PRMADV.h"
@@ -81,12 +83,19 @@ std::vector<StartupFormStep> StartupFormSteps()
                          if (!DriveConverterSelect)
                              DriveConverterSelect = new TDriveConverterSelect(Mainform1);
                      }});
-    for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation", "TSearchIt"})
+    for (const char* form : {"TProject_Information", "TShowMessageHV", "TERRFORM", "TDriveInformation"})
         steps.push_back({QString::fromLatin1(form), simulator, pending(QString::fromLatin1(form))});
+    steps.push_back({QStringLiteral("TSearchIt"), simulator, [] {
+                         if (!SearchIt)
+                             SearchIt = new TSearchIt(Mainform1);
+                     }});
     steps.push_back({QStringLiteral("TProjectView"), simulator, [] { ProjectView = new TProjectView(Mainform1); }});
     steps.push_back({QStringLiteral("TStatusDlg"), simulator, pending(QStringLiteral("TStatusDlg"))});
     steps.push_back({QStringLiteral("TfrmScriptEngineChanges"), simulator, CreateScriptEngineChangesForm});
-    steps.push_back({QStringLiteral("TModifiedSelection"), simulator, pending(QStringLiteral("TModifiedSelection"))});
+    steps.push_back({QStringLiteral("TModifiedSelection"), simulator, [] {
+                         if (!ModifiedSelection)
+                             ModifiedSelection = new TModifiedSelection(Mainform1);
+                     }});
     steps.push_back({QStringLiteral("TADVPRM"), simulator, [] {
                          if (!ADVPRM)
                              ADVPRM = new TADVPRM(Mainform1);

@@ -908,7 +908,8 @@ int32_t Ver_GetSeriesCode2(int32_t* out)
 
 int32_t Ver_GetPassword(int32_t* out)
 {
-    return versionValue("Ver_GetPassword", out, 2); // the advanced access level
+    // The factory access level: a value the access-level selection does not offer.
+    return versionValue("Ver_GetPassword", out, 9);
 }
 
 int32_t Ver_GetSerialReferenceSetting(int32_t* out)

@@ -123,9 +123,10 @@ TEST_F(ConvertProject, ACancelAfterAConversionLeavesTheProjectAsSaved)
 
 TEST(ConvertedProjectFileName, FollowsTheTargetSeries)
 {
-    EXPECT_EQ(ConvertedProjectFileName("/p/plant.KTVSIMProj", "Tivera Max"),
+    const QString to = QStringLiteral(" Conversion to ");
+    EXPECT_EQ(ConvertedProjectFileName("/p/plant.KTVSIMProj", "Tivera Max", to),
               "/p/plant Conversion to Tivera Max.KTVSIMProj");
-    EXPECT_EQ(ConvertedProjectFileName("", "Tivera Max"), "Tivera Max Project");
+    EXPECT_EQ(ConvertedProjectFileName("", "Tivera Max", to), "Tivera Max Project");
 }
 
 } // namespace

@@ -181,6 +181,39 @@ TEST(MainWindowRules, CaptionAndProjectFileName)
     EXPECT_EQ(ActiveProjectFileName({}, {}, def), def);
 }
 
+TEST(MainWindowRules, AConvertedProjectIsOfferedUnderTheNameOfItsNewSeries)
+{
+    const QString to = QStringLiteral(" Conversion to ");
+    struct Case {
+        const char* saved;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"D:\\P\\Line.KTVSIMProj", "D:\\P\\Line Conversion to Tivera Max.KTVSIMProj"},
+        {"/plant/v1.2/North", "/plant/v1.2/North Conversion to Tivera Max.KTVSIMProj"},
+        {"", "Tivera Max Project"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertedProjectFileName(QString::fromLatin1(c.saved), QStringLiteral("Tivera Max"), to),
+                  QString::fromLatin1(c.expected));
+}
+
+TEST(MainWindowRules, LongCommandsLeaveTheWindowActiveOnEveryWayOut)
+{
+    bool active = true;
+    try {
+        const LongCommandScope outer(active);
+        {
+            const LongCommandScope inner(active);
+            EXPECT_FALSE(active);
+        }
+        EXPECT_FALSE(active); // still inside the outer command
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_TRUE(active);
+}
+
 TEST(MainWindowRules, TheProgramWorksWithADatabaseOrALibrary)
 {
     EXPECT_FALSE(ProgramCanWork(false, 0));

@@ -1,25 +1,29 @@
 #include "TestSupport.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
+#include "controls/AppStyle.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/CommSetup.h"
 #include "model/UnitInitialization.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QLayoutItem>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int kYes = mrYes;
 constexpr int kNo = mrNo;
@@ -68,7 +72,8 @@ struct Recorder {
     }
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -196,10 +201,10 @@ TEST_F(MainWindowTest, ClosingClosesTheLinkThenTheDatabasesWithPausesThenSavesTh
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(w.BoolCloseApplication);
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
-    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("messages"), QStringLiteral("close communications"),
-                                         QStringLiteral("pause 250"), QStringLiteral("messages"),
-                                         QStringLiteral("pause 250"), QStringLiteral("close databases"),
-                                         QStringLiteral("pause 250")}));
+    EXPECT_EQ(recorder.log,
+              (QStringList{QStringLiteral("messages"), QStringLiteral("close communications"),
+                           QStringLiteral("pause 250"), QStringLiteral("messages"), QStringLiteral("pause 250"),
+                           QStringLiteral("close databases"), QStringLiteral("pause 250")}));
     // The heartbeat stops at its next tick.
     w.HeartbeatTimerTimer();
     EXPECT_FALSE(w.HeartbeatTimer()->isActive());
@@ -323,22 +328,52 @@ TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommand
     EXPECT_FALSE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
     w.enable_menu_functions(true);
     EXPECT_TRUE(w.command(QStringLiteral("ButtonNewProject"))->isEnabled());
-    // A command that nothing handles yet stays off whatever the rules say.
-    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("ButtonFindParameters")));
-    EXPECT_FALSE(w.command(QStringLiteral("ButtonFindParameters"))->isEnabled());
+    // A command whose window the program does not have yet stays off whatever the rules say.
+    w.Dialogs.showMonitorPanel = nullptr;
+    w.refreshCommandStates();
+    EXPECT_TRUE(w.controlEnabledByRules(QStringLiteral("MonitorButton")));
+    EXPECT_FALSE(w.command(QStringLiteral("MonitorButton"))->isEnabled());
+    w.Dialogs.showMonitorPanel = [] {};
+    w.refreshCommandStates();
+    EXPECT_TRUE(w.command(QStringLiteral("MonitorButton"))->isEnabled());
 }
 
 } // namespace
 
-namespace {
+namespace
+{
+
+TEST_F(MainWindowTest, At1280PixelsTheWindowFitsAndEveryRibbonCaptionShowsWhole)
+{
+    TMainform1& w = make();
+    w.setStyleSheet(controls::applicationStyleSheet());
+    EXPECT_LE(w.minimumSizeHint().width(), 1280);
+    for (const QString& tab : w.RibbonMenu()->tabNames()) {
+        // The tab's groups fit in one row without scrolling...
+        const QWidget* page = w.RibbonMenu()->findChild<QWidget*>(tab);
+        ASSERT_NE(page, nullptr) << qPrintable(tab);
+        EXPECT_LE(page->minimumSizeHint().width(), 1280) << qPrintable(tab);
+        // ...and no button is ever made narrower than its whole caption.
+        for (const MainCommandSpec& spec : MainCommands()) {
+            if (spec.tab != tab || !w.command(spec.name)->isVisible())
+                continue;
+            QToolButton* b = w.RibbonMenu()->group(tab, spec.group)->buttonFor(w.command(spec.name));
+            ASSERT_NE(b, nullptr) << qPrintable(spec.name);
+            // The least width a layout gives the button.
+            EXPECT_GE(QWidgetItem(b).minimumSize().width(), b->sizeHint().width()) << qPrintable(spec.name);
+            for (const QString& line : b->text().split(u'\n'))
+                EXPECT_GT(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(line)) << qPrintable(spec.name);
+        }
+    }
+}
 
 TEST(MultiplexPictures, AreWrittenForTheReports)
 {
     const QString folder = testing_support::scratchFolder() + QStringLiteral("/pictures");
     QDir().mkpath(folder);
     SaveMultiplexPictures(folder);
-    for (const char* name : {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle",
-                             "TvLite_Multiplex_End"}) {
+    for (const char* name :
+         {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle", "TvLite_Multiplex_End"}) {
         const QImage image(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
         EXPECT_FALSE(image.isNull()) << name;
     }

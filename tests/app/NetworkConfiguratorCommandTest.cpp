@@ -49,6 +49,8 @@ TEST_F(NetworkConfiguratorCommand, TheFoundCardsBecomeTheDriveLinksStationsAndAr
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         form->btnSelectIP->click();
     });
+    window->refreshCommandStates(); // as the status tick after the drive link joined
+    ASSERT_TRUE(window->command(QStringLiteral("dxBarButtonNetworkConfig"))->isEnabled());
     window->command(QStringLiteral("dxBarButtonNetworkConfig"))->trigger();
 
     const auto stations = [this] {

@@ -3,12 +3,12 @@
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "app/startup/StartupSeams.h"
 #include "comm/ParameterTransferLog.h"
 #include "model/SetValue.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include "script/ScriptTables.h"
@@ -316,23 +316,11 @@ TEST_F(OverviewTest, OnlineHeartbeatShowsTheValuesTheDriveReports)
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
 }
 
-// A drive that knows itself as the fixture's, with every register a parameter has.
-void answerAsTheFixturesDrive(TestDriveLink& rig)
-{
-    for (int32_t i = 1; i <= DriveRecord(1).Number_of_Parameters; ++i)
-        rig.drive.registers.set(static_cast<uint16_t>(DriveRecord(1).Parameters[i]->ADDRESS), 1);
-    rig.drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode);
-    rig.drive.registers.set(TFixtureDrive::kVersionRegister, TFixtureDrive::kVersion);
-    rig.drive.registers.set(TFixtureDrive::kModelRegister, TFixtureDrive::kModel);
-    rig.drive.registers.set(TFixtureDrive::kVolatileStore, 0);
-    rig.drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
-}
-
 TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
 {
     TestDriveLink rig;
     ASSERT_TRUE(rig.ok());
-    answerAsTheFixturesDrive(rig);
+    rig.answerAsTheFixturesDrive();
     ASSERT_NE(window->command(u"WriteAllParametersButton"_qs), nullptr);
     const auto onDrive = [&](const QString& number) {
         return rig.drive.registers.value(static_cast<uint16_t>(fixture->prm(number).ADDRESS));
@@ -370,7 +358,7 @@ TEST_F(OverviewTest, ParametersTheDriveRefusedAreListedForTheUserAfterWriting)
 {
     TestDriveLink rig;
     ASSERT_TRUE(rig.ok());
-    answerAsTheFixturesDrive(rig);
+    rig.answerAsTheFixturesDrive();
     rig.drive.registers.remove(static_cast<uint16_t>(fixture->prm(u"P2-01"_qs).ADDRESS));
     modal::ScriptedAnswers answers;
     answers.setDefaultAnswer(mrOk);

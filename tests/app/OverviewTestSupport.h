@@ -5,8 +5,9 @@
 
 #include "DriveEmulator.h"
 #include "EmulatorTransports.h"
-#include "app/mainwindow/Mainform1.h"
+#include "FixtureDrive.h"
 #include "app/drivelink/ProgramDriveLink.h"
+#include "app/mainwindow/Mainform1.h"
 #include "comm/DriveLink.h"
 #include "comm/TransferProgress.h"
 
@@ -92,6 +93,19 @@ public:
     }
     bool ok() const { return opened_; }
 
+    // The test drive knows itself as the fixture's drive, with every register
+    // a parameter of drive record 1 has (each set to 1).
+    void answerAsTheFixturesDrive()
+    {
+        for (int32_t i = 1; i <= DriveRecord(1).Number_of_Parameters; ++i)
+            drive.registers.set(static_cast<uint16_t>(DriveRecord(1).Parameters[i]->ADDRESS), 1);
+        drive.registers.set(TFixtureDrive::kSeriesRegister, TFixtureDrive::kSeriesCode);
+        drive.registers.set(TFixtureDrive::kVersionRegister, TFixtureDrive::kVersion);
+        drive.registers.set(TFixtureDrive::kModelRegister, TFixtureDrive::kModel);
+        drive.registers.set(TFixtureDrive::kVolatileStore, 0);
+        drive.registers.set(TFixtureDrive::kNonVolatileStore, 0);
+    }
+
     emu::DriveEmulator drive;
     std::unique_ptr<emu::TcpEmulatorServer> server;
     std::unique_ptr<TDriveLink> link;
@@ -100,4 +114,3 @@ private:
     int32_t d_;
     bool opened_ = false;
 };
-

@@ -4,21 +4,25 @@
 #include "app/mainwindow/RecentDocuments.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
+#include "app/mainwindow/BackstageAboutPage.h"
 #include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
+#include "app/mainwindow/RecentDocumentsPane.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
-#include "app/mainwindow/RecentDocumentsPane.h"
 #include "controls/Backstage.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
+#include "model/Catalogue.h"
 #include "model/UnitInitialization.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -305,6 +309,69 @@ TEST_F(RecentDocumentsWindow, TheSavePageSavesAProjectWithANameAndOffersSaveAsOt
     EXPECT_FALSE(Project_Network.Project_Modified);
     EXPECT_EQ(backstage.activeTab(), kBackstageHelpTab);
     EXPECT_FALSE(backstage.isVisibleTo(window.get()));
+}
+
+TEST_F(RecentDocumentsWindow, TheCurrentFolderIsThatOfTheActiveProjectsFile)
+{
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    pane->BackstageViewPopup();
+    EXPECT_TRUE(pane->CurrentFolderPane()->isHidden()); // a project without a file has none
+
+    Project_Network.Saved_File_Name = folder + "/Line.KTVSIMProj";
+    pane->BackstageViewPopup();
+    EXPECT_FALSE(pane->CurrentFolderPane()->isHidden());
+    ASSERT_EQ(pane->CurrentFolderGallery()->topLevelItemCount(), 1);
+    EXPECT_EQ(hints(window->FRecentDocumentsController->FCurrentFolder), QStringList{folder});
+
+    window->BackstageView()->setActiveTab(kBackstageOpenTab);
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kOpenFileKind, {});
+    pane->bvgcCurrentFolderItemClick(0);
+    ASSERT_EQ(answers.count(file_dialogs::kOpenFileKind), 1);
+    EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), folder);
+
+    // The folder is not kept for the next run, and goes with the project.
+    Project_Status = Project_Tabs_Type::Project_Closed;
+    pane->BackstageViewPopup();
+    EXPECT_TRUE(pane->CurrentFolderPane()->isHidden());
+}
+
+TEST_F(RecentDocumentsWindow, TheAboutPageNamesTheProgramItsLinksAndTheValidDatabases)
+{
+    Database_Record valid, outdated;
+    valid.DBValid = true;
+    valid.strDisplayName = "Tivera Standard Drives";
+    valid.strRevNumber = "1.2.0";
+    outdated.strDisplayName = "Old Drives";
+    const auto savedList = Database_Series;
+    const int32_t savedCount = Database_Series_Count;
+    Database_Series[1] = &outdated;
+    Database_Series[2] = &valid;
+    Database_Series_Count = 2;
+
+    TBackstageAboutPage& about = *window->AboutPage();
+    about.SetLinks();
+    EXPECT_EQ(about.lblProgramName->text(), strPROGRAM_NAME_MAINFORM_TITLE);
+    EXPECT_EQ(about.lblVersion01->text(), "2.0.0.2");
+    ASSERT_EQ(about.RevisionBox->count(), 1);
+    EXPECT_EQ(about.RevisionBox->itemText(0), "Tivera Standard Drives: V1.2.0");
+    EXPECT_EQ(about.RevisionBox->currentIndex(), 0);
+    EXPECT_EQ(TBackstageAboutPage::LinkTarget(about.VPLink03), "https://" + strWebAddress);
+    EXPECT_TRUE(TBackstageAboutPage::LinkTarget(about.VPLink06).isEmpty());
+
+    QStringList opened;
+    about.openLink = [&](const QString& target) { opened << target; };
+    emit about.VPLink04->linkActivated("link");
+    EXPECT_EQ(opened, QStringList{TBackstageAboutPage::LinkTarget(about.VPLink04)});
+    {
+        modal::ScriptedAnswers answers; // the feedback link asks first
+        emit about.VPLink06->linkActivated("link");
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_TRUE(answers.asked().front().text.startsWith("If you require immediate support"));
+    }
+    Database_Series = savedList;
+    Database_Series_Count = savedCount;
 }
 
 } // namespace

@@ -1,11 +1,20 @@
-#include "controls/Backstage.h"
 #include "controls/Ribbon.h"
+#include "controls/Backstage.h"
+
+#include "controls/AppStyle.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
-namespace {
+namespace
+{
 
 using controls::Backstage;
 using controls::Ribbon;
@@ -15,8 +24,8 @@ TEST(Ribbon, ButtonsFollowTheirActions)
 {
     Ribbon ribbon;
     ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
-    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("grpProject"),
-                                                   QStringLiteral("Project"));
+    controls::RibbonGroup* group =
+        ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("grpProject"), QStringLiteral("Project"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(ribbon.group(QStringLiteral("TabFile"), QStringLiteral("grpProject")), group);
     EXPECT_EQ(ribbon.group(QStringLiteral("TabFile"), QStringLiteral("none")), nullptr);
@@ -44,6 +53,81 @@ TEST(Ribbon, ButtonsFollowTheirActions)
     EXPECT_EQ(triggered, 1);
 }
 
+TEST(Ribbon, TheTabsShowWholeWhicheverIsChosen)
+{
+    // The chosen tab is drawn in bold: the row must not grow with it.
+    Ribbon ribbon;
+    ribbon.setStyleSheet(controls::applicationStyleSheet());
+    for (const char* caption : {"HOME", "PARAMETERS", "STARTUP", "TOOLS", "HELP"})
+        ribbon.addTab(QString::fromLatin1(caption), QString::fromLatin1(caption));
+    ribbon.resize(1600, 140);
+    ribbon.show();
+    auto* bar = ribbon.findChild<QTabBar*>(QStringLiteral("RibbonTabBar"));
+    ASSERT_NE(bar, nullptr);
+    QCoreApplication::processEvents();
+    QFont boldFont = bar->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int width = bar->width();
+    for (const QString& tab : ribbon.tabNames()) {
+        ribbon.setCurrentTab(tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->width(), width) << qPrintable(tab);
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << qPrintable(tab);
+            EXPECT_GE(bar->tabRect(i).width(), bold.horizontalAdvance(bar->tabText(i))) << qPrintable(tab);
+        }
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible()) << "scroll arrows at " << qPrintable(tab);
+    }
+}
+
+TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
+{
+    Ribbon ribbon;
+    ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
+    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g"), QString());
+    QAction project(QStringLiteral("New Project"));
+    QAction open(QStringLiteral("&Open"));
+    QAction modified(QStringLiteral("Modified Parameters (Std)"));
+    EXPECT_EQ(group->addAction(&project)->text(), QStringLiteral("New\nProject"));
+    EXPECT_EQ(group->addAction(&open)->text(), QStringLiteral("Open"));
+    EXPECT_EQ(group->addAction(&modified)->text(), QStringLiteral("Modified\nParameters (Std)"));
+    project.setText(QStringLiteral("Start a New Project"));
+    EXPECT_EQ(group->buttonFor(&project)->text(), QStringLiteral("Start a\nNew Project"));
+    // A small button keeps its caption on one line.
+    QAction small(QStringLiteral("Mobile Backup"));
+    EXPECT_EQ(group->addAction(&small, RibbonButtonSize::Small)->text(), QStringLiteral("Mobile Backup"));
+}
+
+TEST(Ribbon, ANarrowRowScrollsAndKeepsEveryCaptionWhole)
+{
+    Ribbon ribbon;
+    ribbon.setStyleSheet(controls::applicationStyleSheet());
+    ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
+    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g"), QStringLiteral("G"));
+    std::vector<std::unique_ptr<QAction>> actions;
+    for (int i = 0; i < 16; ++i) {
+        actions.push_back(std::make_unique<QAction>(QStringLiteral("Parameter Operations %1").arg(i)));
+        group->addAction(actions.back().get());
+    }
+    // The row does not make the window wider than the screen...
+    EXPECT_LT(ribbon.minimumSizeHint().width(), 800);
+    ribbon.resize(800, 200);
+    ribbon.show();
+    QCoreApplication::processEvents();
+    // ...and its buttons keep their whole captions: the page scrolls sideways instead.
+    for (const auto& a : actions) {
+        const QToolButton* b = group->buttonFor(a.get());
+        EXPECT_GE(b->width(), b->sizeHint().width()) << qPrintable(a->text());
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QStringLiteral("Operations 10")));
+    }
+    auto* scroller = ribbon.findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_GE(scroller->viewport()->height(), group->sizeHint().height());
+}
+
 TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
 {
     Ribbon ribbon;
@@ -62,7 +146,8 @@ TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
     ribbon.setTabVisible(QStringLiteral("TabFile"), true);
     ribbon.setCurrentTab(QStringLiteral("TabFile"));
     EXPECT_EQ(ribbon.currentTab(), QStringLiteral("TabFile"));
-    EXPECT_EQ(ribbon.tabNames(), (QStringList{QStringLiteral("TabFile"), QStringLiteral("TabEdit"), QStringLiteral("TabHelp")}));
+    EXPECT_EQ(ribbon.tabNames(),
+              (QStringList{QStringLiteral("TabFile"), QStringLiteral("TabEdit"), QStringLiteral("TabHelp")}));
 }
 
 TEST(Ribbon, TheFileButtonAsksForTheBackstage)

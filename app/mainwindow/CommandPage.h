@@ -1,0 +1,28 @@
+#pragma once
+// A page of command links: a heading over a grid of large buttons, each
+// showing a command's icon, caption and hint and following its state.
+
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QGridLayout;
+class QToolButton;
+
+class TCommandPage : public QWidget
+{
+    Q_OBJECT
+public:
+    TCommandPage(const QString& Name, const QString& Caption, QWidget* Parent = nullptr);
+
+    QToolButton* addCommand(QAction* Command);
+    // The link of a command; null when the page has none.
+    QToolButton* link(const QString& CommandName) const;
+
+private:
+    void placeLinks();
+
+    QGridLayout* grid_;
+    std::vector<QToolButton*> links_;  // in the order added
+    std::vector<QToolButton*> placed_; // the shown ones, as the grid holds them
+};

@@ -1,0 +1,244 @@
+// A new Tivera Max project of the shipped database, as a new user starts it:
+// its parameter operations lead to the overview with its group tree and its
+// quick setup rows, and Compare reads the test drive over Modbus TCP on the
+// loopback address and shows the drive's values beside the working values.
+
+#include "DriveEmulator.h"
+#include "DrivePersona.h"
+#include "EmulatorTransports.h"
+#include "ModalSequence.h"
+#include "ProjectStartFixture.h"
+#include "app/parameters/MODSELECT.h"
+#include "app/parameters/ParameterGroupTree.h"
+#include "comm/CommErrorQuestion.h"
+#include "model/Catalogue.h"
+#include "model/DatabasePassword.h"
+#include "model/QuickSetupList.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+class DriveCompare : public ProjectStartTest
+{
+protected:
+    QStringList shown()
+    {
+        QStringList numbers;
+        TOverviewFilterProxy& p = window->ParameterOverview().Shown();
+        for (int r = 0; r < p.rowCount(); ++r)
+            numbers << window->ParameterOverview().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
+        return numbers;
+    }
+    QString cell(const QString& number, int column)
+    {
+        TParameterOverview& o = window->ParameterOverview();
+        return o.Rows().Cell(o.RowOfParameter(parameterIndex(number)), column);
+    }
+    static int32_t parameterIndex(const QString& number)
+    {
+        const Drive_Prm_Array& d = DriveRecord(1);
+        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
+            if (d.Parameters[i] && d.Parameters[i]->Parameter_Number == number)
+                return i;
+        return -1;
+    }
+    QStringList rootChildren()
+    {
+        QStandardItemModel* m = window->ParameterGroupTreeModel();
+        QStringList texts;
+        for (int r = 0; r < m->rowCount(m->index(0, 0)); ++r)
+            texts << m->index(r, 0, m->index(0, 0)).data().toString();
+        return texts;
+    }
+
+    // The test drive as the project's drive, and the drive link joined to it.
+    void startTestDrive(const std::function<void(emu::DriveEmulator&)>& adjust)
+    {
+        const Drive_Prm_Array& d = DriveRecord(1);
+        const Drive_Series_Rec& s = *Product_Series[d.Active_Drive_Series_Index];
+        const Inverter_Flash_Version_Rec& v = *s.Flash_Series[d.Active_Flash_Series_Index];
+        const QString description =
+            QStringLiteral("series = %1\nversion = %2\nmodel = 0x%3\ncontrol-method = %4\n")
+                .arg(s.SeriesName)
+                .arg(v.flash_version)
+                .arg(v.Model_Series[d.Active_Model_Series_Index]->KVA_Data, 0, 16)
+                .arg(v.ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
+        emu::PersonaDescription pd;
+        QString error;
+        ASSERT_TRUE(emu::PersonaDescription::parse(description, pd, error)) << qPrintable(error);
+        ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
+                                     QByteArray(kDefaultDatabasePassword), pd, persona, error))
+            << qPrintable(error);
+        emu::ApplyPersona(persona, drive);
+        adjust(drive);
+        server = std::make_unique<emu::TcpEmulatorServer>(drive);
+        ASSERT_TRUE(server->listen());
+
+        TCommSetupDialog& setup = link->Setup;
+        setup.SER2Click();
+        setup.Fields.ipSelection = 1;
+        setup.Fields.ipAddress[1] = QStringLiteral("127.0.0.1");
+        setup.Fields.ipPort[1] = QString::number(server->port());
+        setup.Fields.transmissionDelayIp[1] = QStringLiteral("0");
+        setup.Fields.responseDelayIp[1] = QStringLiteral("200");
+        link->showState();
+        link->transfer_settings_to_comm_setup();
+        link->close_communications();
+        ASSERT_TRUE(link->open_communications());
+        setup.Fields.online = true;
+        link->save_settings_drive_record(1);
+        ASSERT_TRUE(DriveRecord(1).Comm_setup.Online_Active);
+    }
+
+    // Drive Selection, Select Drive, Escape in the application picker.
+    void startNewProject()
+    {
+        openShippedDatabase();
+        window->Services.chooseModifiedOverview = ChooseModifiedOverview;
+        window->BoolMainFormActive = true;
+        ModalSequence steps;
+        steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); })
+            .then([](QWidget* w) { w->close(); });
+        window->NewProjectClick();
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
+    }
+    // A value of the parameter within its limits other than its working value.
+    static int32_t otherValue(const PRM_Rec& p)
+    {
+        return p.Actual_Value.Value() == p.Max.Value() ? p.Min.Value() : p.Max.Value();
+    }
+
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        server.reset();
+        delete ModifiedSelection;
+        ProjectStartTest::TearDown();
+    }
+
+    emu::DriveEmulator drive;
+    emu::Persona persona;
+    std::unique_ptr<emu::TcpEmulatorServer> server;
+};
+
+TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+
+    // Parameter Operations, then its Parameter Overview.
+    window->command(QStringLiteral("ParameterOperationsButton"))->trigger();
+    EXPECT_EQ(window->CurrentPage(), 2);
+    auto* overviewLink = window->findChild<QToolButton*>(QStringLiteral("ParameterOverviewButtonLink"));
+    ASSERT_NE(overviewLink, nullptr);
+    overviewLink->click();
+    EXPECT_EQ(window->CurrentPage(), 1);
+    QStandardItemModel* tree = window->ParameterGroupTreeModel();
+    ASSERT_EQ(tree->rowCount(), 2);
+    EXPECT_EQ(tree->index(0, 0).data().toString(), QStringLiteral("Parameter Groups Tivera Max"));
+    EXPECT_EQ(tree->index(1, 0).data().toString(), QStringLiteral("Monitors Tivera Max"));
+    EXPECT_TRUE(rootChildren().contains(QStringLiteral("Modified Parameters (Std)")));
+    EXPECT_GT(shown().size(), 100);
+    EXPECT_TRUE(shown().contains(QStringLiteral("C1-01")));
+
+    // The quick setup node: the parameters of the application's quick setup rows.
+    const LPSCRIPTGETDBINFO quick = QuickSetupParameterRows(1);
+    ASSERT_FALSE(quick.empty());
+    ASSERT_TRUE(window->SelectTreeNode(window->TreeIndexOfNodeId(kTreeNodeQuickSetup)));
+    const QStringList quickRows = shown();
+    EXPECT_FALSE(quickRows.isEmpty());
+    for (const QString& number : quickRows) {
+        const int32_t address = DriveRecord(1).Parameters[parameterIndex(number)]->ADDRESS;
+        EXPECT_TRUE(std::any_of(quick.begin(), quick.end(), [&](const SCRIPTGETDBINFO& r) {
+            return r.lValue == address;
+        })) << qPrintable(number);
+    }
+
+    // The test drive holds another acceleration time.
+    const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
+    const int32_t working = accel.Actual_Value.Value();
+    const int32_t other = otherValue(accel);
+    startTestDrive([&](emu::DriveEmulator& d) { d.registers.set(uint16_t(accel.ADDRESS), uint16_t(other)); });
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+    window->command(QStringLiteral("CompareParametersButton"))->trigger();
+    EXPECT_EQ(answers.count(kCommErrorQuestionKind), 0);
+    EXPECT_EQ(accel.Drive_Value, other);
+    EXPECT_EQ(accel.Actual_Value.Value(), working);
+    EXPECT_TRUE(window->BoolMainFormActive);
+
+    // The overview shows the drive's value beside the working value, in yellow.
+    EXPECT_EQ(window->CurrentPage(), 1);
+    EXPECT_FALSE(window->ParameterGrid()->isColumnHidden(PrmCol::DriveSetting));
+    EXPECT_NE(cell(QStringLiteral("C1-01"), PrmCol::DriveSetting), cell(QStringLiteral("C1-01"), PrmCol::WORKVALUE));
+    const int row = window->ParameterOverview().RowOfParameter(parameterIndex(QStringLiteral("C1-01")));
+    EXPECT_EQ(TParameterOverview::CellStyle(window->ParameterOverview().Rows(), row, PrmCol::DriveSetting).Background,
+              OverviewColours::DriveDiffers);
+
+    // The modified view of the working values against the drive's lists it.
+    answers.handle(kModifiedSelectionKind, [](modal::Question& q) {
+        TModifiedSelection* d = std::any_cast<TModifiedSelection*>(q.payload);
+        d->ProgramDrive->setChecked(true);
+        d->AcceptButtonClick();
+        return int(mrOk);
+    });
+    window->command(QStringLiteral("ModifiedParameterOverviewButton"))->trigger();
+    EXPECT_EQ(answers.count(kModifiedSelectionKind), 1);
+    EXPECT_EQ(window->TreeIndexOfNodeId(kTreeNodeModifiedStandard), window->SelectedTreeStateIndex());
+    EXPECT_TRUE(shown().contains(QStringLiteral("C1-01"))) << qPrintable(shown().join(u' '));
+}
+
+TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
+    const int32_t original = accel.Actual_Value.Value();
+    const int32_t other = otherValue(accel);
+    startTestDrive([&](emu::DriveEmulator& d) { d.registers.set(uint16_t(accel.ADDRESS), uint16_t(other)); });
+    window->WelcomeWindowClick();
+    {
+        modal::ScriptedAnswers answers;
+        answers.setDefaultAnswer(mrOk);
+        window->ReadAllParametersClick();
+        EXPECT_EQ(answers.count(kCommErrorQuestionKind), 0);
+    }
+    EXPECT_EQ(accel.Actual_Value.Value(), other);
+    EXPECT_EQ(window->CurrentPage(), 1); // the overview follows a read
+    EXPECT_TRUE(window->BoolMainFormActive);
+
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrCancel);
+        window->RestoreParametersClick();
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked().front().text,
+                  QStringLiteral("Restore TVM parameters in the active project to factory default?"));
+        EXPECT_EQ(answers.asked().front().mode, 1);
+    }
+    EXPECT_EQ(accel.Actual_Value.Value(), other);
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(mrOk);
+        window->WelcomeWindowClick();
+        window->RestoreParametersClick();
+    }
+    EXPECT_EQ(accel.Actual_Value.Value(), original);
+    EXPECT_EQ(window->CurrentPage(), 1);
+    EXPECT_GT(shown().size(), 100);
+}
+
+} // namespace
