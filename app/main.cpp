@@ -14,6 +14,7 @@
 #include "app/dialogs/Setup.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupSeams.h"
+#include "app/startup/StartupProbe.h"
 #include "app/startup/StartupSequence.h"
 #include "controls/AppStyle.h"
 #include "files/forms/ReportPreview.h"
@@ -91,6 +92,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::handedOver, Mainform1, &TMainform1::WMCopyData);
 
     Mainform1->show();
+    ReportShownMainWindowWhenProbed(Mainform1);
     app.exec();
 
     delete Mainform1;
