@@ -21,7 +21,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 constexpr int kParameters = 5000;
 constexpr int kMonitors = 1000;
@@ -80,7 +81,8 @@ void hexValue(sqlite3_context* context, int, sqlite3_value** argv)
 }
 
 // The same rows through the sqlite3 C API alone: every column the loader reads.
-class BareReader {
+class BareReader
+{
 public:
     explicit BareReader(const QString& path)
     {

@@ -64,8 +64,8 @@ size_t buildPlainRows()
     return rows.size();
 }
 
-constexpr int32_t kGroups[] = {TFixtureDrive::BasicGroup, TFixtureDrive::PressureGroup,
-                                TFixtureDrive::SetpointSubGroup, TFixtureDrive::ApplicationCategory};
+constexpr int32_t kGroups[] = {TFixtureDrive::BasicGroup, TFixtureDrive::PressureGroup, TFixtureDrive::SetpointSubGroup,
+                               TFixtureDrive::ApplicationCategory};
 
 // The user choosing another group in the tree (a filter change only).
 void switchGroup(TParameterOverview& overview, int32_t node)

@@ -19,13 +19,15 @@
 
 using namespace project_fixture;
 
-namespace {
+namespace
+{
 
 constexpr int kParameters = 5000;
 
 // Two drives' worth of records, handed out by the drive builder and taken back
 // by the disposal instead of being allocated and freed each time.
-class RecordPool {
+class RecordPool
+{
 public:
     RecordPool()
     {

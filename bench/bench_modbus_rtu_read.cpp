@@ -14,6 +14,7 @@
 #include "comm/SerialPortNames.h"
 #include "model/CommSetup.h"
 #include "model/DatabasePassword.h"
+#include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "model/UnitInitialization.h"
 #include "platform/ModalSeam.h"

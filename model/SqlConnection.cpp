@@ -405,6 +405,16 @@ bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
     return true;
 }
 
+void SqlConnection::swap(SqlConnection& other) noexcept
+{
+    std::swap(db_, other.db_);
+    std::swap(mode_, other.mode_);
+    path_.swap(other.path_);
+    error_.swap(other.error_);
+    cache_.swap(other.cache_);
+    failedStatement_.swap(other.failedStatement_);
+}
+
 void SqlConnection::close()
 {
     cache_.clear();

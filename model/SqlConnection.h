@@ -90,6 +90,9 @@ public:
     // the connection stays closed and errorText() says why (never the key).
     bool open(const QString& path, const QByteArray& key, Mode mode);
     void close();
+    // Exchanges two connections whole (file, key, prepared statements): an
+    // open connection handed on costs no second key derivation.
+    void swap(SqlConnection& other) noexcept;
     bool isOpen() const { return db_ != nullptr; }
     bool isReadOnly() const { return mode_ == Mode::ReadOnly; }
     QString fileName() const { return path_; }
