@@ -70,7 +70,8 @@ private:
 
     sqlite3_stmt* stmt_ = nullptr;
     SqlConnection* owner_ = nullptr;
-    QHash<QString, int> columns_; // lower-case name -> index
+    QHash<QString, int> columns_;       // lower-case name -> index
+    mutable QHash<QString, int> asked_; // name as asked -> index (or -1)
     bool failed_ = false;
     bool done_ = false;
     QString error_;
