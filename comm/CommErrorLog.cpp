@@ -1,5 +1,7 @@
 #include "CommErrorLog.h"
 
+#include <algorithm>
+
 void CommErrorLog::AddtoErrorLogPrm(int32_t intPrmIndex, int32_t intErrorCode)
 {
     if (intPrmCountError >= kMaxEntries || intPrmIndex <= 0)
@@ -30,4 +32,16 @@ QString CommErrorLog::GetErrorfromLog(int32_t intErrorCode)
     default:
         return QStringLiteral("-");
     }
+}
+
+CommErrorLog CommErrorLog::Without(const std::vector<int32_t>& Parameter_Indexes) const
+{
+    CommErrorLog out;
+    for (int32_t e = 1; e <= std::min(intPrmCountError, kMaxEntries); ++e) {
+        const PrmErrorEntry& entry = PrmErrorIndex[e];
+        if (std::find(Parameter_Indexes.begin(), Parameter_Indexes.end(), entry.Parameter_Index) ==
+            Parameter_Indexes.end())
+            out.PrmErrorIndex[++out.intPrmCountError] = entry;
+    }
+    return out;
 }

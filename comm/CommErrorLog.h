@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 struct PrmErrorEntry {
     int32_t Parameter_Index = 0;
@@ -23,4 +24,6 @@ struct CommErrorLog {
     // the parameter of the last entry again.
     void AddtoErrorLogPrm(int32_t intPrmIndex, int32_t intErrorCode);
     static QString GetErrorfromLog(int32_t intErrorCode);
+    // The log without the entries of the given parameters.
+    CommErrorLog Without(const std::vector<int32_t>& Parameter_Indexes) const;
 };

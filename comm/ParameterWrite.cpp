@@ -329,6 +329,11 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
 
 // ---- a list
 
+void TParameterWrite::keepRefused()
+{
+    report_.refused = link_.Without(report_.written);
+}
+
 bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, std::span<const write_prm_array> List)
 {
     report_ = ParameterWriteReport{};
@@ -339,6 +344,11 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
         return false;
     }
     link_.ClearErrorLogPrm();
+    // However the write ends, the report keeps what the drive refused.
+    struct KeepRefused {
+        TParameterWrite& write;
+        ~KeepRefused() { write.keepRefused(); }
+    } const keepRefused{*this};
     Drive_Prm_Array& drive = DriveRecord(d);
     if (!drive.Comm_setup.Online_Active) {
         ShowInformationMessage(write_detail::text(6));
@@ -356,6 +366,7 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
     run.d = d;
     if (!identify(d, run.drive))
         return false;
+    report_.drive = run.drive;
     const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
     const DriveIdentity& id = run.drive;
     const QString name = write_detail::displayName(s);

@@ -16,6 +16,7 @@
 //     if (!write.Write_Project_Parameters_To_Drive(d, list))
 //         ... write.Report().written holds what the drive took ...
 
+#include "CommErrorLog.h"
 #include "DriveScan.h"
 #include "model/ParameterWriteList.h"
 
@@ -34,6 +35,10 @@ struct ParameterWriteReport {
     bool aborted = false; // the user pressed Abort
     bool sentAll = false; // every value went out (or was left out by the rules)
     bool stored = false;  // the drive confirmed its non-volatile store at the end
+    DriveIdentity drive;  // the drive written to, once identified (series 0 before)
+    // The parameters the drive refused (not available, out of range...) and
+    // never took, with its exception codes, from the link's error log.
+    CommErrorLog refused;
 };
 
 // What a list write that failed left on the drive, for a message: why it
@@ -66,6 +71,8 @@ public:
 
 private:
     struct Run;
+
+    void keepRefused();
 
     bool writeOne(int32_t d, int32_t i, uint16_t value, bool skipModelCheck, int32_t retries);
     bool identify(int32_t d, DriveIdentity& id);

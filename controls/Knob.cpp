@@ -27,6 +27,14 @@ double Knob::angleForValue(double value) const
     return kStartAngle - range().fraction(value) * kSweep;
 }
 
+void Knob::setShowEndLabels(bool show)
+{
+    if (m_endLabels != show) {
+        m_endLabels = show;
+        update();
+    }
+}
+
 void Knob::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -50,13 +58,15 @@ void Knob::paintEvent(QPaintEvent*)
         p.setPen(QPen(ink, i % 5 == 0 ? 4.0 : 2.0, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(pointAt(angle, 84), pointAt(angle, i % 5 == 0 ? 98 : 93));
     }
-    p.setFont(look::sizedFont(font(), 20));
-    p.setPen(ink);
-    const QPointF lo = pointAt(kStartAngle, 84), hi = pointAt(kStartAngle - kSweep, 84);
-    p.drawText(QRectF(lo.x() - 40, lo.y() + 2, 60, 24), Qt::AlignLeft | Qt::AlignTop,
-               look::formatFixed(minimum(), precision()));
-    p.drawText(QRectF(hi.x() - 20, hi.y() + 2, 60, 24), Qt::AlignRight | Qt::AlignTop,
-               look::formatFixed(maximum(), precision()));
+    if (m_endLabels) {
+        p.setFont(look::sizedFont(font(), 20));
+        p.setPen(ink);
+        const QPointF lo = pointAt(kStartAngle, 84), hi = pointAt(kStartAngle - kSweep, 84);
+        p.drawText(QRectF(lo.x() - 40, lo.y() + 2, 60, 24), Qt::AlignLeft | Qt::AlignTop,
+                   look::formatFixed(minimum(), precision()));
+        p.drawText(QRectF(hi.x() - 20, hi.y() + 2, 60, 24), Qt::AlignRight | Qt::AlignTop,
+                   look::formatFixed(maximum(), precision()));
+    }
 
     // Knurled skirt, then the cap.
     p.setPen(Qt::NoPen);

@@ -16,6 +16,9 @@ public:
 
     // The pointer's direction for a value, in degrees counter-clockwise from 3 o'clock.
     double angleForValue(double value) const;
+    // Whether the scale's two end values are written beside it (on by default).
+    bool showsEndLabels() const { return m_endLabels; }
+    void setShowEndLabels(bool show);
 
     QSize sizeHint() const override { return {90, 90}; }
     QSize minimumSizeHint() const override { return {32, 32}; }
@@ -27,6 +30,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool m_endLabels = true;
     bool m_dragging = false;
     double m_dragStartY = 0.0;
     double m_dragStartValue = 0.0;

@@ -99,6 +99,8 @@ template <typename T> bool inRuleRange(T Value, T A, T B)
 struct TParameterConversion::Source {
     int32_t j = 0;
     PRM_Rec* p = nullptr;
+    QString number; // what the log shows of the source
+    QString name;
     parameter_info current;
     parameter_info def;
     double display = 0.0; // the current value's text read back as a number
@@ -141,6 +143,15 @@ void TParameterConversion::Pass(bool Logging)
     logging_ = Logging;
     if (!IsValidDriveNumber(run_.Source_Record) || !IsValidDriveNumber(run_.Target_Record))
         return;
+    if (run_.FromFile) {
+        for (const TImportedParameter& f : run_.Imported) {
+            convertImportedParameter(f);
+            if (Progress)
+                Progress(++position_);
+        }
+        logging_ = false;
+        return;
+    }
     const int32_t total = std::min(DriveRecord(run_.Source_Record).Number_of_Parameters, kMaxParameters);
     for (int32_t j = 1; j <= total; ++j) {
         convertParameter(j);
@@ -159,6 +170,21 @@ int32_t TParameterConversion::Find_Target_Parameter(const QString& Number) const
     for (int32_t i = 1; i <= total; ++i) {
         const PRM_Rec* p = d.Parameters[i];
         if (p && p->Visible_Prm && p->Parameter_Number.compare(Number, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int32_t TParameterConversion::Find_Visible_Parameter(const QString& Number) const
+{
+    if (Number.isEmpty() || !IsValidDriveNumber(run_.Target_Record))
+        return -1;
+    const Drive_Prm_Array& d = DriveRecord(run_.Target_Record);
+    const int32_t total = std::min(d.Number_of_Parameters, kMaxParameters);
+    for (int32_t i = 1; i <= total; ++i) {
+        const PRM_Rec* p = d.Parameters[i];
+        if (p && p->Visible_Prm && p->ADDRESS > 0 && p->Parameter_Number.compare(Number, Qt::CaseInsensitive) == 0 &&
+            IsVisibleForControlMethod(run_.Target_Record, d.Active_Control_Method_Index, p->Control_Display))
             return i;
     }
     return -1;
@@ -225,20 +251,28 @@ bool TParameterConversion::Store_Converted_Value(int32_t j, int32_t t, int32_t R
     if (!IsParameterAssigned(source.Parameters, j) || !IsParameterAssigned(target.Parameters, t))
         return false;
     PRM_Rec& p = *source.Parameters[j];
-    p.Conversion_Record_ID = t;
+    if (!run_.FromFile)
+        p.Conversion_Record_ID = t;
 
     const int32_t T = run_.Target_Record;
+    // Values from a drive file leave the drive data library alone until the end.
+    const bool refresh = !run_.FromFile;
     int32_t result = 0;
     if (Display != kNoDisplayValue) {
-        result = SetParameterDisplayValue(T, target, t, Display, false, false, true, true);
+        result = SetParameterDisplayValue(T, target, t, Display, false, false, true, refresh);
     } else if (Raw != kNoRawValue) {
-        result = SetParameterValue(T, target, t, Raw, false, false, true, true);
+        result = SetParameterValue(T, target, t, Raw, false, false, true, refresh);
     } else {
         if (isFactoryModeCharacter(target.Parameters[t]->Control_Display, target.Active_Control_Method_Index)) {
             intErrorCode = cseFactoryMode;
             return false;
         }
-        if (isHexadecimal(p)) {
+        if (run_.FromFile && imported_) {
+            // The file's value: raw for a hexadecimal parameter, else as display value.
+            result = imported_->hexadecimal
+                         ? SetParameterValue(T, target, t, imported_->raw, false, false, true, false)
+                         : SetParameterDisplayValue(T, target, t, imported_->display, false, false, true, false);
+        } else if (isHexadecimal(p)) {
             result = SetParameterValue(T, target, t, p.Actual_Value.Value(), false, false, true, true);
         } else {
             parameter_info info;
@@ -275,6 +309,8 @@ void TParameterConversion::convertParameter(int32_t j)
     Source s;
     s.j = j;
     s.p = source.Parameters[j];
+    s.number = s.p->Parameter_Number;
+    s.name = s.p->NAME;
     format(run_.Source_Record, j, Parameter_Value_Type::Current_Value, s.current);
     format(run_.Source_Record, j, Parameter_Value_Type::Def_Value, s.def);
     s.p->Conversion_Record_ID = 0;
@@ -287,19 +323,71 @@ void TParameterConversion::convertParameter(int32_t j)
         return;
     if (!s.p->Visible_Prm || s.p->ADDRESS <= 0)
         return;
-    if (run_.ModifiedOnly && s.current.Prm_Value == s.def.Prm_Value)
+    if (!passesFilters(s, source.Active_Control_Method_Index))
         return;
-    if (s.p->Display_Flag.Value() == 2)
+    if (!IsVisibleForControlMethod(run_.Source_Record, source.Active_Control_Method_Index, s.p->Control_Display))
         return;
-    const int32_t method = source.Active_Control_Method_Index;
-    if (isFactoryModeCharacter(s.p->Control_Display, method))
-        return;
-    if (!IsVisibleForControlMethod(run_.Source_Record, method, s.p->Control_Display))
-        return;
+    applyRows(s);
+}
 
+void TParameterConversion::convertImportedParameter(const TImportedParameter& f)
+{
+    const int32_t j = Find_Visible_Parameter(f.Number);
+    if (j < 1)
+        return; // not a parameter of the target drive: passed over without a line
+    Drive_Prm_Array& target = DriveRecord(run_.Target_Record);
+    Source s;
+    s.j = j;
+    s.p = target.Parameters[j];
+    s.number = f.Number;
+    s.name = f.Name;
+    // A hexadecimal parameter's file value is its raw value; any other is a display value.
+    s.hexadecimal = s.p->Display_Type.Value() % 1000 == 5;
+    if (s.hexadecimal) {
+        if (!readRaw(f.Value, true, s.raw)) {
+            noteLine(text("IDS_92") + f.Number + u' ' + Fit_Log_Text(f.Name));
+            return;
+        }
+    } else {
+        double v = 0.0;
+        if (!readDisplay(f.Value, v)) {
+            noteLine(text("IDS_92") + f.Number + u' ' + Fit_Log_Text(f.Name));
+            return;
+        }
+        const double multiplier = s.p->Unit_Multiplier.Value();
+        s.raw = RoundHalfAway(multiplier != 0.0 ? v / multiplier : v);
+    }
+    format(run_.Target_Record, j, Parameter_Value_Type::Other_Value, s.current, s.raw);
+    format(run_.Target_Record, j, Parameter_Value_Type::Def_Value, s.def);
+    s.display = s.current.PrmRealActualValue;
+    readDisplay(s.current.Prm_Value, s.display);
+
+    // With the non-kVA option only parameters that do not depend on the drive size; never the model selection.
+    if (run_.NonKVAOnly && s.p->PrmDependency != 0)
+        return;
+    if (s.p->FixedID == 7)
+        return;
+    if (!passesFilters(s, target.Active_Control_Method_Index))
+        return;
+    imported_ = &s;
+    applyRows(s);
+    imported_ = nullptr;
+}
+
+bool TParameterConversion::passesFilters(const Source& s, int32_t ControlMethod) const
+{
+    if (run_.ModifiedOnly && s.current.Prm_Value == s.def.Prm_Value)
+        return false;
+    if (s.p->Display_Flag.Value() == 2)
+        return false;
+    return !isFactoryModeCharacter(s.p->Control_Display, ControlMethod);
+}
+
+void TParameterConversion::applyRows(Source& s)
+{
     QList<prm_conversion_info> rows;
     if (ReadRules) {
-        const conversion_parameters& read = ReadRules(run_.ConversionId, s.p->Parameter_Number.toUpper());
+        const conversion_parameters& read = ReadRules(run_.ConversionId, s.number.toUpper());
         const int32_t count = std::min(read.intTotalParameterEntries, kMaxParameterConversionEntries);
         for (int32_t k = 1; k <= count; ++k)
             rows << read.conversion_parameter[k];
@@ -318,7 +406,7 @@ void TParameterConversion::convertParameter(int32_t j)
 
 void TParameterConversion::copyToSameNumber(Source& s)
 {
-    const int32_t t = Find_Target_Parameter(s.p->Parameter_Number);
+    const int32_t t = Find_Target_Parameter(s.number);
     if (t < 1)
         return;
     if (Store_Converted_Value(s.j, t))
@@ -606,7 +694,7 @@ void TParameterConversion::noteLine(const QString& Text)
 
 void TParameterConversion::errorLine(const Source& s, const QString& Message)
 {
-    noteLine(s.p->Parameter_Number + u' ' + Fit_Log_Text(s.p->NAME) + Message);
+    noteLine(s.number + u' ' + Fit_Log_Text(s.name) + Message);
 }
 
 void TParameterConversion::storeFailedLine(const Source& s, int32_t t, const QString& Message)
@@ -640,8 +728,8 @@ void TParameterConversion::convertedLine(const Source& s, int32_t t, const QStri
         log_->AddParagraph(QStringLiteral("*"), TConversionLogStyle::Note);
     else
         log_->AddParagraph(QStringLiteral(" "), TConversionLogStyle::BlueNormal);
-    log_->AddRun(s.p->Parameter_Number + u' ', TConversionLogStyle::BlueNormal);
-    log_->AddRun(Fit_Log_Text(s.p->NAME) + QStringLiteral("\t -> \t"), TConversionLogStyle::Normal);
+    log_->AddRun(s.number + u' ', TConversionLogStyle::BlueNormal);
+    log_->AddRun(Fit_Log_Text(s.name) + QStringLiteral("\t -> \t"), TConversionLogStyle::Normal);
     log_->AddRun(target.Parameter_Number + QStringLiteral("\t "), TConversionLogStyle::BlueNormal);
     log_->AddRun(Fit_Log_Text(target.NAME) + QStringLiteral("\t "), TConversionLogStyle::Normal);
     log_->AddRun(s.current.Prm_Value + s.current.Prm_Unit_wSp + QStringLiteral(" -> ") + now.Prm_Value +

@@ -10,11 +10,19 @@
 #include "model/DisplayFormatting.h"
 #include "model/TranslationStore.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 class TConversionLog;
+
+// One parameter of an imported drive file, as the file gives it.
+struct TImportedParameter {
+    QString Number;
+    QString Name;
+    QString Value;
+};
 
 // What one conversion converts.
 struct TConversionRun {
@@ -24,6 +32,11 @@ struct TConversionRun {
     bool ModifiedOnly = true; // convert only parameters whose value differs from their default
     int32_t ConversionId = 0; // keys the rule rows
     QString TargetVersion;    // the target software version number as decimal text
+    // A conversion from an imported drive file: its parameters are the
+    // source, stored into the target record's parameters of the same number
+    // (Source_Record is then the target record too).
+    bool FromFile = false;
+    QList<TImportedParameter> Imported;
 };
 
 // Why the last store failed.
@@ -62,6 +75,9 @@ public:
 
     // The first shown target parameter of the number (any case); -1 when none.
     int32_t Find_Target_Parameter(const QString& Number) const;
+    // The target parameter of the number that is shown, has a register
+    // address and is shown for the active control method; -1 when none.
+    int32_t Find_Visible_Parameter(const QString& Number) const;
     // The first shown source parameter with the register address; -1 when none.
     int32_t Find_Source_Parameter_By_Address(int32_t Address) const;
 
@@ -80,6 +96,10 @@ private:
     struct Source;
 
     void convertParameter(int32_t j);
+    void convertImportedParameter(const TImportedParameter& f);
+    // The filters of a parameter step that both kinds of source share.
+    bool passesFilters(const Source& s, int32_t ControlMethod) const;
+    void applyRows(Source& s);
     Next applyRow(Source& s, const prm_conversion_info& row);
     Next valueRangeRow(Source& s, const prm_conversion_info& row, bool display);
     Next userParameterRow(Source& s, const prm_conversion_info& row);
@@ -106,5 +126,6 @@ private:
     const TsiLang& texts_;
     bool logging_ = false;
     int32_t position_ = 0;
-    int32_t attempted_ = 0; // the raw value of the last store the target refused
+    int32_t attempted_ = 0;            // the raw value of the last store the target refused
+    const Source* imported_ = nullptr; // the file parameter being stored
 };

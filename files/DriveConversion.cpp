@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+TCmpFile ImportedCmpFile;
+QString Imported_Series_ID;
+
 namespace
 {
 
@@ -76,6 +79,7 @@ QList<int32_t> TDriveConversion::NamedVersions(const QString& SoftConvertTo)
 bool TDriveConversion::Open(int32_t Drive_Record)
 {
     Discard();
+    ImportMode = false;
     Private_Drive_Record = Drive_Record;
     TEMP_RECORD_ACTIVE = Drive_Record == 2 ? 1 : 2;
     bool_temp_record_available = false;
@@ -106,6 +110,44 @@ bool TDriveConversion::Open(int32_t Drive_Record)
             DDB->Get_Drive_Conversion_Information(Drive_Record);
     }
 
+    return openTargets(false);
+}
+
+bool TDriveConversion::OpenImported(int32_t Drive_Record)
+{
+    Discard();
+    ImportMode = true;
+    Private_Drive_Record = Drive_Record;
+    TEMP_RECORD_ACTIVE = Drive_Record; // the drive is built in the record itself
+    bool_temp_record_available = false;
+    seriesItems_.clear();
+    seriesEntries_.clear();
+    Drive_Conversion_Series.intTotalValidEntries = 0;
+    const TCmpFile& file = ImportedCmpFile;
+    SourceSeries = Imported_Series_ID;
+    SourceVersion = QString::number(file.GetSoftwareNo());
+    SourceModel = file.GetCapacityName();
+    SourceControlMethod = file.GetControlName();
+    intConvertFromDriveSeriesIndex = 0;
+    for (int32_t s = 1; s <= Product_Series_Count; ++s)
+        if (const Drive_Series_Rec* series = CatalogueSeries(s);
+            series && series->SeriesName.compare(Imported_Series_ID, Qt::CaseInsensitive) == 0)
+            intConvertFromDriveSeriesIndex = s;
+    intConvertFromFlashSeriesIndex = 0;
+    intConvertFromModelSeriesIndex = 0;
+    intConvertFromControlModeIndex = 0;
+    intConvertFromInitModeIndex = 0;
+    if (DDB)
+        DDB->Get_Drive_Conversion_Information_CMP(Imported_Series_ID, file.GetSoftwareNo());
+    if (!openTargets(true))
+        return false;
+    // The suggested size is the file's own.
+    intTmpKVAValue = file.GetCapacityID();
+    return true;
+}
+
+bool TDriveConversion::openTargets(bool BySeriesNameOnly)
+{
     // An entry whose target series is not in the catalogue is not offered.
     for (int32_t e = 1; e <= std::min(Drive_Conversion_Series.intTotalValidEntries, kMaxConversionEntries); ++e) {
         drive_conversion_info& entry = Drive_Conversion_Series.drive_conversion_series[e];
@@ -113,7 +155,8 @@ bool TDriveConversion::Open(int32_t Drive_Record)
             const Drive_Series_Rec* series = CatalogueSeries(s);
             if (!series)
                 continue;
-            const bool byId = entry.intConvertDriveSeriesID > 0 && series->InverterID == entry.intConvertDriveSeriesID;
+            const bool byId = !BySeriesNameOnly && entry.intConvertDriveSeriesID > 0 &&
+                              series->InverterID == entry.intConvertDriveSeriesID;
             if (byId || series->SeriesName.compare(entry.strConvertDriveSeriesNameID, Qt::CaseInsensitive) == 0) {
                 entry.AbsoluteDriveIndex = s;
                 seriesItems_ << series->display_name;
@@ -264,11 +307,15 @@ void TDriveConversion::LookUpSize(int32_t SeriesItem, TDutyChoice Duty)
     const drive_conversion_info* entry = entryOf(EntryOfSeriesItem(SeriesItem));
     if (!entry || !DDB || !IsValidDriveNumber(Private_Drive_Record))
         return;
-    const Inverter_Model_Rec* m = sourceModel(DriveRecord(Private_Drive_Record));
-    if (!m)
-        return;
+    int32_t kva = ImportMode ? ImportedCmpFile.GetCapacityID() : -1;
+    if (!ImportMode) {
+        const Inverter_Model_Rec* m = sourceModel(DriveRecord(Private_Drive_Record));
+        if (!m)
+            return;
+        kva = m->KVA_Data;
+    }
     // The model rows of duty flag 0 are those of normal duty, of flag 1 those of heavy duty.
-    DDB->Get_Drive_KVA_Conversion_Information(entry->intConvertDriveKVAID, m->KVA_Data, intTmpKVAValue,
+    DDB->Get_Drive_KVA_Conversion_Information(entry->intConvertDriveKVAID, kva, intTmpKVAValue,
                                               Duty == TDutyChoice::Heavy);
 }
 
@@ -354,9 +401,9 @@ void TDriveConversion::keepNetwork()
     keptDriveCount_ = Project_Network.Number_of_Drives_On_Network;
     keptConversionIds_.clear();
     const Drive_Prm_Array& source = DriveRecord(Private_Drive_Record);
-    for (int32_t i = 1; i <= std::min(source.Number_of_Parameters, kMaxParameters); ++i)
+    for (int32_t i = 1; !ImportMode && i <= std::min(source.Number_of_Parameters, kMaxParameters); ++i)
         keptConversionIds_ << (source.Parameters[i] ? source.Parameters[i]->Conversion_Record_ID : 0);
-    backup_.Keep(TEMP_RECORD_ACTIVE);
+    backup_.Keep(TEMP_RECORD_ACTIVE); // for an import, the record that is rebuilt
 }
 
 void TDriveConversion::restoreNetwork()
@@ -388,8 +435,24 @@ void TDriveConversion::writeHeader(const TConversionChoice& Choice, TConversionL
     Log.AddParagraph(QString(), TConversionLogStyle::Category);
 }
 
+void TDriveConversion::writeSeriesLines(const TConversionChoice& Choice, TConversionLog& Log) const
+{
+    const QString target_series = TargetSeriesText(Choice.SeriesItem);
+    if (Choice.NonKVAOnly) {
+        Log.AddParagraph(QString(), TConversionLogStyle::FontStyle);
+        Log.AddParagraph(text("IDS_44"), TConversionLogStyle::FontStyle);
+        Log.AddParagraph(QString(), TConversionLogStyle::FontStyle);
+    }
+    Log.AddParagraph(SourceSeries + text("IDS_45") + target_series + text("IDS_46"), TConversionLogStyle::BlueNormal);
+    Log.AddParagraph(QString(), TConversionLogStyle::BlueNormal);
+    Log.AddParagraph(QStringLiteral("* = ") + target_series + text("IDS_47"), TConversionLogStyle::Note);
+    Log.AddParagraph(QString(), TConversionLogStyle::Note);
+}
+
 TConversionOutcome TDriveConversion::Go(TConversionChoice& Choice, TConversionLog& Log)
 {
+    if (ImportMode)
+        return goImported(Choice, Log);
     Log.Clear();
     ProcessPendingEvents();
     writeHeader(Choice, Log);
@@ -436,16 +499,7 @@ TConversionOutcome TDriveConversion::Go(TConversionChoice& Choice, TConversionLo
         progress.SetBar(0);
         progress.Init_Show_Status_Bar_Dialog(2 * sourceCount,
                                              text("IDS_42") + SourceSeries + text("IDS_1") + target_series, true);
-        if (Choice.NonKVAOnly) {
-            Log.AddParagraph(QString(), TConversionLogStyle::FontStyle);
-            Log.AddParagraph(text("IDS_44"), TConversionLogStyle::FontStyle);
-            Log.AddParagraph(QString(), TConversionLogStyle::FontStyle);
-        }
-        Log.AddParagraph(SourceSeries + text("IDS_45") + target_series + text("IDS_46"),
-                         TConversionLogStyle::BlueNormal);
-        Log.AddParagraph(QString(), TConversionLogStyle::BlueNormal);
-        Log.AddParagraph(QStringLiteral("* = ") + target_series + text("IDS_47"), TConversionLogStyle::Note);
-        Log.AddParagraph(QString(), TConversionLogStyle::Note);
+        writeSeriesLines(Choice, Log);
         ProcessPendingEvents();
 
         TConversionRun run;
@@ -470,6 +524,120 @@ TConversionOutcome TDriveConversion::Go(TConversionChoice& Choice, TConversionLo
         ProcessPendingEvents();
         restoreNetwork();
         qWarning("drive conversion stopped: %s", e.what());
+        return TConversionOutcome::TablesFailed;
+    }
+}
+
+int32_t TDriveConversion::fileControlMethod(int32_t SeriesItem, int32_t VersionItem) const
+{
+    const Inverter_Flash_Version_Rec* v = targetVersion(entryOf(EntryOfSeriesItem(SeriesItem)), VersionItem);
+    const int32_t value = ImportedCmpFile.GetControlID();
+    for (int32_t c = 1; v && c <= std::min(v->ControlMethod_Total, kMaxControlMethods); ++c)
+        if (v->ControlMethod_Series[c] && v->ControlMethod_Series[c]->control_method_data == value)
+            return c;
+    return 0;
+}
+
+int32_t TDriveConversion::fileInitMode(int32_t SeriesItem, int32_t VersionItem) const
+{
+    const Inverter_Flash_Version_Rec* v = targetVersion(entryOf(EntryOfSeriesItem(SeriesItem)), VersionItem);
+    const int32_t value = ImportedCmpFile.GetInitializeID();
+    for (int32_t i = 1; v && i <= std::min(v->Initmode_Series_Total, kMaxInitModes); ++i)
+        if (v->Initmode_Series[i] && v->Initmode_Series[i]->init_mode_data == value)
+            return i;
+    return 0;
+}
+
+TConversionOutcome TDriveConversion::goImported(TConversionChoice& Choice, TConversionLog& Log)
+{
+    Log.Clear();
+    ProcessPendingEvents();
+    writeHeader(Choice, Log);
+
+    const drive_conversion_info* entry = entryOf(EntryOfSeriesItem(Choice.SeriesItem));
+    const Inverter_Flash_Version_Rec* version = targetVersion(entry, Choice.VersionItem);
+    if (!entry || !version || !IsValidDriveNumber(Private_Drive_Record) || !DDB)
+        return TConversionOutcome::Refused;
+    const int32_t series = entry->AbsoluteDriveIndex;
+    const int32_t versionIndex = entry->SoftwareConversionSeries[Choice.VersionItem + 1].flash_index;
+
+    const int32_t controlMethod = fileControlMethod(Choice.SeriesItem, Choice.VersionItem);
+    if (controlMethod < 1) {
+        AskMessageHV(text("IDS_22"), unsupportedComment(Choice.SeriesItem, "IDS_23"), 0);
+        return TConversionOutcome::Refused;
+    }
+    const int32_t initMode = fileInitMode(Choice.SeriesItem, Choice.VersionItem);
+    if (initMode < 1) {
+        AskMessageHV(text("IDS_95"), unsupportedComment(Choice.SeriesItem, "IDS_96"), 0);
+        return TConversionOutcome::Refused;
+    }
+    if (!confirmSizes(Choice))
+        return TConversionOutcome::Cancelled;
+
+    TTransferProgress unseen;
+    TTransferProgress& progress = StatusDlg ? *StatusDlg : unseen;
+    try {
+        keepNetwork();
+        const int32_t T = Private_Drive_Record;
+        ResetDriveState(T);
+        ResetDriveHeader(T);
+        ResetCommSetup(T);
+        Drive_Prm_Array& target = DriveRecord(T);
+        target.Active_Drive_Series_Index = series;
+        target.Active_Flash_Series_Index = versionIndex;
+        target.Active_Model_Series_Index = Choice.ModelItem + 1;
+        target.Active_Control_Method_Index = controlMethod;
+        target.Active_Init_Mode_Index = version->Initmode_Series_Total <= 1 ? 1 : initMode;
+        bool_temp_record_available = false;
+        if (!DDB->create_drive_table(T, true)) {
+            restoreNetwork();
+            return TConversionOutcome::TablesFailed;
+        }
+        writeSeriesLines(Choice, Log);
+        ProcessPendingEvents();
+
+        // A count of 65535 is the file's "no parameter list".
+        const int32_t count = ImportedCmpFile.GetParameterCount();
+        if (count <= 0 || count == 65535)
+            return TConversionOutcome::NoParameters;
+        const QString target_series = TargetSeriesText(Choice.SeriesItem);
+        progress.SetBar(0);
+        progress.Init_Show_Status_Bar_Dialog(2 * count, text("IDS_42") + SourceSeries + text("IDS_1") + target_series,
+                                             true);
+        if (ModelSize(Choice.SeriesItem, Choice.VersionItem, Choice.ModelItem) != intTmpKVAValue)
+            TDDB::Update_KVA_Dependent_Parameters(T, intTmpKVAValue, true);
+
+        TConversionRun run;
+        run.Source_Record = T;
+        run.Target_Record = T;
+        run.NonKVAOnly = Choice.NonKVAOnly;
+        run.ModifiedOnly = Choice.ModifiedOnly;
+        run.ConversionId = entry->intConvertDriveKVAID;
+        run.TargetVersion = QString::number(version->flash_version);
+        run.FromFile = true;
+        for (int32_t k = ImportedCmpFile.FirstFilePrmIndex(); k >= 0 && k <= ImportedCmpFile.LastFilePrmIndex(); ++k) {
+            const TCmpFile_FilePrmData p = ImportedCmpFile.GetFilePrmData(k);
+            if (p.clsPrmInfo.cPrmNumber.isEmpty())
+                break; // the entries the file's count promised but its lines did not fill
+            run.Imported.append({p.clsPrmInfo.cPrmNumber, p.clsPrmInfo.cPrmName, p.pVal});
+        }
+        TParameterConversion conversion(run, &Log);
+        conversion.Progress = [&progress](int32_t Position) { progress.SetBar(Position); };
+        conversion.Convert();
+
+        progress.HideBar();
+        ProcessPendingEvents();
+        // A drive served by a drive data library reads back what the library made of the values.
+        if (const Drive_Series_Rec* s = ActiveSeriesOf(DriveRecord(T)); s && s->DriveSeriesDLLBased)
+            DDB->refresh_DLL_Parameters(T, true);
+        Log.AddRun(QString(), TConversionLogStyle::BlueNormal);
+        bool_temp_record_available = true;
+        return TConversionOutcome::Converted;
+    } catch (const std::exception& e) {
+        progress.HideBar();
+        ProcessPendingEvents();
+        restoreNetwork();
+        qWarning("drive file conversion stopped: %s", e.what());
         return TConversionOutcome::TablesFailed;
     }
 }

@@ -8,6 +8,7 @@
 // class decides. Until the converted drive is accepted the project network
 // can be put back exactly as it was.
 
+#include "CmpFile.h"
 #include "ConversionLog.h"
 #include "model/DriveRecordBackup.h"
 
@@ -39,7 +40,12 @@ enum class TConversionOutcome {
     Cancelled,    // the user declined a size question; nothing changed
     TablesFailed, // the target drive could not be built; the network is as it was
     Converted,    // the target record holds the converted drive
+    NoParameters, // an imported file without parameters: the drive was built, nothing converted
 };
+
+// The drive file being imported and the name of its drive series.
+extern TCmpFile ImportedCmpFile;
+extern QString Imported_Series_ID;
 
 class TDriveConversion
 {
@@ -71,6 +77,13 @@ public:
     // series, software version and model lists and the duty. False (after
     // telling the user) when the drive's series offers no conversion.
     bool Open(int32_t Drive_Record);
+    // Opening for the drive of ImportedCmpFile (series Imported_Series_ID),
+    // which is converted into Drive_Record itself. False (after telling the
+    // user) when the database offers no conversion for the file's series and
+    // software version.
+    bool OpenImported(int32_t Drive_Record);
+    // The source is ImportedCmpFile.
+    bool ImportMode = false;
 
     // The series list: one item per conversion target whose series is in the catalogue.
     const QStringList& SeriesItems() const { return seriesItems_; }
@@ -110,6 +123,12 @@ public:
 
 private:
     QString text(const char* key) const;
+    bool openTargets(bool BySeriesNameOnly);
+    TConversionOutcome goImported(TConversionChoice& Choice, TConversionLog& Log);
+    // The target version's control method or initialization mode of a drive file's value; 0 when none.
+    int32_t fileControlMethod(int32_t SeriesItem, int32_t VersionItem) const;
+    int32_t fileInitMode(int32_t SeriesItem, int32_t VersionItem) const;
+    void writeSeriesLines(const TConversionChoice& Choice, TConversionLog& Log) const;
     bool checkControlMethods(int32_t SeriesItem, int32_t VersionItem, int32_t& TargetControlMethod) const;
     bool checkInitMode(int32_t SeriesItem, int32_t VersionItem, int32_t& TargetInitMode) const;
     QString unsupportedComment(int32_t SeriesItem, const char* WhatKey) const;

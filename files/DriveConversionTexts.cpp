@@ -46,6 +46,7 @@ const TsiLang& DriveConversionTexts()
         {"IDS_87", " -> Parameter selecion not supported: "},
         {"IDS_90", " -> Parameter skipped (Target moved to factory mode)"},
         {"IDS_91", " -> Parameter skipped (Unable to save to project)"},
+        {"IDS_92", "Transfer Error: "},
         {"IDS_93", "Conversion completed, please verify all parameters in the conversion log before transferring "
                    "parameter data."},
         {"IDS_94", "Would you like to view the conversion log?"},

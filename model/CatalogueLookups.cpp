@@ -178,6 +178,21 @@ Inverter_Flash_Version_Rec* CatalogueVersion(int32_t s, int32_t v)
     return series->Flash_Series[v];
 }
 
+QString CatalogueModelName(int32_t s, int32_t v, int32_t m)
+{
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
+    return f && m >= 1 && m <= f->Inverter_Model_Total && f->Model_Series[m] ? f->Model_Series[m]->display_name
+                                                                             : QString();
+}
+
+QString CatalogueControlMethodName(int32_t s, int32_t v, int32_t c)
+{
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
+    return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
+               ? f->ControlMethod_Series[c]->display_name
+               : QString();
+}
+
 Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive)
 {
     return CatalogueSeries(Drive.Active_Drive_Series_Index);

@@ -14,6 +14,9 @@ Inverter_Flash_Version_Rec* CatalogueVersion(int32_t s, int32_t v);
 // The series and software version a drive record has chosen; null for none.
 Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive);
 Inverter_Flash_Version_Rec* ActiveVersionOf(const Drive_Prm_Array& Drive);
+// Display names of model m and control method c of series s, version v; empty for none.
+QString CatalogueModelName(int32_t s, int32_t v, int32_t m);
+QString CatalogueControlMethodName(int32_t s, int32_t v, int32_t c);
 // Control method c (1-based) of the drive's software version; null for none.
 Inverter_Control_Method_Rec* ControlMethodOfVersion(const Drive_Prm_Array& Drive, int32_t c);
 // The drive's software version is served by a drive data library.

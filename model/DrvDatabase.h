@@ -11,8 +11,8 @@
 #include "DriveRecords.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
-#include "uReg.h"
 #include "script/ScriptTables.h"
+#include "uReg.h"
 
 #include <QString>
 #include <QVariantList>
@@ -30,6 +30,20 @@ inline const QString kDatabaseFileExtension = QStringLiteral("TVPSIMDATA");
 struct TDDBLoadingBar {
     std::function<void(int32_t Maximum)> ResetBars; // both positions 0, both maxima
     std::function<void(const QString& Status, int32_t Pos, bool Finalizing)> UpdateBar;
+};
+
+// The motor tuning command bits of a drive series: which bit of the tuning
+// command monitor carries a command (rows 1 to Count; unused rows hold -1).
+struct auto_tuning_command_row {
+    int32_t Command = -1;
+    int32_t Bit_Position = -1;
+    int32_t Value = -1;
+    int32_t FixedID = -1;
+};
+struct auto_tuning_command_array {
+    static constexpr int32_t kMaxRows = 50;
+    OneBased<auto_tuning_command_row, kMaxRows> Rows;
+    int32_t Count = 0;
 };
 
 // The object registers itself as the scripts' table source while it lives.
@@ -129,6 +143,9 @@ public:
     static bool GetFaultInfo_DLL(int32_t loiFaultCode, ALARM_Rec& FaultRecord);
     static bool refresh_DLL_Monitor(int32_t Drive_Record, int32_t Monitor_index);
     static bool update_monitor_signal(int32_t Drive_Record, int32_t Monitor_index);
+    // The tuning command rows of the drive's series (its table MtTuneCommand,
+    // in table order, at most 50); none when the series has no such table.
+    bool Get_Motor_AutoTuning_Commands(int32_t Drive_Record, auto_tuning_command_array& Commands);
 
     // Switching a drive's initialization mode, control method and model
     // (indexes into its software version's lists) with their dependencies.
@@ -137,14 +154,15 @@ public:
     bool change_drive_KVA_active_drive(int32_t Drive_Record, int32_t Model_Series_index);
     // Marks (PrmDependency 1) the parameters of a library-served drive whose
     // values depend on the capacity.
-    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue,
-                                                bool boolUpdateDependencies);
+    static bool Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue, bool boolUpdateDependencies);
 
     // The conversion rules (ConversionData.h). Each is always true: nothing
     // found leaves a total of 0 or a model of -1. A table that cannot be read
     // is reported once per database file and table, and gives nothing.
     // Fills Drive_Conversion_Series for the drive's series and software version.
     bool Get_Drive_Conversion_Information(int32_t Drive_Record);
+    // The same for a drive named by its series name and software version (a drive file's).
+    bool Get_Drive_Conversion_Information_CMP(const QString& SeriesName, int32_t SoftwareVersion);
     // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1
     // (heavy duty), else those of flag 0 (normal duty).
     bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
@@ -171,6 +189,7 @@ private:
     // The prepared query of a conversion table; null (after the report) when it cannot be read.
     SqlStatement* conversionRows(const QString& Table, const QString& Condition, const char* Function);
     void conversionTableFailed(const QString& Table, const QString& Error, const char* Function);
+    void readConversionEntries(SqlStatement& rows, const char* function);
     // "file/table" of the conversion tables reported unreadable.
     QStringList conversionTablesReported_;
 
@@ -186,8 +205,8 @@ private:
     void selectActiveChoices(int32_t Drive_Record);
     void finishLibraryDrive(int32_t Drive_Record);
     bool changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Array::*Current,
-                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls,
-                    int32_t SeriesCalls, const QString& TextKey);
+                    int32_t Drive_Prm_Array::*RoleParameter, int32_t Value, uint16_t DefaultCalls, int32_t SeriesCalls,
+                    const QString& TextKey);
     void setStatusText(const QString& Text);
     // Status_Step_Count 0, the bar's maximum, one step.
     void startSteps(int32_t Maximum);

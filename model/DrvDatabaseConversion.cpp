@@ -55,8 +55,7 @@ SqlStatement* TDDB::conversionRows(const QString& Table, const QString& Conditio
 
 bool TDDB::Get_Drive_Conversion_Information(int32_t Drive_Record)
 {
-    conversion_series& c = Drive_Conversion_Series;
-    c.intTotalValidEntries = 0;
+    Drive_Conversion_Series.intTotalValidEntries = 0;
     if (!IsValidDriveNumber(Drive_Record))
         return true;
     const Drive_Prm_Array& d = DriveRecord(Drive_Record);
@@ -69,34 +68,52 @@ bool TDDB::Get_Drive_Conversion_Information(int32_t Drive_Record)
                                         QStringLiteral("\"id_convert_from\" = ?1 AND \"id_Convert_Soft_From\" = ?2 "
                                                        "ORDER BY \"DispOrder\", rowid"),
                                         function);
-    if (!rows)
-        return true;
-    rows->bind(1, series->InverterID).bind(2, version->flash_version);
+    if (rows)
+        readConversionEntries(rows->bind(1, series->InverterID).bind(2, version->flash_version), function);
+    return true;
+}
+
+bool TDDB::Get_Drive_Conversion_Information_CMP(const QString& SeriesName, int32_t SoftwareVersion)
+{
+    Drive_Conversion_Series.intTotalValidEntries = 0;
+    const char* function = "Get_Drive_Conversion_Information_CMP";
+    SqlStatement* rows =
+        conversionRows(kConversionTable,
+                       QStringLiteral("\"id_convert_from_series\" = ?1 AND \"id_Convert_Soft_From\" = ?2 "
+                                      "ORDER BY \"DispOrder\", rowid"),
+                       function);
+    if (rows)
+        readConversionEntries(rows->bind(1, SeriesName.toUpper()).bind(2, SoftwareVersion), function);
+    return true;
+}
+
+void TDDB::readConversionEntries(SqlStatement& rows, const char* function)
+{
+    conversion_series& c = Drive_Conversion_Series;
     int32_t count = 0;
-    while (rows->next()) {
+    while (rows.next()) {
         if (count >= kMaxConversionEntries) {
             MessageDlg(siLang1[QStringLiteral("IDS_4")], TMsgDlgType::mtWarning, mbOK);
             break;
         }
         drive_conversion_info& e = c.drive_conversion_series[++count];
-        e.strConvertDriveSeriesNameID = rows->text(QStringLiteral("id_convert_to_series")).toUpper();
-        e.intConvertDriveSeriesID = rows->integer(QStringLiteral("id_convert_to"));
-        e.intConvertDriveKVAID = rows->integer(QStringLiteral("id_KVA_conversion"));
-        e.strSoftConvertFrom = rows->integer(QStringLiteral("id_Convert_Soft_From"));
-        e.strSoftConvertTo = rows->text(QStringLiteral("id_convert_soft_to"));
+        e.strConvertDriveSeriesNameID = rows.text(QStringLiteral("id_convert_to_series")).toUpper();
+        e.intConvertDriveSeriesID = rows.integer(QStringLiteral("id_convert_to"));
+        e.intConvertDriveKVAID = rows.integer(QStringLiteral("id_KVA_conversion"));
+        e.strSoftConvertFrom = rows.integer(QStringLiteral("id_Convert_Soft_From"));
+        e.strSoftConvertTo = rows.text(QStringLiteral("id_convert_soft_to"));
         e.intTotalValidSoftwareEntries = 0;
-        e.DutyCycleParameter = rows->text(QStringLiteral("DutyParameterNumber"));
-        e.NormalDutyValue = rows->text(QStringLiteral("NormalDutyValue"));
-        e.NormalDuty2Value = rows->text(QStringLiteral("NormalDuty2Value"));
-        e.HeavyDutyValue = rows->text(QStringLiteral("HeavyDutyValue"));
+        e.DutyCycleParameter = rows.text(QStringLiteral("DutyParameterNumber"));
+        e.NormalDutyValue = rows.text(QStringLiteral("NormalDutyValue"));
+        e.NormalDuty2Value = rows.text(QStringLiteral("NormalDuty2Value"));
+        e.HeavyDutyValue = rows.text(QStringLiteral("HeavyDutyValue"));
         e.AbsoluteDriveIndex = 0;
     }
-    const bool failed = rows->failed();
+    const bool failed = rows.failed();
     if (failed)
-        conversionTableFailed(kConversionTable, rows->errorText(), function);
-    rows->reset();
+        conversionTableFailed(kConversionTable, rows.errorText(), function);
+    rows.reset();
     c.intTotalValidEntries = failed ? 0 : count;
-    return true;
 }
 
 bool TDDB::Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,

@@ -1,5 +1,7 @@
 #include "ParameterLookup.h"
 
+#include <algorithm>
+
 namespace {
 
 // Group letters by letter code; 0 where the code is invalid.
@@ -90,6 +92,11 @@ int32_t FindParameterByAddress(int32_t Drive_Record, int32_t Address)
 int32_t FindParameterByAddressAny(int32_t Drive_Record, int32_t Address)
 {
     return findParameter(Drive_Record, [&](const PRM_Rec& p) { return p.ADDRESS == Address; });
+}
+
+int32_t FindParameterByAddressOrZero(int32_t Drive_Record, int32_t Address)
+{
+    return std::max(FindParameterByAddressAny(Drive_Record, Address), 0);
 }
 
 int32_t FindParameterByID(int32_t Drive_Record, int32_t ID)

@@ -17,6 +17,8 @@ int32_t FindParameterByAddress(int32_t Drive_Record, int32_t Address);
 int32_t FindParameterByAddressAny(int32_t Drive_Record, int32_t Address);
 int32_t FindMonitorByAddress(int32_t Drive_Record, int32_t Address);
 int32_t FindParameterByID(int32_t Drive_Record, int32_t ID);
+// The first parameter (shown or not) at the register, or 0 when there is none.
+int32_t FindParameterByAddressOrZero(int32_t Drive_Record, int32_t Address);
 
 bool IsValidDriveNumber(int32_t Drive_Record);
 bool IsParameterAssigned(const Array_PRM& Parameters, int32_t Index);

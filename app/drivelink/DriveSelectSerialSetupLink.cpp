@@ -6,6 +6,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "comm/DatabaseStatusAccess.h"
 #include "comm/forms/CommSetupPage.h"
+#include "comm/forms/EthernetConfigurator.h"
 #include "model/DriveLinkSeam.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ void TDrive_Select_Serial_Setup::wireLogic()
     Setup.View.closeForm = [this] { done(Communication_Window_Result == 1 ? Accepted : Rejected); };
     Setup.View.beep = [] { QApplication::beep(); };
     Setup.View.showHelp = ShowHelpTopic;
+    Setup.View.showNetworkConfigurator = [this] { return ShowETHForm(isVisible() ? this : parentWidget()); };
 
     Scan.View.transferSettings = Link.View.transferSettingsToCommSetup;
     Scan.View.setTestBar = [this](int32_t percent) {

@@ -2,6 +2,7 @@
 
 #include "app/startup/CommandLineFile.h"
 #include "app/dialogs/PRMADV.h"
+#include "app/drivelink/NetworkConfiguratorCommand.h"
 #include "app/dialogs/InformationWindows.h"
 #include "MainCommands.h"
 #include "MainformTexts.h"
@@ -12,6 +13,7 @@
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
+#include "comm/forms/OprPanelForm.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -290,6 +292,8 @@ void TMainform1::buildWindow()
     bindCommand(QStringLiteral("WelcomeMenuButton"), [this] { WelcomeWindowClick(); });
     bindCommand(QStringLiteral("AutoUpdateButton"), RunManualUpdateCheck);
     bindCommand(QStringLiteral("MonitorButton"), [] { ShowMonitorPanel(); });
+    bindCommand(QStringLiteral("DriveControlButton"), [] { ShowDriveControl(); });
+    bindCommand(QStringLiteral("dxBarButtonNetworkConfig"), ShowNetworkConfigurator);
     bindProjectStartCommands();
     BindInformationCommands(*this);
     bindConvertProjectCommand();

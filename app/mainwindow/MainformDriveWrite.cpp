@@ -4,6 +4,7 @@
 
 #include "Mainform1.h"
 #include "app/parameters/ParameterDriveWrite.h"
+#include "comm/ParameterTransferLog.h"
 #include "comm/ReadWriteStatus.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -42,5 +43,9 @@ void TMainform1::WriteAllParametersClick()
     if (!written && !report.sentAll && (report.aborted || !report.written.empty()))
         MessageDlg(UnfinishedWriteText(d, report) + QStringLiteral(" The project is unchanged."),
                    TMsgDlgType::mtWarning, mbOK, this);
+    // The parameters the drive does not have or refused as out of its range, for the user to check.
+    if (report.drive.series > 0 && report.refused.intPrmCountError > 0)
+        ShowParameterTransferLog(report.refused, d, report.drive.series, report.drive.version, report.drive.model,
+                                 report.drive.controlMethod);
     Update_Parameter_Table(SelectedTreeStateIndex(), d, Last_Overview_Mode, false);
 }

@@ -2,15 +2,16 @@
 // its project commands the window operations they use and binds the commands
 // to the ribbon, backstage and status-bar controls.
 
-#include "app/project/BackupExportCommand.h"
 #include "Mainform1.h"
-#include "app/project/ProjectCommands.h"
-#include "app/project/Projectinfo.h"
 #include "RecentDocuments.h"
 #include "RecentDocumentsPane.h"
+#include "app/project/BackupExportCommand.h"
+#include "app/project/ProjectCommands.h"
+#include "app/project/Projectinfo.h"
 #include "controls/Backstage.h"
 
 #include "files/ProjectFileServices.h"
+#include "files/forms/DriveConvert.h"
 
 #include <QAction>
 #include <QPointer>
@@ -47,6 +48,11 @@ void TMainform1::attachProjectCommands()
     c.showProjectInfo = [](QString& Name, QString& User, QString& Info) {
         return ProjectInformationDialog().Show_Project_Info(Name, User, Info, false);
     };
+    c.closeCommunications = [this] {
+        if (Services.closeCommunications)
+            Services.closeCommunications();
+    };
+    c.convertDriveFile = [this](int32_t Drive_Record) { return ShowDriveFileConversion(Drive_Record, this); };
     c.parent = this;
     FRecentDocumentsController = std::make_unique<TRecentDocumentsController>();
     c.addRecentFile = [this](const QString& FileName) {

@@ -1,8 +1,13 @@
 #include "ProjectCommands.h"
 
 #include "app/mainwindow/MainWindowLogic.h"
+#include "files/CmpFile.h"
+#include "files/DriveConversion.h"
 #include "files/FileProject.h"
+#include "files/forms/DriveConvert.h"
+#include "files/forms/DriveImport.h"
 #include "model/DrvDatabase.h"
+#include "model/ParameterLookup.h"
 #include "model/SetupOptions.h"
 #include "platform/Messages.h"
 
@@ -16,7 +21,8 @@ namespace
 const QString kProjectExtension = u'.' + kProjectFileExtension;
 const QString kOpenFilter = QStringLiteral("Tivera Simulator Project|*.KTVSIMProj;*.KTVSIMSProj|"
                                            "Tivera Simulator Project|*.KTVSIMProj|"
-                                           "Tivera Simulator Project Template|*.KTVSIMSProj");
+                                           "Tivera Simulator Project Template|*.KTVSIMSProj|"
+                                           "Ctrlmate Drive File|*.cmp;*.CMP");
 const QString kOpenTitle = QStringLiteral("Open Project File");
 
 template <typename F, typename... A> void callIfSet(const F& f, A&&... args)
@@ -73,6 +79,14 @@ ProjectCommandCalls ProjectCommandCalls::Program()
     c.openProjectFile = Open_Project_File;
     c.writeProjectFile = Write_Project_File;
     c.restartProgram = RestartProgram;
+    c.confirmDriveImport = [](const TCmpImportIdentity& Drive) {
+        return ShowImportInformation(QStringLiteral("Import Ctrlmate drive file"),
+                                     QStringLiteral("The file holds the drive below. Would you like to import it "
+                                                    "into a new project?"),
+                                     Drive.Series, Drive.SoftwareVersion, Drive.Model, Drive.ControlMethod,
+                                     Drive.Information);
+    };
+    c.convertDriveFile = [](int32_t Drive_Record) { return ShowDriveFileConversion(Drive_Record); };
     return c;
 }
 
@@ -113,6 +127,10 @@ void TProjectCommands::OpenFile(const QString& FileName)
     if (!QFileInfo(FileName).isFile()) {
         ShowInformationMessage(QStringLiteral("File does not exist!"), calls_.parent);
         callIfSet(calls_.enableMenuFunctions, true);
+        return;
+    }
+    if (FileNameExtension(FileName).compare(u'.' + kDriveFileExtension, Qt::CaseInsensitive) == 0) {
+        importDriveFile(FileName);
         return;
     }
     // The open project stays as it is until the file has been read: a file
@@ -192,6 +210,53 @@ void TProjectCommands::importSupportFile(const QString& FileName)
     if (AskMessageHV(QStringLiteral("Support file successfully imported!"), comment, 3, calls_.parent) == mrYes &&
         Check_Project_Active_Save())
         callIfSet(calls_.restartProgram);
+}
+
+void TProjectCommands::importDriveFile(const QString& FileName)
+{
+    struct Forget {
+        ~Forget() { ImportedCmpFile.Clear(); }
+    } forget;
+    QString error;
+    if (!ReadImportedDriveFile(FileName, error)) {
+        ShowErrorMessage(
+            QStringLiteral("The drive file %1 cannot be imported.\r\r%2").arg(QFileInfo(FileName).fileName(), error),
+            calls_.parent);
+        return;
+    }
+    if (!calls_.confirmDriveImport || !calls_.confirmDriveImport(ImportedDriveIdentity()))
+        return;
+    // The open project stays until the converted drive is transferred; Cancel in the conversion keeps it as it was.
+    if (!askToSaveChanges() || !calls_.convertDriveFile)
+        return;
+    const int32_t was = Active_Drive_Record;
+    constexpr int32_t kImportRecord = 1;
+    callIfSet(calls_.enableMenuFunctions, false);
+    if (calls_.convertDriveFile(kImportRecord) != 1) {
+        callIfSet(calls_.enableMenuFunctions, true);
+        return;
+    }
+    if (IsValidDriveNumber(was) && DriveRecord(was).Comm_setup.Online_Active)
+        callIfSet(calls_.closeCommunications);
+
+    // A new project of the imported drive, not saved yet.
+    Project_Network.Number_of_Drives_On_Network = 1;
+    Project_Network.Project_Name = QFileInfo(FileName).completeBaseName();
+    Project_Network.User_Name.clear();
+    Project_Network.Project_Info.clear();
+    Project_Network.Saved_File_Name.clear();
+    ProposedFileName = ChangeFileNameExtension(FileName, kProjectExtension);
+    callIfSet(calls_.clearProjectViews);
+    callIfSet(calls_.hideBackstage);
+    callIfSet(calls_.clearDriveSettingOverview);
+    Active_Drive_Record = kImportRecord;
+    callIfSet(calls_.initializeParameterTree, Active_Drive_Record);
+    callIfSet(calls_.setProjectStatus, Project_Tabs_Type::Project_Active);
+    callIfSet(calls_.clearAndEnableSearch);
+    callIfSet(calls_.clearEmailForm);
+    callIfSet(calls_.enableMenuFunctions, true);
+    Project_Network.Project_Modified = true;
+    callIfSet(calls_.showParameterOverview);
 }
 
 bool TProjectCommands::SaveProject()

@@ -9,6 +9,7 @@
 // modal seam.
 
 #include "ProjectFileDialogs.h"
+#include "files/CmpImport.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationStore.h"
@@ -52,6 +53,12 @@ struct ProjectCommandCalls {
     std::function<bool(const QString&)> openProjectFile;
     std::function<bool(const Drive_network&, const QString&)> writeProjectFile;
     std::function<void()> restartProgram;
+    // The import of a Ctrlmate drive file: the question with the file's
+    // drive, the drive conversion that builds it in a drive record (1 when
+    // the user transferred it), and the end of an online link.
+    std::function<bool(const TCmpImportIdentity&)> confirmDriveImport;
+    std::function<int32_t(int32_t Drive_Record)> convertDriveFile;
+    std::function<void()> closeCommunications;
 
     // The program's own calls for the rest of the program; the window adds its own.
     static ProjectCommandCalls Program();
@@ -93,6 +100,8 @@ private:
     bool askToSaveChanges();
     void activateOpenedProject(const QString& FileName);
     void importSupportFile(const QString& FileName);
+    // A Ctrlmate drive file: read, confirmed, converted into a new project.
+    void importDriveFile(const QString& FileName);
     void setOpenDialog();
     bool runDialog(TFileDialog& dialog);
     QString text(const char* key) const { return texts_[QString::fromLatin1(key)]; }

@@ -2,6 +2,8 @@
 
 #include "Commerr.h"
 #include "DriveInfo.h"
+#include "DriveMessage.h"
+#include "WarningForm.h"
 #include "comm/ReadWriteStatus.h"
 #include "StatusDialog.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
@@ -15,6 +17,9 @@ bool CreateCommunicationForm(const QString& formClass)
             // Devices that arrive or leave are noticed as the device-change message did.
             Drive_Select_Serial_Setup->Link.startUsbDeviceWatch();
         }
+        // The windows of the drive link that have no start-up step of their own.
+        RegisterTransferLogPresenter();
+        RegisterDriveControlWarningPresenter();
         return true;
     }
     if (formClass == QLatin1String("TERRFORM")) {

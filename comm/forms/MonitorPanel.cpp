@@ -1,5 +1,6 @@
 #include "MonitorPanel.h"
 
+#include "OprPanelForm.h"
 #include "SetMoni.h"
 #include "SignalScalingDialog.h"
 #include "app/dialogs/InformationWindows.h"
@@ -704,6 +705,7 @@ void ShowMonitorPanel()
             return label ? label->text() : QString();
         };
         MonitorPanel->Help = ShowHelpTopic;
+        MonitorPanel->DriveControl = DriveControlCalls();
         MonitorPanel->ProjectFileTitle = [] {
             return Mainform1 ? Mainform1->Get_active_project_filename() : QString();
         };

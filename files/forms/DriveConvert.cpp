@@ -306,7 +306,31 @@ int32_t TDriveConverterSelect::show_drive_conversion_window(int32_t Drive_Record
     Update_Software_Version_Series();
     Update_Model_Series(Conversion.intTmpKVAValue);
     runCheckedDutyHandler();
+    return runModal();
+}
 
+int32_t TDriveConverterSelect::show_drive_conversion_window_CMP(int32_t Drive_Record, const int32_t)
+{
+    Log.Clear();
+    cbConvertNonKVA->setChecked(false);
+    cbConvertNonKVA->setVisible(false);
+    cbConvertOnlyFromDefault->setChecked(true);
+    boolImportfromNimbus = true;
+    conversion_result = 2;
+    if (!Conversion.OpenImported(Drive_Record))
+        return 2;
+    showSourceDrive();
+
+    // The series matched by name only; the suggested size is the file's own, and no duty handler runs.
+    Initialize_Drive_Series_CMP();
+    update_Drive_duty_Cycle();
+    Update_Software_Version_Series();
+    Update_Model_Series(Conversion.intTmpKVAValue);
+    return runModal();
+}
+
+int32_t TDriveConverterSelect::runModal()
+{
     FormShow();
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -455,7 +479,8 @@ void TDriveConverterSelect::YesButtonClick()
     choice.ModifiedOnly = cbConvertOnlyFromDefault->isChecked();
     const TConversionOutcome outcome = Conversion.Go(choice, Log);
 
-    if (outcome == TConversionOutcome::Converted || outcome == TConversionOutcome::TablesFailed) {
+    if (!boolImportfromNimbus &&
+        (outcome == TConversionOutcome::Converted || outcome == TConversionOutcome::TablesFailed)) {
         cbConvertNonKVA->setChecked(choice.NonKVAOnly);
         cbConvertNonKVA->setEnabled(true);
     }
@@ -516,4 +541,11 @@ int32_t ShowDriveConversion(int32_t Drive_Record, QWidget* Parent)
     if (!DriveConverterSelect)
         DriveConverterSelect = new TDriveConverterSelect(Parent);
     return DriveConverterSelect->show_drive_conversion_window(Drive_Record, 0);
+}
+
+int32_t ShowDriveFileConversion(int32_t Drive_Record, QWidget* Parent)
+{
+    if (!DriveConverterSelect)
+        DriveConverterSelect = new TDriveConverterSelect(Parent);
+    return DriveConverterSelect->show_drive_conversion_window_CMP(Drive_Record, 0);
 }

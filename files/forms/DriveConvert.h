@@ -33,6 +33,11 @@ public:
     // converted drive (it is then in Conversion.TEMP_RECORD_ACTIVE), 2 in every
     // other case; the network is then as it was. intMode is not used.
     int32_t show_drive_conversion_window(int32_t Drive_Record, const int32_t intMode);
+    // Shows the window for the drive of the imported drive file
+    // (ImportedCmpFile), which is built in Drive_Record itself. 1 when the
+    // user transferred the converted drive; 2 in every other case, and
+    // Drive_Record is then as it was. intMode is not used.
+    int32_t show_drive_conversion_window_CMP(int32_t Drive_Record, const int32_t intMode);
 
     TDriveConversion Conversion;
     TConversionLog Log;
@@ -57,6 +62,7 @@ public:
 
     // List builders.
     bool Initialize_Drive_Series();
+    bool Initialize_Drive_Series_CMP() { return Initialize_Drive_Series(); }
     bool Update_Software_Version_Series();
     bool Update_Model_Series(const int32_t intKVAVal);
     void update_Drive_duty_Cycle();
@@ -91,6 +97,7 @@ public:
 
 private:
     void buildWindow();
+    int32_t runModal();
     QWidget* buildSelectionPage();
     QWidget* buildLogPage();
     void showSourceDrive();
@@ -107,3 +114,5 @@ extern TDriveConverterSelect* DriveConverterSelect;
 // The Drive Conversion window for a project drive (made on first use); its
 // result as show_drive_conversion_window gives it.
 int32_t ShowDriveConversion(int32_t Drive_Record, QWidget* Parent = nullptr);
+// The same for the drive of the imported drive file, built in Drive_Record.
+int32_t ShowDriveFileConversion(int32_t Drive_Record, QWidget* Parent = nullptr);

@@ -16,6 +16,7 @@
 #include "platform/ModalSeam.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -96,6 +97,28 @@ TEST_F(ConvertProject, ACancelledConversionChangesNothing)
     EXPECT_EQ(Project_Network.Saved_File_Name, saved);
     EXPECT_FALSE(Project_Network.Project_Modified);
     EXPECT_TRUE(answers.asked().empty());
+}
+
+// A conversion run and then cancelled: the project is neither modified nor changed.
+TEST_F(ConvertProject, ACancelAfterAConversionLeavesTheProjectAsSaved)
+{
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo); // the log need not be shown
+    WhenModalShows act([](QWidget*) {
+        DriveConverterSelect->YesButton->click();
+        EXPECT_TRUE(DriveConverterSelect->btnTransfer->isEnabled());
+        DriveConverterSelect->btnCancel->click();
+    });
+    window->btnConvertProjectClick();
+    EXPECT_EQ(Active_Drive_Record, 1);
+    EXPECT_FALSE(Project_Network.Project_Modified);
+    EXPECT_FALSE(AnyDriveModified());
+    EXPECT_EQ(Project_Network.Number_of_Drives_On_Network, 1);
+    const QString again = testing_support::scratchFolder() + "/again.KTVSIMProj";
+    ASSERT_TRUE(Write_Project_File(Project_Network, again));
+    QFile a(saved), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
 }
 
 TEST(ConvertedProjectFileName, FollowsTheTargetSeries)

@@ -4,7 +4,6 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/project/ApplicationCodes.h"
-#include "platform/Messages.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
@@ -251,7 +250,8 @@ template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int 
         const QString drive = n == 1 ? QString() : QString::number(n);
         EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("PUMP%1_RUN_LED").arg(n)))->isActive())
             << n;
-        EXPECT_TRUE(qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM%1_OK_LED").arg(drive)))->isActive())
+        EXPECT_TRUE(
+            qobject_cast<controls::Led*>(form.Control(QStringLiteral("SYSTEM%1_OK_LED").arg(drive)))->isActive())
             << n;
         EXPECT_GT(qobject_cast<controls::AnalogDisplay*>(form.Control(QStringLiteral("FOUT%1").arg(n)))->value(), 0)
             << n;
@@ -263,6 +263,7 @@ TEST_F(NewProject, TheDuplexSimulatorRunsTwoShippedDrivesToTheSetPoint)
 {
     openShippedDatabase();
     ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 105));
+    EXPECT_EQ(value(QStringLiteral("P9-25")), 2);
     RunNetworkedSimulatorToSetPoint<TSimTV2>(80, 2);
 }
 
@@ -270,12 +271,13 @@ TEST_F(NewProject, TheTriplexSimulatorRunsThreeShippedDrivesToTheSetPoint)
 {
     openShippedDatabase();
     ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 106));
-    // Three pumps may run, the lag drives at their fixed lag speed.
-    for (const auto& [number, value] : {std::pair{"P9-25", 3.0}, {"P9-05", 0.0}}) {
-        const int32_t i = FindParameterByNumber(1, QString::fromLatin1(number));
-        ASSERT_GT(i, 0) << number;
-        ASSERT_EQ(SetParameterDisplayValue(1, DriveRecord(1), i, value, false, false, true, true), 0) << number;
-    }
+    // The preset's three network pumps are also the pump limit the drives read.
+    EXPECT_EQ(value(QStringLiteral("P9-23")), 3);
+    EXPECT_EQ(value(QStringLiteral("P9-25")), 3);
+    // The lag drives at their fixed lag speed.
+    const int32_t i = FindParameterByNumber(1, QStringLiteral("P9-05"));
+    ASSERT_GT(i, 0);
+    ASSERT_EQ(SetParameterDisplayValue(1, DriveRecord(1), i, 0.0, false, false, true, true), 0);
     RunNetworkedSimulatorToSetPoint<TSimTV3>(84, 3);
 }
 

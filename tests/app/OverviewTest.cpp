@@ -7,6 +7,7 @@
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "app/startup/StartupSeams.h"
+#include "comm/ParameterTransferLog.h"
 #include "model/SetValue.h"
 #include "platform/ModalSeam.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -362,6 +364,33 @@ TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
     EXPECT_EQ(answers.asked().back().text, u"Writing to the drive was aborted. Written to the drive: A1-01, P1-01. "
                                            "The drive has not stored them in its non-volatile memory: they may be "
                                            "lost when it is switched off. The project is unchanged."_qs);
+}
+
+TEST_F(OverviewTest, ParametersTheDriveRefusedAreListedForTheUserAfterWriting)
+{
+    TestDriveLink rig;
+    ASSERT_TRUE(rig.ok());
+    answerAsTheFixturesDrive(rig);
+    rig.drive.registers.remove(static_cast<uint16_t>(fixture->prm(u"P2-01"_qs).ADDRESS));
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+    answers.push(mrYes);
+    QString listed;
+    answers.handle(kParameterTransferLogKind, [&](modal::Question& q) {
+        listed = std::any_cast<std::shared_ptr<TParameterTransferLog>>(q.payload)->Pinfo->toPlainText();
+        return 1;
+    });
+    window->WriteAllParametersClick();
+    ASSERT_EQ(answers.count(kParameterTransferLogKind), 1);
+    EXPECT_TRUE(listed.contains(u"P2-01"_qs)) << qPrintable(listed);
+    EXPECT_TRUE(listed.contains(u"[Not Available]"_qs));
+    EXPECT_FALSE(listed.contains(u"P1-01"_qs)); // taken by the drive
+
+    // A write the drive takes whole lists nothing.
+    rig.drive.registers.set(static_cast<uint16_t>(fixture->prm(u"P2-01"_qs).ADDRESS), 1);
+    answers.push(mrYes);
+    window->WriteAllParametersClick();
+    EXPECT_EQ(answers.count(kParameterTransferLogKind), 1);
 }
 
 TEST_F(OverviewTest, OpeningTheEditorChecksReadOnlyAndAccess)

@@ -6,12 +6,12 @@
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
 #include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/UnitInitialization.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QAction>
@@ -131,7 +131,7 @@ TEST_F(ProjectCommands, TheOpenCommandReadsTheChosenFileAndActivatesTheProject)
     EXPECT_EQ(
         DialogNameFilters(dialog.details.value(file_dialogs::kFilter).toString()),
         (QStringList{"Tivera Simulator Project (*.KTVSIMProj *.KTVSIMSProj)", "Tivera Simulator Project (*.KTVSIMProj)",
-                     "Tivera Simulator Project Template (*.KTVSIMSProj)"}));
+                     "Tivera Simulator Project Template (*.KTVSIMSProj)", "Ctrlmate Drive File (*.cmp *.CMP)"}));
 
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
     EXPECT_EQ(Project_Network.Saved_File_Name, path);

@@ -482,6 +482,29 @@ TEST_F(DriveConversion, ATargetThatCannotBeBuiltLeavesTheNetwork)
     EXPECT_EQ(Project_Network.Number_of_Drives_On_Network, before);
     EXPECT_FALSE(conversion.bool_temp_record_available);
     EXPECT_EQ(parameter("b1-01").Conversion_Record_ID, 0);
+    EXPECT_EQ(log.Lines().size(), 4); // the header, no parameter lines
+
+    // A drive already in record 2 keeps its records, selection and values.
+    Drive_Prm_Array& kept = DriveRecord(2);
+    kept = DriveRecord(1);
+    DetachDriveRecords(kept);
+    auto* p = new PRM_Rec();
+    p->Parameter_Number = "Z1-01";
+    p->Actual_Value.SetValue(42);
+    kept.Parameters[1] = p;
+    kept.Number_of_Parameters = 1;
+    kept.Modified = false;
+    Project_Network.Number_of_Drives_On_Network = 2;
+    ASSERT_TRUE(conversion.Open(1));
+    conversion.LookUpSize(0, TDutyChoice::Normal);
+    answers.push(mrOk);
+    EXPECT_EQ(conversion.Go(choice, log), TConversionOutcome::TablesFailed);
+    EXPECT_EQ(DriveRecord(2).Parameters[1], p);
+    EXPECT_EQ(p->Actual_Value.Value(), 42);
+    EXPECT_EQ(DriveRecord(2).Number_of_Parameters, 1);
+    EXPECT_EQ(DriveRecord(2).Active_Drive_Series_Index, 1);
+    EXPECT_FALSE(DriveRecord(2).Modified);
+    EXPECT_EQ(Project_Network.Number_of_Drives_On_Network, 2);
 }
 
 TEST(ConversionHelpers, NamesMappingsAndVersions)

@@ -24,6 +24,7 @@ const ReplayedTarget kReplayedTargets[] = {
     {"dependency_scripts", fuzz::DependencyScripts},
     {"modbus_reply", fuzz::ModbusReply},
     {"rtf_text", fuzz::RtfText},
+    {"cmp_file", fuzz::CmpFile},
 };
 
 void PrintTo(const ReplayedTarget& target, std::ostream* os)

@@ -26,5 +26,7 @@ void DependencyScripts(const uint8_t* data, std::size_t size);
 void ModbusReply(const uint8_t* data, std::size_t size);
 // Rich text source, read into a document and written back.
 void RtfText(const uint8_t* data, std::size_t size);
+// A Ctrlmate drive file: its scrambled header and a parameter list behind it.
+void CmpFile(const uint8_t* data, std::size_t size);
 
 } // namespace fuzz

@@ -209,6 +209,8 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)
         if (const uint8_t code = registers.checkWrite(reg, value))
             return exceptionPdu(function, code);
         registers.set(reg, value);
+        if (onWrite)
+            onWrite(reg, value);
         return pdu.left(5);
     }
     case 0x10: {
@@ -224,6 +226,8 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)
                 return exceptionPdu(function, code);
         for (int i = 0; i < count; ++i)
             registers.set(static_cast<uint16_t>(first + i), word(pdu, 6 + 2 * i));
+        for (int i = 0; onWrite && i < count; ++i)
+            onWrite(static_cast<uint16_t>(first + i), word(pdu, 6 + 2 * i));
         return pdu.left(5);
     }
     case 0x67: {

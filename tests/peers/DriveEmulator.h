@@ -122,6 +122,8 @@ public:
     // function 66h at address 0 is answered from this store (RTU only), with
     // the faults injected as for any request.
     std::shared_ptr<CopyUnitStore> copyUnit;
+    // Told every register a request wrote, after the write (a drive's own reaction).
+    std::function<void(uint16_t reg, uint16_t value)> onWrite;
     // Registers that move with time; each takes its value of the moment when a request reads it.
     QVector<RegisterWave> waves;
     // Milliseconds for the waves (a steady clock from the emulator's start unless a test sets its own).

@@ -309,6 +309,64 @@ bool ListPersonaSeries(const QString& databaseFile, const QByteArray& password, 
     return true;
 }
 
+namespace
+{
+
+// The registers the drive's motor is run through: monitors and parameters by
+// their fixed ids, the software version's source parameters and settings.
+void loadMotion(const Database& db, const Query& series, const QString& W, int64_t inverterId, Persona& p)
+{
+    MotionRegisters& m = p.motion;
+    const auto reg = [](int64_t address) {
+        return address > 0 && address <= 0xFFFF ? static_cast<uint16_t>(address) : uint16_t{0};
+    };
+    m.volatileStore = reg(series.integer("EnterVolatile"));
+    const QString monitorTable = W + QStringLiteral("Monitor");
+    if (db.hasTable(monitorTable)) {
+        Query q(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(monitorTable)));
+        while (q.next()) {
+            const uint16_t address = reg(q.integer("Address"));
+            const RegisterBit bit{address, static_cast<int>(q.integer("BitPosition"))};
+            switch (q.integer("fixed_id")) {
+            case 1006: m.run = bit; break;
+            case 1007: m.reverse = bit; break;
+            case 1200: m.reset = bit; break;
+            case 1008: m.comRef = bit; break;
+            case 1009: m.comSeq = bit; break;
+            case 1017: m.reference = address; break;
+            case 1010: m.running = bit; break;
+            case 1011: m.reversing = bit; break;
+            case 1012: m.ready = bit; break;
+            case 1013: m.fault = bit; break;
+            case 1001: m.frequencyReference = address; break;
+            case 1002: m.outputFrequency = address; break;
+            case 1026: m.outputCurrent = address; break;
+            default: break;
+            }
+        }
+    }
+    const QString parameterTable = W + QStringLiteral("Parameter");
+    if (db.hasTable(parameterTable)) {
+        Query q(db, QStringLiteral("SELECT Address FROM %1 WHERE fixed_id = 13 ORDER BY rowid LIMIT 1")
+                        .arg(quoted(parameterTable)));
+        if (q.next())
+            m.localReference = reg(q.integer("Address"));
+    }
+    Query v(db, QStringLiteral("SELECT * FROM %1 WHERE InverterID = ?1 AND Version = ?2")
+                    .arg(quoted(p.seriesName + QStringLiteral("_Version"))));
+    v.bind(1, inverterId).bind(2, static_cast<int64_t>(p.version));
+    if (v.next()) {
+        m.referenceSource = reg(v.integer("CommRefPrmAddress"));
+        m.runSource = reg(v.integer("CommControlPrmAddress"));
+        m.referenceSettings = {static_cast<uint16_t>(v.integer("RefSerialDataSetting")),
+                               static_cast<uint16_t>(v.integer("RefEthernetDataSetting"))};
+        m.runSettings = {static_cast<uint16_t>(v.integer("ControlSerialDataSetting")),
+                         static_cast<uint16_t>(v.integer("ControlEthernetDataSetting"))};
+    }
+}
+
+} // namespace
+
 bool LoadPersona(const QString& databaseFile, const QByteArray& password, const PersonaDescription& d, Persona& p,
                  QString& error)
 {
@@ -474,6 +532,7 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
             }
         }
     }
+    loadMotion(db, s, W, inverterId, p);
     return true;
 }
 

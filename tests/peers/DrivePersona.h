@@ -20,6 +20,7 @@
 // Several descriptions may stand in one text, separated by lines "---".
 
 #include "DriveEmulator.h"
+#include "DriveMotion.h"
 
 #include <QByteArray>
 #include <QList>
@@ -82,6 +83,9 @@ struct Persona {
     QList<PersonaRegister> parameters;
     QList<uint16_t> monitors;
     QList<std::pair<uint16_t, uint16_t>> registerValues; // the description's overrides
+    // The registers of the command word, reference, status and output
+    // monitors, the source parameters and their communication settings.
+    MotionRegisters motion;
     QList<RegisterWave> registerWaves;
 
     // "TVX 1000, model 0x22, control method 2, init mode 0".

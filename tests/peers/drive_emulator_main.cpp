@@ -14,6 +14,10 @@
 // given here. For a serial link make a pseudo-terminal pair with
 // "socat -d -d pty,raw,echo=0 pty,raw,echo=0" and give one end here.
 //
+// The drive acts on its command word: run from the PC (Drive Control), its
+// output frequency ramps toward the reference, its status bits follow, and
+// every command word written is printed.
+//
 // With --copy-unit it is also a parameter copy unit on the serial link,
 // holding the persona's drive with the description's "set" lines as its
 // stored parameters (or the image of --copy-unit-image, when that file
@@ -23,6 +27,7 @@
 
 #include "CopyUnitEmulator.h"
 #include "DriveEmulator.h"
+#include "DriveMotion.h"
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
 #include "model/DatabasePassword.h"
@@ -32,6 +37,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -79,6 +85,7 @@ int main(int argc, char** argv)
 
     QTextStream err(stderr);
     emu::DriveEmulator drive;
+    std::unique_ptr<emu::DriveMotion> motion;
     const QByteArray fromEnvironment = qgetenv("TVSIM_DB_PASSWORD");
     const QByteArray password = fromEnvironment.isEmpty() ? QByteArray(kDefaultDatabasePassword) : fromEnvironment;
 
@@ -122,6 +129,15 @@ int main(int argc, char** argv)
             return 2;
         }
         emu::ApplyPersona(p, drive);
+        if (p.motion.usable()) {
+            // The motor follows the command word; each command word written is reported.
+            motion = std::make_unique<emu::DriveMotion>(drive, p.motion);
+            motion->log = [&err](const QString& line) {
+                err << line << "\n";
+                err.flush();
+            };
+            motion->start();
+        }
         err << "Drive: " << p.summary() << ", " << p.parameters.size() << " parameters, station "
             << QString::number(drive.station, 16).toUpper() << "\n";
         if (parser.isSet(copyUnit)) {

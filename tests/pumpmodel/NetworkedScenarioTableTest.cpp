@@ -357,3 +357,42 @@ TEST(NetworkedStaging, ThePumpAddedInAScanIsNotJudgedForRemovalInThatScan)
             << shutdownMode;
     }
 }
+
+// The drives of a network feed one header: each drive's scan sees the feedback
+// raised by the sum of all pump speeds, and the current scaled from the sum of
+// all currents.
+TEST(NetworkedPumpSystem, EveryDriveSeesTheHeaderOfAllPumps)
+{
+    struct Case {
+        Kind kind;
+        std::vector<double> perc, current;
+        double valve, slider;
+        double feedback, scaledCurrent;
+    } cases[] = {
+        // 60 % + 40 %, valve at 50 % (V = 0.25): 35 A less 1.0 x 0.75 x 0.8 x 35.
+        {Kind::SimulatorTV3, {60, 40, 0}, {20, 15, 0}, 50, 0, 37.5, 14},
+        {Kind::SimulatorTV2, {50, 50}, {10, 10}, 50, 10, 10 + 0.75 * 0.5 * 100, 20 - 0.75 * 0.8 * 20},
+        // All at full speed with the valve shut: limited to the range.
+        {Kind::SimulatorTV3, {100, 100, 100}, {5, 5, 5}, 0, 0, 100, 15 - 3 * 0.8 * 15},
+        // Valve fully open: the speeds add nothing.
+        {Kind::SimulatorTV2, {100, 100}, {5, 5}, 100, 20, 20, 10},
+        // Stopped: the slider's feedback.
+        {Kind::SimulatorTV3, {0, 0, 0}, {0, 0, 0}, 0, 30, 30, 0},
+    };
+    for (const Case& c : cases) {
+        PumpScenario s(c.kind);
+        s.Show();
+        s.window.ValvePosition = c.valve;
+        s.window.MoveFeedback(c.slider);
+        const int32_t count = s.unit.DriveCount();
+        for (int32_t n = 1; n <= count; ++n) {
+            s.drive(n).output_frequency_perc = c.perc[static_cast<std::size_t>(n - 1)];
+            s.drive(n).OutputCurrentValue = c.current[static_cast<std::size_t>(n - 1)];
+        }
+        for (int32_t n = 1; n <= count; ++n) {
+            s.drive(n).case_apl();
+            EXPECT_NEAR(s.drive(n).pump_feedback, c.feedback, 1e-9) << count << " drives, drive " << n;
+            EXPECT_NEAR(s.drive(n).scaled_output_current, c.scaledCurrent, 1e-9) << count << " drives, drive " << n;
+        }
+    }
+}

@@ -1,0 +1,829 @@
+#include "OprPanelLogic.h"
+
+#include "DriveControlWarning.h"
+#include "DriveLink.h"
+#include "PanelFlags.h"
+#include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
+#include "model/DisplayFormatting.h"
+#include "model/DriveRecords.h"
+#include "model/EventLoopPause.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
+#include "model/SetupOptions.h"
+#include "model/SharedHelpers.h"
+#include "platform/Messages.h"
+
+namespace
+{
+
+const QString kDigitalOperator = QStringLiteral("Digital Operator");
+const QString kUnableToReadSetup =
+    QStringLiteral("Unable to read drive setup, please check communication and try again.");
+
+// The command word's bits.
+constexpr uint16_t kRunForward = 0x0001;
+constexpr uint16_t kRunReverse = 0x0002;
+constexpr uint16_t kRunBits = 0x0003;
+constexpr uint16_t kFaultReset = 0x0008;
+constexpr uint16_t kControlFromPc = 0x0030;
+
+// OperatorControlMode bits.
+constexpr int32_t kSerialReference = 1, kSerialSequence = 2, kOptionReference = 4, kOptionSequence = 8;
+constexpr int32_t kHundredthsOfMaximum = 0x4000, kKeepHertz = 0x8000;
+
+void oprMessage(const QString& text)
+{
+    AskMessageHV(kDigitalOperator, text, 0);
+}
+
+PRM_Rec* parameterAt(Drive_Prm_Array& d, int32_t index)
+{
+    return IsParameterAssigned(d.Parameters, index) ? d.Parameters[index] : nullptr;
+}
+
+MON_Rec* monitorAt(Drive_Prm_Array& d, int32_t index)
+{
+    return index >= 1 && index <= std::min(d.Number_of_Monitors, kMaxMonitors) ? d.Monitors[index] : nullptr;
+}
+
+} // namespace
+
+TOprPanelLogic::TOprPanelLogic(QObject* parent) : QObject(parent)
+{
+    ControlTimer.setInterval(100);
+    MsgTimer.setInterval(500);
+    connect(&ControlTimer, &QTimer::timeout, this, &TOprPanelLogic::ControlTimerTimer);
+    connect(&MsgTimer, &QTimer::timeout, this, &TOprPanelLogic::MsgTimerTimer);
+    closingWatch_.setInterval(50);
+    connect(&closingWatch_, &QTimer::timeout, this, &TOprPanelLogic::closingWatchTimer);
+}
+
+bool TOprPanelLogic::online() const
+{
+    return Services.Link && IsValidDriveNumber(Private_Drive_Record) &&
+           DriveRecord(Private_Drive_Record).Comm_setup.Online_Active;
+}
+
+void TOprPanelLogic::changed()
+{
+    if (Changed)
+        Changed();
+}
+
+// ---- opening
+
+void TOprPanelLogic::setReferenceUnits()
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
+    const int32_t mode = v ? v->OperatorControlMode : 0;
+    parameter_info info;
+    if (const PRM_Rec* ref = d.local_reference_address >= 1 ? parameterAt(d, d.local_reference_address) : nullptr) {
+        FormatParameterInfo(Private_Drive_Record, *ref, Parameter_Value_Type::Other_Value, 0,
+                            TScriptableValueMode::svmValue, info);
+        Display.RefUnit = info.Prm_Unit;
+        if (!(mode & kKeepHertz))
+            Display.FoutUnit = info.Prm_Unit_wSp;
+        Display.RefTag = d.local_reference_address;
+    } else if (const PRM_Rec* max = d.max_freq_motor1_address > 0 && (mode & kHundredthsOfMaximum)
+                                        ? parameterAt(d, d.max_freq_motor1_address)
+                                        : nullptr) {
+        FormatParameterInfo(Private_Drive_Record, *max, Parameter_Value_Type::Other_Value, 0,
+                            TScriptableValueMode::svmValue, info);
+        Display.RefUnit = info.Prm_Unit;
+        Display.FoutUnit = info.Prm_Unit_wSp;
+        Display.RefTag = d.max_freq_motor1_address;
+    }
+}
+
+bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
+{
+    if (Project_Status != Project_Tabs_Type::Project_Active || !IsValidDriveNumber(Drive_Record))
+        return false;
+    Private_Drive_Record = Drive_Record;
+    Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    autotuning_cmd_mon = auto_tuning_command_array{};
+    if (Services.Get_Motor_AutoTuning_Commands)
+        Services.Get_Motor_AutoTuning_Commands(Drive_Record, autotuning_cmd_mon);
+    const Drive_Series_Rec* series = ActiveSeriesOf(d);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
+    const int32_t refAddress = v ? v->ReferenceSourcePrmAddr : 0;
+    const int32_t seqAddress = v ? v->SequenceSourcePrmAddr : 0;
+    intReferenceIndex = FindParameterByAddressOrZero(Drive_Record, refAddress);
+    intSequenceIndex = FindParameterByAddressOrZero(Drive_Record, seqAddress);
+    if (!series || !v || series->display_name.contains(QLatin1String("BYPASS"), Qt::CaseInsensitive) ||
+        refAddress < 1 || seqAddress < 1) {
+        oprMessage(QStringLiteral("Operator control is unavailable for the selected drive."));
+        return false;
+    }
+    if (!ShowWarningMessage())
+        return false;
+
+    Display.RefUnit = QStringLiteral("Hz");
+    Display.FoutUnit = QStringLiteral(" Hz");
+    WordReferenceSourceSettingOld = WordReferenceSourceSequenceOld = 0;
+    if (intReferenceIndex <= 0 || intSequenceIndex <= 0) {
+        // The project has no parameter at a source register: say so rather than close silently.
+        oprMessage(QStringLiteral("Operator control is unavailable for the selected drive."));
+        return false;
+    }
+    WordReferenceSourceSettingOld = static_cast<uint16_t>(d.Parameters[intReferenceIndex]->Actual_Value.Value());
+    WordReferenceSourceSequenceOld = static_cast<uint16_t>(d.Parameters[intSequenceIndex]->Actual_Value.Value());
+    setReferenceUnits();
+    if (online())
+        send_tuning_command(1003, 6, 1, false);
+    bool_runfwd_runrev_control = false;
+    if (!online()) {
+        changed();
+        return true;
+    }
+    TDriveLink& link = *Services.Link;
+
+    // Run logic: run forward / run reverse, or run / direction.
+    if (series->operator_control_logic_address != 0 && !series->operator_control_logic_ID.isEmpty()) {
+        uint16_t logic = 0;
+        if (series->operator_control_logic_address > 0xFFFF ||
+            !link.Read_Raw_Data(Drive_Record, static_cast<uint16_t>(series->operator_control_logic_address), 0,
+                                logic)) {
+            oprMessage(kUnableToReadSetup);
+            return false;
+        }
+        bool_runfwd_runrev_control = logic == series->operator_control_logic_data;
+    } else {
+        bool_runfwd_runrev_control = series->operator_control_logic_data != 0;
+    }
+
+    // Engineering units: the drive's must be those of the project.
+    if (PRM_Rec* e =
+            d.EngineeringSetup_address_index > 0 ? parameterAt(d, d.EngineeringSetup_address_index) : nullptr) {
+        if (!link.Read_parameter(Drive_Record, d.EngineeringSetup_address_index, 0, true)) {
+            oprMessage(kUnableToReadSetup);
+            return false;
+        }
+        if (e->Actual_Value.Value() != 0 && (v->OperatorControlMode & kHundredthsOfMaximum)) {
+            oprMessage(QStringLiteral(
+                "The digital operator function can only be used without custom engineering unit scaling!"));
+            return false;
+        }
+        if (e->Temp_Value != e->Actual_Value.Value()) {
+            if (!Services.Read_All_Parameters_From_Drive || !Services.Read_All_Parameters_From_Drive(Drive_Record)) {
+                oprMessage(QStringLiteral("Parameters have to be read out in order to use the Digital Operator with "
+                                          "the proper engineering units."));
+                return false;
+            }
+            setReferenceUnits();
+        }
+    }
+
+    // Scaling: the drive's rated current must be the project's.
+    if (PRM_Rec* c = d.inverter_rated_current_address_index > 0 ? parameterAt(d, d.inverter_rated_current_address_index)
+                                                                : nullptr;
+        c && c->ADDRESS > 0) {
+        if (!link.Read_parameter(Drive_Record, d.inverter_rated_current_address_index, 0, true)) {
+            oprMessage(kUnableToReadSetup);
+            return false;
+        }
+        if (c->Temp_Value != c->Actual_Value.Value() &&
+            (!Services.Read_All_Parameters_From_Drive || !Services.Read_All_Parameters_From_Drive(Drive_Record))) {
+            oprMessage(QStringLiteral("Parameters have to be read out in order to use the Digital Operator with the "
+                                      "scaling."));
+            return false;
+        }
+    }
+
+    TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_FOUT_index);
+    TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_IOUT_index);
+    Set_Status_Number(0);
+    if (!InitializeOperator()) {
+        ControlTimer.stop();
+        changed();
+        return false;
+    }
+    ControlTimer.setInterval(100);
+    ControlTimer.start();
+    changed();
+    return true;
+}
+
+void TOprPanelLogic::FormShow()
+{
+    boolSwitchControlOn = boolSwitchControlOff = false;
+    boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
+    boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
+    stopAfterCycle_ = false;
+    closingWatch_.stop();
+    Display.OnEnabled = Display.OffEnabled = false;
+    Display.KeyPressed.fill(false);
+    Display.SyncVisible = false;
+    MsgTimer.start();
+    Operator_Panel_Active = online();
+    changed();
+}
+
+void TOprPanelLogic::FormClose()
+{
+    boolClosingOperator = true;
+    Operator_Panel_Active = false;
+    ControlTimer.stop();
+    MsgTimer.stop();
+    if (boolOperatorUpdating) {
+        // A cycle waits for the drive: the motor is stopped when it has ended,
+        // so that the two never send at once.
+        stopAfterCycle_ = !Monitor_Panel_Active;
+        if (Monitor_Panel_Active)
+            closingWatch_.start();
+        return;
+    }
+    boolOperatorUpdating = false;
+    if (!Monitor_Panel_Active)
+        stop_motor(false);
+    else
+        closingWatch_.start();
+    ProcessPendingEvents();
+}
+
+void TOprPanelLogic::closingWatchTimer()
+{
+    // The panel's loop stops the motor on its next pass and clears the flag;
+    // when the panel closed first, no pass comes, and the stop is made here
+    // once the link is free.
+    if (!boolClosingOperator) {
+        closingWatch_.stop();
+        return;
+    }
+    if (Monitor_Panel_Active || Monitor_Running || boolOperatorUpdating || !Services.Link ||
+        Services.Link->SerialLockout)
+        return;
+    closingWatch_.stop();
+    boolClosingOperator = false;
+    stop_motor(false);
+}
+
+// ---- the control cycle
+
+bool TOprPanelLogic::readStatusBit(int32_t MonitorIndex, bool& Bit)
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    MON_Rec* m = monitorAt(d, MonitorIndex);
+    if (!m || !Services.Link->Read_Monitor(Private_Drive_Record, MonitorIndex, 0, false))
+        return false;
+    monitor_info info;
+    FormatMonitorInfo(Private_Drive_Record, *m, true, info);
+    Bit = info.Mon_Bit;
+    return true;
+}
+
+bool TOprPanelLogic::writeCommandBits(uint16_t Bits, bool Clear)
+{
+    const int32_t word = DriveRecord(Private_Drive_Record).inv_status_addr_monitor_runstop_index;
+    return Services.Link->Write_Monitor(Private_Drive_Record, word, 0, Bits, false, Clear, false);
+}
+
+bool TOprPanelLogic::writeWhole(int32_t MonitorIndex, uint16_t Value)
+{
+    return Services.Link->Write_Monitor(Private_Drive_Record, MonitorIndex, 0, Value, false, false, true);
+}
+
+bool TOprPanelLogic::update_operator_status()
+{
+    ControlTimer.stop();
+    if (!Services.Link || !IsValidDriveNumber(Private_Drive_Record))
+        return false;
+    if (Monitor_Running) {
+        // The monitor panel prepares its start: no cycle now, but the timer
+        // keeps ticking so that the cycles go on when the start is refused.
+        if (!boolClosingOperator && Operator_Panel_Active)
+            ControlTimer.start();
+        return false;
+    }
+    boolOperatorUpdating = true;
+    if (ControlTimer.interval() == 100)
+        ControlTimer.setInterval(2);
+    TDriveLink& link = *Services.Link;
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+
+    const auto statusLed = [&](int32_t index, bool& led) {
+        if (index < 1) {
+            led = false;
+            return;
+        }
+        bool bit = led;
+        if (readStatusBit(index, bit)) {
+            led = bit;
+            link.clear_comm_error();
+        } else {
+            link.increase_comm_error();
+        }
+    };
+    statusLed(d.inv_status_addr_monitor_run_status_index, Display.Run);
+    statusLed(d.inv_status_addr_monitor_rev_status_index, Display.Rev);
+    statusLed(d.inv_status_addr_monitor_rdy_status_index, Display.Ready);
+    statusLed(d.inv_status_addr_monitor_fault_status_index, Display.Fault);
+    Display.RUNFWD = Display.Run && !Display.Rev;
+    Display.RUNREV = Display.Run && Display.Rev;
+
+    bool comRef = Display.LedComRef, comSeq = Display.LedComSeq;
+    if (get_operator_control_status(Private_Drive_Record, comRef, comSeq)) {
+        Display.LedComRef = comRef;
+        Display.LedComSeq = comSeq;
+        boolLocalOperatorActive = comRef && comSeq;
+    }
+    Display.OnEnabled = !boolLocalOperatorActive;
+    Display.OffEnabled = !Display.OnEnabled;
+
+    // Keep-alive: the command word read and written back.
+    const int32_t word = d.inv_status_addr_monitor_runstop_index;
+    if (MON_Rec* m = monitorAt(d, word); m && link.Read_Monitor(Private_Drive_Record, word, 0, false))
+        writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+
+    const auto analog = [&](int32_t index, double& value, int32_t& digits, bool showCommState) {
+        MON_Rec* m = monitorAt(d, index);
+        if (m && link.Read_Monitor(Private_Drive_Record, index, 0, false)) {
+            if (showCommState) {
+                Display.CommOkVisible = true;
+                Display.CommLostVisible = false;
+            }
+            monitor_info info;
+            FormatMonitorInfo(Private_Drive_Record, *m, false, info);
+            value = info.Mon_Actual_Value;
+            digits = info.Number_of_Digits;
+            link.clear_comm_error();
+            return;
+        }
+        if (showCommState) {
+            Display.CommOkVisible = false;
+            Display.CommLostVisible = true;
+        }
+        if (index > 0)
+            Set_Status_Number(4);
+        value = 0.0;
+    };
+    analog(d.inv_status_addr_monitor_FOUT_index, Display.Fout, Display.FoutDigits, true);
+    analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false);
+
+    if (boolSwitchControlOff && operator_control(Private_Drive_Record, false))
+        boolLocalOperatorActive = false;
+    if (boolSwitchControlOn && operator_control(Private_Drive_Record, true))
+        boolLocalOperatorActive = true;
+    boolSwitchControlOff = boolSwitchControlOn = false;
+    Display.ControlsEnabled = boolLocalOperatorActive;
+
+    if (boolSetFrequency) {
+        writeWhole(d.inv_status_addr_monitor_opr_reference_index, static_cast<uint16_t>(LIRefFrequency & 0xFFFF));
+        boolSetFrequency = false;
+    }
+    executeQueuedKeys();
+
+    Update_Status_Label();
+    boolOperatorRunning = true;
+    boolOperatorUpdating = false;
+    if (stopAfterCycle_) {
+        stopAfterCycle_ = false;
+        stop_motor(false);
+    } else if (!boolClosingOperator) {
+        ControlTimer.start();
+    }
+    changed();
+    return true;
+}
+
+void TOprPanelLogic::executeQueuedKeys()
+{
+    if (boolRunFwdCommand) {
+        if (writeCommandBits(kRunReverse, true))
+            writeCommandBits(kRunForward, false);
+        boolRunFwdCommand = false;
+        Display.KeyPressed[TOprPanelDisplay::RunFwdKey] = false;
+    }
+    if (boolRunRevCommand) {
+        if (bool_runfwd_runrev_control) {
+            if (writeCommandBits(kRunForward, true))
+                writeCommandBits(kRunReverse, false);
+        } else {
+            writeCommandBits(kRunBits, false);
+        }
+        boolRunRevCommand = false;
+        Display.KeyPressed[TOprPanelDisplay::RunRevKey] = false;
+    }
+    if (boolStopCommand) {
+        if (!Display.Fault)
+            writeCommandBits(kRunBits, true);
+        boolStopCommand = false;
+        Display.KeyPressed[TOprPanelDisplay::StopKey] = false;
+    }
+    if (boolResetCommand) {
+        if (writeCommandBits(kRunBits, true) && writeCommandBits(kFaultReset, false))
+            writeCommandBits(kFaultReset, true);
+        if (online())
+            send_tuning_command(1003, 6, 1, false);
+        boolResetCommand = false;
+        Display.KeyPressed[TOprPanelDisplay::ResetKey] = false;
+    }
+}
+
+// ---- control from the PC
+
+bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
+                                  uint16_t Remembered, bool KeepRemembered, int32_t IndexError)
+{
+    const int32_t run = Services.Get_Drive_Run_Status ? Services.Get_Drive_Run_Status(Drive_Record)
+                                                      : Services.Link->Get_Inverter_Status_Info(Drive_Record, 3);
+    if (run == 1) {
+        Set_Status_Number(1);
+        return false;
+    }
+    if (run != 0)
+        return false;
+    Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    PRM_Rec* p = Index > 0 ? parameterAt(d, Index) : nullptr;
+    if (!p || Address < 0 || Address > 0xFFFF) {
+        Set_Status_Number(IndexError);
+        return false;
+    }
+    int32_t value = Setting;
+    if (!ControlOn)
+        value = KeepRemembered && Remembered != Setting ? Remembered : p->default_value.Value();
+    if (!Services.Link->Write_Raw_data(Drive_Record, static_cast<uint16_t>(Address), 2,
+                                       static_cast<uint16_t>(value & 0xFFFF)))
+        return false;
+    SetParameterValue(Drive_Record, d, Index, value, false, false, true, true);
+    return true;
+}
+
+bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
+{
+    if (!Services.Link || !IsValidDriveNumber(Drive_Record))
+        return false;
+    TDriveLink& link = *Services.Link;
+    Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
+    const Drive_Series_Rec* series = ActiveSeriesOf(d);
+    if (!v || !series)
+        return false;
+    const int32_t mode = v->OperatorControlMode;
+    const int32_t protocol = d.Comm_setup.protocol;
+    const bool serial = protocol == 0 || protocol == 2;
+    if (!serial && protocol != 1)
+        return true; // nothing is written on another medium
+
+    const int32_t refBit = serial ? kSerialReference : kOptionReference;
+    const int32_t seqBit = serial ? kSerialSequence : kOptionSequence;
+    // Serial and USB switch back to the settings the project had when the window opened.
+    if ((mode & refBit) &&
+        !switchSource(Drive_Record, ControlOn, intReferenceIndex, v->ReferenceSourcePrmAddr,
+                      serial ? v->SerialRefSetting : v->OptionRefSetting, WordReferenceSourceSettingOld, serial, 2))
+        return false;
+    if ((mode & seqBit) &&
+        !switchSource(Drive_Record, ControlOn, intSequenceIndex, v->SequenceSourcePrmAddr,
+                      serial ? v->SerialSeqSetting : v->OptionSeqSetting, WordReferenceSourceSequenceOld, serial, 3))
+        return false;
+
+    const int32_t word = d.inv_status_addr_monitor_runstop_index;
+    if (mode & (kOptionReference | kOptionSequence)) {
+        if (series->Inv_Adr_Volatile > 0xFFFF ||
+            !link.Write_Data(d.Comm_setup, static_cast<uint16_t>(series->Inv_Adr_Volatile), 0, QStringLiteral("Drive"),
+                             2, series->InverterType, CommFaultResponse{}, 0))
+            return false;
+        if (!ControlOn)
+            writeWhole(word, 0);
+    } else if (!writeWhole(word, ControlOn ? kControlFromPc : 0)) {
+        // Without source parameters the command word itself switches control
+        // from the PC: on with 0030h, off with 0 (on every medium).
+        return false;
+    }
+    TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_FOUT_index);
+    TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_IOUT_index);
+    return true;
+}
+
+bool TOprPanelLogic::get_operator_control_status(int32_t Drive_Record, bool& ComRef, bool& ComSeq)
+{
+    if (!Services.Link || !IsValidDriveNumber(Drive_Record))
+        return false;
+    Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
+    if (!v)
+        return false;
+    const int32_t mode = v->OperatorControlMode;
+    const int32_t protocol = d.Comm_setup.protocol;
+    const bool serial = protocol == 0 || protocol == 2;
+    if (!serial && protocol != 1)
+        return true;
+    const int32_t refBit = serial ? kSerialReference : kOptionReference;
+    const int32_t seqBit = serial ? kSerialSequence : kOptionSequence;
+
+    const auto source = [&](int32_t index, int32_t address, int32_t setting, int32_t error, bool& out) {
+        if (index < 0) {
+            Set_Status_Number(error);
+            return false;
+        }
+        uint16_t value = 0;
+        if (address < 0 || address > 0xFFFF ||
+            !Services.Link->Read_Raw_Data(Drive_Record, static_cast<uint16_t>(address), 0, value))
+            return false;
+        out = value == setting;
+        return true;
+    };
+    if ((mode & refBit) && !source(intReferenceIndex, v->ReferenceSourcePrmAddr,
+                                   serial ? v->SerialRefSetting : v->OptionRefSetting, 2, ComRef))
+        return false;
+    if ((mode & seqBit) && !source(intSequenceIndex, v->SequenceSourcePrmAddr,
+                                   serial ? v->SerialSeqSetting : v->OptionSeqSetting, 3, ComSeq))
+        return false;
+    // On both media the serial link's bits decide whether the status bits are read.
+    if (mode & (kSerialReference | kSerialSequence))
+        return true;
+    const int32_t refMonitor = d.inv_status_addr_monitor_comref_index;
+    const int32_t seqMonitor = d.inv_status_addr_monitor_comctrl_index;
+    if (refMonitor < 1 || seqMonitor < 1)
+        return false;
+    return readStatusBit(refMonitor, ComRef) && readStatusBit(seqMonitor, ComSeq);
+}
+
+bool TOprPanelLogic::InitializeOperator()
+{
+    RealMaximumReference = 60.0;
+    RealOprReference = 0.0;
+    RealMaxRefUnitCoef = 0.1;
+    intNumberofDigits = 1;
+    RealMinimumReference = 0.0;
+    Display.ControlsEnabled = false;
+    Display.CommOkVisible = Display.CommLostVisible = false;
+
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
+    const int32_t mode = v ? v->OperatorControlMode : 0;
+    const int32_t refMonitor = d.inv_status_addr_monitor_opr_reference_index;
+    const PRM_Rec* ref = d.local_reference_address > 0 ? parameterAt(d, d.local_reference_address) : nullptr;
+    if (refMonitor > 0 && ref && monitorAt(d, refMonitor) &&
+        Services.Link->Read_Monitor(Private_Drive_Record, refMonitor, 0, false)) {
+        const PRM_Rec* max = d.max_freq_motor1_address > 0 ? parameterAt(d, d.max_freq_motor1_address) : nullptr;
+        if (max && (mode & kHundredthsOfMaximum)) {
+            RealOprReference = 0.0;
+            RealMaxRefUnitCoef = 0.01;
+            intNumberofDigits = 2;
+            RealMaximumReference = (max->Actual_Value.Value() * max->Unit_Multiplier.Value()) / 0.01;
+        } else {
+            parameter_info info;
+            FormatParameterInfo(Private_Drive_Record, *ref, Parameter_Value_Type::Other_Value,
+                                d.Monitors[refMonitor]->Actual_Value, TScriptableValueMode::svmValue, info);
+            RealOprReference = info.PrmRealActualValue;
+            RealMaxRefUnitCoef = info.Prm_Multiplier;
+            intNumberofDigits = info.Number_of_Digits;
+            RealMaximumReference = ref->Max.Value();
+        }
+    }
+    const bool c = update_operator_status();
+    Display.KnobMaximum = RealMaximumReference;
+    Display.KnobPosition = RealMaxRefUnitCoef > 0 ? RealOprReference / RealMaxRefUnitCoef : 0.0;
+    Display.RefText = FloatToFixedText(intNumberofDigits, RealOprReference);
+    Display.RefError = false;
+    Display.MaxLabel = FloatToFixedText(intNumberofDigits, RealMaximumReference * RealMaxRefUnitCoef);
+    Display.MinLabel = FloatToFixedText(intNumberofDigits, RealMinimumReference);
+    Display.ControlsEnabled = boolLocalOperatorActive;
+    changed();
+    return c;
+}
+
+bool TOprPanelLogic::send_tuning_command(int32_t FixedId, int32_t Command, int32_t Value, bool InverseOperation)
+{
+    if (!Services.Link || !IsValidDriveNumber(Private_Drive_Record))
+        return false;
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const int32_t index = d.inv_status_addr_monitor_tune_command_index;
+    bool written = false;
+    for (int32_t r = 1; r <= autotuning_cmd_mon.Count; ++r) {
+        const auto_tuning_command_row& row = autotuning_cmd_mon.Rows[r];
+        if (row.FixedID != FixedId || row.Command != Command || row.Value != Value)
+            continue;
+        MON_Rec* m = monitorAt(d, index);
+        if (!m || !Services.Link->Read_Monitor(Private_Drive_Record, index, 0, false))
+            return false;
+        const uint16_t bit =
+            row.Bit_Position >= 0 && row.Bit_Position < 16 ? static_cast<uint16_t>(1u << row.Bit_Position) : 0;
+        const auto current = static_cast<uint16_t>(m->Actual_Value);
+        const uint16_t value = InverseOperation || Value == 0 ? static_cast<uint16_t>(current & ~bit)
+                                                              : static_cast<uint16_t>(current | bit);
+        if (!writeWhole(index, value))
+            return false;
+        written = true;
+    }
+    return written;
+}
+
+bool TOprPanelLogic::stop_motor(bool Overide)
+{
+    if (!online() || (!Overide && !SetupOptions().OPR_STOP_ON_CLOSE) || (!Display.LedComRef && !Display.LedComSeq))
+        return false;
+    Set_Status_Number(6);
+    Update_Status_Label();
+    changed();
+    ProcessPendingEvents();
+    const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    if (Display.LedComSeq) {
+        writeWhole(d.inv_status_addr_monitor_runstop_index, 0);
+        ProcessPendingEvents();
+    }
+    if (Display.LedComRef) {
+        writeWhole(d.inv_status_addr_monitor_opr_reference_index, 0);
+        ProcessPendingEvents();
+    }
+    return false;
+}
+
+// ---- status line
+
+void TOprPanelLogic::Set_Status_Number(int32_t n)
+{
+    intStatusNumber = n;
+    intFlashStatusIndex = 0;
+}
+
+void TOprPanelLogic::Update_Status_Label()
+{
+    if (Monitor_Running) {
+        Display.StatusText = QStringLiteral("Please wait scanning drive...");
+        Display.StatusRed = true;
+        changed();
+        return;
+    }
+    switch (intStatusNumber) {
+    case 0:
+        Display.StatusText = Display.Ready ? QStringLiteral("Ok") : QStringLiteral("Drive not ready to run!");
+        break;
+    case 1:
+        Display.StatusText = QStringLiteral("Stop drive to change control!");
+        break;
+    case 2:
+        Display.StatusText = QStringLiteral("Parameter ref. index error!");
+        break;
+    case 3:
+        Display.StatusText = QStringLiteral("Parameter seq. index error!");
+        break;
+    case 4:
+        Display.StatusText = QStringLiteral("Communication Lost!");
+        break;
+    case 5:
+        Display.StatusText = QStringLiteral("COMMUNICATION OFFLINE!");
+        break;
+    case 6:
+        Display.StatusText = QStringLiteral("Closing Drive Control...");
+        break;
+    default:
+        Display.StatusText = QStringLiteral("-");
+        break;
+    }
+    Display.StatusRed = intStatusNumber > 0 || (intStatusNumber == 0 && !Display.Ready);
+    changed();
+}
+
+// ---- the user's input
+
+void TOprPanelLogic::RunFwdKeyClick()
+{
+    if (Monitor_Running || !boolLocalOperatorActive)
+        return;
+    Display.KeyPressed[TOprPanelDisplay::RunFwdKey] = true;
+    boolRunFwdCommand = true;
+    changed();
+}
+
+void TOprPanelLogic::RunRevKeyClick()
+{
+    if (Monitor_Running || !boolLocalOperatorActive)
+        return;
+    Display.KeyPressed[TOprPanelDisplay::RunRevKey] = true;
+    boolRunRevCommand = true;
+    changed();
+}
+
+void TOprPanelLogic::StopKeyClick()
+{
+    if (Monitor_Running || !boolLocalOperatorActive)
+        return;
+    Display.KeyPressed[TOprPanelDisplay::StopKey] = true;
+    boolStopCommand = true;
+    changed();
+}
+
+void TOprPanelLogic::ResetKeyClick()
+{
+    if (Monitor_Running || !boolLocalOperatorActive || (!Display.Fault && Display.Ready))
+        return;
+    Display.KeyPressed[TOprPanelDisplay::ResetKey] = true;
+    boolStopCommand = true;
+    boolResetCommand = true;
+    changed();
+}
+
+void TOprPanelLogic::btnOnClick()
+{
+    if (!Monitor_Running)
+        boolSwitchControlOn = true;
+}
+
+void TOprPanelLogic::btnOffClick()
+{
+    if (!Monitor_Running)
+        boolSwitchControlOff = true;
+}
+
+void TOprPanelLogic::FRefKNOBChange(double Position)
+{
+    if (Monitor_Running)
+        return;
+    Display.KnobPosition = Position;
+    if (!boolLocalOperatorActive) {
+        LIRefFrequency = 0;
+        return;
+    }
+    LIRefFrequency = RealMaxRefUnitCoef > 0 ? RoundHalfAway(Position) : 0;
+    Display.RefText = FloatToFixedText(intNumberofDigits, Position * RealMaxRefUnitCoef);
+    Display.RefError = false;
+    changed();
+}
+
+void TOprPanelLogic::FRefKNOBReleased()
+{
+    if (!Monitor_Running)
+        boolSetFrequency = true;
+}
+
+bool TOprPanelLogic::RefEditKeyAccepted(QChar Key)
+{
+    return Key == u'\b' || Key.isDigit() || Key == Program_Format_Settings.DecimalSeparator ||
+           Key == Program_Format_Settings.ThousandSeparator;
+}
+
+void TOprPanelLogic::RefEditCheck(const QString& Text)
+{
+    if (Monitor_Running || !IsValidDriveNumber(Private_Drive_Record))
+        return;
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const int32_t tag = Display.RefTag;
+    if (tag < 1 || tag > d.Number_of_Parameters || !parameterAt(d, tag)) {
+        Display.RefText = QStringLiteral("ERROR");
+        Display.RefError = true;
+        changed();
+        return;
+    }
+    PRM_Rec& p = *d.Parameters[tag];
+    QString text = Text;
+    ParseParameterText(Private_Drive_Record, p, text, p.Previous_Value, false);
+    double value = 0.0;
+    int32_t code = 0;
+    StrToFloatAnySeparator(text, value, code);
+    Display.RefText = text;
+    Display.RefError = false;
+    if (RealMaxRefUnitCoef > 0) {
+        LIRefFrequency = RoundHalfAway(value / RealMaxRefUnitCoef);
+        Display.KnobPosition = LIRefFrequency;
+        boolSetFrequency = true;
+    } else {
+        LIRefFrequency = 0;
+    }
+    changed();
+}
+
+// ---- timers
+
+void TOprPanelLogic::ControlTimerTimer()
+{
+    if (!online()) {
+        Set_Status_Number(5);
+        Update_Status_Label();
+        return;
+    }
+    ControlTimer.stop();
+    if (Monitor_Running || Monitor_Panel_Active) {
+        // The monitor panel's loop runs the cycles. The timer keeps ticking, so
+        // that the cycles go on here when the panel's start is refused or it stops.
+        Display.SyncVisible = !Display.SyncVisible;
+        ControlTimer.start();
+        changed();
+        return;
+    }
+    Display.SyncVisible = false;
+    if (!boolClosingOperator && Operator_Panel_Active)
+        update_operator_status();
+}
+
+void TOprPanelLogic::MsgTimerTimer()
+{
+    if (!boolOperatorRunning)
+        return;
+    ++intFlashStatusIndex;
+    if (intFlashStatusIndex >= 5) {
+        Set_Status_Number(0);
+        Display.StatusVisible = true;
+        Update_Status_Label();
+        return;
+    }
+    if (intStatusNumber > 0 || (intStatusNumber == 0 && !Display.Ready))
+        Display.StatusVisible = !Display.StatusVisible;
+    else
+        Display.StatusVisible = true;
+    changed();
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The drive control window's logic: it operates the connected drive from the
+// PC like a keypad. ON and OFF switch the drive's reference and run command
+// source to the PC and back; Run Forward, Run Reverse, Stop and Reset set and
+// clear bits of the drive's command word; a knob or a typed value sets the
+// frequency reference. Every command is queued by a flag and carried out by
+// the next control cycle (ControlTimer, or the monitor panel's live loop), so
+// that key presses never interleave with the cycle's requests. The window
+// (comm/forms/OprPanelForm.h) shows Display and forwards the user's input.
+
+#include "model/DrvDatabase.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TDriveLink;
+
+// Everything the window shows.
+struct TOprPanelDisplay {
+    enum Key { RunFwdKey, RunRevKey, StopKey, ResetKey, KeyCount };
+
+    bool Run = false, Ready = false, Rev = false, Fault = false; // status LEDs
+    bool RUNFWD = false, RUNREV = false;                         // the LEDs of the run keys
+    bool LedComRef = false, LedComSeq = false;
+    bool OnEnabled = false, OffEnabled = false;
+    bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward and Run Reverse
+    bool CommOkVisible = false, CommLostVisible = false;
+    double Fout = 0.0;
+    int32_t FoutDigits = 0;
+    QString FoutUnit = QStringLiteral(" Hz");
+    double Iout = 0.0;
+    int32_t IoutDigits = 0;
+    QString IoutUnit = QStringLiteral(" A.");
+    QString RefUnit = QStringLiteral("Hz");
+    QString RefText;
+    bool RefError = false; // the entry field shows "ERROR" in red
+    int32_t RefTag = 0;    // the parameter whose units the entry field takes
+    double KnobMaximum = 60.0;
+    double KnobPosition = 0.0;
+    QString MinLabel, MaxLabel;
+    QString StatusText = QStringLiteral("-");
+    bool StatusRed = false;
+    bool StatusVisible = true;
+    bool SyncVisible = false;                // the blinking dot
+    std::array<bool, KeyCount> KeyPressed{}; // a key shown pressed until its command ran
+};
+
+// What the logic uses of the rest of the program; the program's defaults
+// come from the drive link and the drive database object.
+struct TOprPanelServices {
+    TDriveLink* Link = nullptr;
+    // 1 running, 0 stopped, -1 the status read failed (the run-status monitor, 3 retries by default).
+    std::function<int32_t(int32_t Drive_Record)> Get_Drive_Run_Status;
+    std::function<bool(int32_t Drive_Record)> Read_All_Parameters_From_Drive;
+    std::function<bool(int32_t Drive_Record, auto_tuning_command_array& Commands)> Get_Motor_AutoTuning_Commands;
+};
+
+class TOprPanelLogic : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TOprPanelLogic(QObject* parent = nullptr);
+
+    TOprPanelServices Services;
+    TOprPanelDisplay Display;
+    // Called whenever Display changed.
+    std::function<void()> Changed;
+
+    // ---- state
+    int32_t Private_Drive_Record = 1;
+    bool boolLocalOperatorActive = false;
+    bool boolSwitchControlOn = false, boolSwitchControlOff = false;
+    bool boolSetFrequency = false, boolStopCommand = false, boolRunFwdCommand = false, boolRunRevCommand = false,
+         boolResetCommand = false;
+    bool bool_runfwd_runrev_control = false;
+    double RealMinimumReference = 0.0, RealMaximumReference = 60.0, RealOprReference = 0.0;
+    double RealMaxRefUnitCoef = 0.1;
+    int32_t intNumberofDigits = 1;
+    int32_t LIRefFrequency = 0;
+    int32_t intReferenceIndex = 0, intSequenceIndex = 0;
+    uint16_t WordReferenceSourceSettingOld = 0, WordReferenceSourceSequenceOld = 0;
+    int32_t intStatusNumber = 0, intFlashStatusIndex = 0;
+    auto_tuning_command_array autotuning_cmd_mon;
+    bool boolClosingOperator = false, boolOperatorUpdating = false, boolOperatorRunning = false;
+
+    QTimer ControlTimer; // 100 ms, then 2 ms after the first cycle
+    QTimer MsgTimer;     // 500 ms
+
+    // The checks and the safety warning before the window opens; true when
+    // the window is to be shown (then ControlTimer runs while the drive is online).
+    bool ShowDigitalOperatorForm(int32_t Drive_Record, int32_t OnlineID);
+    // The window is shown / closes.
+    void FormShow();
+    void FormClose();
+
+    // One control cycle; false while the monitor panel prepares its start.
+    bool update_operator_status();
+    // Stops the motor and sets the reference to 0 when the window closes (always
+    // False): with Overide or the option OPR_STOP_ON_CLOSE, on an online drive
+    // whose reference or run command comes from the PC.
+    bool stop_motor(bool Overide);
+    void Set_Status_Number(int32_t n);
+    void Update_Status_Label();
+    bool operator_control(int32_t Drive_Record, bool ControlOn);
+    bool get_operator_control_status(int32_t Drive_Record, bool& ComRef, bool& ComSeq);
+    bool InitializeOperator();
+    bool send_tuning_command(int32_t FixedId, int32_t Command, int32_t Value, bool InverseOperation);
+
+    // ---- the user's input
+    void RunFwdKeyClick();
+    void RunRevKeyClick();
+    void StopKeyClick();
+    void ResetKeyClick();
+    void btnOnClick();
+    void btnOffClick();
+    void FRefKNOBChange(double Position);
+    void FRefKNOBReleased();
+    // Whether a typed character reaches the entry field.
+    static bool RefEditKeyAccepted(QChar Key);
+    // Enter, or leaving the field, with the text typed.
+    void RefEditCheck(const QString& Text);
+
+    void ControlTimerTimer();
+    void MsgTimerTimer();
+
+private:
+    bool online() const;
+    void setReferenceUnits();
+    void changed();
+    bool readStatusBit(int32_t MonitorIndex, bool& Bit);
+    bool writeCommandBits(uint16_t Bits, bool Clear);
+    bool writeWhole(int32_t MonitorIndex, uint16_t Value);
+    bool switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
+                      uint16_t Remembered, bool KeepRemembered, int32_t IndexError);
+    void executeQueuedKeys();
+
+    // After closing while the panel's meters ran: stops the motor when the
+    // panel's loop ended without doing so.
+    void closingWatchTimer();
+
+    bool stopAfterCycle_ = false;
+    QTimer closingWatch_;
+};

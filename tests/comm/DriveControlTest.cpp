@@ -1,0 +1,261 @@
+// Running the test drive from the drive control logic over Modbus TCP and
+// Modbus RTU: control from the PC switched on and off (the source parameters
+// by medium), a typed reference, run forward and reverse, stop, a fault and
+// its reset, the motor stopped when the window closes, and the openings that
+// are refused. The test drive's motor follows its command word, so what the
+// logic commands shows in the drive's monitors.
+
+#include "DriveControlFixture.h"
+
+#include "comm/DriveControlWarning.h"
+#include "comm/PanelFlags.h"
+#include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
+#include "model/DriveRecords.h"
+#include "model/uReg.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The Tivera Max's registers: command word, reference, reference and run command sources.
+constexpr uint16_t kCommandWord = 0x0001;
+constexpr uint16_t kReference = 0x0002;
+constexpr uint16_t kReferenceSource = 0x0181;
+constexpr uint16_t kRunSource = 0x0182;
+constexpr uint16_t kVolatileStore = 0x0910;
+
+class DriveControl : public DriveControlFixture, public ::testing::WithParamInterface<ControlMedium>
+{
+protected:
+    bool tcp() const { return GetParam() == ControlMedium::Tcp; }
+    // The command words written since the given count (keep-alive rewrites of one value folded).
+    QVector<uint16_t> commandsSince(qsizetype from) const
+    {
+        QVector<uint16_t> out;
+        for (qsizetype i = from; i < motion->commandWords.size(); ++i)
+            if (out.isEmpty() || out.last() != motion->commandWords[i])
+                out << motion->commandWords[i];
+        return out;
+    }
+};
+
+TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
+{
+    // The project's sources differ from the drive's, so that OFF shows which it restores.
+    ASSERT_TRUE(connectDrive(GetParam()));
+    Drive_Prm_Array& d = DriveRecord(1);
+    d.Parameters[index("b1-01")]->Actual_Value.SetValue(0);
+    d.Parameters[index("b1-02")]->Actual_Value.SetValue(0);
+    TOprPanelLogic logic;
+    ASSERT_TRUE(open(logic));
+    EXPECT_EQ(script.count(kDriveControlWarningKind), 1);
+    EXPECT_TRUE(logic.Display.OnEnabled);
+    EXPECT_FALSE(logic.Display.ControlsEnabled);
+    EXPECT_TRUE(logic.Display.Ready);
+    EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Ok"));
+    EXPECT_EQ(logic.Display.RefUnit, QStringLiteral("Hz"));
+
+    // ON: the sources become the medium's communication settings, in the drive and the project.
+    const uint16_t setting = tcp() ? 3 : 2;
+    logic.btnOnClick();
+    ASSERT_TRUE(waitFor([&] { return logic.boolLocalOperatorActive; }));
+    EXPECT_EQ(reg(kReferenceSource), setting);
+    EXPECT_EQ(reg(kRunSource), setting);
+    EXPECT_EQ(d.Parameters[index("b1-01")]->Actual_Value.Value(), setting);
+    EXPECT_EQ(writesTo(kVolatileStore), QVector<uint16_t>{0});
+    EXPECT_TRUE(motion->referenceFromPc() && motion->runFromPc());
+    ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+    EXPECT_TRUE(logic.Display.OffEnabled && logic.Display.ControlsEnabled);
+
+    // A typed reference in the unit of d1-01 (0.01 Hz): 12.3 Hz is 1230.
+    logic.RefEditCheck(QStringLiteral("12.3"));
+    EXPECT_EQ(logic.LIRefFrequency, 1230);
+    ASSERT_TRUE(waitFor([&] { return reg(kReference) == 1230; }));
+
+    // Run forward: the motor ramps to the reference and the monitors show it.
+    qsizetype mark = motion->commandWords.size();
+    logic.RunFwdKeyClick();
+    ASSERT_TRUE(waitFor([&] { return logic.Display.Fout > 12.29; }));
+    EXPECT_TRUE(commandsSince(mark).contains(0x0001));
+    EXPECT_TRUE(logic.Display.Run && logic.Display.RUNFWD && !logic.Display.Rev);
+    EXPECT_GT(logic.Display.Iout, 0.0);
+    EXPECT_EQ(logic.Display.FoutDigits, 2);
+
+    // A running drive keeps its control: OFF is refused.
+    logic.btnOffClick();
+    ASSERT_TRUE(waitFor([&] { return !logic.boolSwitchControlOff && !logic.boolOperatorUpdating; }));
+    EXPECT_TRUE(logic.boolLocalOperatorActive);
+    EXPECT_EQ(logic.intStatusNumber, 1);
+    EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Stop drive to change control!"));
+    EXPECT_EQ(reg(kRunSource), setting);
+
+    // Run reverse (run and direction bits): it comes to a stop and runs the other way.
+    mark = motion->commandWords.size();
+    logic.RunRevKeyClick();
+    ASSERT_TRUE(waitFor([&] { return logic.Display.RUNREV && logic.Display.Fout > 12.29; }));
+    EXPECT_TRUE(commandsSince(mark).contains(0x0003));
+
+    // Stop clears both run bits; the motor ramps down.
+    mark = motion->commandWords.size();
+    logic.StopKeyClick();
+    ASSERT_TRUE(waitFor([&] { return !logic.Display.Run && logic.Display.Fout == 0.0; }));
+    EXPECT_TRUE(commandsSince(mark).contains(0x0000));
+    EXPECT_EQ(motion->commandWords.last(), 0x0000);
+
+    // OFF: serial and USB restore the project's sources as they were, Ethernet their defaults.
+    logic.btnOffClick();
+    ASSERT_TRUE(waitFor([&] { return !logic.boolLocalOperatorActive && logic.Display.OnEnabled; }));
+    const uint16_t restored = tcp() ? 1 : 0;
+    EXPECT_EQ(reg(kReferenceSource), restored);
+    EXPECT_EQ(reg(kRunSource), restored);
+    EXPECT_EQ(writesTo(kVolatileStore).size(), 2);
+    EXPECT_FALSE(motion->referenceFromPc() || motion->runFromPc());
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    // The drive's log names the bits of each command word it took.
+    for (const char* line : {"command word 0001h: run", "command word 0003h: run, reverse", "command word 0000h: stop"})
+        EXPECT_TRUE(emulatorLog.contains(QString::fromLatin1(line))) << line;
+    logic.FormClose();
+}
+
+TEST_P(DriveControl, ClosingStopsTheMotorOnlyWithTheOption)
+{
+    ASSERT_TRUE(connectDrive(GetParam()));
+    for (const bool stopOnClose : {false, true}) {
+        SCOPED_TRACE(stopOnClose ? "stop on close" : "keep running");
+        options.OPR_STOP_ON_CLOSE = stopOnClose;
+        TOprPanelLogic logic;
+        ASSERT_TRUE(open(logic));
+        if (!logic.boolLocalOperatorActive) {
+            logic.btnOnClick();
+            ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+        }
+        logic.RefEditCheck(QStringLiteral("20"));
+        logic.RunFwdKeyClick();
+        ASSERT_TRUE(waitFor([&] { return motion->outputFrequency() > 1999; }));
+
+        const qsizetype writes = motion->writes.size();
+        logic.FormClose();
+        EXPECT_FALSE(Operator_Panel_Active);
+        EXPECT_FALSE(logic.ControlTimer.isActive());
+        if (stopOnClose) {
+            EXPECT_EQ(writesTo(kCommandWord).last(), 0);
+            EXPECT_EQ(reg(kReference), 0);
+            EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Closing Drive Control..."));
+            EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+        } else {
+            EXPECT_EQ(motion->writes.size(), writes);
+            EXPECT_TRUE(motion->running());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, DriveControl, ::testing::Values(ControlMedium::Tcp, ControlMedium::Rtu),
+                         [](const auto& info) {
+                             return std::string(info.param == ControlMedium::Tcp ? "ModbusTcp" : "ModbusRtu");
+                         });
+
+class DriveControlCases : public DriveControlFixture
+{
+};
+
+TEST_F(DriveControlCases, AFaultBlocksStopAndIsClearedByReset)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    TOprPanelLogic logic;
+    ASSERT_TRUE(open(logic));
+    logic.btnOnClick();
+    ASSERT_TRUE(waitFor([&] { return logic.boolLocalOperatorActive && logic.Display.ControlsEnabled; }));
+
+    // Ready and without fault, Reset does nothing.
+    logic.ResetKeyClick();
+    EXPECT_FALSE(logic.boolResetCommand || logic.boolStopCommand);
+
+    logic.RunFwdKeyClick();
+    ASSERT_TRUE(waitFor([&] { return reg(kCommandWord) & 0x0001; }));
+    motion->setFault(true);
+    ASSERT_TRUE(waitFor([&] { return logic.Display.Fault && !logic.Display.Ready; }));
+    EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Drive not ready to run!"));
+
+    // Stop with the fault LED on writes nothing: the run bit stays.
+    logic.StopKeyClick();
+    ASSERT_TRUE(waitFor([&] { return !logic.boolStopCommand && !logic.boolOperatorUpdating; }));
+    EXPECT_EQ(reg(kCommandWord) & 0x0003, 0x0001);
+
+    // Reset: run bits cleared, then the reset bit set and cleared, each after the last.
+    const qsizetype mark = motion->commandWords.size();
+    logic.ResetKeyClick();
+    ASSERT_TRUE(waitFor([&] { return !motion->faulted() && logic.Display.Ready && !logic.Display.Fault; }));
+    const QVector<uint16_t> written = motion->commandWords.mid(mark);
+    const QVector<uint16_t> reset{0x0000, 0x0008, 0x0000};
+    EXPECT_TRUE(std::search(written.begin(), written.end(), reset.begin(), reset.end()) != written.end())
+        << "command words after Reset: " << written.size();
+    EXPECT_TRUE(emulatorLog.contains(QStringLiteral("command word 0008h: fault reset")));
+    logic.FormClose();
+}
+
+TEST_F(DriveControlCases, WithoutSourceParametersTheCommandWordSwitchesControlOnAndOff)
+{
+    if (!emu::SocatPair::available())
+        GTEST_SKIP() << "socat is not installed";
+    ASSERT_TRUE(connectDrive(ControlMedium::Rtu));
+    Inverter_Flash_Version_Rec& v = *ActiveVersionOf(DriveRecord(1));
+    const int32_t savedMode = v.OperatorControlMode;
+    v.OperatorControlMode = 0;
+    TOprPanelLogic logic;
+    ASSERT_TRUE(open(logic));
+    logic.btnOnClick();
+    ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+    EXPECT_TRUE(motion->commandWords.contains(0x0030));
+    EXPECT_TRUE(writesTo(kReferenceSource).isEmpty());
+    EXPECT_TRUE(writesTo(kVolatileStore).isEmpty());
+
+    // OFF turns control from the PC off on the serial link too.
+    const qsizetype mark = motion->commandWords.size();
+    logic.btnOffClick();
+    ASSERT_TRUE(waitFor([&] { return !logic.Display.LedComRef && !logic.Display.LedComSeq; }));
+    EXPECT_TRUE(motion->commandWords.mid(mark).contains(0x0000));
+    EXPECT_EQ(reg(kCommandWord) & 0x0030, 0);
+    EXPECT_TRUE(logic.Display.OnEnabled);
+    logic.FormClose();
+    v.OperatorControlMode = savedMode;
+}
+
+TEST_F(DriveControlCases, OpeningIsRefusedForABypassDriveAndACancelledWarning)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    Drive_Series_Rec& series = *ActiveSeriesOf(DriveRecord(1));
+    const QString name = series.display_name;
+    const auto requests = [&] { return drive.requestsSeen(); };
+
+    // A bypass drive: the message, no warning, nothing sent.
+    series.display_name = QStringLiteral("Tivera Max Bypass");
+    TOprPanelLogic logic;
+    logic.Services = services();
+    int before = requests();
+    EXPECT_FALSE(logic.ShowDigitalOperatorForm(1, 1));
+    series.display_name = name;
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Operator control is unavailable for the selected drive.")});
+    EXPECT_EQ(script.count(kDriveControlWarningKind), 0);
+    EXPECT_EQ(requests(), before);
+
+    // The warning cancelled with its box unticked: not opened, nothing sent, the option off and stored.
+    warningAccepted = false;
+    warningKeepsShowing = false;
+    before = requests();
+    EXPECT_FALSE(logic.ShowDigitalOperatorForm(1, 1));
+    EXPECT_EQ(requests(), before);
+    EXPECT_FALSE(options.SHOW_WARNING);
+    TReg reg;
+    reg.setPath(kSetupKeyPath);
+    EXPECT_FALSE(reg.ReadBoolean(kSetupSection, QStringLiteral("L28"), true));
+
+    // With the warning off the window opens at once.
+    EXPECT_TRUE(logic.ShowDigitalOperatorForm(1, 1));
+    EXPECT_EQ(script.count(kDriveControlWarningKind), 1);
+    EXPECT_TRUE(logic.ControlTimer.isActive());
+    logic.FormClose();
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The Network Configurator window against two emulated option cards on
+// loopback: the start-up scan fills the tree, a card's line fills the edits,
+// an update rewrites the card's node, and the window hands the chosen
+// addresses to its caller. Passwords never appear in the tree or the edits.
+
+#include "OptionCardEmulator.h"
+#include "TestSupport.h"
+#include "app/ModalRunner.h"
+#include "comm/forms/EthernetConfigurator.h"
+#include "platform/ModalSeam.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+bool waitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class EthernetConfiguratorForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing_support::useFreshSettings();
+        const uint16_t port = OptionCardEmulator::FreePort();
+        QString why;
+        ASSERT_TRUE(cards.start(QHostAddress(QStringLiteral("127.255.255.255")), port, why)) << qPrintable(why);
+        EmulatedOptionCard a;
+        EmulatedOptionCard b;
+        b.address = QHostAddress(QStringLiteral("127.0.0.3"));
+        b.driveType = QStringLiteral("TVP 2A0056");
+        b.mac = QStringLiteral("00:50:C2:8A:10:02");
+        b.ip = QStringLiteral("192.168.1.22");
+        b.mode = QStringLiteral("DHCP");
+        b.password = QStringLiteral("s3cret");
+        ASSERT_TRUE(cards.addCard(a, why)) << qPrintable(why);
+        ASSERT_TRUE(cards.addCard(b, why)) << qPrintable(why);
+        TReg reg;
+        reg.setPath(kCommSettingsKeyPath);
+        reg.WriteString(kEthernetConfiguratorSection, QStringLiteral("BROADCAST"), QStringLiteral("127.255.255.255"));
+        reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), port);
+    }
+
+    QStandardItem* root(TETHForm& form) const
+    {
+        return static_cast<QStandardItemModel*>(form.NetworkTree->model())->item(0);
+    }
+
+    // The card node whose text names the address.
+    QStandardItem* nodeOf(TETHForm& form, const QString& ip) const
+    {
+        QStandardItem* r = root(form);
+        for (int i = 0; r && i < r->rowCount(); ++i)
+            if (r->child(i)->text().contains(u'[' + ip + u']'))
+                return r->child(i);
+        return nullptr;
+    }
+
+    QStringList allTexts(QStandardItem* item) const
+    {
+        QStringList out{item->text()};
+        for (int i = 0; i < item->rowCount(); ++i)
+            out += allTexts(item->child(i));
+        return out;
+    }
+
+    modal::ScriptedAnswers answers;
+    OptionCardEmulator cards;
+};
+
+TEST_F(EthernetConfiguratorForm, TheStartupScanListsBothCardsAndACardsLineFillsItsSetup)
+{
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return root(form)->rowCount() == 2; }));
+    QStandardItem* network = root(form);
+    EXPECT_EQ(network->text(), QStringLiteral("Network"));
+    EXPECT_TRUE(form.NetworkTree->isExpanded(network->index()));
+    EXPECT_FALSE(form.IP_EDIT->isEnabled());
+    EXPECT_TRUE(form.btnSelectIP->isEnabled());
+    EXPECT_EQ(form.btnSelectIP->text(), QStringLiteral("&Transfer All Devices"));
+    for (const QString& text : allTexts(network)) {
+        EXPECT_FALSE(text.contains(QStringLiteral("pump")) || text.contains(QStringLiteral("s3cret")))
+            << qPrintable(text);
+    }
+
+    QStandardItem* b = nodeOf(form, QStringLiteral("192.168.1.22"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), QStringLiteral("Drive: TVP2A0056 [192.168.1.22]"));
+    ASSERT_EQ(b->rowCount(), 4);
+    form.selectNode(b->child(2)); // its MAC line
+    EXPECT_EQ(form.IP_EDIT->text(), QStringLiteral("192.168.1.22"));
+    EXPECT_EQ(form.SUBNET_EDIT->text(), QStringLiteral("255.255.255.0"));
+    EXPECT_TRUE(form.rbMODE_DHCP->isChecked());
+    EXPECT_TRUE(form.IP_EDIT->isEnabled());
+    EXPECT_FALSE(form.NEW_PASSWord_EDIT->isEnabled());
+    EXPECT_EQ(form.PASSWord_EDIT->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(form.PASSWord_EDIT->text().isEmpty());
+    EXPECT_EQ(form.btnSelectIP->text(), QStringLiteral("&Transfer Selected Device"));
+    form.PWCHECK->setChecked(true);
+    EXPECT_TRUE(form.NEW_PASSWord_EDIT->isEnabled());
+
+    // An address edit turns yellow while its text is no dotted address.
+    form.GATEWAY_EDIT->setText(QStringLiteral("192.168."));
+    EXPECT_FALSE(form.GATEWAY_EDIT->styleSheet().isEmpty());
+    form.GATEWAY_EDIT->setText(QStringLiteral("192.168.1.1"));
+    EXPECT_TRUE(form.GATEWAY_EDIT->styleSheet().isEmpty());
+}
+
+TEST_F(EthernetConfiguratorForm, AnAcceptedUpdateRewritesTheCardsNodeAndForgetsThePassword)
+{
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return root(form)->rowCount() == 2; }));
+    form.selectNode(nodeOf(form, QStringLiteral("192.168.1.20")));
+    form.IP_EDIT->setText(QStringLiteral("192.168.1.60"));
+    form.rbMODE_Boot->setChecked(true);
+    form.PASSWord_EDIT->setText(QStringLiteral("pump"));
+    form.BtnUpdateDevice->click();
+
+    EXPECT_EQ(answers.asked().size(), 0u);
+    QStandardItem* node = nodeOf(form, QStringLiteral("192.168.1.60"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->child(3)->text(), QStringLiteral("Address Mode: BOOT"));
+    EXPECT_EQ(form.NetworkTree->currentIndex(), node->index());
+    EXPECT_EQ(cards.card(0).ip, QStringLiteral("192.168.1.60"));
+    EXPECT_EQ(cards.card(0).mode, QStringLiteral("BOOT"));
+    EXPECT_TRUE(form.PASSWord_EDIT->text().isEmpty());
+    EXPECT_TRUE(form.BtnUpdateDevice->isEnabled());
+    EXPECT_EQ(form.Logic.strIPSelected, QStringLiteral("192.168.1.60"));
+}
+
+TEST_F(EthernetConfiguratorForm, TheTransferButtonHandsTheChosenCardsToTheCaller)
+{
+    struct Case {
+        bool single;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        WhenModalShows act([&](QWidget* w) {
+            auto* form = qobject_cast<TETHForm*>(w);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(waitFor([&] { return root(*form)->rowCount() == 2; }));
+            if (c.single)
+                form->selectNode(nodeOf(*form, QStringLiteral("192.168.1.22")));
+            form->btnSelectIP->click();
+        });
+        const NetworkConfiguratorResult r = ShowETHForm(nullptr);
+        EXPECT_TRUE(r.boolIPTransfer);
+        EXPECT_EQ(r.AllDevicesSelected, !c.single);
+        if (c.single)
+            EXPECT_EQ(r.strIPSelected, QStringLiteral("192.168.1.22"));
+        else
+            EXPECT_EQ(r.devices.size(), 2);
+    }
+}
+
+} // namespace

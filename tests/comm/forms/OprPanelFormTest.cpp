@@ -1,0 +1,159 @@
+// The "Drive Control" window on the test drive over Modbus TCP: its buttons,
+// keys, entry field, LEDs and displays work the drive, and closing it stops
+// the motor when the option says so. The safety warning's window answers
+// with its box.
+
+#include "DriveControlFixture.h"
+
+#include "app/ModalRunner.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "comm/DriveControlWarning.h"
+#include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
+#include "comm/forms/OprPanelForm.h"
+#include "comm/forms/WarningForm.h"
+#include "controls/AnalogDisplay.h"
+#include "controls/Led.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr uint16_t kCommandWord = 0x0001;
+constexpr uint16_t kReference = 0x0002;
+
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+void press(QWidget* w, int key)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+class DriveControlWindow : public DriveControlFixture
+{
+};
+
+TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    options.OPR_STOP_ON_CLOSE = true;
+    TOprPanelForm w;
+    w.Logic.Services = services();
+    w.ShowDigitalOperatorForm(1, 1, false);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_TRUE(Operator_Panel_Active);
+    ASSERT_TRUE(waitFor([&] { return w.btnOn->isEnabled(); }));
+    EXPECT_FALSE(w.btnOff->isEnabled());
+    EXPECT_FALSE(w.RunFwdKey->isEnabled() || w.RefEdit->isEnabled());
+    EXPECT_TRUE(w.LedReady->isActive());
+
+    w.btnOn->click();
+    ASSERT_TRUE(
+        waitFor([&] { return w.LedComRef->isActive() && w.LedComSeq->isActive() && w.RunFwdKey->isEnabled(); }));
+    EXPECT_TRUE(w.btnOff->isEnabled());
+    EXPECT_FALSE(w.btnOn->isEnabled());
+
+    // Only digits and separators reach the entry field; Enter sends the reference.
+    w.RefEdit->clear();
+    type(w.RefEdit, QStringLiteral("1x5.5"));
+    EXPECT_EQ(w.RefEdit->text(), QStringLiteral("15.5"));
+    press(w.RefEdit, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return reg(kReference) == 1550; }));
+
+    w.RunFwdKey->click();
+    ASSERT_TRUE(waitFor([&] { return w.DSPFOUT->value() > 15.49; }));
+    EXPECT_EQ(w.DSPFOUT->text(), QStringLiteral("15.50 Hz"));
+    EXPECT_TRUE(w.LedRun->isActive() && w.RUNFWD->isActive() && !w.RUNREV->isActive());
+    EXPECT_GT(w.DSPIOUT->value(), 0.0);
+
+    w.close();
+    EXPECT_EQ(reg(kCommandWord) & 0x0003, 0);
+    EXPECT_EQ(reg(kReference), 0);
+    EXPECT_FALSE(Operator_Panel_Active);
+    EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+}
+
+TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithThePanel)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    options.OPR_STOP_ON_CLOSE = true;
+    TDrive_Select_Serial_Setup* const savedLinkForm = Drive_Select_Serial_Setup;
+    const int32_t savedActive = Active_Drive_Record;
+    Drive_Select_Serial_Setup = form.get();
+    Active_Drive_Record = 1;
+    {
+        TMonitorPanel panel([this] { return &form->Link; });
+        panel.DriveControl = DriveControlCalls();
+        panel.show();
+        ASSERT_TRUE(panel.DigitalOperatorControl->isEnabled());
+        QComboBox* signal = panel.Meters[1].MonSig;
+        signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
+        panel.START1Click();
+        ASSERT_TRUE(Monitor_Panel_Active);
+
+        // While the meters run, the panel's loop opens the window and runs its cycles.
+        panel.DigitalOperatorControl->trigger();
+        ASSERT_TRUE(waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }));
+        TOprPanelForm& w = *OprPanelForm;
+        EXPECT_EQ(w.parentWidget(), &panel);
+        ASSERT_TRUE(waitFor([&] { return w.btnOn->isEnabled(); }));
+        w.btnOn->click();
+        ASSERT_TRUE(waitFor([&] { return w.RunFwdKey->isEnabled(); }));
+        w.RefEdit->setText(QStringLiteral("30"));
+        press(w.RefEdit, Qt::Key_Return);
+        w.RunFwdKey->click();
+        ASSERT_TRUE(waitFor([&] { return w.DSPFOUT->value() > 29.9; }));
+
+        // Closing the panel closes the window; the option stops the motor once the loop has ended.
+        panel.done(0);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(Operator_Panel_Active);
+        EXPECT_TRUE(waitFor([&] { return (reg(kCommandWord) & 0x0003) == 0 && reg(kReference) == 0; }));
+        EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+        delete OprPanelForm;
+    }
+    EXPECT_EQ(OprPanelForm, nullptr);
+    Drive_Select_Serial_Setup = savedLinkForm;
+    Active_Drive_Record = savedActive;
+}
+
+TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
+{
+    TPSetupOptions options;
+    RegisterSetupOptions(&options);
+    RegisterDriveControlWarningPresenter();
+    for (const bool accept : {true, false}) {
+        const WhenModalShows act([&](QWidget* w) {
+            ASSERT_EQ(w, WarningForm);
+            EXPECT_TRUE(WarningForm->cbShowWarning->isChecked());
+            WarningForm->cbShowWarning->setChecked(false);
+            (accept ? WarningForm->btnAccept : WarningForm->btnCancel)->click();
+        });
+        options.SHOW_WARNING = true;
+        EXPECT_EQ(ShowWarningMessage(), accept);
+        EXPECT_FALSE(options.SHOW_WARNING);
+    }
+    // Switched off, no warning is shown and control is allowed.
+    EXPECT_TRUE(ShowWarningMessage());
+    modal::unregisterPresenter(kDriveControlWarningKind);
+    RegisterSetupOptions(nullptr);
+    delete WarningForm;
+    WarningForm = nullptr;
+}
+
+} // namespace
