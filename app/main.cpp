@@ -1,20 +1,21 @@
 // The program's entry: one instance per user, the loading screen, the
 // start-up forms, then the main window's message loop.
 
+#include "app/dialogs/InformationWindows.h"
+#include "app/dialogs/MessagePresenters.h"
+#include "app/dialogs/Setup.h"
+#include "app/mainwindow/Mainform1.h"
+#include "app/project/ProjectFileDialogs.h"
 #include "app/startup/CommandLineFile.h"
 #include "app/startup/CrashReporter.h"
 #include "app/startup/Loadscr.h"
-#include "app/mainwindow/Mainform1.h"
-#include "app/dialogs/InformationWindows.h"
-#include "app/dialogs/MessagePresenters.h"
-#include "app/project/ProjectFileDialogs.h"
 #include "app/startup/ProgramRestart.h"
-#include "app/startup/TerminateHandler.h"
-#include "app/startup/UnhandledExceptions.h"
-#include "app/dialogs/Setup.h"
 #include "app/startup/SingleInstance.h"
+#include "app/startup/StartupProbe.h"
 #include "app/startup/StartupSeams.h"
 #include "app/startup/StartupSequence.h"
+#include "app/startup/TerminateHandler.h"
+#include "app/startup/UnhandledExceptions.h"
 #include "controls/AppStyle.h"
 #include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
@@ -24,11 +25,12 @@
 #include "model/UnitInitialization.h"
 
 #include <QFileInfo>
-#include <cstdlib>
 #include <QIcon>
 #include <QProgressBar>
+#include <cstdlib>
 
-namespace {
+namespace
+{
 
 // A later start: bring the running window forward, hand over the file, end.
 int handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
@@ -91,6 +93,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::handedOver, Mainform1, &TMainform1::WMCopyData);
 
     Mainform1->show();
+    ReportShownMainWindowWhenProbed(Mainform1);
     app.exec();
 
     delete Mainform1;

@@ -1,7 +1,7 @@
 // Loading a drive of 5000 parameters (1000 of them with a selection list of
 // four), 1000 monitors and 500 alarms from a drive database, against reading
-// the same rows with bare sqlite3 calls. Goal: the load costs at most 3 times
-// the reading.
+// the same rows with bare sqlite3 calls. Goal: the load costs at most 1.3
+// times the reading.
 
 #include "model/DatabasePassword.h"
 #include "model/DriveDatabaseBuilder.h"
@@ -21,7 +21,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 constexpr int kParameters = 5000;
 constexpr int kMonitors = 1000;
@@ -80,7 +81,8 @@ void hexValue(sqlite3_context* context, int, sqlite3_value** argv)
 }
 
 // The same rows through the sqlite3 C API alone: every column the loader reads.
-class BareReader {
+class BareReader
+{
 public:
     explicit BareReader(const QString& path)
     {
@@ -235,7 +237,7 @@ void BM_LoadOverRead(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
     state.counters["ratio"] = std::chrono::duration<double>(load).count() / std::chrono::duration<double>(read).count();
-    state.counters["goal"] = 3.0;
+    state.counters["goal"] = 1.3;
 }
 BENCHMARK(BM_LoadOverRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 

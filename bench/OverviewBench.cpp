@@ -1,8 +1,9 @@
 // Filling the parameter overview of a 5000-parameter drive and switching
 // between its groups, against building the same row texts into plain
-// vectors without a model or a view. Goal: the overview costs at most 5 times
-// the plain rows. The overview side includes its table view (offscreen,
-// shown) taking every change.
+// vectors without a model or a view. Goals: filling and four group switches
+// cost at most 5 times the plain rows; one group switch at most 2 times the
+// plain rows; one edited row redrawn in under a frame (16 ms). The overview
+// side includes its table view (offscreen, shown) taking every change.
 
 #include "../tests/app/FixtureDrive.h"
 
@@ -63,8 +64,23 @@ size_t buildPlainRows()
     return rows.size();
 }
 
+constexpr int32_t kGroups[] = {TFixtureDrive::BasicGroup, TFixtureDrive::PressureGroup, TFixtureDrive::SetpointSubGroup,
+                               TFixtureDrive::ApplicationCategory};
+
+// The user choosing another group in the tree (a filter change only).
+void switchGroup(TParameterOverview& overview, int32_t node)
+{
+    TParameterTableRequest r;
+    r.Drive_Record = 1;
+    r.Tree_Index = node;
+    r.New_Data = false;
+    r.Mode = Parameter_Overview_Filter_Type::None;
+    overview.Update(r);
+    QApplication::processEvents();
+}
+
 // A project's first showing: the rows built under the first group, then the
-// user going through the groups (each a filter change only).
+// user going through the groups.
 void fillAndSwitch(TParameterOverview& overview)
 {
     TParameterTableRequest r;
@@ -74,14 +90,8 @@ void fillAndSwitch(TParameterOverview& overview)
     r.Mode = Parameter_Overview_Filter_Type::Modified_Overview_program_default;
     overview.Update(r);
     QApplication::processEvents();
-    r.New_Data = false;
-    r.Mode = Parameter_Overview_Filter_Type::None;
-    for (int32_t node : {TFixtureDrive::BasicGroup, TFixtureDrive::PressureGroup, TFixtureDrive::SetpointSubGroup,
-                         TFixtureDrive::ApplicationCategory}) {
-        r.Tree_Index = node;
-        overview.Update(r);
-        QApplication::processEvents();
-    }
+    for (int32_t node : kGroups)
+        switchGroup(overview, node);
 }
 
 void BM_PlainRows(benchmark::State& state)
@@ -110,11 +120,18 @@ void BM_OverviewRefreshOneRow(benchmark::State& state)
     r.Tree_Index = TFixtureDrive::ApplicationCategory;
     PRM_Rec& p = *DriveRecord(1).Parameters[kParameters / 2];
     int32_t v = 0;
+    using clock = std::chrono::steady_clock;
+    clock::duration total{};
     for (auto _ : state) {
+        const auto t0 = clock::now();
         p.Actual_Value.SetValue(++v % 1000);
         b.overview.Update(r);
         QApplication::processEvents();
+        total += clock::now() - t0;
     }
+    state.counters["row_ms"] =
+        std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+    state.counters["goal_ms"] = 16.0;
 }
 BENCHMARK(BM_OverviewRefreshOneRow)->Unit(benchmark::kMillisecond);
 
@@ -140,6 +157,32 @@ void BM_OverviewOverPlainRows(benchmark::State& state)
     state.counters["goal"] = 5.0;
 }
 BENCHMARK(BM_OverviewOverPlainRows)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One group switch against the plain rows, side by side in every iteration
+// (the groups in turn); "ratio" is one switch over the plain rows.
+void BM_GroupSwitchOverPlainRows(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    BenchDrive& b = bench();
+    fillAndSwitch(b.overview);
+    clock::duration plain{};
+    clock::duration switching{};
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        benchmark::DoNotOptimize(buildPlainRows());
+        const auto t1 = clock::now();
+        switchGroup(b.overview, kGroups[next++ % std::size(kGroups)]);
+        const auto t2 = clock::now();
+        plain += t1 - t0;
+        switching += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["ratio"] =
+        std::chrono::duration<double>(switching).count() / std::chrono::duration<double>(plain).count();
+    state.counters["goal"] = 2.0;
+}
+BENCHMARK(BM_GroupSwitchOverPlainRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

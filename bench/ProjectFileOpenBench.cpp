@@ -1,5 +1,5 @@
 // Opening a project of 5000 parameters against reading and splitting the
-// lines of the same file. Goal: opening costs at most 3 times the reading.
+// lines of the same file. Goal: opening costs at most 1.5 times the reading.
 // The drive tables come from a pool of prepared records, so what is measured
 // is the reader's own work (checking the file, parsing and applying every
 // line), not the drive database's.
@@ -19,13 +19,15 @@
 
 using namespace project_fixture;
 
-namespace {
+namespace
+{
 
 constexpr int kParameters = 5000;
 
 // Two drives' worth of records, handed out by the drive builder and taken back
 // by the disposal instead of being allocated and freed each time.
-class RecordPool {
+class RecordPool
+{
 public:
     RecordPool()
     {
@@ -132,7 +134,7 @@ void BM_OpenOverRead(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
     state.counters["ratio"] = std::chrono::duration<double>(open).count() / std::chrono::duration<double>(read).count();
-    state.counters["goal"] = 3.0;
+    state.counters["goal"] = 1.5;
 }
 BENCHMARK(BM_OpenOverRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 

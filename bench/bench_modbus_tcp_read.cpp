@@ -1,6 +1,7 @@
 // Reading 2000 consecutive registers over loopback Modbus TCP from libmodbus's
 // server: the drive link against libmodbus's own client, side by side in one
-// run. The ratio counter is the drive link's time over libmodbus's.
+// run. The ratio counter is the drive link's time over libmodbus's. Goal: at
+// most 1.1.
 
 #include "comm/DriveLink.h"
 #include "model/CommSetup.h"
@@ -167,6 +168,7 @@ void BM_SideBySide(benchmark::State& state)
         ours += t2 - t1;
     }
     state.counters["ratio"] = theirs.count() > 0 ? double(ours.count()) / double(theirs.count()) : 0.0;
+    state.counters["goal"] = 1.1;
 }
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -26,6 +26,10 @@ public:
     virtual bool send(const QByteArray& frame) = 0;
     // Drops whatever is waiting in the port's input (and unsent output).
     virtual void discardInput() = 0;
+    // Waits at most ms, without the event loop, for input and delivers it; a
+    // medium that cannot do so waits not at all. For replies that come at
+    // once: the caller then needs no event loop of its own.
+    virtual void awaitInputBriefly(int /*ms*/) {}
 
     // Where received bytes go, in arrival order.
     void setReceiveSink(ReceiveSink sink) { sink_ = std::move(sink); }

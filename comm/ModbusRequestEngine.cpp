@@ -204,10 +204,19 @@ bool TDriveLink::receiveRtuReply(Request& r)
     return true;
 }
 
+namespace
+{
+constexpr int kQuickReplyWaitMs = 2;
+} // namespace
+
 bool TDriveLink::receiveTcpRounds(Request&, int rounds)
 {
-    // Each round is one watchdog period waiting for the first byte.
+    // Each round is one watchdog period waiting for the first byte. A drive
+    // on the network mostly answers within a millisecond or two: a short look
+    // first spares the event loop's wait, too short for the window to notice.
     Reset_Watchdog_Timer();
+    if (BUFFER_POINTER == 0 && !receiveEnds())
+        IPPORT_ASYNC().awaitInputBriefly(kQuickReplyWaitMs);
     waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, rounds * WatchdogPeriodMs());
     return BUFFER_POINTER > 0;
 }

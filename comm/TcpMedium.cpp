@@ -105,6 +105,13 @@ bool TcpMedium::send(const QByteArray& frame)
     return true;
 }
 
+void TcpMedium::awaitInputBriefly(int ms)
+{
+    // readyRead comes from within the wait and delivers the bytes.
+    if (isOpen() && socket_.bytesAvailable() == 0)
+        socket_.waitForReadyRead(ms);
+}
+
 void TcpMedium::discardInput()
 {
     if (socket_.bytesAvailable() > 0)

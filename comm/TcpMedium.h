@@ -39,6 +39,7 @@ public:
     bool isOpen() const override;
     bool send(const QByteArray& frame) override;
     void discardInput() override;
+    void awaitInputBriefly(int ms) override;
 
 private:
     LinkWaiter& waiter_;

@@ -11,12 +11,12 @@ int32_t Control_Mode_Data_Series_Count = 0;
 OneBased<InitModeData*, kMaxModeData> Init_Mode_Data_Series;
 int32_t Init_Mode_Data_Series_Count = 0;
 
-// The two record tables are large; they live on the heap for the whole run.
-OneBased<Inverter_DLLFlash_Version_Rec, kMaxLibraries>& DLLFlash_Version_Table =
-    *new OneBased<Inverter_DLLFlash_Version_Rec, kMaxLibraries>;
+// The two record tables live on the heap for the whole run.
+LazyRecordTable<Inverter_DLLFlash_Version_Rec, kMaxLibraries>& DLLFlash_Version_Table =
+    *new LazyRecordTable<Inverter_DLLFlash_Version_Rec, kMaxLibraries>;
 int32_t DLLFlash_Version_Count = 0;
-OneBased<Inverter_ExtFlash_Version_Rec, kMaxDefinitionFiles>& ExtFlash_Version_Table =
-    *new OneBased<Inverter_ExtFlash_Version_Rec, kMaxDefinitionFiles>;
+LazyRecordTable<Inverter_ExtFlash_Version_Rec, kMaxDefinitionFiles>& ExtFlash_Version_Table =
+    *new LazyRecordTable<Inverter_ExtFlash_Version_Rec, kMaxDefinitionFiles>;
 int32_t ExtFlash_Version_Count = 0;
 
 void ResetCatalogueCounts()

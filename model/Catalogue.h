@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 constexpr int32_t kMaxDatabases = 100;
 constexpr int32_t kMaxSeries = 100;
@@ -301,9 +302,29 @@ extern int32_t Control_Mode_Data_Series_Count;
 extern OneBased<InitModeData*, kMaxModeData> Init_Mode_Data_Series;
 extern int32_t Init_Mode_Data_Series_Count;
 
-extern OneBased<Inverter_DLLFlash_Version_Rec, kMaxLibraries>& DLLFlash_Version_Table;
+// A table of records indexed 1..N whose entries are made, empty, on first
+// use: made all at once, the library tables are megabytes of empty records
+// for every start.
+template <typename T, long N> class LazyRecordTable
+{
+public:
+    T& operator[](long i) { return entry(i); }
+    const T& operator[](long i) const { return entry(i); }
+
+private:
+    T& entry(long i) const
+    {
+        std::unique_ptr<T>& e = entries_[i];
+        if (!e)
+            e = std::make_unique<T>();
+        return *e;
+    }
+    mutable OneBased<std::unique_ptr<T>, N> entries_;
+};
+
+extern LazyRecordTable<Inverter_DLLFlash_Version_Rec, kMaxLibraries>& DLLFlash_Version_Table;
 extern int32_t DLLFlash_Version_Count;
-extern OneBased<Inverter_ExtFlash_Version_Rec, kMaxDefinitionFiles>& ExtFlash_Version_Table;
+extern LazyRecordTable<Inverter_ExtFlash_Version_Rec, kMaxDefinitionFiles>& ExtFlash_Version_Table;
 extern int32_t ExtFlash_Version_Count;
 
 // Sets every catalogue count to 0 (program start).

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <memory>
+#include <vector>
 
 TDDB* DDB = nullptr;
 bool boolDataBaseOpen = false;
@@ -128,9 +130,8 @@ int32_t TDDB::Find_Database_Files()
     return n;
 }
 
-bool TDDB::readRevisionRow(const QString& fileName, Database_Record& record, QString& why)
+bool TDDB::readRevisionRow(const QString& fileName, Database_Record& record, QString& why, SqlConnection& db)
 {
-    SqlConnection db;
     if (!db.open(databasePath(fileName), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
         why = db.errorText();
         return false;
@@ -160,6 +161,9 @@ bool TDDB::OpenDataBases()
     // Keep the readable files, in their order, each with its own revision data.
     QStringList unreadable;
     int32_t valid = 0;
+    // Each file's connection stays open until the active one is chosen: the
+    // key derivation of a file is done once.
+    std::vector<std::unique_ptr<SqlConnection>> connections(1);
     const int32_t found = Database_Series_Count;
     for (int32_t i = 1; i <= found; ++i) {
         Database_Record* entry = Database_Series[i];
@@ -167,9 +171,11 @@ bool TDDB::OpenDataBases()
         QString why;
         Database_Record read;
         read.intNum = valid + 1;
-        if (entry && readRevisionRow(entry->strDBName, read, why)) {
+        auto connection = std::make_unique<SqlConnection>();
+        if (entry && readRevisionRow(entry->strDBName, read, why, *connection)) {
             *entry = read;
             Database_Series[++valid] = entry;
+            connections.push_back(std::move(connection));
         } else {
             const QString name = entry ? entry->strDBName : QString();
             DatabaseDiagnostic(QStringLiteral("%1: drive database not readable (%2)").arg(name, why));
@@ -196,15 +202,20 @@ bool TDDB::OpenDataBases()
         REGIST.ReadString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), Database_Series[1]->strDBName);
     Active_Database_Name = Database_Series[1]->strDBName;
     Active_Database_Display_Name = Database_Series[1]->strDisplayName;
+    int32_t active = 1;
     for (int32_t j = 1; j <= valid; ++j)
         if (wanted.toUpper() == Database_Series[j]->strDBName.toUpper()) {
             REGIST.WriteString(QStringLiteral("PRG"), QStringLiteral("ACTIVE_DB"), Database_Series[j]->strDBName);
             Active_Database_Name = Database_Series[j]->strDBName;
             Active_Database_Display_Name = Database_Series[j]->strDisplayName;
+            active = j;
             break;
         }
 
-    if (!MAINDB.open(databasePath(Active_Database_Name), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
+    MAINDB.swap(*connections[static_cast<size_t>(active)]);
+    connections.clear();
+    if (!MAINDB.isOpen() &&
+        !MAINDB.open(databasePath(Active_Database_Name), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
         OpenFailureText = QStringLiteral("The drive database file %1 could not be opened.").arg(Active_Database_Name);
         DatabaseDiagnostic(QStringLiteral("%1: %2").arg(Active_Database_Name, MAINDB.errorText()));
         GetProductDBRevision();

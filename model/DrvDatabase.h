@@ -217,7 +217,7 @@ private:
     void stepsDone();
     void abortExit();
 
-    bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why);
+    bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why, SqlConnection& db);
     bool seriesTablesPresent(const QString& seriesName, const QStringList& tables, QString& missing) const;
     void readDatabaseVersions(Drive_Series_Rec& s);
     void addDefinitionFileVersions(Drive_Series_Rec& s);

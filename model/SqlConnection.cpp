@@ -75,6 +75,7 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
         stmt_ = other.stmt_;
         owner_ = other.owner_;
         columns_ = std::move(other.columns_);
+        asked_ = std::move(other.asked_);
         failed_ = other.failed_;
         done_ = other.done_;
         error_ = std::move(other.error_);
@@ -178,7 +179,13 @@ void SqlStatement::reset()
 
 int SqlStatement::columnIndex(const QString& name) const
 {
-    return columns_.value(name.toLower(), -1);
+    // Callers ask by the same few names row after row: each is lowered once.
+    const auto known = asked_.constFind(name);
+    if (known != asked_.cend())
+        return *known;
+    const int i = columns_.value(name.toLower(), -1);
+    asked_.insert(name, i);
+    return i;
 }
 
 bool SqlStatement::hasColumn(const QString& name) const
@@ -403,6 +410,16 @@ bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
     db_ = db;
     registerFunctions();
     return true;
+}
+
+void SqlConnection::swap(SqlConnection& other) noexcept
+{
+    std::swap(db_, other.db_);
+    std::swap(mode_, other.mode_);
+    path_.swap(other.path_);
+    error_.swap(other.error_);
+    cache_.swap(other.cache_);
+    failedStatement_.swap(other.failedStatement_);
 }
 
 void SqlConnection::close()

@@ -70,7 +70,8 @@ private:
 
     sqlite3_stmt* stmt_ = nullptr;
     SqlConnection* owner_ = nullptr;
-    QHash<QString, int> columns_; // lower-case name -> index
+    QHash<QString, int> columns_;       // lower-case name -> index
+    mutable QHash<QString, int> asked_; // name as asked -> index (or -1)
     bool failed_ = false;
     bool done_ = false;
     QString error_;
@@ -90,6 +91,9 @@ public:
     // the connection stays closed and errorText() says why (never the key).
     bool open(const QString& path, const QByteArray& key, Mode mode);
     void close();
+    // Exchanges two connections whole (file, key, prepared statements): an
+    // open connection handed on costs no second key derivation.
+    void swap(SqlConnection& other) noexcept;
     bool isOpen() const { return db_ != nullptr; }
     bool isReadOnly() const { return mode_ == Mode::ReadOnly; }
     QString fileName() const { return path_; }
