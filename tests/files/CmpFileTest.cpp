@@ -62,6 +62,8 @@ QStringList leftovers()
     return found;
 }
 
+} // namespace
+
 class CmpFileTest : public ::testing::Test
 {
 protected:
@@ -73,8 +75,6 @@ protected:
     }
     TCmpFile file;
 };
-
-} // namespace
 
 TEST(CmpFileScramble, WorksBothWaysAndHidesTheBlock)
 {

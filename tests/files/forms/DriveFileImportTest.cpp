@@ -32,9 +32,6 @@
 
 using namespace cmpfixture;
 
-namespace
-{
-
 class DriveFileImport : public ::testing::Test
 {
 public:
@@ -135,8 +132,6 @@ public:
 
     std::unique_ptr<TDDB> ddb;
 };
-
-} // namespace
 
 TEST_F(DriveFileImport, ShowsTheFilesDriveAndConvertsItIntoANewProject)
 {
