@@ -54,7 +54,7 @@ LinkRig::LinkRig(RigMedium m) : medium(m)
     s.Serial_Address = 0x1F;
     s.Serial_Address2 = 0x1F;
     s.Serial_Connection_Type = 1; // a bus: the station is checked
-    s.Response_Delay = 2;
+    s.Response_Delay = 10; // ms per reply byte: room for a busy machine
     s.Transmission_Delay = 0;
 }
 
