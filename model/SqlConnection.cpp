@@ -420,6 +420,13 @@ void SqlConnection::swap(SqlConnection& other) noexcept
     error_.swap(other.error_);
     cache_.swap(other.cache_);
     failedStatement_.swap(other.failedStatement_);
+    // Prepared statements report their errors to the connection that holds them.
+    for (SqlConnection* holder : {this, &other}) {
+        for (const auto& statement : std::as_const(holder->cache_))
+            statement->owner_ = holder;
+        if (holder->failedStatement_)
+            holder->failedStatement_->owner_ = holder;
+    }
 }
 
 void SqlConnection::close()

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace
 {
@@ -97,3 +100,23 @@ TEST_F(Builder, MakesAnEncryptedFile)
 }
 
 } // namespace
+
+TEST(SqlConnectionSwap, HandedOnStatementsReportToTheirNewConnection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SqlConnection kept;
+    {
+        auto first = std::make_unique<SqlConnection>();
+        ASSERT_TRUE(first->open(dir.filePath("a.db"), {}, SqlConnection::Mode::Create));
+        ASSERT_TRUE(first->exec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+        ASSERT_NE(first->cached(QStringLiteral("SELECT v FROM t WHERE v = ?")), nullptr);
+        kept.swap(*first);
+    } // the connection that prepared the statement is gone
+    ASSERT_TRUE(kept.isOpen());
+    SqlStatement* s = kept.cached(QStringLiteral("SELECT v FROM t WHERE v = ?"));
+    ASSERT_NE(s, nullptr);
+    s->bind(7, 1); // no such parameter: an error for the connection now holding it
+    EXPECT_TRUE(s->failed());
+    EXPECT_FALSE(kept.errorText().isEmpty());
+}
