@@ -126,9 +126,9 @@ const TParameterLink* FindParameterLink(const QString& Control)
     return nullptr;
 }
 
-const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Spec, const QString& Control)
+const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Window, const QString& Control)
 {
-    for (const TParameterLink& link : Spec.Links)
+    for (const TParameterLink& link : Window.Links)
         if (link.Control == Control)
             return &link;
     return FindParameterLink(Control);

@@ -176,7 +176,7 @@ struct TSimulatorControls {
 const std::vector<TParameterLink>& SimulatorParameterLinks();
 const TParameterLink* FindParameterLink(const QString& Control);
 // The link of a control in a window: the window's own, else the common one.
-const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Spec, const QString& Control);
+const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Window, const QString& Control);
 
 class TSimulatorController : public TSimulatorWindow
 {

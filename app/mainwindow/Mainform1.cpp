@@ -416,8 +416,8 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
 
 bool TMainform1::commandWindowAvailable(const QString& name) const
 {
-    const MainCommandSpec* spec = FindMainCommand(name);
-    return !spec || Dialogs.has(spec->window);
+    const MainCommandSpec* command = FindMainCommand(name);
+    return !command || Dialogs.has(command->window);
 }
 
 void TMainform1::refreshCommandStates()

@@ -109,13 +109,13 @@ void TMainform1::bindMainCommands()
 void TMainform1::buildCommandPages()
 {
     int tab = 2; // the pages after the welcome page and the parameter overview
-    for (const CommandPageSpec& spec : MainCommandPages()) {
-        QWidget* host = spec.name == QStringLiteral("bvtsHelpPage") ? backstage_->tabPage(QStringLiteral("bvtsHelp"))
+    for (const CommandPageSpec& listed : MainCommandPages()) {
+        QWidget* host = listed.name == QStringLiteral("bvtsHelpPage") ? backstage_->tabPage(QStringLiteral("bvtsHelp"))
                                                                     : ParameterTabs->widget(tab++);
         if (!host)
             continue;
-        auto* page = new TCommandPage(spec.name, spec.caption, host);
-        for (const QString& name : spec.commands)
+        auto* page = new TCommandPage(listed.name, listed.caption, host);
+        for (const QString& name : listed.commands)
             page->addCommand(commands_.value(name));
         auto* layout = host->layout() ? host->layout() : new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
