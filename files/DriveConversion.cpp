@@ -449,6 +449,23 @@ void TDriveConversion::writeSeriesLines(const TConversionChoice& Choice, TConver
     Log.AddParagraph(QString(), TConversionLogStyle::Note);
 }
 
+// Empties record T, gives it the chosen drive and makes its tables; false when they cannot be made.
+bool TDriveConversion::prepareTarget(int32_t T, int32_t Series, int32_t VersionIndex, const TConversionChoice& Choice,
+                                     int32_t ControlMethod, int32_t InitMode)
+{
+    ResetDriveState(T);
+    ResetDriveHeader(T);
+    ResetCommSetup(T);
+    Drive_Prm_Array& target = DriveRecord(T);
+    target.Active_Drive_Series_Index = Series;
+    target.Active_Flash_Series_Index = VersionIndex;
+    target.Active_Model_Series_Index = Choice.ModelItem + 1;
+    target.Active_Control_Method_Index = ControlMethod;
+    target.Active_Init_Mode_Index = InitMode;
+    bool_temp_record_available = false;
+    return DDB->create_drive_table(T, true);
+}
+
 TConversionOutcome TDriveConversion::Go(TConversionChoice& Choice, TConversionLog& Log)
 {
     if (ImportMode)
@@ -478,18 +495,8 @@ TConversionOutcome TDriveConversion::Go(TConversionChoice& Choice, TConversionLo
     try {
         keepNetwork();
         const int32_t T = TEMP_RECORD_ACTIVE;
-        ResetDriveState(T);
-        ResetDriveHeader(T);
-        ResetCommSetup(T);
-        Drive_Prm_Array& target = DriveRecord(T);
-        target.Active_Drive_Series_Index = series;
-        target.Active_Flash_Series_Index = versionIndex;
-        target.Active_Model_Series_Index = Choice.ModelItem + 1;
-        target.Active_Control_Method_Index = controlMethod;
-        target.Active_Init_Mode_Index = version->Initmode_Series_Total <= 1 ? 1 : initMode;
-        bool_temp_record_available = false;
-
-        if (!DDB->create_drive_table(T, true)) {
+        if (!prepareTarget(T, series, versionIndex, Choice, controlMethod,
+                           version->Initmode_Series_Total <= 1 ? 1 : initMode)) {
             restoreNetwork();
             return TConversionOutcome::TablesFailed;
         }
@@ -579,17 +586,8 @@ TConversionOutcome TDriveConversion::goImported(TConversionChoice& Choice, TConv
     try {
         keepNetwork();
         const int32_t T = Private_Drive_Record;
-        ResetDriveState(T);
-        ResetDriveHeader(T);
-        ResetCommSetup(T);
-        Drive_Prm_Array& target = DriveRecord(T);
-        target.Active_Drive_Series_Index = series;
-        target.Active_Flash_Series_Index = versionIndex;
-        target.Active_Model_Series_Index = Choice.ModelItem + 1;
-        target.Active_Control_Method_Index = controlMethod;
-        target.Active_Init_Mode_Index = version->Initmode_Series_Total <= 1 ? 1 : initMode;
-        bool_temp_record_available = false;
-        if (!DDB->create_drive_table(T, true)) {
+        if (!prepareTarget(T, series, versionIndex, Choice, controlMethod,
+                           version->Initmode_Series_Total <= 1 ? 1 : initMode)) {
             restoreNetwork();
             return TConversionOutcome::TablesFailed;
         }

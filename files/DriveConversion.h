@@ -134,6 +134,8 @@ private:
     QString unsupportedComment(int32_t SeriesItem, const char* WhatKey) const;
     bool confirmSizes(TConversionChoice& Choice);
     void keepNetwork();
+    bool prepareTarget(int32_t T, int32_t Series, int32_t VersionIndex, const TConversionChoice& Choice,
+                       int32_t ControlMethod, int32_t InitMode);
     void restoreNetwork();
     void writeHeader(const TConversionChoice& Choice, TConversionLog& Log) const;
 
