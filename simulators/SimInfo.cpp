@@ -4,6 +4,7 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
@@ -35,12 +36,6 @@ namespace
 {
 
 const QString kUnavailableText = QStringLiteral("Simulation Information Unavailable!");
-
-int presentSimulatorInformation(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TSimInformation*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
-}
 
 // The page's RTF source; nothing when the file is missing, unreadable or no RTF.
 std::optional<QString> readInformationPage(const QString& Path)
@@ -119,7 +114,7 @@ TSimInformation::TSimInformation(QWidget* parent) : QDialog(parent)
 
     // Escape closes through QDialog's reject.
     connect(CloseB, &QPushButton::clicked, this, [this] { done(mrOk); });
-    modal::registerPresenter(kSimulatorInformationKind, presentSimulatorInformation);
+    modal::registerPresenter(kSimulatorInformationKind, ExecDialogPayload<TSimInformation>);
     SimulatorServices().showInformation = [this](int32_t Document) {
         intDocumentSelected = Document;
         ShowModal();

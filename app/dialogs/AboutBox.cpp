@@ -5,6 +5,7 @@
 #include "model/ProgramGlobals.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -30,12 +31,6 @@ namespace
 {
 
 const QString kProgramVersion = QStringLiteral("2.0.0.2");
-
-int presentAboutBox(modal::Question& q)
-{
-    auto* const* box = std::any_cast<TAboutBox*>(&q.payload);
-    return box && *box ? (*box)->exec() : int(mrCancel);
-}
 
 QPixmap programPicture(int Size)
 {
@@ -113,7 +108,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
     connect(OKButton, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnRevisionHistory, &QPushButton::clicked, this, [] { ShowRevisionHistory(); });
-    modal::registerPresenter(kAboutBoxKind, presentAboutBox);
+    modal::registerPresenter(kAboutBoxKind, ExecDialogPayload<TAboutBox>);
 }
 
 TAboutBox::~TAboutBox()

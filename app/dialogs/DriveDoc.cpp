@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainformTexts.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
 #include "platform/LinkOpener.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
@@ -28,12 +29,6 @@ namespace
 {
 
 const QString kDocumentScheme = QStringLiteral("document");
-
-int presentDocumentationList(modal::Question& q)
-{
-    auto* const* window = std::any_cast<TDocForm*>(&q.payload);
-    return window && *window ? (*window)->exec() : int(mrCancel);
-}
 
 QString styledText(const QString& Text, int32_t Style)
 {
@@ -105,7 +100,7 @@ TDocForm::TDocForm(QWidget* parent) : QDialog(parent)
         const int32_t id = url.path().toInt(&isNumber);
         PInfoJump(url.scheme() == kDocumentScheme && isNumber ? id : -1);
     });
-    modal::registerPresenter(kDriveDocumentationKind, presentDocumentationList);
+    modal::registerPresenter(kDriveDocumentationKind, ExecDialogPayload<TDocForm>);
 }
 
 TDocForm::~TDocForm()

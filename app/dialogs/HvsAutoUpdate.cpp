@@ -3,6 +3,7 @@
 #include "app/startup/ProgramRestart.h"
 #include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
@@ -36,12 +37,6 @@ QString strAU_Update_Might_be_available;
 
 namespace
 {
-
-int presentUpdateDialog(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TUpdateAvailableDialog*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
-}
 
 // A port as the proxy needs it; nothing when the text is no port number.
 std::optional<int32_t> proxyPortNumber(const QString& text)
@@ -107,7 +102,7 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
         restartPending_ = true;
         return true;
     };
-    modal::registerPresenter(kUpdateDialogKind, presentUpdateDialog);
+    modal::registerPresenter(kUpdateDialogKind, ExecDialogPayload<TUpdateAvailableDialog>);
 }
 
 TUpdateAvailableDialog::~TUpdateAvailableDialog()

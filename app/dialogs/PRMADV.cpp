@@ -8,6 +8,7 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/uHelp.h"
@@ -57,12 +58,6 @@ TsiLang advancedEditorTexts()
         {"IDS_2", "Invalid drive selection record, parameter edit currently unavailable!"},
         {"IDS_3", "Initialize Drive (Online)"},
     };
-}
-
-int presentAdvancedEditor(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TADVPRM*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
 }
 
 // The keys of the value edit: Backspace, "-", the digits and the separators.
@@ -144,7 +139,7 @@ TADVPRM::TADVPRM(QWidget* Parent) : QDialog(Parent)
     FontEdit = fontLabel("FontEdit", false);
 
     Active_Prm_Index = 1;
-    modal::registerPresenter(kAdvancedParameterEditorKind, presentAdvancedEditor);
+    modal::registerPresenter(kAdvancedParameterEditorKind, ExecDialogPayload<TADVPRM>);
 }
 
 TADVPRM::~TADVPRM()

@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
@@ -25,12 +26,6 @@ TREVHIS1& ProgramRevisionHistory()
 
 namespace
 {
-
-int presentRevisionHistory(modal::Question& q)
-{
-    auto* const* window = std::any_cast<TREVHIS1*>(&q.payload);
-    return window && *window ? (*window)->exec() : int(mrCancel);
-}
 
 // The revision file's text; nothing when it cannot be read.
 std::optional<QString> readRevisionFile(const QString& Path)
@@ -71,7 +66,7 @@ TREVHIS1::TREVHIS1(QWidget* parent) : QDialog(parent)
     resize(640, 520);
 
     connect(btnClose, &QPushButton::clicked, this, [this] { done(mrOk); });
-    modal::registerPresenter(kRevisionHistoryKind, presentRevisionHistory);
+    modal::registerPresenter(kRevisionHistoryKind, ExecDialogPayload<TREVHIS1>);
 }
 
 TREVHIS1::~TREVHIS1()

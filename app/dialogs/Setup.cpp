@@ -8,6 +8,7 @@
 #include "model/Catalogue.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/uHelp.h"
@@ -110,12 +111,6 @@ const std::vector<TSetupCheckBox>& SetupCheckBoxes()
 namespace
 {
 
-int presentOptions(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TPSetup*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
-}
-
 // The default of a check box's value: the option table's, False for one without a field.
 bool checkBoxDefault(const QString& Value)
 {
@@ -171,7 +166,7 @@ TPSetup::TPSetup(QWidget* parent, TSetupServices services) : QDialog(parent), Se
     FillVersionGrid();
     LoadProductLinks(Program_Folder);
     RegisterSetupOptions(this);
-    modal::registerPresenter(kOptionsDialogKind, presentOptions);
+    modal::registerPresenter(kOptionsDialogKind, ExecDialogPayload<TPSetup>);
 }
 
 TPSetup::~TPSetup()

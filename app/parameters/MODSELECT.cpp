@@ -1,5 +1,6 @@
 #include "MODSELECT.h"
 
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -25,17 +26,6 @@ std::optional<Parameter_Overview_Filter_Type> ChooseModifiedOverview()
         return std::nullopt;
     return dialog.Modified_Select;
 }
-
-namespace
-{
-
-int presentModifiedSelection(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TModifiedSelection*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
-}
-
-} // namespace
 
 TModifiedSelection::TModifiedSelection(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -65,7 +55,7 @@ TModifiedSelection::TModifiedSelection(QWidget* Parent)
     outer->addLayout(buttons);
     connect(AcceptButton, &QPushButton::clicked, this, &TModifiedSelection::AcceptButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    modal::registerPresenter(kModifiedSelectionKind, presentModifiedSelection);
+    modal::registerPresenter(kModifiedSelectionKind, ExecDialogPayload<TModifiedSelection>);
 }
 
 TModifiedSelection::~TModifiedSelection()

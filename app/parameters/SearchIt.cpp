@@ -1,5 +1,6 @@
 #include "SearchIt.h"
 
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -26,17 +27,6 @@ QValidator* NewSearchTextValidator(QObject* Parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^#_]*")), Parent);
 }
-
-namespace
-{
-
-int presentParameterSearch(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TSearchIt*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
-}
-
-} // namespace
 
 TSearchIt::TSearchIt(QWidget* Parent) : QDialog(Parent)
 {
@@ -76,7 +66,7 @@ TSearchIt::TSearchIt(QWidget* Parent) : QDialog(Parent)
     // Enter in the box searches; Escape closes (the dialog's reject).
     connect(SearchBox->lineEdit(), &QLineEdit::returnPressed, this, &TSearchIt::SearchButtonClick);
     connect(this, &QDialog::rejected, this, [] { boolSearchAccepted = false; });
-    modal::registerPresenter(kParameterSearchKind, presentParameterSearch);
+    modal::registerPresenter(kParameterSearchKind, ExecDialogPayload<TSearchIt>);
 }
 
 TSearchIt::~TSearchIt()

@@ -1,13 +1,14 @@
 #include "Projectinfo.h"
 
 #include "app/dialogs/InformationWindows.h"
-#include "platform/Messages.h"
-#include "platform/RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/TaggedTextFile.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationHandling.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "platform/RichTextRtf.h"
 #include "platform/uHelp.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@ namespace
 {
 
 const int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-
-int presentProjectInformation(modal::Question& q)
-{
-    auto* const* dialog = std::any_cast<TProject_Information*>(&q.payload);
-    return dialog && *dialog ? (*dialog)->exec() : int(mrCancel);
-}
 
 // Enter in the size box applies the size and goes no further.
 class EnterSwallower : public QObject
@@ -78,7 +73,7 @@ TProject_Information::TProject_Information(QWidget* parent) : QDialog(parent)
     siLang1.add(QStringLiteral("IDS_10"), QStringLiteral("Clear project information?"));
     siLang1.ActiveLanguage = ActiveLanguageIndex();
     buildDialog();
-    modal::registerPresenter(kProjectInformationKind, presentProjectInformation);
+    modal::registerPresenter(kProjectInformationKind, ExecDialogPayload<TProject_Information>);
     // Creation: empty texts, the editor's font from the font dialog's.
     Project_Name.clear();
     User_Name.clear();
