@@ -108,15 +108,18 @@ private:
 };
 
 // The first parameter of each number (upper-cased), for the monitors' tags.
+// The table is made at the first question: most monitors name no parameter.
 class ParameterNumbers
 {
 public:
-    explicit ParameterNumbers(const Drive_Prm_Array& d);
+    explicit ParameterNumbers(const Drive_Prm_Array& d) : d_(d) {}
     // The index of the first parameter numbered Tag, 0 when none.
     int32_t find(const QString& Tag) const;
 
 private:
-    QHash<QString, int32_t> first_;
+    const Drive_Prm_Array& d_;
+    mutable bool made_ = false;
+    mutable QHash<QString, int32_t> first_;
 };
 
 } // namespace drive_load

@@ -114,23 +114,31 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
     }
     clearSelections(p, Mode);
 
-    // Rows in the order of their Val text read as a hexadecimal number.
-    SqlStatement* rows = MAINDB.cached(
-        QStringLiteral(
-            "SELECT \"ActionType\", \"Val\", \"SelectName\", \"ControlDisp\" FROM %1 WHERE \"SelectID\" = ?1 "
-            "ORDER BY \"SelectID\", HEXVAL(\"Val\"), rowid")
-            .arg(QuotedSqlIdentifier(table)));
+    // Rows in the order of their Val text read as a hexadecimal number; the
+    // columns by their place in the query.
+    if (table != selectionTable_) {
+        selectionQuery_ =
+            QStringLiteral(
+                "SELECT \"ActionType\", \"Val\", \"SelectName\", \"ControlDisp\" FROM %1 WHERE \"SelectID\" = ?1 "
+                "ORDER BY \"SelectID\", HEXVAL(\"Val\"), rowid")
+                .arg(QuotedSqlIdentifier(table));
+        selectionTable_ = table;
+    }
+    enum { ActionType, Val, SelectName, ControlDisp };
+    SqlStatement* rows = MAINDB.cached(selectionQuery_);
     rows->bind(1, selectId);
     const bool hexadecimal = p.Display_Type.Value() % 1000 == 5;
     int32_t count = 0;
     p.Selections.SelectionEditType = 0;
     while (rows->next()) {
-        const int32_t action = rows->integer(QStringLiteral("ActionType"));
+        int64_t action = 0;
+        if (!rows->int64At(ActionType, action) || action < INT32_MIN || action > INT32_MAX)
+            action = 0;
         if (action == 200 || action == 201) {
             p.Selections.SelectionEditType = 1;
             continue;
         }
-        const QString text = rows->text(QStringLiteral("Val")).trimmed();
+        const QString text = rows->textAt(Val).trimmed();
         int32_t value = 0;
         if (!TryStrToInt(hexadecimal ? u'$' + text : text, value)) {
             DatabaseDiagnostic(QStringLiteral(">> %1: selection value \"%2\" is not a number (%3)")
@@ -142,8 +150,7 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
         if (count >= kMaxSelections)
             break;
         ++count;
-        setEntry(p, Mode, count, rows->text(QStringLiteral("SelectName")), rows->text(QStringLiteral("ControlDisp")),
-                 value);
+        setEntry(p, Mode, count, rows->textAt(SelectName), rows->textAt(ControlDisp), value);
     }
     const bool failed = rows->failed();
     const QString why = rows->errorText();

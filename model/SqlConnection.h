@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,6 +58,7 @@ public:
     // The same by column position (columnOf gives it, -1 for a missing
     // column), for loops over many rows. A NULL reads as 0 or empty. The
     // number readers are false when the value is text that is no number.
+    // A text equal to the column's text of the row before shares its string.
     int columnOf(const QString& name) const { return columnIndex(name); }
     bool int64At(int column, int64_t& value) const;
     bool realAt(int column, double& value) const;
@@ -72,6 +74,7 @@ private:
     SqlConnection* owner_ = nullptr;
     QHash<QString, int> columns_;       // lower-case name -> index
     mutable QHash<QString, int> asked_; // name as asked -> index (or -1)
+    mutable std::vector<QString> lastText_; // per column, the text read last
     bool failed_ = false;
     bool done_ = false;
     QString error_;
@@ -128,6 +131,22 @@ private:
     QString error_;
     QHash<QString, std::shared_ptr<SqlStatement>> cache_;
     std::shared_ptr<SqlStatement> failedStatement_;
+};
+
+// One read transaction over a run of queries, ended with the object: the
+// file is locked and checked for changes once instead of for every query.
+// Does nothing on a closed connection or inside a transaction already.
+class SqlReadTransaction
+{
+public:
+    explicit SqlReadTransaction(SqlConnection& db);
+    ~SqlReadTransaction();
+    SqlReadTransaction(const SqlReadTransaction&) = delete;
+    SqlReadTransaction& operator=(const SqlReadTransaction&) = delete;
+
+private:
+    SqlConnection& db_;
+    sqlite3* handle_ = nullptr; // the connection it began on
 };
 
 // The value of a hexadecimal text ("1F", "&H1F", "$1F"), as the SQL function
