@@ -26,7 +26,8 @@ bool DefinitionFileServed(const Drive_Prm_Array& d);
 // Lets the windows repaint and a click on Abort through.
 void ServiceMessages();
 // Whether a loop over records is due to show its progress and service the
-// message queue: every 10 ms, and at the first record after Restart.
+// message queue: every 10 ms (the clock is read at every 16th record), and
+// at the first record after Restart.
 class LoadPacer
 {
 public:

@@ -63,9 +63,19 @@ QElapsedTimer& pacerClock()
 }
 } // namespace
 
+namespace
+{
+// Records since the clock was last read: a record takes microseconds, so
+// the clock is read at every 16th.
+int pacerSkipped = 0;
+} // namespace
+
 bool LoadPacer::Due()
 {
     QElapsedTimer& clock = pacerClock();
+    if (clock.isValid() && ++pacerSkipped < 16)
+        return false;
+    pacerSkipped = 0;
     if (clock.isValid() && clock.elapsed() < 10)
         return false;
     clock.start();
@@ -75,6 +85,7 @@ bool LoadPacer::Due()
 void LoadPacer::Restart()
 {
     pacerClock().invalidate();
+    pacerSkipped = 0;
 }
 
 void CheckAbort()

@@ -99,6 +99,7 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
     int32_t currentGroup = -1;
     // The ids of each key's sub group, for a key met again later.
     QHash<QString, std::pair<int32_t, int32_t>> subGroupOf;
+    subGroupOf.reserve(kMaxSortedGroups);
     setStatusText(siLang1.text(QStringLiteral("IDS_12")));
     startSteps(n);
     for (int32_t k = 1; k <= n; ++k) {

@@ -15,6 +15,30 @@
 namespace
 {
 
+// A selection value of plain digits (decimal, or hexadecimal for a
+// hexadecimal parameter) short enough for no overflow, read from its bytes;
+// false for any other text, which TryStrToInt reads.
+bool plainSelectionValue(QByteArrayView text, bool hexadecimal, int32_t& value)
+{
+    if (text.isEmpty() || text.size() > (hexadecimal ? 7 : 9))
+        return false;
+    int32_t v = 0;
+    for (const char c : text) {
+        int32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hexadecimal && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hexadecimal && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        v = v * (hexadecimal ? 16 : 10) + digit;
+    }
+    value = v;
+    return true;
+}
+
 void clearSelections(PRM_Rec& p, TScriptableValueMode m)
 {
     const int32_t total = std::min(p.Selections.Total_Selections.GetValueByMode(m), kMaxSelections);
@@ -138,12 +162,14 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
             p.Selections.SelectionEditType = 1;
             continue;
         }
-        const QString text = rows->textAt(Val).trimmed();
         int32_t value = 0;
-        if (!TryStrToInt(hexadecimal ? u'$' + text : text, value)) {
-            DatabaseDiagnostic(QStringLiteral(">> %1: selection value \"%2\" is not a number (%3)")
-                                   .arg(p.Parameter_Number, text, table));
-            continue;
+        if (!plainSelectionValue(rows->utf8At(Val), hexadecimal, value)) {
+            const QString text = rows->textAt(Val).trimmed();
+            if (!TryStrToInt(hexadecimal ? u'$' + text : text, value)) {
+                DatabaseDiagnostic(QStringLiteral(">> %1: selection value \"%2\" is not a number (%3)")
+                                       .arg(p.Parameter_Number, text, table));
+                continue;
+            }
         }
         if (p.Limit_Check != 1 && (value < p.Min.Value() || value > p.Max.Value()))
             continue;

@@ -417,6 +417,14 @@ QString SqlStatement::textAt(int column) const
     return last;
 }
 
+QByteArrayView SqlStatement::utf8At(int column) const
+{
+    if (!stmt_ || column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+        return {};
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return raw ? QByteArrayView(raw, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
 QStringList SqlStatement::columnNames() const
 {
     QStringList names;

@@ -3,6 +3,7 @@
 // sqlite3 C API), with prepared statements whose values are always bound.
 // Table names are never taken from outside: SqlIdentifier.h checks them.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,9 @@ public:
     bool int64At(int column, int64_t& value) const;
     bool realAt(int column, double& value) const;
     QString textAt(int column) const;
+    // The UTF-8 bytes of the value as text (empty for a NULL), valid until the
+    // next step: for values read without a string.
+    QByteArrayView utf8At(int column) const;
 
 private:
     friend class SqlConnection;
