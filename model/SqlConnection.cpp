@@ -71,6 +71,9 @@ bool sameAsciiText(const char* raw, int bytes, const QString& text)
     if (bytes <= 0 || text.size() != bytes)
         return false;
     const QChar* t = text.constData();
+    // Numbered names differ at their end: that is looked at first.
+    if (t[bytes - 1].unicode() != static_cast<unsigned char>(raw[bytes - 1]))
+        return false;
     for (int i = 0; i < bytes; ++i) {
         const auto c = static_cast<unsigned char>(raw[i]);
         if (c >= 0x80 || t[i].unicode() != c)
@@ -409,12 +412,22 @@ QString SqlStatement::textAt(int column) const
     const int bytes = sqlite3_column_bytes(stmt_, column);
     // Columns like categories and visibility masks repeat row after row:
     // the repeat costs no new string.
+    constexpr int kGiveUp = 8; // rows in a row with another text
     if (static_cast<std::size_t>(column) >= lastText_.size())
         return QString::fromUtf8(raw, bytes);
-    QString& last = lastText_[static_cast<std::size_t>(column)];
-    if (!sameAsciiText(raw, bytes, last))
-        last = QString::fromUtf8(raw, bytes);
-    return last;
+    LastText& last = lastText_[static_cast<std::size_t>(column)];
+    if (last.misses >= kGiveUp)
+        return QString::fromUtf8(raw, bytes);
+    if (sameAsciiText(raw, bytes, last.text)) {
+        last.misses = 0;
+        return last.text;
+    }
+    if (++last.misses >= kGiveUp) {
+        last.text.clear();
+        return QString::fromUtf8(raw, bytes);
+    }
+    last.text = QString::fromUtf8(raw, bytes);
+    return last.text;
 }
 
 QByteArrayView SqlStatement::utf8At(int column) const

@@ -59,7 +59,8 @@ public:
     // The same by column position (columnOf gives it, -1 for a missing
     // column), for loops over many rows. A NULL reads as 0 or empty. The
     // number readers are false when the value is text that is no number.
-    // A text equal to the column's text of the row before shares its string.
+    // A text equal to the column's text of the row before shares its string
+    // (in columns where that happens).
     int columnOf(const QString& name) const { return columnIndex(name); }
     bool int64At(int column, int64_t& value) const;
     bool realAt(int column, double& value) const;
@@ -78,7 +79,13 @@ private:
     SqlConnection* owner_ = nullptr;
     QHash<QString, int> columns_;       // lower-case name -> index
     mutable QHash<QString, int> asked_; // name as asked -> index (or -1)
-    mutable std::vector<QString> lastText_; // per column, the text read last
+    // Per column, the text read last, and how many rows in a row brought
+    // another text: a column of unique texts is soon no longer compared.
+    struct LastText {
+        QString text;
+        int misses = 0;
+    };
+    mutable std::vector<LastText> lastText_;
     bool failed_ = false;
     bool done_ = false;
     QString error_;
