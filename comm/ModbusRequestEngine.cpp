@@ -206,7 +206,10 @@ bool TDriveLink::receiveRtuReply(Request& r)
 
 namespace
 {
-constexpr int kQuickReplyWaitMs = 2;
+// Longer than a scheduler tick (4 ms at 250 Hz): a wait that would end
+// before the next tick makes the kernel reprogram the processor's timer for
+// it, which in a virtual machine costs about as much as the exchange itself.
+constexpr int kQuickReplyWaitMs = 5;
 } // namespace
 
 bool TDriveLink::receiveTcpRounds(Request&, int rounds)
