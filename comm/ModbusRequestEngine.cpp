@@ -18,8 +18,8 @@ bool Exception_Reply_Accepted = false;
 
 struct TDriveLink::Request {
     const comm_setup_record* setup = nullptr; // the caller's, alive for the request
-    ModbusRequest frame;          // what goes on the wire for the setup's medium
-    uint16_t projectRegister = 0; // the register as the project knows it (before the offset)
+    ModbusRequest frame;                      // what goes on the wire for the setup's medium
+    uint16_t projectRegister = 0;             // the register as the project knows it (before the offset)
     QString driveName;
     int32_t retries = 0;
     bool showDialog = true;

@@ -3,8 +3,8 @@
 // a frame too large for the connection to take in one go, and a peer that
 // goes away while the medium looks for its reply.
 
-#include "comm/LinkWait.h"
 #include "comm/TcpMedium.h"
+#include "comm/LinkWait.h"
 
 #include <arpa/inet.h>
 #include <atomic>
