@@ -12,6 +12,8 @@
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 
+#include <QVarLengthArray>
+
 namespace
 {
 
@@ -152,7 +154,14 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
     SqlStatement* rows = MAINDB.cached(selectionQuery_);
     rows->bind(1, selectId);
     const bool hexadecimal = p.Display_Type.Value() % 1000 == 5;
-    int32_t count = 0;
+    // The entries are gathered first, so that each array of the list grows
+    // once to its length.
+    struct Entry {
+        QString text;
+        QString visibility;
+        int32_t value;
+    };
+    QVarLengthArray<Entry, 16> entries;
     p.Selections.SelectionEditType = 0;
     while (rows->next()) {
         int64_t action = 0;
@@ -173,10 +182,14 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
         }
         if (p.Limit_Check != 1 && (value < p.Min.Value() || value > p.Max.Value()))
             continue;
-        if (count >= kMaxSelections)
+        if (entries.size() >= kMaxSelections)
             break;
-        ++count;
-        setEntry(p, Mode, count, rows->textAt(SelectName), rows->textAt(ControlDisp), value);
+        entries.append({rows->textAt(SelectName), rows->textAt(ControlDisp), value});
+    }
+    int32_t count = static_cast<int32_t>(entries.size());
+    for (int32_t k = count; k >= 1; --k) {
+        const Entry& e = entries[k - 1];
+        setEntry(p, Mode, k, e.text, e.visibility, e.value);
     }
     const bool failed = rows->failed();
     const QString why = rows->errorText();
