@@ -21,8 +21,8 @@ QString lastError(sqlite3* db)
 bool plainHexDigits(const char* raw, int bytes, int32_t& value)
 {
     int i = 0;
-    if (bytes >= 2 && ((raw[0] == '&' && (raw[1] == 'H' || raw[1] == 'h')) ||
-                       (raw[0] == '0' && (raw[1] == 'x' || raw[1] == 'X'))))
+    if (bytes >= 2 &&
+        ((raw[0] == '&' && (raw[1] == 'H' || raw[1] == 'h')) || (raw[0] == '0' && (raw[1] == 'x' || raw[1] == 'X'))))
         i = 2;
     else if (bytes >= 1 && raw[0] == '$')
         i = 1;

@@ -127,9 +127,9 @@ TEST(SqlHexValue, TheQueryFunctionReadsEveryTextAsHexTextToIntDoes)
     ASSERT_TRUE(dir.isValid());
     SqlConnection db;
     ASSERT_TRUE(db.open(dir.filePath("h.db"), {}, SqlConnection::Mode::Create));
-    const char* texts[] = {"A",     "10",   "&H1f", "&h1F",     "0x1F", "0X1f", "$ff",     " ff ", "FFFFFFFF",
-                           "0",     "00A0", "",     "G1",       "0x",   "$",    "&H",      "+1F",  "&H 1F",
-                           "0x0x1", "1 2",  "\t7",  "123456789", "$-1", "ÿ",    "&H1234567", "١٢"};
+    const char* texts[] = {"A",     "10",   "&H1f", "&h1F",      "0x1F", "0X1f", "$ff",       " ff ", "FFFFFFFF",
+                           "0",     "00A0", "",     "G1",        "0x",   "$",    "&H",        "+1F",  "&H 1F",
+                           "0x0x1", "1 2",  "\t7",  "123456789", "$-1",  "ÿ",    "&H1234567", "١٢"};
     SqlStatement s = db.prepare(QStringLiteral("SELECT HEXVAL(?1) AS v"));
     for (const char* t : texts) {
         const QString text = QString::fromUtf8(t);
@@ -154,14 +154,25 @@ TEST(SqlText, RepeatedAndChangingTextsReadBackRowByRow)
     ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v TEXT)")));
     // Same bytes, same length with other letters, non-ASCII (the UTF-8 bytes
     // of "ä" read as code points are "Ã¤"), bad UTF-8, empty and NULL.
-    const std::pair<const char*, const char*> rows[] = {
-        {"1", "'5555'"}, {"2", "'5555'"}, {"3", "'5556'"}, {"4", "'ä'"}, {"5", "'ä'"},
-        {"6", "'a'"}, {"7", "CAST(X'E4' AS TEXT)"}, {"8", "'ä'"}, {"9", "'Ã¤'"}, {"10", "'ä'"},
-        {"11", "''"}, {"12", "NULL"}, {"13", "''"}, {"14", "'5555'"}, {"15", "'5555 '"}};
+    const std::pair<const char*, const char*> rows[] = {{"1", "'5555'"},
+                                                        {"2", "'5555'"},
+                                                        {"3", "'5556'"},
+                                                        {"4", "'ä'"},
+                                                        {"5", "'ä'"},
+                                                        {"6", "'a'"},
+                                                        {"7", "CAST(X'E4' AS TEXT)"},
+                                                        {"8", "'ä'"},
+                                                        {"9", "'Ã¤'"},
+                                                        {"10", "'ä'"},
+                                                        {"11", "''"},
+                                                        {"12", "NULL"},
+                                                        {"13", "''"},
+                                                        {"14", "'5555'"},
+                                                        {"15", "'5555 '"}};
     for (const auto& [n, v] : rows)
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(n, v)));
-    const QString expected[] = {"5555", "5555", "5556", "ä", "ä", "a", QString(QChar(0xFFFD)), "ä", "Ã¤", "ä", "",
-                                {},     "",     "5555", "5555 "};
+    const QString expected[] = {"5555", "5555", "5556", "ä", "ä",    "a",    QString(QChar(0xFFFD)), "ä", "Ã¤",
+                                "ä",    "",     {},     "",  "5555", "5555 "};
     SqlStatement s = db.prepare(QStringLiteral("SELECT v FROM t ORDER BY n"));
     const int v = s.columnOf(QStringLiteral("v"));
     for (const QString& e : expected) {
@@ -202,7 +213,9 @@ TEST(SqlReadTransactionTest, HoldsTheFileUntilItEndsAndLeavesAnOuterTransactionO
     // Inside a transaction of its own the connection stays in it, and its error text stays.
     ASSERT_TRUE(writer.begin());
     writer.setErrorText(QStringLiteral("kept"));
-    { const SqlReadTransaction nested(writer); }
+    {
+        const SqlReadTransaction nested(writer);
+    }
     EXPECT_EQ(writer.errorText(), QStringLiteral("kept"));
     EXPECT_TRUE(writer.exec(QStringLiteral("INSERT INTO t VALUES (4)")));
     EXPECT_TRUE(writer.commit());
