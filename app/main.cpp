@@ -48,6 +48,8 @@ int handOverToRunningInstance(const SingleInstance& instance, const QStringList&
 
 int main(int argc, char* argv[])
 {
+    // The key derivation of the databases runs on worker threads while Qt and the windows start.
+    OpenDatabasesAhead();
     TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tvsim"));
     QApplication::setApplicationVersion(QStringLiteral(TVSIM_VERSION));
@@ -61,8 +63,10 @@ int main(int argc, char* argv[])
     // Ends after the single-instance claim below, so that a restarted program can claim it.
     const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
-    if (!instance.claim())
+    if (!instance.claim()) {
+        ForgetDatabasesOpenedAhead();
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
+    }
     instance.listen();
 
     RegisterFileDialogPresenters();
@@ -86,6 +90,7 @@ int main(int argc, char* argv[])
         if (LOADING)
             LOADING->UpdateBar(text, 0, false);
     });
+    ForgetDatabasesOpenedAhead();
     if (LOADING)
         LOADING->UpdateBar(kStartingText, RoundHalfAway(LOADING->cxLoadBar->maximum()), false);
 
