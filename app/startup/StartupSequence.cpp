@@ -49,13 +49,12 @@ std::vector<StartupFormStep> StartupFormSteps()
         {QStringLiteral("TMainform1"), {}, createMainWindow},
         {QStringLiteral("TSimInformation"), {}, pending(QStringLiteral("TSimInformation"))},
     };
+    // The simulator windows are created when one is first shown (SimulatorWindowFor): their
+    // steps only move the loading screen on.
     for (const char* sim : {"TSimTV2", "TSimTV1A", "TSimTV1B", "TSimTV3", "TSimTV2A", "TSimTV1C"})
-        steps.push_back({QString::fromLatin1(sim), simulator, pending(QString::fromLatin1(sim))});
-    // The older simulator window comes first, with the duplex window's step.
-    steps[2].create = [] {
-        CreatePendingForm(QStringLiteral("TSimTV1"));
-        CreatePendingForm(QStringLiteral("TSimTV2"));
-    };
+        steps.push_back({QString::fromLatin1(sim), simulator, nullptr});
+    // The older simulator window comes with the duplex window's step.
+    steps[2].create = [] { CreatePendingForm(QStringLiteral("TSimTV1")); };
     steps.push_back({QStringLiteral("TKeypad"), {}, pending(QStringLiteral("TKeypad"))});
     steps.push_back({QStringLiteral("TProjectView2"), {}, [] { ProjectView2 = new TProjectView2(Mainform1); }});
     steps.push_back({QStringLiteral("TProjectView3"), {}, [] {
