@@ -1,5 +1,6 @@
 // The program's entry: one instance per user, the loading screen, the
-// start-up forms, then the main window's message loop.
+// start-up forms (those the main window does not need behind it once it is
+// shown), then the main window's message loop.
 
 #include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/MessagePresenters.h"
@@ -8,6 +9,7 @@
 #include "app/project/ProjectFileDialogs.h"
 #include "app/startup/CommandLineFile.h"
 #include "app/startup/CrashReporter.h"
+#include "app/startup/DeferredStartupForms.h"
 #include "app/startup/Loadscr.h"
 #include "app/startup/ProgramRestart.h"
 #include "app/startup/SingleInstance.h"
@@ -86,10 +88,13 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     LOADING->FormActivate();
 
-    CreateStartupForms(StartupFormSteps(), [](const QString& text) {
+    const auto advanceLoadingScreen = [](const QString& text) {
         if (LOADING)
             LOADING->UpdateBar(text, 0, false);
-    });
+    };
+    std::vector<StartupFormStep> steps = StartupFormSteps();
+    std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing);
+    CreateStartupForms(steps, advanceLoadingScreen);
     ForgetDatabasesOpenedAhead();
     if (LOADING)
         LOADING->UpdateBar(kStartingText, RoundHalfAway(LOADING->cxLoadBar->maximum()), false);
@@ -98,6 +103,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::handedOver, Mainform1, &TMainform1::WMCopyData);
 
     Mainform1->show();
+    CreateStartupFormsBehind(Mainform1, std::move(later), advanceLoadingScreen);
     ReportShownMainWindowWhenProbed(Mainform1);
     app.exec();
 

@@ -884,6 +884,9 @@ void TMainform1::BringToFront()
 
 void TMainform1::OpenFile(const QString& FileName)
 {
+    // A project uses the windows of the whole start-up.
+    if (Services.finishStartupForms)
+        Services.finishStartupForms();
     Services.openFile(FileName);
 }
 

@@ -72,6 +72,8 @@ struct MainWindowServices {
     std::function<QString(int32_t)> displayLevel;
     std::function<void()> hideDatabaseStatus;
     std::function<void()> hideLoadingScreen;
+    // Creates the start-up forms still waiting behind the shown window; unset, nothing waits.
+    std::function<void()> finishStartupForms;
     // The pump quick setup rows that GetQuickPrmClick fills; unset, the list stays empty.
     std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> quickSetupParameterList;
     // The Initialize command, for an initialization parameter opened from the overview.

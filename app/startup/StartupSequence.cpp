@@ -10,6 +10,7 @@
 #include "app/parameters/SearchIt.h"
 #include "app/dialogs/Setup.h"
 #include "StartupSeams.h"
+#include "DeferredStartupForms.h"
 #include "app/dialogs/PRMADV.h"
 #include "comm/forms/CommForms.h"
 #include "files/forms/DriveConvert.h"
@@ -34,6 +35,7 @@ void createMainWindow()
             LOADING = nullptr;
         }
     };
+    services.finishStartupForms = FinishStartupForms;
     Mainform1 = new TMainform1(std::move(services));
     // The drive database's "Status" window shows over the main window.
     if (DDB)
