@@ -94,6 +94,7 @@ int main(int argc, char* argv[])
     };
     std::vector<StartupFormStep> steps = StartupFormSteps();
     std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing);
+    HoldBehindShownWindow();
     CreateStartupForms(steps, advanceLoadingScreen);
     ForgetDatabasesOpenedAhead();
     if (LOADING)

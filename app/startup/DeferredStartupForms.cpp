@@ -10,18 +10,26 @@
 namespace
 {
 
-// Waits for the window's first paint and for the user's first input, whichever comes first.
+// Holds the forms and the work until the window's first paint or the user's first input.
 class BehindWindow : public QObject
 {
 public:
-    BehindWindow(QWidget* window, std::vector<StartupFormStep> later, std::function<void(const QString&)> advance)
-        : later_(std::move(later)), advance_(std::move(advance)), window_(window)
+    BehindWindow()
     {
-        window->installEventFilter(this);
         qApp->installEventFilter(this);
         // A window that never paints (minimized at once) still gets its forms.
         QTimer::singleShot(kLatestMs, this, [this] { finish(); });
     }
+
+    void watch(QWidget* window, std::vector<StartupFormStep> later, std::function<void(const QString&)> advance)
+    {
+        later_ = std::move(later);
+        advance_ = std::move(advance);
+        window_ = window;
+        window->installEventFilter(this);
+    }
+
+    void add(std::function<void()> work) { work_.push_back(std::move(work)); }
 
     void finish()
     {
@@ -31,10 +39,16 @@ public:
         qApp->removeEventFilter(this);
         if (window_)
             window_->removeEventFilter(this);
-        // The steps are moved out first: a step that asks for them again finds none.
+        // Moved out first: a step that asks for them again finds none.
         const std::vector<StartupFormStep> steps = std::move(later_);
         later_.clear();
-        CreateStartupForms(steps, advance_);
+        CreateStartupForms(steps, advance_ ? advance_ : [](const QString&) {});
+        const std::vector<std::function<void()>> work = std::move(work_);
+        work_.clear();
+        for (const auto& w : work)
+            if (w)
+                w();
+        deleteLater();
     }
 
     bool waiting() const { return !done_; }
@@ -47,7 +61,7 @@ protected:
         switch (event->type()) {
         case QEvent::Paint:
             // After this paint and its flush to the screen.
-            if (watched == window_.data() && !queued_) {
+            if (window_ && watched == window_.data() && !queued_) {
                 queued_ = true;
                 QTimer::singleShot(0, this, [this] { finish(); });
             }
@@ -73,12 +87,20 @@ private:
     static constexpr int kLatestMs = 2000;
     std::vector<StartupFormStep> later_;
     std::function<void(const QString&)> advance_;
+    std::vector<std::function<void()>> work_;
     QPointer<QWidget> window_;
     bool queued_ = false;
     bool done_ = false;
 };
 
 QPointer<BehindWindow> behind;
+
+BehindWindow& holder()
+{
+    if (!behind || !behind->waiting())
+        behind = new BehindWindow;
+    return *behind;
+}
 
 } // namespace
 
@@ -97,13 +119,25 @@ std::vector<StartupFormStep> StepsAfter(std::vector<StartupFormStep>& steps, con
 void CreateStartupFormsBehind(QWidget* window, std::vector<StartupFormStep> later,
                               std::function<void(const QString&)> advance)
 {
-    FinishStartupForms();
     if (!window) {
         CreateStartupForms(later, advance);
+        FinishStartupForms();
         return;
     }
-    behind = new BehindWindow(window, std::move(later), std::move(advance));
-    behind->setParent(window);
+    holder().watch(window, std::move(later), std::move(advance));
+}
+
+void HoldBehindShownWindow()
+{
+    holder();
+}
+
+void RunBehindShownWindow(std::function<void()> work)
+{
+    if (behind && behind->waiting())
+        behind->add(std::move(work));
+    else if (work)
+        work();
 }
 
 void FinishStartupForms()

@@ -15,6 +15,14 @@ std::vector<StartupFormStep> StepsAfter(std::vector<StartupFormStep>& steps, con
 void CreateStartupFormsBehind(QWidget* window, std::vector<StartupFormStep> later,
                               std::function<void(const QString&)> advance);
 
-// Creates the forms still waiting, now; nothing when none wait.
+// From now on, work given to RunBehindShownWindow waits for the window that
+// CreateStartupFormsBehind names (it may be built meanwhile).
+void HoldBehindShownWindow();
+// Work whose result is needed only later: done behind the shown window after
+// the forms waiting there while they wait, else at once.
+void RunBehindShownWindow(std::function<void()> work);
+
+// Creates the forms still waiting (and runs the work after them), now;
+// nothing when none wait.
 void FinishStartupForms();
 bool StartupFormsWaiting();

@@ -90,7 +90,7 @@ TLOADING::TLOADING(QWidget* parent)
     lblStarting = new QLabel(QStringLiteral("Please wait..."), this);
     lblStarting->setObjectName(QStringLiteral("lblStarting"));
     lblStarting->setGeometry(16, 237, 556, 20);
-    lblStarting->setStyleSheet(QStringLiteral("color: #d01010; font-family: Arial; font-size: 10pt;"));
+    // Its red text comes from the application style sheet.
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -36,6 +36,7 @@ void createMainWindow()
         }
     };
     services.finishStartupForms = FinishStartupForms;
+    services.runBehindShownWindow = RunBehindShownWindow;
     Mainform1 = new TMainform1(std::move(services));
     // The drive database's "Status" window shows over the main window.
     if (DDB)

@@ -164,6 +164,21 @@ TEST_F(BehindTheWindow, AtOnceWhenAsked)
     EXPECT_FALSE(StartupFormsWaiting());
 }
 
+TEST_F(BehindTheWindow, WorkComesAfterTheForms)
+{
+    // Work may be given before the window is known (the main window's own, while it is built).
+    HoldBehindShownWindow();
+    RunBehindShownWindow([this] { log << QStringLiteral("early work"); });
+    start();
+    RunBehindShownWindow([this] { log << QStringLiteral("work"); });
+    EXPECT_TRUE(log.isEmpty());
+    FinishStartupForms();
+    EXPECT_EQ(log, expected + QStringList({QStringLiteral("early work"), QStringLiteral("work")}));
+    // Nothing waits any more: at once.
+    RunBehindShownWindow([this] { log << QStringLiteral("now"); });
+    EXPECT_EQ(log.last(), QStringLiteral("now"));
+}
+
 TEST_F(BehindTheWindow, EvenWhenTheWindowNeverPaints)
 {
     start(); // never shown
