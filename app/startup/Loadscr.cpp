@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegion>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -121,8 +122,7 @@ void TLOADING::UpdateBar(const QString& strStatus, int32_t Pos, bool boolFinaliz
     progress_.Step(Pos);
     cxLoadBar->setValue(std::min(StatusIndicator, cxLoadBar->maximum()));
     cxLoadBar2->setValue(cxLoadBar->value());
-    cxLoadBar->repaint();
-    cxLoadBar2->repaint();
     lblStarting->setText(LoadingProgress::StatusText(strStatus));
-    lblStarting->repaint();
+    // The bars and the text at once, in one paint.
+    repaint(QRegion(cxLoadBar->geometry()) | cxLoadBar2->geometry() | lblStarting->geometry());
 }
