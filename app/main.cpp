@@ -70,6 +70,7 @@ int main(int argc, char* argv[])
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
     }
     instance.listen();
+    DrawLoadingPictureAhead();
 
     RegisterFileDialogPresenters();
     RegisterReportPresenters();
@@ -84,8 +85,7 @@ int main(int argc, char* argv[])
 
     LOADING = new TLOADING;
     LOADING->show();
-    LOADING->repaint();
-    QCoreApplication::processEvents();
+    // Its first activation paints it and handles the events of its showing before it loads.
     LOADING->FormActivate();
 
     const auto advanceLoadingScreen = [](const QString& text) {

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QRegion>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <future>
 
 TLOADING* LOADING = nullptr;
 
@@ -51,16 +53,40 @@ QProgressBar* makeBar(QWidget* parent, int top)
     return bar;
 }
 
-QPixmap startupPicture(QSize size)
+constexpr QSize kPictureSize(588, 275);
+
+QImage drawStartupPicture(const QString& file, QSize size)
 {
-    QPixmap picture(size);
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    QSvgRenderer svg(Program_Folder + QStringLiteral("/pictures/startup.svg"));
+    QSvgRenderer svg(file);
     if (svg.isValid()) {
         QPainter p(&picture);
         svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     return picture;
+}
+
+QString startupPictureFile()
+{
+    return Program_Folder + QStringLiteral("/pictures/startup.svg");
+}
+
+std::future<QImage>& pictureAhead()
+{
+    static std::future<QImage> picture;
+    return picture;
+}
+
+QPixmap startupPicture(QSize size)
+{
+    std::future<QImage>& ahead = pictureAhead();
+    if (ahead.valid()) {
+        const QImage drawn = ahead.get();
+        if (drawn.size() == size)
+            return QPixmap::fromImage(drawn);
+    }
+    return QPixmap::fromImage(drawStartupPicture(startupPictureFile(), size));
 }
 
 } // namespace
@@ -80,7 +106,7 @@ TLOADING::TLOADING(QWidget* parent)
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(0, 0, 588, 275);
     Image4->setAlignment(Qt::AlignCenter);
-    Image4->setPixmap(startupPicture(QSize(588, 275)));
+    Image4->setPixmap(startupPicture(kPictureSize));
     Image4->hide();
 
     cxLoadBar = makeBar(this, 208);
@@ -96,6 +122,12 @@ TLOADING::TLOADING(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
+}
+
+void DrawLoadingPictureAhead()
+{
+    // Painting on an image (not a pixmap) is allowed on any thread.
+    pictureAhead() = std::async(std::launch::async, drawStartupPicture, startupPictureFile(), kPictureSize);
 }
 
 void TLOADING::FormCreate()
