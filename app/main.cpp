@@ -96,6 +96,9 @@ int main(int argc, char* argv[])
     std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing);
     HoldBehindShownWindow();
     CreateStartupForms(steps, advanceLoadingScreen);
+    // The application list is open when the window shows (its dialog opens it), though the
+    // drive selection dialog it follows comes behind the window.
+    CreatePendingForm(QStringLiteral("TDDBApp"));
     ForgetDatabasesOpenedAhead();
     if (LOADING)
         LOADING->UpdateBar(kStartingText, RoundHalfAway(LOADING->cxLoadBar->maximum()), false);

@@ -66,6 +66,7 @@ TEST(DeferredStartupForms, TheProgramShowsItsWindowBeforeTheFormsItDoesNotNeed)
     const QStringList before = classesOf(steps);
     EXPECT_TRUE(before.contains(QStringLiteral("TPSetup")));
     EXPECT_TRUE(before.contains(QStringLiteral("TUpdateAvailableDialog")));
+    EXPECT_TRUE(classesOf(later).contains(QStringLiteral("TDrive_Select_Serial_Setup")));
     EXPECT_FALSE(later.empty());
     EXPECT_EQ(steps.size() + later.size(), StartupFormSteps().size());
 }
