@@ -4,13 +4,18 @@
 #include <QPainter>
 #include <memory>
 
-namespace controls {
-namespace {
+namespace controls
+{
+namespace
+{
 
 class DeferredFileIconEngine : public QIconEngine
 {
 public:
-    explicit DeferredFileIconEngine(QString path) : state_(std::make_shared<State>()) { state_->path = std::move(path); }
+    explicit DeferredFileIconEngine(QString path) : state_(std::make_shared<State>())
+    {
+        state_->path = std::move(path);
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {

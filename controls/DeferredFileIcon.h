@@ -6,7 +6,8 @@
 #include <QIcon>
 #include <QString>
 
-namespace controls {
+namespace controls
+{
 
 QIcon DeferredFileIcon(const QString& path);
 

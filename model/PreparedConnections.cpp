@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
-namespace PreparedConnections {
-namespace {
+namespace PreparedConnections
+{
+namespace
+{
 
 constexpr int kMaxThreads = 4;
 
@@ -100,8 +102,8 @@ bool Take(const QString& path, const QByteArray& key, SqlConnection& into)
     if (p.entries.empty() || key != p.key)
         return false;
     const QString wanted = normalized(path);
-    const auto it = std::find_if(p.entries.begin(), p.entries.end(),
-                                 [&](const auto& e) { return !e->taken && e->path == wanted; });
+    const auto it =
+        std::find_if(p.entries.begin(), p.entries.end(), [&](const auto& e) { return !e->taken && e->path == wanted; });
     if (it == p.entries.end())
         return false;
     // The thread that opens this entry.

@@ -10,7 +10,8 @@
 
 class SqlConnection;
 
-namespace PreparedConnections {
+namespace PreparedConnections
+{
 
 // Starts opening these files read-only with this key (at most a few threads).
 void Start(const QStringList& paths, const QByteArray& key);

@@ -125,7 +125,8 @@ void DestroySimulatorForms()
     Keypad = nullptr;
 }
 
-namespace {
+namespace
+{
 
 TSimulatorForm* existingSimulatorWindow(int32_t ApplicationCode)
 {

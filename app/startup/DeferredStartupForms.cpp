@@ -42,7 +42,9 @@ public:
         // Moved out first: a step that asks for them again finds none.
         const std::vector<StartupFormStep> steps = std::move(later_);
         later_.clear();
-        CreateStartupForms(steps, advance_ ? advance_ : [](const QString&) {});
+        if (!advance_)
+            advance_ = [](const QString&) {};
+        CreateStartupForms(steps, advance_);
         const std::vector<std::function<void()>> work = std::move(work_);
         work_.clear();
         for (const auto& w : work)

@@ -3,8 +3,8 @@
 // key, another mode, a file the threads could not open) opens as it always did,
 // with its own error.
 
-#include "model/DriveDatabaseBuilder.h"
 #include "model/PreparedConnections.h"
+#include "model/DriveDatabaseBuilder.h"
 #include "model/SqlConnection.h"
 
 #include <QDir>
