@@ -13,7 +13,8 @@
 #include "model/ProgramGlobals.h"
 
 #include <QCoreApplication>
-#include <unordered_map>
+#include <algorithm>
+#include <vector>
 
 TProjectFileRecords Project_File_Records;
 
@@ -21,11 +22,6 @@ namespace {
 
 const QString kHeadPattern = QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%");
 const QString kTagPattern = QStringLiteral("([A-Z]{3}:)(-?[0-9]+)%term%");
-// A line of a head and nothing but tags, as the writer writes it: one match
-// cuts it into the head's fields and the run of tags.
-const QString kPlainLinePattern =
-    QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%((?:[A-Z]{3}:-?[0-9]+%term%)*)\\z");
-
 // Each pattern has an expression of its own, compiled once.
 TTaggedRegex& headRegex()
 {
@@ -40,14 +36,6 @@ TTaggedRegex& tagRegex()
     static TTaggedRegex regex;
     if (!regex.isPrepared())
         regex.prepare(kTagPattern);
-    return regex;
-}
-
-TTaggedRegex& plainLineRegex()
-{
-    static TTaggedRegex regex;
-    if (!regex.isPrepared())
-        regex.prepare(kPlainLinePattern);
     return regex;
 }
 
@@ -192,59 +180,111 @@ TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
     }
 }
 
-// Parameter numbers compared without regard to case.
-struct CaselessHash {
-    using is_transparent = void;
-    size_t operator()(const QString& v) const noexcept { return (*this)(QStringView(v)); }
-    size_t operator()(QStringView v) const noexcept
-    {
-        size_t h = 14695981039346656037ull;
-        for (QChar c : v) {
-            char16_t u = c.unicode();
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
-            else if (u >= 0x80)
-                u = c.toCaseFolded().unicode();
-            h = (h ^ u) * 1099511628211ull;
-        }
-        return h;
-    }
-};
-struct CaselessEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept
-    {
+// Parameter numbers compared without regard to case, as QString compares
+// them; plain ASCII is compared here, anything else by Qt.
+bool caselessEqual(QStringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
         return a.compare(b, Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if ((x | y) >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
     }
-};
+    return true;
+}
+
+// Equal numbers hash equal: letters fold to lower case and every character
+// beyond ASCII counts the same.
+uint32_t caselessHash(QStringView v) noexcept
+{
+    uint32_t h = 2166136261u;
+    for (QChar c : v) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        else if (u >= 0x80)
+            u = 0x80;
+        h = (h ^ u) * 16777619u;
+    }
+    return h;
+}
 
 // The parameters of the drive being applied by number; the first parameter
-// of a number wins. The keys share the records' number texts.
-struct ParameterIndex {
-    const Drive_Prm_Array* drive = nullptr;
-    int32_t count = -1;
-    std::unordered_map<QString, int32_t, CaselessHash, CaselessEqual> byNumber;
-
+// of a number wins. Files list the parameters in the drive's order, so the
+// table takes the records in as the lookups reach them instead of all at once.
+class ParameterIndex {
+public:
     void reset()
     {
-        drive = nullptr;
-        count = -1;
-        byNumber.clear();
+        drive_ = nullptr;
+        count_ = -1;
     }
+
     int32_t find(const Drive_Prm_Array& d, QStringView number)
     {
-        if (drive != &d || count != d.Number_of_Parameters) {
-            drive = &d;
-            count = d.Number_of_Parameters;
-            byNumber.clear();
-            byNumber.reserve(static_cast<size_t>(std::max(count, 0)));
-            for (int32_t i = 1; i <= std::min(count, kMaxParameters); ++i)
-                if (const PRM_Rec* p = d.Parameters[i])
-                    byNumber.emplace(p->Parameter_Number, i);
+        if (drive_ != &d || count_ != d.Number_of_Parameters)
+            start(d);
+        const uint32_t hash = caselessHash(number);
+        // Linear probing without removals: of equal numbers the one taken in
+        // first is met first.
+        for (size_t i = hash & mask_; slots_[i].index != 0; i = (i + 1) & mask_)
+            if (slots_[i].hash == hash && caselessEqual(d.Parameters[slots_[i].index]->Parameter_Number, number))
+                return slots_[i].index;
+        while (taken_ < last_) {
+            const int32_t index = ++taken_;
+            const PRM_Rec* p = d.Parameters[index];
+            if (!p)
+                continue;
+            const uint32_t h = caselessHash(p->Parameter_Number);
+            insert(index, h);
+            if (h == hash && caselessEqual(p->Parameter_Number, number))
+                return index;
         }
-        const auto it = byNumber.find(number);
-        return it == byNumber.end() ? -1 : it->second;
+        return -1;
     }
+
+private:
+    struct Slot {
+        int32_t index = 0; // 0: empty
+        uint32_t hash = 0;
+    };
+
+    void start(const Drive_Prm_Array& d)
+    {
+        drive_ = &d;
+        count_ = d.Number_of_Parameters;
+        last_ = std::clamp(count_, 0, kMaxParameters);
+        taken_ = 0;
+        size_t size = 64;
+        while (size < 2 * static_cast<size_t>(last_))
+            size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+    }
+    void insert(int32_t index, uint32_t hash)
+    {
+        size_t i = hash & mask_;
+        while (slots_[i].index != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = Slot{index, hash};
+    }
+
+    const Drive_Prm_Array* drive_ = nullptr;
+    int32_t count_ = -1;
+    int32_t last_ = 0;
+    int32_t taken_ = 0;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 ParameterIndex g_parameterIndex;
 
@@ -252,7 +292,8 @@ void prefetchAttributes(const PRM_Rec* p)
 {
     if (!p)
         return;
-    for (const void* field : {static_cast<const void*>(&p->Select_Id), static_cast<const void*>(&p->Max),
+    for (const void* field : {static_cast<const void*>(&p->Parameter_Number),
+                              static_cast<const void*>(&p->Select_Id), static_cast<const void*>(&p->Max),
                               static_cast<const void*>(&p->Unit_Id), static_cast<const void*>(&p->Display_Type),
                               static_cast<const void*>(&p->Actual_Value), static_cast<const void*>(&p->Refresh_Prm)})
         __builtin_prefetch(field, 1);
@@ -327,33 +368,102 @@ bool setTag(Parameter_Data& data, QStringView tag, QStringView value)
     return true;
 }
 
-// The run of tags that the plain-line pattern matched: "TAG:value;" after one another.
-bool setTagRun(Parameter_Data& data, QStringView run)
+bool isDigit(QChar c)
 {
-    while (!run.isEmpty()) {
-        const qsizetype end = run.indexOf(u';');
-        if (end < 5)
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isTagLetter(QChar c)
+{
+    return c.unicode() >= u'A' && c.unicode() <= u'Z';
+}
+
+// "-?[0-9]+;" from position i; the position after the ";", or 0.
+qsizetype signedNumberEnd(QStringView line, qsizetype i)
+{
+    const qsizetype n = line.size();
+    if (i < n && line[i] == u'-')
+        ++i;
+    const qsizetype digits = i;
+    while (i < n && isDigit(line[i]))
+        ++i;
+    if (i == digits || i >= n || line[i] != u';')
+        return 0;
+    return i + 1;
+}
+
+// The number "-?[0-9]+;" at i of a line of the plain shape, read as
+// decimalValue reads it; the position of its ";".
+qsizetype readNumber(QStringView line, qsizetype i, int32_t& value, bool& inRange)
+{
+    const bool minus = line[i] == u'-';
+    if (minus)
+        ++i;
+    int64_t v = 0;
+    bool over = false;
+    for (; line[i] != u';'; ++i) {
+        if (over)
+            continue;
+        v = v * 10 + (line[i].unicode() - u'0');
+        over = v > int64_t(0x80000000);
+    }
+    if (minus)
+        v = -v;
+    inRange = !over && v <= INT32_MAX && v >= INT32_MIN;
+    if (inRange)
+        value = static_cast<int32_t>(v);
+    return i;
+}
+
+// A line as the writer writes it: "number=value;" and nothing but tags
+// "TAG:value;" after it. The position of the "=" and the length of the head,
+// or false for any other line.
+bool plainLineShape(QStringView line, qsizetype& equals, qsizetype& head)
+{
+    const qsizetype n = line.size();
+    equals = 0;
+    while (equals < n && line[equals] != u'=')
+        ++equals;
+    if (equals == 0 || equals == n)
+        return false;
+    head = signedNumberEnd(line, equals + 1);
+    if (head == 0)
+        return false;
+    for (qsizetype i = head; i < n;) {
+        if (n - i < 6 || !isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) ||
+            line[i + 3] != u':')
             return false;
-        if (!setTag(data, run.first(4), run.sliced(4, end - 4)))
+        i = signedNumberEnd(line, i + 4);
+        if (i == 0)
             return false;
-        run = run.sliced(end + 1);
     }
     return true;
 }
 
-} // namespace
-
-bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
+// A line's fields; Number is set where the line's number is taken (before
+// any tag is judged), so a line refused for a tag still yields its number.
+bool parseParameterLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
 {
     int32_t value = 0;
-    TTaggedRegex& plain = plainLineRegex();
-    if (plain.match(Line) && plain.groupCount() >= 4) {
-        if (!decimalValue(plain.group(2), value))
+    qsizetype equals = 0;
+    qsizetype headLength = 0;
+    if (plainLineShape(Line, equals, headLength)) {
+        bool inRange = false;
+        readNumber(Line, equals + 1, value, inRange);
+        if (!inRange)
             return false;
-        Data.Parameter_Number = plain.group(1).toString();
+        Number = Line.first(equals);
         Data.File_Value = value;
         resetAttributes(Data);
-        return setTagRun(Data, plain.group(3));
+        for (qsizetype i = headLength; i < Line.size();) {
+            const qsizetype end = readNumber(Line, i + 4, value, inRange);
+            TOptionalInteger* target = attributeOfTag(Data, Line.sliced(i, 4));
+            if (!target || !inRange)
+                return false;
+            target->SetValue(value);
+            i = end + 1;
+        }
+        return true;
     }
 
     // Any other line: the head, then tag after tag while the rest still matches.
@@ -362,7 +472,7 @@ bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
         return false;
     if (!decimalValue(head.group(2), value))
         return false;
-    Data.Parameter_Number = head.group(1).toString();
+    Number = head.group(1);
     Data.File_Value = value;
     resetAttributes(Data);
     QStringView rest = Line.sliced(head.matchLength());
@@ -380,6 +490,17 @@ bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
     return true;
 }
 
+} // namespace
+
+bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
+{
+    QStringView number;
+    const bool parsed = parseParameterLine(Line, Data, number);
+    if (!number.isNull())
+        Data.Parameter_Number = number.toString();
+    return parsed;
+}
+
 bool Parse_Project_Parameter_Line(QStringView Line)
 {
     return Parse_Project_Parameter_Line(Line, Project_File_Records.Parameter);
@@ -393,31 +514,39 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
     return true;
 }
 
-int32_t Apply_Project_Parameter_Line(Drive_network& Network)
+namespace {
+
+// Applies a parameter line's fields to the drive of the device counted last.
+int32_t applyParameter(Drive_network& Network, QStringView number, const Parameter_Data& data)
 {
     TProjectFileRecords& r = Project_File_Records;
     const int32_t device = r.Device_Count;
-    const Parameter_Data& data = r.Parameter;
     if (device < 1 || device > kMaxDrives)
         return -1;
     Drive_Prm_Array& drive = Network.Drive_network_Data[device];
-    const int32_t index = g_parameterIndex.find(drive, data.Parameter_Number);
+    const int32_t index = g_parameterIndex.find(drive, number);
     if (index < 1) {
-        abortWith(QStringLiteral("Parameter : ") + data.Parameter_Number + QStringLiteral(" line #: ") +
-                  lineText(r.Line_Number) + QStringLiteral(" not found, file transfer aborted!"));
+        abortWith(QStringLiteral("Parameter : ") + number.toString() + QStringLiteral(" line #: ") + lineText(r.Line_Number) +
+                  QStringLiteral(" not found, file transfer aborted!"));
         return -1;
     }
     PRM_Rec& p = *drive.Parameters[index];
     // Files list the parameters in the drive's order: start loading the
-    // fields of the next record while this one is applied.
-    if (index < std::min(drive.Number_of_Parameters, kMaxParameters))
-        prefetchAttributes(drive.Parameters[index + 1]);
+    // records that come next while this one is applied.
+    const int32_t last = std::min(drive.Number_of_Parameters, kMaxParameters);
+    if (index < last) {
+        if (const PRM_Rec* next = drive.Parameters[index + 1])
+            __builtin_prefetch(next->Parameter_Number.constData());
+    }
+    if (index + 1 < last)
+        prefetchAttributes(drive.Parameters[index + 2]);
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
     Set_Optional_Attribute(p.default_value, data.Default_Value);
-    const bool keepsDisplayFlag = p.Parameter_Number.startsWith(u'Q', Qt::CaseInsensitive) ||
-                                  p.Parameter_Number.compare(u"C6-07", Qt::CaseInsensitive) == 0;
+    const QStringView own = p.Parameter_Number;
+    const bool keepsDisplayFlag =
+        (!own.isEmpty() && (own[0] == u'Q' || own[0] == u'q')) || caselessEqual(own, u"C6-07");
     if (!keepsDisplayFlag)
         Set_Optional_Attribute(p.Display_Flag, data.Display_Flag);
     TOptionalInteger displayType = data.Display_Type;
@@ -442,6 +571,14 @@ int32_t Apply_Project_Parameter_Line(Drive_network& Network)
             ++r.Values_Changed;
     }
     return 0;
+}
+
+} // namespace
+
+int32_t Apply_Project_Parameter_Line(Drive_network& Network)
+{
+    const Parameter_Data& data = Project_File_Records.Parameter;
+    return applyParameter(Network, data.Parameter_Number, data);
 }
 
 namespace {
@@ -608,30 +745,59 @@ void deviceContent(TProjectFileSection section, const QString& asRead, QStringVi
     }
 }
 
-// The cycle under way: its text, and the next of its parsed parameter lines.
+// The cycle under way: its text, the next of its parsed parameter lines, and
+// the parameter line handled last (the records get it at the end of the cycle).
 struct CycleState {
     TProjectFileText* text = nullptr;
     size_t nextParameter = 0;
+    Parameter_Data values;
+    QStringView number;
+    const Parameter_Data* lastValues = nullptr;
+    QStringView lastNumber;
 };
 CycleState g_cycle;
 
 void parameterLine(QStringView trimmed, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
-    TProjectFileText& text = *g_cycle.text;
-    if (text.Parsed && g_cycle.nextParameter < text.Parameters.size()) {
-        r.Parameter = text.Parameters[g_cycle.nextParameter++];
+    CycleState& cycle = g_cycle;
+    TProjectFileText& text = *cycle.text;
+    if (text.Parsed && cycle.nextParameter < text.Parameters.size()) {
+        const TProjectParameterLine& line = text.Parameters[cycle.nextParameter++];
+        cycle.lastValues = &line.Values;
+        cycle.lastNumber = line.Number;
     } else {
-        if (!Parse_Project_Parameter_Line(trimmed)) {
+        QStringView number;
+        const bool parsed = parseParameterLine(trimmed, cycle.values, number);
+        if (!number.isNull())
+            cycle.number = number;
+        cycle.lastValues = &cycle.values;
+        cycle.lastNumber = cycle.number;
+        if (!parsed) {
             abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
                       QStringLiteral(" error, file transfer aborted!"));
             return;
         }
-        if (!text.Parsed)
-            text.Parameters.push_back(r.Parameter);
+        if (!text.Parsed) {
+            if (text.Parameters.empty())
+                text.Parameters.reserve(static_cast<size_t>(text.Lines.size()));
+            text.Parameters.push_back(TProjectParameterLine{number, cycle.values});
+        }
     }
-    if (pass == 1 && (!network || Apply_Project_Parameter_Line(*network) != 0))
+    if (pass == 1 && (!network || applyParameter(*network, cycle.lastNumber, *cycle.lastValues) != 0))
         r.Abort = true;
+}
+
+// The end of a cycle: the records keep the parameter line handled last.
+void endCycle()
+{
+    CycleState& cycle = g_cycle;
+    if (cycle.lastValues) {
+        Parameter_Data& kept = Project_File_Records.Parameter;
+        kept = *cycle.lastValues;
+        kept.Parameter_Number = cycle.lastNumber.toString();
+    }
+    cycle = CycleState{};
 }
 
 void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
@@ -719,17 +885,18 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
     Reset_Definition_Section_Flags();
     if (!Text.Parsed)
         Text.Parameters.clear();
-    g_cycle = CycleState{&Text, 0};
+    g_cycle = CycleState{};
+    g_cycle.text = &Text;
     TProjectFileRecords& r = Project_File_Records;
     for (const QString& line : std::as_const(Text.Lines)) {
         ++r.Line_Number;
         handleLine(line, Pass, Network);
         if (r.Abort) {
-            g_cycle = CycleState{};
+            endCycle();
             return false;
         }
     }
-    g_cycle = CycleState{};
+    endCycle();
     // A file that ends inside a device block was cut short.
     if (r.Device_Open) {
         deviceRecordError();

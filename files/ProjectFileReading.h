@@ -10,12 +10,19 @@
 #include <cstdint>
 #include <vector>
 
+// A parameter line as parsed: its number (a view into the line) and its
+// fields (the number left out of them).
+struct TProjectParameterLine {
+    QStringView Number;
+    Parameter_Data Values;
+};
+
 // A project file's lines, with its parameter lines as the first complete
 // cycle over them parsed them; later cycles take these instead of parsing the
-// same lines again.
+// same lines again. The lines stay as read while the text is in use.
 struct TProjectFileText {
     QStringList Lines;
-    std::vector<Parameter_Data> Parameters;
+    std::vector<TProjectParameterLine> Parameters;
     bool Parsed = false;
 };
 
