@@ -368,105 +368,110 @@ bool setTag(Parameter_Data& data, QStringView tag, QStringView value)
     return true;
 }
 
-bool isDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
 bool isTagLetter(QChar c)
 {
     return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
-// "-?[0-9]+;" from position i; the position after the ";", or 0.
-qsizetype signedNumberEnd(QStringView line, qsizetype i)
+// "-?[0-9]+;" from position i, its digits read as decimalValue reads them:
+// the position after the ";", or 0 for another text. Value is set when the
+// number is in range.
+qsizetype scanNumber(QStringView line, qsizetype i, int32_t& value, bool& inRange)
 {
+    const char16_t* text = line.utf16();
     const qsizetype n = line.size();
-    if (i < n && line[i] == u'-')
-        ++i;
-    const qsizetype digits = i;
-    while (i < n && isDigit(line[i]))
-        ++i;
-    if (i == digits || i >= n || line[i] != u';')
+    const bool minus = i < n && text[i] == u'-';
+    i += minus;
+    const qsizetype first = i;
+    // Past 2^31 the number is out of range, however it goes on: the sum
+    // stops growing there.
+    constexpr int64_t kBeyond = int64_t(0x80000001);
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        const uint32_t digit = uint32_t(text[i]) - u'0';
+        if (digit > 9)
+            break;
+        v = std::min(v * 10 + digit, kBeyond);
+    }
+    if (i == first || i >= n || text[i] != u';')
         return 0;
+    if (minus)
+        v = -v;
+    inRange = v <= INT32_MAX && v >= INT32_MIN;
+    if (inRange)
+        value = static_cast<int32_t>(v);
     return i + 1;
 }
 
-// The number "-?[0-9]+;" at i of a line of the plain shape, read as
-// decimalValue reads it; the position of its ";".
-qsizetype readNumber(QStringView line, qsizetype i, int32_t& value, bool& inRange)
-{
-    const bool minus = line[i] == u'-';
-    if (minus)
-        ++i;
-    int64_t v = 0;
-    bool over = false;
-    for (; line[i] != u';'; ++i) {
-        if (over)
-            continue;
-        v = v * 10 + (line[i].unicode() - u'0');
-        over = v > int64_t(0x80000000);
-    }
-    if (minus)
-        v = -v;
-    inRange = !over && v <= INT32_MAX && v >= INT32_MIN;
-    if (inRange)
-        value = static_cast<int32_t>(v);
-    return i;
-}
+enum class PlainLine { Other, Refused, Parsed };
 
 // A line as the writer writes it: "number=value;" and nothing but tags
-// "TAG:value;" after it. The position of the "=" and the length of the head,
-// or false for any other line.
-bool plainLineShape(QStringView line, qsizetype& equals, qsizetype& head)
+// "TAG:value;" after it, read in one sweep. Other lines leave Data as it was;
+// a refused one (a value out of range, an unknown tag) changes Data as far
+// as the tag-by-tag reading gets.
+PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Number)
 {
     const qsizetype n = line.size();
-    equals = 0;
+    qsizetype equals = 0;
     while (equals < n && line[equals] != u'=')
         ++equals;
     if (equals == 0 || equals == n)
-        return false;
-    head = signedNumberEnd(line, equals + 1);
-    if (head == 0)
-        return false;
-    for (qsizetype i = head; i < n;) {
+        return PlainLine::Other;
+    int32_t fileValue = 0;
+    bool fileValueInRange = false;
+    qsizetype i = scanNumber(line, equals + 1, fileValue, fileValueInRange);
+    if (i == 0)
+        return PlainLine::Other;
+    Parameter_Data tags;
+    bool refused = false;
+    while (i < n) {
         if (n - i < 6 || !isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) ||
             line[i + 3] != u':')
-            return false;
-        i = signedNumberEnd(line, i + 4);
+            return PlainLine::Other;
+        const QStringView tag = line.sliced(i, 4);
+        int32_t value = 0;
+        bool inRange = false;
+        i = scanNumber(line, i + 4, value, inRange);
         if (i == 0)
-            return false;
+            return PlainLine::Other;
+        if (refused)
+            continue;
+        TOptionalInteger* target = attributeOfTag(tags, tag);
+        if (target && inRange)
+            target->SetValue(value);
+        else
+            refused = true;
     }
-    return true;
+    if (!fileValueInRange)
+        return PlainLine::Refused;
+    Number = line.first(equals);
+    Data.File_Value = fileValue;
+    Data.Default_Value = tags.Default_Value;
+    Data.Display_Flag = tags.Display_Flag;
+    Data.Display_Type = tags.Display_Type;
+    Data.Max = tags.Max;
+    Data.Min = tags.Min;
+    Data.Previous_Value = tags.Previous_Value;
+    Data.Select_Id = tags.Select_Id;
+    Data.Unit_Id = tags.Unit_Id;
+    return refused ? PlainLine::Refused : PlainLine::Parsed;
 }
 
 // A line's fields; Number is set where the line's number is taken (before
 // any tag is judged), so a line refused for a tag still yields its number.
 bool parseParameterLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
 {
-    int32_t value = 0;
-    qsizetype equals = 0;
-    qsizetype headLength = 0;
-    if (plainLineShape(Line, equals, headLength)) {
-        bool inRange = false;
-        readNumber(Line, equals + 1, value, inRange);
-        if (!inRange)
-            return false;
-        Number = Line.first(equals);
-        Data.File_Value = value;
-        resetAttributes(Data);
-        for (qsizetype i = headLength; i < Line.size();) {
-            const qsizetype end = readNumber(Line, i + 4, value, inRange);
-            TOptionalInteger* target = attributeOfTag(Data, Line.sliced(i, 4));
-            if (!target || !inRange)
-                return false;
-            target->SetValue(value);
-            i = end + 1;
-        }
+    switch (parsePlainLine(Line, Data, Number)) {
+    case PlainLine::Parsed:
         return true;
+    case PlainLine::Refused:
+        return false;
+    case PlainLine::Other:
+        break;
     }
 
     // Any other line: the head, then tag after tag while the rest still matches.
+    int32_t value = 0;
     TTaggedRegex& head = headRegex();
     if (!head.match(Line) || head.groupCount() < 3)
         return false;
