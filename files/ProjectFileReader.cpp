@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 TProjectFileRecords Project_File_Records;
@@ -150,34 +151,46 @@ Drive_Info_Record& currentDevice()
     return Project_File_Records.Devices[Project_File_Records.Device_Count];
 }
 
-// The version record of a drive's active selection, or null.
-// The attribute of a tag ("DEF:" and so on), null for an unknown tag.
-TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
+// The attributes of a parameter line in the order of their tags.
+constexpr TOptionalInteger Parameter_Data::*kAttributes[8] = {
+    &Parameter_Data::Default_Value, &Parameter_Data::Display_Flag, &Parameter_Data::Display_Type,
+    &Parameter_Data::Max,           &Parameter_Data::Min,          &Parameter_Data::Previous_Value,
+    &Parameter_Data::Select_Id,     &Parameter_Data::Unit_Id};
+
+// The place in kAttributes of a tag ("DEF:" and so on), -1 for an unknown tag.
+[[gnu::always_inline]] inline int tagIndex(QStringView tag)
 {
     if (tag.size() != 4 || tag[3] != u':')
-        return nullptr;
+        return -1;
     const auto code = [](char a, char b, char c) { return (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c); };
     const auto byte = [&](int i) { return tag[i].unicode() < 0x80 ? uint32_t(tag[i].unicode()) : 0u; };
     switch ((byte(0) << 16) | (byte(1) << 8) | byte(2)) {
     case code('D', 'E', 'F'):
-        return &data.Default_Value;
+        return 0;
     case code('D', 'F', 'L'):
-        return &data.Display_Flag;
+        return 1;
     case code('D', 'T', 'Y'):
-        return &data.Display_Type;
+        return 2;
     case code('M', 'A', 'X'):
-        return &data.Max;
+        return 3;
     case code('M', 'I', 'N'):
-        return &data.Min;
+        return 4;
     case code('P', 'R', 'V'):
-        return &data.Previous_Value;
+        return 5;
     case code('S', 'I', 'D'):
-        return &data.Select_Id;
+        return 6;
     case code('U', 'I', 'D'):
-        return &data.Unit_Id;
+        return 7;
     default:
-        return nullptr;
+        return -1;
     }
+}
+
+// The attribute of a tag, null for an unknown tag.
+TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
+{
+    const int index = tagIndex(tag);
+    return index < 0 ? nullptr : &(data.*kAttributes[index]);
 }
 
 // Parameter numbers compared without regard to case, as QString compares
@@ -230,11 +243,11 @@ public:
         count_ = -1;
     }
 
-    int32_t find(const Drive_Prm_Array& d, QStringView number)
+    // Hash is caselessHash(number).
+    int32_t find(const Drive_Prm_Array& d, QStringView number, uint32_t hash)
     {
         if (drive_ != &d || count_ != d.Number_of_Parameters)
             start(d);
-        const uint32_t hash = caselessHash(number);
         // Linear probing without removals: of equal numbers the one taken in
         // first is met first.
         for (size_t i = hash & mask_; slots_[i].index != 0; i = (i + 1) & mask_)
@@ -251,6 +264,13 @@ public:
                 return index;
         }
         return -1;
+    }
+
+    // Starts loading the table where a number of this hash is looked for.
+    void prefetch(uint32_t hash) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & mask_]);
     }
 
 private:
@@ -329,15 +349,22 @@ QStringView Trim_Project_File_Line(QStringView Line)
     return Line.sliced(begin, end - begin);
 }
 
-TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
+namespace {
+
+// Enters the section of a header line: its flag alone is set.
+void enterSection(TProjectFileSection section)
+{
+    Reset_Definition_Section_Flags();
+    Definition_Section_Flags[flagOf(section)] = true;
+}
+
+TProjectFileSection classifyTrimmed(QStringView trimmed, bool& Header)
 {
     Header = false;
-    const QStringView trimmed = Trim_Project_File_Line(Line);
     if (trimmed.startsWith(u'[')) {
         for (const HeaderName& h : kHeaders) {
             if (trimmed == QStringView(h.text)) {
-                Reset_Definition_Section_Flags();
-                Definition_Section_Flags[flagOf(h.section)] = true;
+                enterSection(h.section);
                 Header = true;
                 return h.section;
             }
@@ -347,6 +374,13 @@ TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
         if (Definition_Section_Flags[flagOf(h.section)])
             return h.section;
     return TProjectFileSection::None;
+}
+
+} // namespace
+
+TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
+{
+    return classifyTrimmed(Trim_Project_File_Line(Line), Header);
 }
 
 namespace {
@@ -373,34 +407,48 @@ bool isTagLetter(QChar c)
     return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
-// "-?[0-9]+;" from position i, its digits read as decimalValue reads them:
-// the position after the ";", or 0 for another text. Value is set when the
-// number is in range.
-qsizetype scanNumber(QStringView line, qsizetype i, int32_t& value, bool& inRange)
+// A number "-?[0-9]+;" of a line: the position after its ";" (0 when the
+// text there is no such number), and its value when in range.
+struct ScannedNumber {
+    qsizetype end = 0;
+    int32_t value = 0;
+    bool inRange = false;
+};
+
+// The number from position i, its digits read as decimalValue reads them.
+// Terminated: the line's text is followed by a character that is no digit
+// (as a trimmed line of a QString is), so the digits need no bound.
+template <bool Terminated>
+[[gnu::always_inline]] inline ScannedNumber scanNumber(QStringView line, qsizetype i)
 {
     const char16_t* text = line.utf16();
     const qsizetype n = line.size();
     const bool minus = i < n && text[i] == u'-';
     i += minus;
     const qsizetype first = i;
-    // Past 2^31 the number is out of range, however it goes on: the sum
-    // stops growing there.
-    constexpr int64_t kBeyond = int64_t(0x80000001);
-    int64_t v = 0;
-    for (; i < n; ++i) {
+    uint64_t v = 0;
+    for (; Terminated || i < n; ++i) {
         const uint32_t digit = uint32_t(text[i]) - u'0';
         if (digit > 9)
             break;
-        v = std::min(v * 10 + digit, kBeyond);
+        v = v * 10 + digit;
     }
     if (i == first || i >= n || text[i] != u';')
-        return 0;
-    if (minus)
-        v = -v;
-    inRange = v <= INT32_MAX && v >= INT32_MIN;
-    if (inRange)
-        value = static_cast<int32_t>(v);
-    return i + 1;
+        return {};
+    // Past 2^31 the number is out of range, however it goes on; so many
+    // digits that the sum may have wrapped are summed again, stopping there.
+    constexpr uint64_t kBeyond = 0x80000001u;
+    if (i - first > 18) {
+        v = 0;
+        for (qsizetype k = first; k < i; ++k)
+            v = std::min(v * 10 + (uint32_t(text[k]) - u'0'), kBeyond);
+    }
+    ScannedNumber number;
+    number.end = i + 1;
+    number.inRange = v <= (minus ? uint64_t(0x80000000u) : uint64_t(INT32_MAX));
+    if (number.inRange)
+        number.value = minus ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+    return number;
 }
 
 enum class PlainLine { Other, Refused, Parsed };
@@ -409,6 +457,7 @@ enum class PlainLine { Other, Refused, Parsed };
 // "TAG:value;" after it, read in one sweep. Other lines leave Data as it was;
 // a refused one (a value out of range, an unknown tag) changes Data as far
 // as the tag-by-tag reading gets.
+template <bool Terminated>
 PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Number)
 {
     const qsizetype n = line.size();
@@ -417,51 +466,50 @@ PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Nu
         ++equals;
     if (equals == 0 || equals == n)
         return PlainLine::Other;
-    int32_t fileValue = 0;
-    bool fileValueInRange = false;
-    qsizetype i = scanNumber(line, equals + 1, fileValue, fileValueInRange);
-    if (i == 0)
+    const ScannedNumber fileValue = scanNumber<Terminated>(line, equals + 1);
+    if (fileValue.end == 0)
         return PlainLine::Other;
-    Parameter_Data tags;
+    qsizetype i = fileValue.end;
+    // The tags' values, and which tags were met.
+    int32_t values[8];
+    uint32_t present = 0;
     bool refused = false;
     while (i < n) {
         if (n - i < 6 || !isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) ||
             line[i + 3] != u':')
             return PlainLine::Other;
-        const QStringView tag = line.sliced(i, 4);
-        int32_t value = 0;
-        bool inRange = false;
-        i = scanNumber(line, i + 4, value, inRange);
-        if (i == 0)
+        const int index = tagIndex(line.sliced(i, 4));
+        const ScannedNumber value = scanNumber<Terminated>(line, i + 4);
+        if (value.end == 0)
             return PlainLine::Other;
+        i = value.end;
         if (refused)
             continue;
-        TOptionalInteger* target = attributeOfTag(tags, tag);
-        if (target && inRange)
-            target->SetValue(value);
-        else
+        if (index >= 0 && value.inRange) {
+            values[index] = value.value;
+            present |= 1u << index;
+        } else {
             refused = true;
+        }
     }
-    if (!fileValueInRange)
+    if (!fileValue.inRange)
         return PlainLine::Refused;
     Number = line.first(equals);
-    Data.File_Value = fileValue;
-    Data.Default_Value = tags.Default_Value;
-    Data.Display_Flag = tags.Display_Flag;
-    Data.Display_Type = tags.Display_Type;
-    Data.Max = tags.Max;
-    Data.Min = tags.Min;
-    Data.Previous_Value = tags.Previous_Value;
-    Data.Select_Id = tags.Select_Id;
-    Data.Unit_Id = tags.Unit_Id;
+    Data.File_Value = fileValue.value;
+    for (int k = 0; k < 8; ++k) {
+        TOptionalInteger& attribute = Data.*kAttributes[k];
+        attribute.blnHasValue = (present >> k) & 1;
+        attribute.loiValue = attribute.blnHasValue ? values[k] : 0;
+    }
     return refused ? PlainLine::Refused : PlainLine::Parsed;
 }
 
 // A line's fields; Number is set where the line's number is taken (before
 // any tag is judged), so a line refused for a tag still yields its number.
+template <bool Terminated>
 bool parseParameterLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
 {
-    switch (parsePlainLine(Line, Data, Number)) {
+    switch (parsePlainLine<Terminated>(Line, Data, Number)) {
     case PlainLine::Parsed:
         return true;
     case PlainLine::Refused:
@@ -500,7 +548,7 @@ bool parseParameterLine(QStringView Line, Parameter_Data& Data, QStringView& Num
 bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
 {
     QStringView number;
-    const bool parsed = parseParameterLine(Line, Data, number);
+    const bool parsed = parseParameterLine<false>(Line, Data, number);
     if (!number.isNull())
         Data.Parameter_Number = number.toString();
     return parsed;
@@ -522,14 +570,14 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
 namespace {
 
 // Applies a parameter line's fields to the drive of the device counted last.
-int32_t applyParameter(Drive_network& Network, QStringView number, const Parameter_Data& data)
+int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash, const Parameter_Data& data)
 {
     TProjectFileRecords& r = Project_File_Records;
     const int32_t device = r.Device_Count;
     if (device < 1 || device > kMaxDrives)
         return -1;
     Drive_Prm_Array& drive = Network.Drive_network_Data[device];
-    const int32_t index = g_parameterIndex.find(drive, number);
+    const int32_t index = g_parameterIndex.find(drive, number, numberHash);
     if (index < 1) {
         abortWith(QStringLiteral("Parameter : ") + number.toString() + QStringLiteral(" line #: ") + lineText(r.Line_Number) +
                   QStringLiteral(" not found, file transfer aborted!"));
@@ -539,12 +587,12 @@ int32_t applyParameter(Drive_network& Network, QStringView number, const Paramet
     // Files list the parameters in the drive's order: start loading the
     // records that come next while this one is applied.
     const int32_t last = std::min(drive.Number_of_Parameters, kMaxParameters);
-    if (index < last) {
-        if (const PRM_Rec* next = drive.Parameters[index + 1])
+    if (index + 2 <= last) {
+        if (const PRM_Rec* next = drive.Parameters[index + 2])
             __builtin_prefetch(next->Parameter_Number.constData());
     }
-    if (index + 1 < last)
-        prefetchAttributes(drive.Parameters[index + 2]);
+    if (index + 4 <= last)
+        prefetchAttributes(drive.Parameters[index + 4]);
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
@@ -583,7 +631,7 @@ int32_t applyParameter(Drive_network& Network, QStringView number, const Paramet
 int32_t Apply_Project_Parameter_Line(Drive_network& Network)
 {
     const Parameter_Data& data = Project_File_Records.Parameter;
-    return applyParameter(Network, data.Parameter_Number, data);
+    return applyParameter(Network, data.Parameter_Number, caselessHash(data.Parameter_Number), data);
 }
 
 namespace {
@@ -762,34 +810,54 @@ struct CycleState {
 };
 CycleState g_cycle;
 
-void parameterLine(QStringView trimmed, uint16_t pass, Drive_network* network)
+void parameterLine(const QString& asRead, QStringView trimmed, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
     CycleState& cycle = g_cycle;
     TProjectFileText& text = *cycle.text;
+    uint32_t hash = 0;
     if (text.Parsed && cycle.nextParameter < text.Parameters.size()) {
         const TProjectParameterLine& line = text.Parameters[cycle.nextParameter++];
         cycle.lastValues = &line.Values;
         cycle.lastNumber = line.Number;
+        hash = line.NumberHash;
+        // The next line's place in the parameter index.
+        if (pass == 1 && cycle.nextParameter < text.Parameters.size())
+            g_parameterIndex.prefetch(text.Parameters[cycle.nextParameter].NumberHash);
     } else {
-        QStringView number;
-        const bool parsed = parseParameterLine(trimmed, cycle.values, number);
-        if (!number.isNull())
-            cycle.number = number;
-        cycle.lastValues = &cycle.values;
-        cycle.lastNumber = cycle.number;
-        if (!parsed) {
+        if (trimmed.isNull())
+            trimmed = Trim_Project_File_Line(asRead);
+        // The line is parsed into its own place among the text's lines (a
+        // trimmed line is followed by a blank or the string's terminating null).
+        std::optional<TProjectParameterLine> unkept;
+        TProjectParameterLine& line = text.Parsed ? unkept.emplace() : text.Parameters.emplace_back();
+        if (!parseParameterLine<true>(trimmed, line.Values, line.Number)) {
+            if (!text.Parsed)
+                text.Parameters.pop_back();
+            // The records keep what the refused line left of the line before it.
+            cycle.values = cycle.lastValues ? *cycle.lastValues : Parameter_Data();
+            cycle.number = cycle.lastNumber;
+            QStringView number;
+            parseParameterLine<true>(trimmed, cycle.values, number);
+            if (!number.isNull())
+                cycle.number = number;
+            cycle.lastValues = &cycle.values;
+            cycle.lastNumber = cycle.number;
             abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
                       QStringLiteral(" error, file transfer aborted!"));
             return;
         }
-        if (!text.Parsed) {
-            if (text.Parameters.empty())
-                text.Parameters.reserve(static_cast<size_t>(text.Lines.size()));
-            text.Parameters.push_back(TProjectParameterLine{number, cycle.values});
+        line.NumberHash = caselessHash(line.Number);
+        hash = line.NumberHash;
+        cycle.lastNumber = line.Number;
+        if (text.Parsed) {
+            cycle.values = line.Values;
+            cycle.lastValues = &cycle.values;
+        } else {
+            cycle.lastValues = &line.Values;
         }
     }
-    if (pass == 1 && (!network || applyParameter(*network, cycle.lastNumber, *cycle.lastValues) != 0))
+    if (pass == 1 && (!network || applyParameter(*network, cycle.lastNumber, hash, *cycle.lastValues) != 0))
         r.Abort = true;
 }
 
@@ -805,12 +873,18 @@ void endCycle()
     cycle = CycleState{};
 }
 
-void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
+// What a cycle learns of a line before handling it; the first complete
+// cycle keeps it for the later ones.
+enum : uint8_t { kSectionBits = 0x0F, kHeaderLine = 0x10, kBlankLine = 0x20 };
+static_assert(static_cast<int32_t>(TProjectFileSection::Network) <= kSectionBits);
+
+// Trimmed is null when the line's kind was kept from an earlier cycle; it is
+// then trimmed only where its text is needed.
+void handleLine(const QString& asRead, QStringView trimmed, uint8_t kind, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
-    bool header = false;
-    const TProjectFileSection section = Classify_Project_File_Line(asRead, header);
-    if (header) {
+    const auto section = static_cast<TProjectFileSection>(kind & kSectionBits);
+    if (kind & kHeaderLine) {
         if (section == TProjectFileSection::Device_Start)
             deviceStart();
         else if (section == TProjectFileSection::Device_End)
@@ -826,9 +900,14 @@ void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
         r.Project_Info_Lines.append(asRead);
         return;
     }
-    const QStringView trimmed = Trim_Project_File_Line(asRead);
-    if (trimmed.isEmpty() || section == TProjectFileSection::None)
+    if ((kind & kBlankLine) || section == TProjectFileSection::None)
         return;
+    if (section == TProjectFileSection::Parameters) {
+        parameterLine(asRead, trimmed, pass, network);
+        return;
+    }
+    if (trimmed.isNull())
+        trimmed = Trim_Project_File_Line(asRead);
     switch (section) {
     case TProjectFileSection::Project_Name:
         r.Project_Name = asRead;
@@ -839,9 +918,6 @@ void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
     case TProjectFileSection::Network:
         if (pass == 1 && network && r.Device_Count >= 1)
             applyNetworkLine(trimmed, network->Drive_network_Data[r.Device_Count]);
-        break;
-    case TProjectFileSection::Parameters:
-        parameterLine(trimmed, pass, network);
         break;
     default:
         if (isDeviceSection(section) && r.Device_Count >= 1)
@@ -888,14 +964,40 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
 {
     Reset_Project_File_Records();
     Reset_Definition_Section_Flags();
-    if (!Text.Parsed)
+    if (!Text.Parsed) {
         Text.Parameters.clear();
+        Text.Kinds.clear();
+    }
+    const bool kindsKept = Text.Parsed && Text.Kinds.size() == static_cast<size_t>(Text.Lines.size());
+    if (!kindsKept)
+        Text.Kinds.reserve(static_cast<size_t>(Text.Lines.size()));
+    // At most one parsed line for each line: the parsed ones stay in place.
+    if (!Text.Parsed)
+        Text.Parameters.reserve(static_cast<size_t>(Text.Lines.size()));
     g_cycle = CycleState{};
     g_cycle.text = &Text;
     TProjectFileRecords& r = Project_File_Records;
-    for (const QString& line : std::as_const(Text.Lines)) {
+    for (qsizetype i = 0; i < Text.Lines.size(); ++i) {
+        const QString& line = Text.Lines.at(i);
         ++r.Line_Number;
-        handleLine(line, Pass, Network);
+        QStringView trimmed;
+        uint8_t kind = 0;
+        if (kindsKept) {
+            kind = Text.Kinds[static_cast<size_t>(i)];
+            if (kind & kHeaderLine)
+                enterSection(static_cast<TProjectFileSection>(kind & kSectionBits));
+        } else {
+            trimmed = Trim_Project_File_Line(line);
+            bool header = false;
+            kind = static_cast<uint8_t>(classifyTrimmed(trimmed, header));
+            if (header)
+                kind |= kHeaderLine;
+            if (trimmed.isEmpty())
+                kind |= kBlankLine;
+            if (!Text.Parsed)
+                Text.Kinds.push_back(kind);
+        }
+        handleLine(line, trimmed, kind, Pass, Network);
         if (r.Abort) {
             endCycle();
             return false;

@@ -10,19 +10,24 @@
 #include <cstdint>
 #include <vector>
 
-// A parameter line as parsed: its number (a view into the line) and its
-// fields (the number left out of them).
+// A parameter line as parsed: its number (a view into the line), the
+// number's hash in the reader's parameter index, and its fields (the number
+// left out of them).
 struct TProjectParameterLine {
     QStringView Number;
+    uint32_t NumberHash = 0;
     Parameter_Data Values;
 };
 
 // A project file's lines, with its parameter lines as the first complete
 // cycle over them parsed them; later cycles take these instead of parsing the
-// same lines again. The lines stay as read while the text is in use.
+// same lines again, nor classifying them. The lines stay as read while the
+// text is in use.
 struct TProjectFileText {
     QStringList Lines;
     std::vector<TProjectParameterLine> Parameters;
+    // Each line's section and whether it is a header or blank.
+    std::vector<uint8_t> Kinds;
     bool Parsed = false;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/AnsiCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -47,14 +48,32 @@ int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
     return 0;
 }
 
+namespace {
+
+// A regular file that holds exactly these bytes.
+bool holdsBytes(const QString& FileName, const QByteArray& bytes)
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
 int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines)
 {
+    const QByteArray bytes = platform::ansiText(Lines);
+    // A scratch file that already holds these lines stays as it is: reading
+    // it costs less than replacing it.
+    if (holdsBytes(FileName, bytes))
+        return 0;
     const QString partial = FileName + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
-    const QByteArray bytes = platform::ansiText(Lines);
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
