@@ -454,11 +454,12 @@ template <bool Terminated>
 enum class PlainLine { Other, Refused, Parsed };
 
 // A line as the writer writes it: "number=value;" and nothing but tags
-// "TAG:value;" after it, read in one sweep. Other lines leave Data as it was;
-// a refused one (a value out of range, an unknown tag) changes Data as far
-// as the tag-by-tag reading gets.
+// "TAG:value;" after it, read in one sweep. For other lines Fields is left
+// in no particular state. A refused line (a value out of range, an unknown
+// tag) sets Number and Fields as far as the tag-by-tag reading gets, unless
+// its own value is out of range.
 template <bool Terminated>
-PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Number)
+PlainLine parsePlainLine(QStringView line, TParameterLineFields& Fields, QStringView& Number)
 {
     const qsizetype n = line.size();
     qsizetype equals = 0;
@@ -470,8 +471,6 @@ PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Nu
     if (fileValue.end == 0)
         return PlainLine::Other;
     qsizetype i = fileValue.end;
-    // The tags' values, and which tags were met.
-    int32_t values[8];
     uint32_t present = 0;
     bool refused = false;
     while (i < n) {
@@ -486,7 +485,7 @@ PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Nu
         if (refused)
             continue;
         if (index >= 0 && value.inRange) {
-            values[index] = value.value;
+            Fields.Attributes[index] = value.value;
             present |= 1u << index;
         } else {
             refused = true;
@@ -495,30 +494,42 @@ PlainLine parsePlainLine(QStringView line, Parameter_Data& Data, QStringView& Nu
     if (!fileValue.inRange)
         return PlainLine::Refused;
     Number = line.first(equals);
-    Data.File_Value = fileValue.value;
-    for (int k = 0; k < 8; ++k) {
-        TOptionalInteger& attribute = Data.*kAttributes[k];
-        attribute.blnHasValue = (present >> k) & 1;
-        attribute.loiValue = attribute.blnHasValue ? values[k] : 0;
-    }
+    Fields.File_Value = fileValue.value;
+    Fields.Present = present;
     return refused ? PlainLine::Refused : PlainLine::Parsed;
 }
 
-// A line's fields; Number is set where the line's number is taken (before
-// any tag is judged), so a line refused for a tag still yields its number.
-template <bool Terminated>
-bool parseParameterLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
+TOptionalInteger attributeOf(const TParameterLineFields& fields, int k)
 {
-    switch (parsePlainLine<Terminated>(Line, Data, Number)) {
-    case PlainLine::Parsed:
-        return true;
-    case PlainLine::Refused:
-        return false;
-    case PlainLine::Other:
-        break;
-    }
+    const bool has = (fields.Present >> k) & 1;
+    return TOptionalInteger{has, has ? fields.Attributes[k] : 0};
+}
 
-    // Any other line: the head, then tag after tag while the rest still matches.
+void toData(const TParameterLineFields& fields, Parameter_Data& Data)
+{
+    Data.File_Value = fields.File_Value;
+    for (int k = 0; k < 8; ++k)
+        Data.*kAttributes[k] = attributeOf(fields, k);
+}
+
+TParameterLineFields fromData(const Parameter_Data& Data)
+{
+    TParameterLineFields fields;
+    fields.File_Value = Data.File_Value;
+    for (int k = 0; k < 8; ++k) {
+        const TOptionalInteger& attribute = Data.*kAttributes[k];
+        if (attribute.blnHasValue) {
+            fields.Present |= 1u << k;
+            fields.Attributes[k] = attribute.loiValue;
+        }
+    }
+    return fields;
+}
+
+// Any line not of the writer's shape: the head, then tag after tag while the
+// rest still matches. Number is set where the line's number is taken.
+bool parseOtherLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
+{
     int32_t value = 0;
     TTaggedRegex& head = headRegex();
     if (!head.match(Line) || head.groupCount() < 3)
@@ -543,12 +554,51 @@ bool parseParameterLine(QStringView Line, Parameter_Data& Data, QStringView& Num
     return true;
 }
 
+// A line's fields into Data; Number is set where the line's number is taken
+// (before any tag is judged), so a line refused for a tag still yields its
+// number.
+template <bool Terminated>
+bool parseIntoData(QStringView Line, Parameter_Data& Data, QStringView& Number)
+{
+    TParameterLineFields fields;
+    QStringView number;
+    const PlainLine kind = parsePlainLine<Terminated>(Line, fields, number);
+    if (kind == PlainLine::Other)
+        return parseOtherLine(Line, Data, Number);
+    if (!number.isNull()) {
+        Number = number;
+        toData(fields, Data);
+    }
+    return kind == PlainLine::Parsed;
+}
+
+// A line's fields, or false when the line is refused.
+template <bool Terminated>
+bool parseFields(QStringView Line, TParameterLineFields& Fields, QStringView& Number)
+{
+    switch (parsePlainLine<Terminated>(Line, Fields, Number)) {
+    case PlainLine::Parsed:
+        return true;
+    case PlainLine::Refused:
+        return false;
+    case PlainLine::Other:
+        break;
+    }
+    Parameter_Data data;
+    QStringView number;
+    if (!parseOtherLine(Line, data, number))
+        return false;
+    Number = number;
+    Fields = fromData(data);
+    return true;
+}
+
 } // namespace
 
 bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
 {
     QStringView number;
-    const bool parsed = parseParameterLine<false>(Line, Data, number);
+    const bool parsed = parseIntoData<false>(Line, Data, number);
     if (!number.isNull())
         Data.Parameter_Number = number.toString();
     return parsed;
@@ -570,7 +620,8 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
 namespace {
 
 // Applies a parameter line's fields to the drive of the device counted last.
-int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash, const Parameter_Data& data)
+int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash,
+                       const TParameterLineFields& fields)
 {
     TProjectFileRecords& r = Project_File_Records;
     const int32_t device = r.Device_Count;
@@ -596,29 +647,29 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
-    Set_Optional_Attribute(p.default_value, data.Default_Value);
+    Set_Optional_Attribute(p.default_value, attributeOf(fields, 0));
     const QStringView own = p.Parameter_Number;
     const bool keepsDisplayFlag =
         (!own.isEmpty() && (own[0] == u'Q' || own[0] == u'q')) || caselessEqual(own, u"C6-07");
     if (!keepsDisplayFlag)
-        Set_Optional_Attribute(p.Display_Flag, data.Display_Flag);
-    TOptionalInteger displayType = data.Display_Type;
+        Set_Optional_Attribute(p.Display_Flag, attributeOf(fields, 1));
+    TOptionalInteger displayType = attributeOf(fields, 2);
     if (!libraryServed && displayType.blnHasValue && displayType.loiValue == 12)
         displayType.SetValue(212);
     Set_Optional_Attribute(p.Display_Type, displayType);
-    Set_Optional_Attribute(p.Max, data.Max);
-    Set_Optional_Attribute(p.Min, data.Min);
-    Set_Optional_Attribute(p.Previous_Value, data.Previous_Value);
-    if (Set_Optional_Attribute(p.Select_Id, data.Select_Id))
+    Set_Optional_Attribute(p.Max, attributeOf(fields, 3));
+    Set_Optional_Attribute(p.Min, attributeOf(fields, 4));
+    Set_Optional_Attribute(p.Previous_Value, attributeOf(fields, 5));
+    if (Set_Optional_Attribute(p.Select_Id, attributeOf(fields, 6)))
         callOr(services.Create_Parameter_Select_ListDB, false, device, drive, index, TScriptableValueMode::svmValue,
                false);
-    if (Set_Optional_Attribute(p.Unit_Id, data.Unit_Id))
+    if (Set_Optional_Attribute(p.Unit_Id, attributeOf(fields, 7)))
         callOr(services.ApplyUnitToParameter, false, drive, index, TScriptableValueMode::svmValue);
 
     if (!libraryServed) {
-        p.Actual_Value.SetValue(data.File_Value);
+        p.Actual_Value.SetValue(fields.File_Value);
     } else if (services.SetParameterValue) {
-        const int32_t result = services.SetParameterValue(device, drive, index, data.File_Value, false, true, false,
+        const int32_t result = services.SetParameterValue(device, drive, index, fields.File_Value, false, true, false,
                                                           true);
         if (result == 0 && !callOr(services.Set_Value_Unchanged, true))
             ++r.Values_Changed;
@@ -631,7 +682,7 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
 int32_t Apply_Project_Parameter_Line(Drive_network& Network)
 {
     const Parameter_Data& data = Project_File_Records.Parameter;
-    return applyParameter(Network, data.Parameter_Number, caselessHash(data.Parameter_Number), data);
+    return applyParameter(Network, data.Parameter_Number, caselessHash(data.Parameter_Number), fromData(data));
 }
 
 namespace {
@@ -803,24 +854,41 @@ void deviceContent(TProjectFileSection section, const QString& asRead, QStringVi
 struct CycleState {
     TProjectFileText* text = nullptr;
     size_t nextParameter = 0;
-    Parameter_Data values;
-    QStringView number;
-    const Parameter_Data* lastValues = nullptr;
+    const TParameterLineFields* lastFields = nullptr;
     QStringView lastNumber;
+    // A line parsed but not kept, and what a refused line left.
+    TProjectParameterLine unkept;
+    TParameterLineFields refusedFields;
 };
 CycleState g_cycle;
+
+// A refused parameter line: the records keep what it left of the line before
+// it, as the tag-by-tag reading got, and the reading stops.
+void refuseParameterLine(QStringView trimmed)
+{
+    CycleState& cycle = g_cycle;
+    TProjectFileRecords& r = Project_File_Records;
+    Parameter_Data values;
+    if (cycle.lastFields)
+        toData(*cycle.lastFields, values);
+    QStringView number;
+    parseIntoData<true>(trimmed, values, number);
+    if (!number.isNull())
+        cycle.lastNumber = number;
+    cycle.refusedFields = fromData(values);
+    cycle.lastFields = &cycle.refusedFields;
+    abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
+              QStringLiteral(" error, file transfer aborted!"));
+}
 
 void parameterLine(const QString& asRead, QStringView trimmed, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
     CycleState& cycle = g_cycle;
     TProjectFileText& text = *cycle.text;
-    uint32_t hash = 0;
+    const TProjectParameterLine* line = nullptr;
     if (text.Parsed && cycle.nextParameter < text.Parameters.size()) {
-        const TProjectParameterLine& line = text.Parameters[cycle.nextParameter++];
-        cycle.lastValues = &line.Values;
-        cycle.lastNumber = line.Number;
-        hash = line.NumberHash;
+        line = &text.Parameters[cycle.nextParameter++];
         // The next line's place in the parameter index.
         if (pass == 1 && cycle.nextParameter < text.Parameters.size())
             g_parameterIndex.prefetch(text.Parameters[cycle.nextParameter].NumberHash);
@@ -829,35 +897,20 @@ void parameterLine(const QString& asRead, QStringView trimmed, uint16_t pass, Dr
             trimmed = Trim_Project_File_Line(asRead);
         // The line is parsed into its own place among the text's lines (a
         // trimmed line is followed by a blank or the string's terminating null).
-        std::optional<TProjectParameterLine> unkept;
-        TProjectParameterLine& line = text.Parsed ? unkept.emplace() : text.Parameters.emplace_back();
-        if (!parseParameterLine<true>(trimmed, line.Values, line.Number)) {
+        TProjectParameterLine& parsed = text.Parsed ? cycle.unkept : text.Parameters.emplace_back();
+        parsed.Number = QStringView();
+        if (!parseFields<true>(trimmed, parsed.Fields, parsed.Number)) {
             if (!text.Parsed)
                 text.Parameters.pop_back();
-            // The records keep what the refused line left of the line before it.
-            cycle.values = cycle.lastValues ? *cycle.lastValues : Parameter_Data();
-            cycle.number = cycle.lastNumber;
-            QStringView number;
-            parseParameterLine<true>(trimmed, cycle.values, number);
-            if (!number.isNull())
-                cycle.number = number;
-            cycle.lastValues = &cycle.values;
-            cycle.lastNumber = cycle.number;
-            abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
-                      QStringLiteral(" error, file transfer aborted!"));
+            refuseParameterLine(trimmed);
             return;
         }
-        line.NumberHash = caselessHash(line.Number);
-        hash = line.NumberHash;
-        cycle.lastNumber = line.Number;
-        if (text.Parsed) {
-            cycle.values = line.Values;
-            cycle.lastValues = &cycle.values;
-        } else {
-            cycle.lastValues = &line.Values;
-        }
+        parsed.NumberHash = caselessHash(parsed.Number);
+        line = &parsed;
     }
-    if (pass == 1 && (!network || applyParameter(*network, cycle.lastNumber, hash, *cycle.lastValues) != 0))
+    cycle.lastFields = &line->Fields;
+    cycle.lastNumber = line->Number;
+    if (pass == 1 && (!network || applyParameter(*network, line->Number, line->NumberHash, line->Fields) != 0))
         r.Abort = true;
 }
 
@@ -865,9 +918,9 @@ void parameterLine(const QString& asRead, QStringView trimmed, uint16_t pass, Dr
 void endCycle()
 {
     CycleState& cycle = g_cycle;
-    if (cycle.lastValues) {
+    if (cycle.lastFields) {
         Parameter_Data& kept = Project_File_Records.Parameter;
-        kept = *cycle.lastValues;
+        toData(*cycle.lastFields, kept);
         kept.Parameter_Number = cycle.lastNumber.toString();
     }
     cycle = CycleState{};

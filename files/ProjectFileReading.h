@@ -10,13 +10,21 @@
 #include <cstdint>
 #include <vector>
 
+// A parameter line's value and attributes as parsed: bit k of Present tells
+// that the line has attribute k (in tag order DEF, DFL, DTY, MAX, MIN, PRV,
+// SID, UID), Attributes[k] then holds its value.
+struct TParameterLineFields {
+    int32_t File_Value = 0;
+    uint32_t Present = 0;
+    int32_t Attributes[8] = {};
+};
+
 // A parameter line as parsed: its number (a view into the line), the
-// number's hash in the reader's parameter index, and its fields (the number
-// left out of them).
+// number's hash in the reader's parameter index, and its fields.
 struct TProjectParameterLine {
     QStringView Number;
     uint32_t NumberHash = 0;
-    Parameter_Data Values;
+    TParameterLineFields Fields;
 };
 
 // A project file's lines, with its parameter lines as the first complete
