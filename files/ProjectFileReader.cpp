@@ -798,7 +798,7 @@ void catalogueValue(QStringView line, bool& found, int32_t& index, int32_t& data
     }
 }
 
-void deviceContent(TProjectFileSection section, const QString& asRead, QStringView trimmed)
+void deviceContent(TProjectFileSection section, QStringView asRead, QStringView trimmed)
 {
     Drive_Info_Record& d = currentDevice();
     const TProjectFileServices& services = Project_File_Services;
@@ -807,7 +807,7 @@ void deviceContent(TProjectFileSection section, const QString& asRead, QStringVi
         d.strDB_INFO += asRead;
         break;
     case TProjectFileSection::DBName:
-        d.strDB_NAME = asRead;
+        d.strDB_NAME = asRead.toString();
         if (!databaseMatches(d))
             Project_File_Records.Abort = true;
         break;
@@ -881,7 +881,7 @@ void refuseParameterLine(QStringView trimmed)
               QStringLiteral(" error, file transfer aborted!"));
 }
 
-void parameterLine(const QString& asRead, QStringView trimmed, uint16_t pass, Drive_network* network)
+void parameterLine(QStringView asRead, QStringView trimmed, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
     CycleState& cycle = g_cycle;
@@ -896,7 +896,8 @@ void parameterLine(const QString& asRead, QStringView trimmed, uint16_t pass, Dr
         if (trimmed.isNull())
             trimmed = Trim_Project_File_Line(asRead);
         // The line is parsed into its own place among the text's lines (a
-        // trimmed line is followed by a blank or the string's terminating null).
+        // trimmed line is followed by a blank, a line break or the text's
+        // terminating null).
         TProjectParameterLine& parsed = text.Parsed ? cycle.unkept : text.Parameters.emplace_back();
         parsed.Number = QStringView();
         if (!parseFields<true>(trimmed, parsed.Fields, parsed.Number)) {
@@ -933,7 +934,7 @@ static_assert(static_cast<int32_t>(TProjectFileSection::Network) <= kSectionBits
 
 // Trimmed is null when the line's kind was kept from an earlier cycle; it is
 // then trimmed only where its text is needed.
-void handleLine(const QString& asRead, QStringView trimmed, uint8_t kind, uint16_t pass, Drive_network* network)
+void handleLine(QStringView asRead, QStringView trimmed, uint8_t kind, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
     const auto section = static_cast<TProjectFileSection>(kind & kSectionBits);
@@ -950,7 +951,7 @@ void handleLine(const QString& asRead, QStringView trimmed, uint8_t kind, uint16
     }
     // The information text keeps every line as read, blank ones included.
     if (section == TProjectFileSection::Project_Info) {
-        r.Project_Info_Lines.append(asRead);
+        r.Project_Info_Lines.append(asRead.toString());
         return;
     }
     if ((kind & kBlankLine) || section == TProjectFileSection::None)
@@ -963,10 +964,10 @@ void handleLine(const QString& asRead, QStringView trimmed, uint8_t kind, uint16
         trimmed = Trim_Project_File_Line(asRead);
     switch (section) {
     case TProjectFileSection::Project_Name:
-        r.Project_Name = asRead;
+        r.Project_Name = asRead.toString();
         break;
     case TProjectFileSection::User_Name:
-        r.User_Name = asRead;
+        r.User_Name = asRead.toString();
         break;
     case TProjectFileSection::Network:
         if (pass == 1 && network && r.Device_Count >= 1)
@@ -1021,22 +1022,22 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
         Text.Parameters.clear();
         Text.Kinds.clear();
     }
-    const bool kindsKept = Text.Parsed && Text.Kinds.size() == static_cast<size_t>(Text.Lines.size());
+    const bool kindsKept = Text.Parsed && Text.Kinds.size() == Text.Lines.size();
     if (!kindsKept)
-        Text.Kinds.reserve(static_cast<size_t>(Text.Lines.size()));
+        Text.Kinds.reserve(Text.Lines.size());
     // At most one parsed line for each line: the parsed ones stay in place.
     if (!Text.Parsed)
-        Text.Parameters.reserve(static_cast<size_t>(Text.Lines.size()));
+        Text.Parameters.reserve(Text.Lines.size());
     g_cycle = CycleState{};
     g_cycle.text = &Text;
     TProjectFileRecords& r = Project_File_Records;
-    for (qsizetype i = 0; i < Text.Lines.size(); ++i) {
-        const QString& line = Text.Lines.at(i);
+    for (size_t i = 0; i < Text.Lines.size(); ++i) {
+        const QStringView line = Text.Lines[i];
         ++r.Line_Number;
         QStringView trimmed;
         uint8_t kind = 0;
         if (kindsKept) {
-            kind = Text.Kinds[static_cast<size_t>(i)];
+            kind = Text.Kinds[i];
             if (kind & kHeaderLine)
                 enterSection(static_cast<TProjectFileSection>(kind & kSectionBits));
         } else {
@@ -1167,7 +1168,7 @@ bool Read_Project_File(const QString& FileName, Drive_network& Network, uint16_t
     if (Pass > 1)
         return false;
     TProjectFileText text;
-    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
+    if (Check_File_IO_Error(Read_Ansi_Text_Views(FileName, text.Text, text.Lines)))
         return false;
     if (Pass == 0)
         return Run_Project_File_Cycle(text, 0, &Network) && Check_Project_File_Devices() &&

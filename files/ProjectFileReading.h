@@ -32,7 +32,9 @@ struct TProjectParameterLine {
 // same lines again, nor classifying them. The lines stay as read while the
 // text is in use.
 struct TProjectFileText {
-    QStringList Lines;
+    QString Text;
+    // Views into Text.
+    std::vector<QStringView> Lines;
     std::vector<TProjectParameterLine> Parameters;
     // Each line's section and whether it is a header or blank.
     std::vector<uint8_t> Kinds;

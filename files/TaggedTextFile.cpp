@@ -16,18 +16,55 @@ int32_t resultOf(QFileDevice::FileError error)
 
 } // namespace
 
-int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
+namespace {
+
+int32_t readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
-    Lines.clear();
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
     if (file.size() > kMaxTaggedTextFileBytes)
         return resultOf(QFileDevice::ReadError);
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return resultOf(file.error());
+    return 0;
+}
+
+} // namespace
+
+int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
+{
+    Lines.clear();
+    QByteArray bytes;
+    if (const int32_t result = readAnsiBytes(FileName, bytes))
+        return result;
     Lines = platform::ansiLines(bytes);
+    return 0;
+}
+
+int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines)
+{
+    Text.clear();
+    Lines.clear();
+    QByteArray bytes;
+    if (const int32_t result = readAnsiBytes(FileName, bytes))
+        return result;
+    Text = platform::fromWindows1252(bytes);
+    // As platform::ansiLines: CR LF, LF or CR ends a line.
+    const QChar* text = Text.constData();
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            Lines.emplace_back(text + start, i - start);
+            if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        Lines.emplace_back(text + start, n - start);
     return 0;
 }
 
