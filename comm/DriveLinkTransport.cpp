@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 TDriveLink::TDriveLink(DriveLinkDevices devices, QObject* parent) : QObject(parent)
 {
@@ -248,9 +249,8 @@ void TDriveLink::nrComm1AfterReceive(const char* bytes, qint64 Received)
     // Bytes past the buffer are dropped: no reply the engine expects is that long.
     const qint64 room = kReceiveBufferSize - BUFFER_POINTER;
     const qint64 n = std::min(Received, room);
-    for (qint64 i = 0; i < n; ++i)
-        BUFFER_RECEIVED[BUFFER_POINTER + static_cast<long>(i)] = static_cast<uint8_t>(bytes[i]);
     if (n > 0) {
+        std::memcpy(&BUFFER_RECEIVED[BUFFER_POINTER], bytes, static_cast<std::size_t>(n));
         BUFFER_POINTER += static_cast<int32_t>(n);
         DATA_RECEIVED = true;
     }

@@ -347,8 +347,9 @@ QVector<uint16_t> ReplyWords(const ModbusRequest& request, ModbusFraming framing
     const ModbusRequest rq = framing == ModbusFraming::Tcp ? AsHoldingRead(request) : request;
     const int first = framing == ModbusFraming::Tcp ? 9 : (rq.function == modbus_fc::ReadList ? 6 : 3);
     QVector<uint16_t> words(rq.count);
+    uint16_t* out = words.data();
     for (int i = 0; i < rq.count; ++i)
-        words[i] = wordAt(b, first + 2 * i);
+        out[i] = wordAt(b, first + 2 * i);
     return words;
 }
 

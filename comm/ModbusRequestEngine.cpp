@@ -17,9 +17,9 @@ uint16_t Modbus_Transaction_ID = 0;
 bool Exception_Reply_Accepted = false;
 
 struct TDriveLink::Request {
-    comm_setup_record setup;
-    ModbusRequest frame;          // what goes on the wire for the setup's medium
-    uint16_t projectRegister = 0; // the register as the project knows it (before the offset)
+    const comm_setup_record* setup = nullptr; // the caller's, alive for the request
+    ModbusRequest frame;                      // what goes on the wire for the setup's medium
+    uint16_t projectRegister = 0;             // the register as the project knows it (before the offset)
     QString driveName;
     int32_t retries = 0;
     bool showDialog = true;
@@ -94,7 +94,7 @@ bool TDriveLink::runRequest(Request& r)
     StatusGuard status(Communication_Status);
     lastVerdict_ = Verdict::Failed;
 
-    const comm_setup_record& s = r.setup;
+    const comm_setup_record& s = *r.setup;
     r.frame = forMedium(r.frame, s.protocol);
     r.takeWords = std::min<int>(r.takeWords, r.frame.count);
     DATA_RECEIVED = false;
@@ -206,7 +206,10 @@ bool TDriveLink::receiveRtuReply(Request& r)
 
 namespace
 {
-constexpr int kQuickReplyWaitMs = 2;
+// Longer than a scheduler tick (4 ms at 250 Hz): a wait that would end
+// before the next tick makes the kernel reprogram the processor's timer for
+// it, which in a virtual machine costs about as much as the exchange itself.
+constexpr int kQuickReplyWaitMs = 5;
 } // namespace
 
 bool TDriveLink::receiveTcpRounds(Request&, int rounds)
@@ -382,7 +385,7 @@ bool TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint1
         const int n = std::min(perFrame, count - done);
         const auto first = static_cast<uint16_t>(reg - setup.Address_Offset + done);
         Request r;
-        r.setup = setup;
+        r.setup = &setup;
         r.projectRegister = static_cast<uint16_t>(reg + done);
         if (listFunction) {
             QVector<uint16_t> list(n);
@@ -445,7 +448,7 @@ bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::spa
         if (Setup.protocol == 0 && (2 * n + 8) % 64 == 0)
             list.append(list.last());
         Request r;
-        r.setup = Setup;
+        r.setup = &Setup;
         r.frame = MakeListRequest(station, list);
         r.projectRegister = list.first();
         r.takeWords = static_cast<int>(n);
@@ -478,7 +481,7 @@ bool TDriveLink::Write_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint
     const uint8_t station = stationOf(Setup);
     r.frame = Transmit_Type != 0 ? MakeWriteSingleRequest(station, reg, PRM_DATA)
                                  : MakeWriteMultipleRequest(station, reg, {PRM_DATA});
-    r.setup = std::move(Setup);
+    r.setup = &Setup;
     r.projectRegister = PRM_REGISTER;
     r.driveName = Drive_Name;
     r.retries = Number_of_retries;
@@ -499,7 +502,7 @@ bool TDriveLink::Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGIS
     for (int done = 0; done < NUM_REGISTERS;) {
         const int n = std::min<int>(kMaxWriteRegisters, NUM_REGISTERS - done);
         Request r;
-        r.setup = Setup;
+        r.setup = &Setup;
         r.frame = MakeWriteMultipleRequest(station, static_cast<uint16_t>(PRM_REGISTER - Setup.Address_Offset + done),
                                            QVector<uint16_t>(T.begin() + done, T.begin() + done + n));
         r.projectRegister = static_cast<uint16_t>(PRM_REGISTER + done);
@@ -519,7 +522,7 @@ bool TDriveLink::Read_Ram_Data(comm_setup_record Setup, uint32_t PRM_REGISTER, u
 {
     Request r;
     r.frame = MakeRamReadRequest(stationOf(Setup), PRM_REGISTER - Setup.Address_Offset);
-    r.setup = std::move(Setup);
+    r.setup = &Setup;
     r.driveName = Drive_Name;
     r.retries = Number_of_retries;
     r.showDialog = Show_Dialog_Box;

@@ -3,6 +3,9 @@
 #include "DriveLink.h"
 #include "LinkWait.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 bool TcpStationOf(const comm_setup_record& s, TcpStation& station)
 {
     const int32_t sel = s.IP_Selection;
@@ -16,7 +19,6 @@ bool TcpStationOf(const comm_setup_record& s, TcpStation& station)
 
 TcpMedium::TcpMedium(LinkWaiter& waiter, QObject* parent) : QObject(parent), waiter_(waiter)
 {
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(&socket_, &QTcpSocket::readyRead, this, [this] {
         const QByteArray bytes = socket_.readAll();
         deliver(bytes.constData(), bytes.size());
@@ -75,8 +77,11 @@ bool TcpMedium::reconnect(int timeoutMs)
     failed_ = false;
     socket_.connectToHost(host_, port_);
     waiter_.waitUntil([this] { return failed_ || socket_.state() == QAbstractSocket::ConnectedState; }, timeoutMs);
-    if (socket_.state() == QAbstractSocket::ConnectedState)
+    if (socket_.state() == QAbstractSocket::ConnectedState) {
+        // Small frames go at once. Set here: the option needs the connected socket.
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return true;
+    }
     closing_ = true;
     socket_.abort();
     closing_ = false;
@@ -99,7 +104,21 @@ bool TcpMedium::send(const QByteArray& frame)
 {
     if (!isOpen())
         return false;
-    if (socket_.write(frame) != frame.size())
+    // Straight onto the connection when nothing waits in the socket's own
+    // buffer: one system call, where the socket's write also switches its
+    // write notifier on and off. What does not go at once, and any failure,
+    // takes the socket's way, which reports errors and a dropped connection.
+    qint64 sent = 0;
+    if (socket_.bytesToWrite() == 0) {
+        const ssize_t n = ::send(static_cast<int>(socket_.socketDescriptor()), frame.constData(),
+                                 static_cast<size_t>(frame.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = n;
+    }
+    if (sent == frame.size())
+        return true;
+    const qint64 rest = frame.size() - sent;
+    if (socket_.write(frame.constData() + sent, rest) != rest)
         return false;
     socket_.flush();
     return true;
@@ -107,9 +126,23 @@ bool TcpMedium::send(const QByteArray& frame)
 
 void TcpMedium::awaitInputBriefly(int ms)
 {
-    // readyRead comes from within the wait and delivers the bytes.
-    if (isOpen() && socket_.bytesAvailable() == 0)
-        socket_.waitForReadyRead(ms);
+    // Bytes the socket already holds come first, through readyRead.
+    if (!isOpen() || socket_.bytesAvailable() > 0)
+        return;
+    const int fd = static_cast<int>(socket_.socketDescriptor());
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) || !(p.revents & POLLIN))
+        return;
+    // An end of stream or an error is left for the socket to find and report.
+    char bytes[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (n <= 0)
+            return;
+        deliver(bytes, n);
+        if (n < static_cast<ssize_t>(sizeof bytes) || !isOpen())
+            return;
+    }
 }
 
 void TcpMedium::discardInput()
