@@ -235,7 +235,8 @@ uint32_t caselessHash(QStringView v) noexcept
 // The parameters of the drive being applied by number; the first parameter
 // of a number wins. Files list the parameters in the drive's order, so the
 // table takes the records in as the lookups reach them instead of all at once.
-class ParameterIndex {
+class ParameterIndex
+{
 public:
     void reset()
     {
@@ -312,10 +313,10 @@ void prefetchAttributes(const PRM_Rec* p)
 {
     if (!p)
         return;
-    for (const void* field : {static_cast<const void*>(&p->Parameter_Number),
-                              static_cast<const void*>(&p->Select_Id), static_cast<const void*>(&p->Max),
-                              static_cast<const void*>(&p->Unit_Id), static_cast<const void*>(&p->Display_Type),
-                              static_cast<const void*>(&p->Actual_Value), static_cast<const void*>(&p->Refresh_Prm)})
+    for (const void* field : {static_cast<const void*>(&p->Parameter_Number), static_cast<const void*>(&p->Select_Id),
+                              static_cast<const void*>(&p->Max), static_cast<const void*>(&p->Unit_Id),
+                              static_cast<const void*>(&p->Display_Type), static_cast<const void*>(&p->Actual_Value),
+                              static_cast<const void*>(&p->Refresh_Prm)})
         __builtin_prefetch(field, 1);
 }
 
@@ -349,7 +350,8 @@ QStringView Trim_Project_File_Line(QStringView Line)
     return Line.sliced(begin, end - begin);
 }
 
-namespace {
+namespace
+{
 
 // Enters the section of a header line: its flag alone is set.
 void enterSection(TProjectFileSection section)
@@ -418,8 +420,7 @@ struct ScannedNumber {
 // The number from position i, its digits read as decimalValue reads them.
 // Terminated: the line's text is followed by a character that is no digit
 // (as a trimmed line of a QString is), so the digits need no bound.
-template <bool Terminated>
-[[gnu::always_inline]] inline ScannedNumber scanNumber(QStringView line, qsizetype i)
+template <bool Terminated> [[gnu::always_inline]] inline ScannedNumber scanNumber(QStringView line, qsizetype i)
 {
     const char16_t* text = line.utf16();
     const qsizetype n = line.size();
@@ -458,8 +459,7 @@ enum class PlainLine { Other, Refused, Parsed };
 // in no particular state. A refused line (a value out of range, an unknown
 // tag) sets Number and Fields as far as the tag-by-tag reading gets, unless
 // its own value is out of range.
-template <bool Terminated>
-PlainLine parsePlainLine(QStringView line, TParameterLineFields& Fields, QStringView& Number)
+template <bool Terminated> PlainLine parsePlainLine(QStringView line, TParameterLineFields& Fields, QStringView& Number)
 {
     const qsizetype n = line.size();
     qsizetype equals = 0;
@@ -557,8 +557,7 @@ bool parseOtherLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
 // A line's fields into Data; Number is set where the line's number is taken
 // (before any tag is judged), so a line refused for a tag still yields its
 // number.
-template <bool Terminated>
-bool parseIntoData(QStringView Line, Parameter_Data& Data, QStringView& Number)
+template <bool Terminated> bool parseIntoData(QStringView Line, Parameter_Data& Data, QStringView& Number)
 {
     TParameterLineFields fields;
     QStringView number;
@@ -573,8 +572,7 @@ bool parseIntoData(QStringView Line, Parameter_Data& Data, QStringView& Number)
 }
 
 // A line's fields, or false when the line is refused.
-template <bool Terminated>
-bool parseFields(QStringView Line, TParameterLineFields& Fields, QStringView& Number)
+template <bool Terminated> bool parseFields(QStringView Line, TParameterLineFields& Fields, QStringView& Number)
 {
     switch (parsePlainLine<Terminated>(Line, Fields, Number)) {
     case PlainLine::Parsed:
@@ -617,7 +615,8 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
     return true;
 }
 
-namespace {
+namespace
+{
 
 // Applies a parameter line's fields to the drive of the device counted last.
 int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash,
@@ -630,8 +629,8 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     Drive_Prm_Array& drive = Network.Drive_network_Data[device];
     const int32_t index = g_parameterIndex.find(drive, number, numberHash);
     if (index < 1) {
-        abortWith(QStringLiteral("Parameter : ") + number.toString() + QStringLiteral(" line #: ") + lineText(r.Line_Number) +
-                  QStringLiteral(" not found, file transfer aborted!"));
+        abortWith(QStringLiteral("Parameter : ") + number.toString() + QStringLiteral(" line #: ") +
+                  lineText(r.Line_Number) + QStringLiteral(" not found, file transfer aborted!"));
         return -1;
     }
     PRM_Rec& p = *drive.Parameters[index];
@@ -669,8 +668,8 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     if (!libraryServed) {
         p.Actual_Value.SetValue(fields.File_Value);
     } else if (services.SetParameterValue) {
-        const int32_t result = services.SetParameterValue(device, drive, index, fields.File_Value, false, true, false,
-                                                          true);
+        const int32_t result =
+            services.SetParameterValue(device, drive, index, fields.File_Value, false, true, false, true);
         if (result == 0 && !callOr(services.Set_Value_Unchanged, true))
             ++r.Values_Changed;
     }

@@ -16,7 +16,8 @@ int32_t resultOf(QFileDevice::FileError error)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 int32_t readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
@@ -85,7 +86,8 @@ int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 // A regular file that holds exactly these bytes.
 bool holdsBytes(const QString& FileName, const QByteArray& bytes)
