@@ -419,7 +419,7 @@ struct ScannedNumber {
 
 // The number from position i, its digits read as decimalValue reads them.
 // Terminated: the line's text is followed by a character that is no digit
-// (as a trimmed line of a QString is), so the digits need no bound.
+// (as a trimmed line of a read text is), so the digits need no bound.
 template <bool Terminated> [[gnu::always_inline]] inline ScannedNumber scanNumber(QStringView line, qsizetype i)
 {
     const char16_t* text = line.utf16();

@@ -14,11 +14,6 @@ int32_t resultOf(QFileDevice::FileError error)
     return error == QFileDevice::NoError ? 0 : static_cast<int32_t>(error);
 }
 
-} // namespace
-
-namespace
-{
-
 int32_t readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
     QFile file(FileName);
