@@ -52,7 +52,10 @@ int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector
     const qsizetype n = Text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
+        const char16_t c = text[i].unicode();
+        if (c > u'\r')
+            continue;
+        if (c == u'\r' || c == u'\n') {
             Lines.emplace_back(text + start, i - start);
             if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
