@@ -127,6 +127,40 @@ TEST_F(ProjectFileReader, ProjectRoundTripsByteForByte)
     EXPECT_EQ(fileLines(Project_Info_File_Name()), info.split("\r\n"));
 }
 
+TEST_F(ProjectFileReader, TheInformationFileHoldsTheOpenedProjectsText)
+{
+    // Whatever the information file held before, it ends with the text of the
+    // project opened; a file that already held it is left as it was.
+    struct Case {
+        const char* name;
+        QByteArray before; // empty: no file
+    };
+    const Case cases[] = {
+        {"no file", {}},
+        {"the same text", "{\\rtf1 Info}\r\n"},
+        {"as long, other bytes", "{\\rtf1 InfO}\r\n"},
+        {"a longer text", "{\\rtf1 Info}\r\nmore\r\n"},
+        {"a shorter text", "{\\rtf1 Info}"},
+        {"LF line ends", "{\\rtf1 Info}\n\n"},
+    };
+    const QString path = save(validProject());
+    ASSERT_TRUE(Open_Project_File(path));
+    const QByteArray expected = fileBytes(Project_Info_File_Name());
+    ASSERT_EQ(expected, "{\\rtf1 Info}\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Project_Info_File_Name());
+        if (!c.before.isEmpty()) {
+            QFile file(Project_Info_File_Name());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.before), c.before.size());
+        }
+        ASSERT_TRUE(Open_Project_File(path));
+        EXPECT_EQ(fileBytes(Project_Info_File_Name()), expected);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+}
+
 TEST_F(ProjectFileReader, TheTwoPassReaderReadsTheSameProject)
 {
     const QString path = save(validProject({"A1-01=3;MAX:2;", "P2-13=-150;DEF:-20;MIN:-299;"}));
