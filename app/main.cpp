@@ -1,5 +1,6 @@
 // The program's entry: one instance per user, the loading screen, the
-// start-up forms, then the main window's message loop.
+// start-up forms (those the main window does not need behind it once it is
+// shown), then the main window's message loop.
 
 #include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/MessagePresenters.h"
@@ -8,6 +9,7 @@
 #include "app/project/ProjectFileDialogs.h"
 #include "app/startup/CommandLineFile.h"
 #include "app/startup/CrashReporter.h"
+#include "app/startup/DeferredStartupForms.h"
 #include "app/startup/Loadscr.h"
 #include "app/startup/ProgramRestart.h"
 #include "app/startup/SingleInstance.h"
@@ -48,6 +50,8 @@ int handOverToRunningInstance(const SingleInstance& instance, const QStringList&
 
 int main(int argc, char* argv[])
 {
+    // The key derivation of the databases runs on worker threads while Qt and the windows start.
+    OpenDatabasesAhead();
     TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tvsim"));
     QApplication::setApplicationVersion(QStringLiteral(TVSIM_VERSION));
@@ -61,9 +65,12 @@ int main(int argc, char* argv[])
     // Ends after the single-instance claim below, so that a restarted program can claim it.
     const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
-    if (!instance.claim())
+    if (!instance.claim()) {
+        ForgetDatabasesOpenedAhead();
         return handOverToRunningInstance(instance, QCoreApplication::arguments());
+    }
     instance.listen();
+    DrawLoadingPictureAhead();
 
     RegisterFileDialogPresenters();
     RegisterReportPresenters();
@@ -78,14 +85,21 @@ int main(int argc, char* argv[])
 
     LOADING = new TLOADING;
     LOADING->show();
-    LOADING->repaint();
-    QCoreApplication::processEvents();
+    // Its first activation paints it and handles the events of its showing before it loads.
     LOADING->FormActivate();
 
-    CreateStartupForms(StartupFormSteps(), [](const QString& text) {
+    const auto advanceLoadingScreen = [](const QString& text) {
         if (LOADING)
             LOADING->UpdateBar(text, 0, false);
-    });
+    };
+    std::vector<StartupFormStep> steps = StartupFormSteps();
+    std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing);
+    HoldBehindShownWindow();
+    CreateStartupForms(steps, advanceLoadingScreen);
+    // The application list is open when the window shows (its dialog opens it), though the
+    // drive selection dialog it follows comes behind the window.
+    CreatePendingForm(QStringLiteral("TDDBApp"));
+    ForgetDatabasesOpenedAhead();
     if (LOADING)
         LOADING->UpdateBar(kStartingText, RoundHalfAway(LOADING->cxLoadBar->maximum()), false);
 
@@ -93,6 +107,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::handedOver, Mainform1, &TMainform1::WMCopyData);
 
     Mainform1->show();
+    CreateStartupFormsBehind(Mainform1, std::move(later), advanceLoadingScreen);
     ReportShownMainWindowWhenProbed(Mainform1);
     app.exec();
 

@@ -1,18 +1,27 @@
 // Starting the program until its main window is shown (the loading screen,
 // the drive databases, the start-up forms), against starting a bare program
-// that shows a plain QMainWindow, both as new processes on the same platform
-// (offscreen unless QT_QPA_PLATFORM says otherwise), side by side in every
-// iteration. Each reports "shown" on standard output once its window is shown
-// and its first events are handled; the time counted runs from the process's
-// start to that line. Goal: the program costs at most 1.5 times the bare
-// window.
+// that shows a plain QMainWindow, both as new processes on the same platform,
+// side by side in every iteration. Each reports "shown" on standard output
+// once its window is shown and its first events are handled; the time counted
+// runs from the process's start to that line. Goal: the program costs at most
+// 1.5 times the bare window.
+//
+// The platform is the one a user has: an X server through xcb. QT_QPA_PLATFORM
+// is honoured when set; else the X server of DISPLAY is used; else, when Xvfb
+// is on the PATH, the benchmark starts its own on a free display for its run
+// and stops it at the end; with neither it falls back to offscreen and says so.
+// The platform used is printed in the context lines and on standard error.
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <stdexcept>
+#include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -25,6 +34,84 @@ QTemporaryDir& settingsDir()
     return dir;
 }
 
+// The platform both processes run on: QT_QPA_PLATFORM, and DISPLAY for xcb.
+struct Platform {
+    QString name;
+    QString display; // empty: as the environment has it
+    QString description;
+};
+Platform& platform()
+{
+    static Platform p;
+    return p;
+}
+
+bool displayInUse(int number)
+{
+    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
+}
+
+// An Xvfb of our own on the first free display from :90; null when none starts.
+std::unique_ptr<QProcess> startOwnXvfb(const QString& xvfb, QString& display)
+{
+    for (int number = 90; number < 140; ++number) {
+        if (displayInUse(number))
+            continue;
+        auto server = std::make_unique<QProcess>();
+        server->setProcessChannelMode(QProcess::MergedChannels);
+        server->setStandardOutputFile(QProcess::nullDevice());
+        server->start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server->waitForStarted(5000))
+            return nullptr;
+        // Ready once its socket is there; gone when another server took the display first.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < deadline && server->state() == QProcess::Running &&
+               !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            QThread::msleep(10);
+        if (server->state() == QProcess::Running &&
+            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+            display = QStringLiteral(":%1").arg(number);
+            return server;
+        }
+        server->kill();
+        server->waitForFinished();
+    }
+    return nullptr;
+}
+
+// Chooses the platform; the Xvfb started for it, if any, is returned to be stopped at the end.
+std::unique_ptr<QProcess> choosePlatform()
+{
+    Platform& p = platform();
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!asked.isEmpty()) {
+        p.name = asked;
+        p.description = asked + QStringLiteral(" (QT_QPA_PLATFORM)");
+        return nullptr;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty()) {
+        p.name = QStringLiteral("xcb");
+        p.description = QStringLiteral("xcb on the X server %1 (DISPLAY)").arg(display);
+        return nullptr;
+    }
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (!xvfb.isEmpty()) {
+        QString own;
+        if (auto server = startOwnXvfb(xvfb, own)) {
+            p.name = QStringLiteral("xcb");
+            p.display = own;
+            p.description = QStringLiteral("xcb on an Xvfb of its own at %1").arg(own);
+            return server;
+        }
+    }
+    p.name = QStringLiteral("offscreen");
+    p.description = QStringLiteral("offscreen: no X server (DISPLAY unset) and no Xvfb that starts");
+    return nullptr;
+}
+
 // Seconds from the start of the program to its "shown" line; negative when it never came.
 double timeToShown(const QString& program)
 {
@@ -32,8 +119,9 @@ double timeToShown(const QString& program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TVSIM_STARTUP_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("TVSIM_SETTINGS"), settingsDir().filePath(QStringLiteral("settings.ini")));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform().name);
+    if (!platform().display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), platform().display);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -108,11 +196,26 @@ BENCHMARK(BM_StartupOverBareWindow)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const std::unique_ptr<QProcess> xvfb = choosePlatform();
+    const auto stopXvfb = [&xvfb] {
+        if (!xvfb)
+            return;
+        xvfb->terminate();
+        if (!xvfb->waitForFinished(5000))
+            xvfb->kill();
+        xvfb->waitForFinished();
+    };
+    std::fprintf(stderr, "StartupBench: platform %s\n", qPrintable(platform().description));
+    benchmark::AddCustomContext("platform", platform().description.toStdString());
     // The first start of a new user's settings is not counted: later ones are what users wait for every day.
-    if (timeToShown(programPath()) < 0 || timeToShown(barePath()) < 0)
-        throw std::runtime_error("the program or the bare window does not start");
+    if (timeToShown(programPath()) < 0 || timeToShown(barePath()) < 0) {
+        std::fprintf(stderr, "StartupBench: the program or the bare window does not start\n");
+        stopXvfb();
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    stopXvfb();
     return 0;
 }

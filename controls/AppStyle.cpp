@@ -58,6 +58,10 @@ QFrame[ribbonGroup="true"] QToolButton:disabled { color: #9aa0a6; }
 #BackstageHeading { color: #1f5fa8; font-size: 20pt; padding-bottom: 12px; }
 
 #ParameterTabs::pane { border: none; }
+QLabel#PRMGRIDCaption, QLabel#MonitorGridCaption { background-color: rgb(49,106,197); color: white; font-weight: bold; padding: 2px 6px; }
+QLabel#PRMGRIDGroupName, QLabel#MonitorGridGroupName { background-color: rgb(0,86,185); color: white; font-weight: bold; padding: 3px 6px; }
+QTableView#PRMGRID, QTableView#MonitorGrid { gridline-color: rgb(190,205,230); selection-background-color: rgb(49,106,197); selection-color: white; }
+QHeaderView#PRMGRIDHeader::section, QHeaderView#MonitorGridHeader::section { background-color: rgb(49,106,197); color: white; font-weight: bold; border: 0px; border-right: 1px solid rgb(90,140,215); padding: 2px 4px; }
 QToolButton[hotSpot="true"] { background: rgba(255, 255, 255, 230); border: 1px solid #b8cce2; border-radius: 6px; color: #1f5fa8; font-weight: bold; padding: 4px; }
 QToolButton[hotSpot="true"]:hover { background: #e6eef6; border-color: #1f5fa8; }
 QToolButton[hotSpot="true"]:disabled { color: #9aa0a6; border-color: #dde5ee; }
@@ -71,6 +75,7 @@ QToolButton[startLink="true"]:disabled { color: #9aa0a6; }
 #AboutPage QLabel#lblProgramName { color: #1f5fa8; font-size: 16pt; font-weight: bold; }
 #AboutPage QLabel#lblNotice { color: #5a6d80; }
 
+#LOADING QLabel#lblStarting { color: #d01010; font-family: Arial; font-size: 10pt; }
 #LOADING QProgressBar { background: #ffffff; border: none; }
 #LOADING QProgressBar::chunk { background: #0054b8; }
 )");

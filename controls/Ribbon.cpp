@@ -132,11 +132,13 @@ private:
 
 void bindButtonVisibility(QToolButton* button, QAction* action)
 {
-    button->setVisible(action->isVisible());
-    QObject::connect(action, &QAction::changed, button, [button, action] {
+    // Only a change: showing a button of a window still being built would polish it before its time.
+    const auto follow = [button, action] {
         if (button->isVisibleTo(button->parentWidget()) != action->isVisible())
             button->setVisible(action->isVisible());
-    });
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, button, follow);
 }
 
 RibbonGroup::RibbonGroup(const QString& name, const QString& caption, QWidget* parent) : QFrame(parent)

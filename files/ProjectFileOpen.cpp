@@ -121,7 +121,7 @@ private:
 bool Open_Project_File(const QString& FileName)
 {
     TProjectFileText text;
-    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
+    if (Check_File_IO_Error(Read_Ansi_Text_Views(FileName, text.Text, text.Lines)))
         return false;
 
     // Every line that can be judged without the drive tables is judged here,

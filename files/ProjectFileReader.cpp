@@ -13,7 +13,9 @@
 #include "model/ProgramGlobals.h"
 
 #include <QCoreApplication>
-#include <unordered_map>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 TProjectFileRecords Project_File_Records;
 
@@ -21,11 +23,6 @@ namespace {
 
 const QString kHeadPattern = QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%");
 const QString kTagPattern = QStringLiteral("([A-Z]{3}:)(-?[0-9]+)%term%");
-// A line of a head and nothing but tags, as the writer writes it: one match
-// cuts it into the head's fields and the run of tags.
-const QString kPlainLinePattern =
-    QStringLiteral("^([^%sepr%]+)%sepr%(-?[0-9]+)%term%((?:[A-Z]{3}:-?[0-9]+%term%)*)\\z");
-
 // Each pattern has an expression of its own, compiled once.
 TTaggedRegex& headRegex()
 {
@@ -40,14 +37,6 @@ TTaggedRegex& tagRegex()
     static TTaggedRegex regex;
     if (!regex.isPrepared())
         regex.prepare(kTagPattern);
-    return regex;
-}
-
-TTaggedRegex& plainLineRegex()
-{
-    static TTaggedRegex regex;
-    if (!regex.isPrepared())
-        regex.prepare(kPlainLinePattern);
     return regex;
 }
 
@@ -162,89 +151,161 @@ Drive_Info_Record& currentDevice()
     return Project_File_Records.Devices[Project_File_Records.Device_Count];
 }
 
-// The version record of a drive's active selection, or null.
-// The attribute of a tag ("DEF:" and so on), null for an unknown tag.
-TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
+// The attributes of a parameter line in the order of their tags.
+constexpr TOptionalInteger Parameter_Data::*kAttributes[8] = {
+    &Parameter_Data::Default_Value, &Parameter_Data::Display_Flag, &Parameter_Data::Display_Type,
+    &Parameter_Data::Max,           &Parameter_Data::Min,          &Parameter_Data::Previous_Value,
+    &Parameter_Data::Select_Id,     &Parameter_Data::Unit_Id};
+
+// The place in kAttributes of a tag ("DEF:" and so on), -1 for an unknown tag.
+[[gnu::always_inline]] inline int tagIndex(QStringView tag)
 {
     if (tag.size() != 4 || tag[3] != u':')
-        return nullptr;
+        return -1;
     const auto code = [](char a, char b, char c) { return (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c); };
     const auto byte = [&](int i) { return tag[i].unicode() < 0x80 ? uint32_t(tag[i].unicode()) : 0u; };
     switch ((byte(0) << 16) | (byte(1) << 8) | byte(2)) {
     case code('D', 'E', 'F'):
-        return &data.Default_Value;
+        return 0;
     case code('D', 'F', 'L'):
-        return &data.Display_Flag;
+        return 1;
     case code('D', 'T', 'Y'):
-        return &data.Display_Type;
+        return 2;
     case code('M', 'A', 'X'):
-        return &data.Max;
+        return 3;
     case code('M', 'I', 'N'):
-        return &data.Min;
+        return 4;
     case code('P', 'R', 'V'):
-        return &data.Previous_Value;
+        return 5;
     case code('S', 'I', 'D'):
-        return &data.Select_Id;
+        return 6;
     case code('U', 'I', 'D'):
-        return &data.Unit_Id;
+        return 7;
     default:
-        return nullptr;
+        return -1;
     }
 }
 
-// Parameter numbers compared without regard to case.
-struct CaselessHash {
-    using is_transparent = void;
-    size_t operator()(const QString& v) const noexcept { return (*this)(QStringView(v)); }
-    size_t operator()(QStringView v) const noexcept
-    {
-        size_t h = 14695981039346656037ull;
-        for (QChar c : v) {
-            char16_t u = c.unicode();
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
-            else if (u >= 0x80)
-                u = c.toCaseFolded().unicode();
-            h = (h ^ u) * 1099511628211ull;
-        }
-        return h;
-    }
-};
-struct CaselessEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept
-    {
+// The attribute of a tag, null for an unknown tag.
+TOptionalInteger* attributeOfTag(Parameter_Data& data, QStringView tag)
+{
+    const int index = tagIndex(tag);
+    return index < 0 ? nullptr : &(data.*kAttributes[index]);
+}
+
+// Parameter numbers compared without regard to case, as QString compares
+// them; plain ASCII is compared here, anything else by Qt.
+bool caselessEqual(QStringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
         return a.compare(b, Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if ((x | y) >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
     }
-};
+    return true;
+}
+
+// Equal numbers hash equal: letters fold to lower case and every character
+// beyond ASCII counts the same.
+uint32_t caselessHash(QStringView v) noexcept
+{
+    uint32_t h = 2166136261u;
+    for (QChar c : v) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        else if (u >= 0x80)
+            u = 0x80;
+        h = (h ^ u) * 16777619u;
+    }
+    return h;
+}
 
 // The parameters of the drive being applied by number; the first parameter
-// of a number wins. The keys share the records' number texts.
-struct ParameterIndex {
-    const Drive_Prm_Array* drive = nullptr;
-    int32_t count = -1;
-    std::unordered_map<QString, int32_t, CaselessHash, CaselessEqual> byNumber;
-
+// of a number wins. Files list the parameters in the drive's order, so the
+// table takes the records in as the lookups reach them instead of all at once.
+class ParameterIndex
+{
+public:
     void reset()
     {
-        drive = nullptr;
-        count = -1;
-        byNumber.clear();
+        drive_ = nullptr;
+        count_ = -1;
     }
-    int32_t find(const Drive_Prm_Array& d, QStringView number)
+
+    // Hash is caselessHash(number).
+    int32_t find(const Drive_Prm_Array& d, QStringView number, uint32_t hash)
     {
-        if (drive != &d || count != d.Number_of_Parameters) {
-            drive = &d;
-            count = d.Number_of_Parameters;
-            byNumber.clear();
-            byNumber.reserve(static_cast<size_t>(std::max(count, 0)));
-            for (int32_t i = 1; i <= std::min(count, kMaxParameters); ++i)
-                if (const PRM_Rec* p = d.Parameters[i])
-                    byNumber.emplace(p->Parameter_Number, i);
+        if (drive_ != &d || count_ != d.Number_of_Parameters)
+            start(d);
+        // Linear probing without removals: of equal numbers the one taken in
+        // first is met first.
+        for (size_t i = hash & mask_; slots_[i].index != 0; i = (i + 1) & mask_)
+            if (slots_[i].hash == hash && caselessEqual(d.Parameters[slots_[i].index]->Parameter_Number, number))
+                return slots_[i].index;
+        while (taken_ < last_) {
+            const int32_t index = ++taken_;
+            const PRM_Rec* p = d.Parameters[index];
+            if (!p)
+                continue;
+            const uint32_t h = caselessHash(p->Parameter_Number);
+            insert(index, h);
+            if (h == hash && caselessEqual(p->Parameter_Number, number))
+                return index;
         }
-        const auto it = byNumber.find(number);
-        return it == byNumber.end() ? -1 : it->second;
+        return -1;
     }
+
+    // Starts loading the table where a number of this hash is looked for.
+    void prefetch(uint32_t hash) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & mask_]);
+    }
+
+private:
+    struct Slot {
+        int32_t index = 0; // 0: empty
+        uint32_t hash = 0;
+    };
+
+    void start(const Drive_Prm_Array& d)
+    {
+        drive_ = &d;
+        count_ = d.Number_of_Parameters;
+        last_ = std::clamp(count_, 0, kMaxParameters);
+        taken_ = 0;
+        size_t size = 64;
+        while (size < 2 * static_cast<size_t>(last_))
+            size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+    }
+    void insert(int32_t index, uint32_t hash)
+    {
+        size_t i = hash & mask_;
+        while (slots_[i].index != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = Slot{index, hash};
+    }
+
+    const Drive_Prm_Array* drive_ = nullptr;
+    int32_t count_ = -1;
+    int32_t last_ = 0;
+    int32_t taken_ = 0;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 ParameterIndex g_parameterIndex;
 
@@ -252,9 +313,10 @@ void prefetchAttributes(const PRM_Rec* p)
 {
     if (!p)
         return;
-    for (const void* field : {static_cast<const void*>(&p->Select_Id), static_cast<const void*>(&p->Max),
-                              static_cast<const void*>(&p->Unit_Id), static_cast<const void*>(&p->Display_Type),
-                              static_cast<const void*>(&p->Actual_Value), static_cast<const void*>(&p->Refresh_Prm)})
+    for (const void* field : {static_cast<const void*>(&p->Parameter_Number), static_cast<const void*>(&p->Select_Id),
+                              static_cast<const void*>(&p->Max), static_cast<const void*>(&p->Unit_Id),
+                              static_cast<const void*>(&p->Display_Type), static_cast<const void*>(&p->Actual_Value),
+                              static_cast<const void*>(&p->Refresh_Prm)})
         __builtin_prefetch(field, 1);
 }
 
@@ -288,15 +350,23 @@ QStringView Trim_Project_File_Line(QStringView Line)
     return Line.sliced(begin, end - begin);
 }
 
-TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
+namespace
+{
+
+// Enters the section of a header line: its flag alone is set.
+void enterSection(TProjectFileSection section)
+{
+    Reset_Definition_Section_Flags();
+    Definition_Section_Flags[flagOf(section)] = true;
+}
+
+TProjectFileSection classifyTrimmed(QStringView trimmed, bool& Header)
 {
     Header = false;
-    const QStringView trimmed = Trim_Project_File_Line(Line);
     if (trimmed.startsWith(u'[')) {
         for (const HeaderName& h : kHeaders) {
             if (trimmed == QStringView(h.text)) {
-                Reset_Definition_Section_Flags();
-                Definition_Section_Flags[flagOf(h.section)] = true;
+                enterSection(h.section);
                 Header = true;
                 return h.section;
             }
@@ -306,6 +376,13 @@ TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
         if (Definition_Section_Flags[flagOf(h.section)])
             return h.section;
     return TProjectFileSection::None;
+}
+
+} // namespace
+
+TProjectFileSection Classify_Project_File_Line(QStringView Line, bool& Header)
+{
+    return classifyTrimmed(Trim_Project_File_Line(Line), Header);
 }
 
 namespace {
@@ -327,42 +404,139 @@ bool setTag(Parameter_Data& data, QStringView tag, QStringView value)
     return true;
 }
 
-// The run of tags that the plain-line pattern matched: "TAG:value;" after one another.
-bool setTagRun(Parameter_Data& data, QStringView run)
+bool isTagLetter(QChar c)
 {
-    while (!run.isEmpty()) {
-        const qsizetype end = run.indexOf(u';');
-        if (end < 5)
-            return false;
-        if (!setTag(data, run.first(4), run.sliced(4, end - 4)))
-            return false;
-        run = run.sliced(end + 1);
-    }
-    return true;
+    return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
-} // namespace
+// A number "-?[0-9]+;" of a line: the position after its ";" (0 when the
+// text there is no such number), and its value when in range.
+struct ScannedNumber {
+    qsizetype end = 0;
+    int32_t value = 0;
+    bool inRange = false;
+};
 
-bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
+// The number from position i, its digits read as decimalValue reads them.
+// Terminated: the line's text is followed by a character that is no digit
+// (as a trimmed line of a read text is), so the digits need no bound.
+template <bool Terminated> [[gnu::always_inline]] inline ScannedNumber scanNumber(QStringView line, qsizetype i)
+{
+    const char16_t* text = line.utf16();
+    const qsizetype n = line.size();
+    const bool minus = i < n && text[i] == u'-';
+    i += minus;
+    const qsizetype first = i;
+    uint64_t v = 0;
+    for (; Terminated || i < n; ++i) {
+        const uint32_t digit = uint32_t(text[i]) - u'0';
+        if (digit > 9)
+            break;
+        v = v * 10 + digit;
+    }
+    if (i == first || i >= n || text[i] != u';')
+        return {};
+    // Past 2^31 the number is out of range, however it goes on; so many
+    // digits that the sum may have wrapped are summed again, stopping there.
+    constexpr uint64_t kBeyond = 0x80000001u;
+    if (i - first > 18) {
+        v = 0;
+        for (qsizetype k = first; k < i; ++k)
+            v = std::min(v * 10 + (uint32_t(text[k]) - u'0'), kBeyond);
+    }
+    ScannedNumber number;
+    number.end = i + 1;
+    number.inRange = v <= (minus ? uint64_t(0x80000000u) : uint64_t(INT32_MAX));
+    if (number.inRange)
+        number.value = minus ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+    return number;
+}
+
+enum class PlainLine { Other, Refused, Parsed };
+
+// A line as the writer writes it: "number=value;" and nothing but tags
+// "TAG:value;" after it, read in one sweep. For other lines Fields is left
+// in no particular state. A refused line (a value out of range, an unknown
+// tag) sets Number and Fields as far as the tag-by-tag reading gets, unless
+// its own value is out of range.
+template <bool Terminated> PlainLine parsePlainLine(QStringView line, TParameterLineFields& Fields, QStringView& Number)
+{
+    const qsizetype n = line.size();
+    qsizetype equals = 0;
+    while (equals < n && line[equals] != u'=')
+        ++equals;
+    if (equals == 0 || equals == n)
+        return PlainLine::Other;
+    const ScannedNumber fileValue = scanNumber<Terminated>(line, equals + 1);
+    if (fileValue.end == 0)
+        return PlainLine::Other;
+    qsizetype i = fileValue.end;
+    uint32_t present = 0;
+    bool refused = false;
+    while (i < n) {
+        if (n - i < 6 || !isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) ||
+            line[i + 3] != u':')
+            return PlainLine::Other;
+        const int index = tagIndex(line.sliced(i, 4));
+        const ScannedNumber value = scanNumber<Terminated>(line, i + 4);
+        if (value.end == 0)
+            return PlainLine::Other;
+        i = value.end;
+        if (refused)
+            continue;
+        if (index >= 0 && value.inRange) {
+            Fields.Attributes[index] = value.value;
+            present |= 1u << index;
+        } else {
+            refused = true;
+        }
+    }
+    if (!fileValue.inRange)
+        return PlainLine::Refused;
+    Number = line.first(equals);
+    Fields.File_Value = fileValue.value;
+    Fields.Present = present;
+    return refused ? PlainLine::Refused : PlainLine::Parsed;
+}
+
+TOptionalInteger attributeOf(const TParameterLineFields& fields, int k)
+{
+    const bool has = (fields.Present >> k) & 1;
+    return TOptionalInteger{has, has ? fields.Attributes[k] : 0};
+}
+
+void toData(const TParameterLineFields& fields, Parameter_Data& Data)
+{
+    Data.File_Value = fields.File_Value;
+    for (int k = 0; k < 8; ++k)
+        Data.*kAttributes[k] = attributeOf(fields, k);
+}
+
+TParameterLineFields fromData(const Parameter_Data& Data)
+{
+    TParameterLineFields fields;
+    fields.File_Value = Data.File_Value;
+    for (int k = 0; k < 8; ++k) {
+        const TOptionalInteger& attribute = Data.*kAttributes[k];
+        if (attribute.blnHasValue) {
+            fields.Present |= 1u << k;
+            fields.Attributes[k] = attribute.loiValue;
+        }
+    }
+    return fields;
+}
+
+// Any line not of the writer's shape: the head, then tag after tag while the
+// rest still matches. Number is set where the line's number is taken.
+bool parseOtherLine(QStringView Line, Parameter_Data& Data, QStringView& Number)
 {
     int32_t value = 0;
-    TTaggedRegex& plain = plainLineRegex();
-    if (plain.match(Line) && plain.groupCount() >= 4) {
-        if (!decimalValue(plain.group(2), value))
-            return false;
-        Data.Parameter_Number = plain.group(1).toString();
-        Data.File_Value = value;
-        resetAttributes(Data);
-        return setTagRun(Data, plain.group(3));
-    }
-
-    // Any other line: the head, then tag after tag while the rest still matches.
     TTaggedRegex& head = headRegex();
     if (!head.match(Line) || head.groupCount() < 3)
         return false;
     if (!decimalValue(head.group(2), value))
         return false;
-    Data.Parameter_Number = head.group(1).toString();
+    Number = head.group(1);
     Data.File_Value = value;
     resetAttributes(Data);
     QStringView rest = Line.sliced(head.matchLength());
@@ -380,6 +554,54 @@ bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
     return true;
 }
 
+// A line's fields into Data; Number is set where the line's number is taken
+// (before any tag is judged), so a line refused for a tag still yields its
+// number.
+template <bool Terminated> bool parseIntoData(QStringView Line, Parameter_Data& Data, QStringView& Number)
+{
+    TParameterLineFields fields;
+    QStringView number;
+    const PlainLine kind = parsePlainLine<Terminated>(Line, fields, number);
+    if (kind == PlainLine::Other)
+        return parseOtherLine(Line, Data, Number);
+    if (!number.isNull()) {
+        Number = number;
+        toData(fields, Data);
+    }
+    return kind == PlainLine::Parsed;
+}
+
+// A line's fields, or false when the line is refused.
+template <bool Terminated> bool parseFields(QStringView Line, TParameterLineFields& Fields, QStringView& Number)
+{
+    switch (parsePlainLine<Terminated>(Line, Fields, Number)) {
+    case PlainLine::Parsed:
+        return true;
+    case PlainLine::Refused:
+        return false;
+    case PlainLine::Other:
+        break;
+    }
+    Parameter_Data data;
+    QStringView number;
+    if (!parseOtherLine(Line, data, number))
+        return false;
+    Number = number;
+    Fields = fromData(data);
+    return true;
+}
+
+} // namespace
+
+bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
+{
+    QStringView number;
+    const bool parsed = parseIntoData<false>(Line, Data, number);
+    if (!number.isNull())
+        Data.Parameter_Number = number.toString();
+    return parsed;
+}
+
 bool Parse_Project_Parameter_Line(QStringView Line)
 {
     return Parse_Project_Parameter_Line(Line, Project_File_Records.Parameter);
@@ -393,55 +615,73 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
     return true;
 }
 
-int32_t Apply_Project_Parameter_Line(Drive_network& Network)
+namespace
+{
+
+// Applies a parameter line's fields to the drive of the device counted last.
+int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash,
+                       const TParameterLineFields& fields)
 {
     TProjectFileRecords& r = Project_File_Records;
     const int32_t device = r.Device_Count;
-    const Parameter_Data& data = r.Parameter;
     if (device < 1 || device > kMaxDrives)
         return -1;
     Drive_Prm_Array& drive = Network.Drive_network_Data[device];
-    const int32_t index = g_parameterIndex.find(drive, data.Parameter_Number);
+    const int32_t index = g_parameterIndex.find(drive, number, numberHash);
     if (index < 1) {
-        abortWith(QStringLiteral("Parameter : ") + data.Parameter_Number + QStringLiteral(" line #: ") +
+        abortWith(QStringLiteral("Parameter : ") + number.toString() + QStringLiteral(" line #: ") +
                   lineText(r.Line_Number) + QStringLiteral(" not found, file transfer aborted!"));
         return -1;
     }
     PRM_Rec& p = *drive.Parameters[index];
     // Files list the parameters in the drive's order: start loading the
-    // fields of the next record while this one is applied.
-    if (index < std::min(drive.Number_of_Parameters, kMaxParameters))
-        prefetchAttributes(drive.Parameters[index + 1]);
+    // records that come next while this one is applied.
+    const int32_t last = std::min(drive.Number_of_Parameters, kMaxParameters);
+    if (index + 2 <= last) {
+        if (const PRM_Rec* next = drive.Parameters[index + 2])
+            __builtin_prefetch(next->Parameter_Number.constData());
+    }
+    if (index + 4 <= last)
+        prefetchAttributes(drive.Parameters[index + 4]);
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
-    Set_Optional_Attribute(p.default_value, data.Default_Value);
-    const bool keepsDisplayFlag = p.Parameter_Number.startsWith(u'Q', Qt::CaseInsensitive) ||
-                                  p.Parameter_Number.compare(u"C6-07", Qt::CaseInsensitive) == 0;
+    Set_Optional_Attribute(p.default_value, attributeOf(fields, 0));
+    const QStringView own = p.Parameter_Number;
+    const bool keepsDisplayFlag =
+        (!own.isEmpty() && (own[0] == u'Q' || own[0] == u'q')) || caselessEqual(own, u"C6-07");
     if (!keepsDisplayFlag)
-        Set_Optional_Attribute(p.Display_Flag, data.Display_Flag);
-    TOptionalInteger displayType = data.Display_Type;
+        Set_Optional_Attribute(p.Display_Flag, attributeOf(fields, 1));
+    TOptionalInteger displayType = attributeOf(fields, 2);
     if (!libraryServed && displayType.blnHasValue && displayType.loiValue == 12)
         displayType.SetValue(212);
     Set_Optional_Attribute(p.Display_Type, displayType);
-    Set_Optional_Attribute(p.Max, data.Max);
-    Set_Optional_Attribute(p.Min, data.Min);
-    Set_Optional_Attribute(p.Previous_Value, data.Previous_Value);
-    if (Set_Optional_Attribute(p.Select_Id, data.Select_Id))
+    Set_Optional_Attribute(p.Max, attributeOf(fields, 3));
+    Set_Optional_Attribute(p.Min, attributeOf(fields, 4));
+    Set_Optional_Attribute(p.Previous_Value, attributeOf(fields, 5));
+    if (Set_Optional_Attribute(p.Select_Id, attributeOf(fields, 6)))
         callOr(services.Create_Parameter_Select_ListDB, false, device, drive, index, TScriptableValueMode::svmValue,
                false);
-    if (Set_Optional_Attribute(p.Unit_Id, data.Unit_Id))
+    if (Set_Optional_Attribute(p.Unit_Id, attributeOf(fields, 7)))
         callOr(services.ApplyUnitToParameter, false, drive, index, TScriptableValueMode::svmValue);
 
     if (!libraryServed) {
-        p.Actual_Value.SetValue(data.File_Value);
+        p.Actual_Value.SetValue(fields.File_Value);
     } else if (services.SetParameterValue) {
-        const int32_t result = services.SetParameterValue(device, drive, index, data.File_Value, false, true, false,
-                                                          true);
+        const int32_t result =
+            services.SetParameterValue(device, drive, index, fields.File_Value, false, true, false, true);
         if (result == 0 && !callOr(services.Set_Value_Unchanged, true))
             ++r.Values_Changed;
     }
     return 0;
+}
+
+} // namespace
+
+int32_t Apply_Project_Parameter_Line(Drive_network& Network)
+{
+    const Parameter_Data& data = Project_File_Records.Parameter;
+    return applyParameter(Network, data.Parameter_Number, caselessHash(data.Parameter_Number), fromData(data));
 }
 
 namespace {
@@ -557,7 +797,7 @@ void catalogueValue(QStringView line, bool& found, int32_t& index, int32_t& data
     }
 }
 
-void deviceContent(TProjectFileSection section, const QString& asRead, QStringView trimmed)
+void deviceContent(TProjectFileSection section, QStringView asRead, QStringView trimmed)
 {
     Drive_Info_Record& d = currentDevice();
     const TProjectFileServices& services = Project_File_Services;
@@ -566,7 +806,7 @@ void deviceContent(TProjectFileSection section, const QString& asRead, QStringVi
         d.strDB_INFO += asRead;
         break;
     case TProjectFileSection::DBName:
-        d.strDB_NAME = asRead;
+        d.strDB_NAME = asRead.toString();
         if (!databaseMatches(d))
             Project_File_Records.Abort = true;
         break;
@@ -608,38 +848,96 @@ void deviceContent(TProjectFileSection section, const QString& asRead, QStringVi
     }
 }
 
-// The cycle under way: its text, and the next of its parsed parameter lines.
+// The cycle under way: its text, the next of its parsed parameter lines, and
+// the parameter line handled last (the records get it at the end of the cycle).
 struct CycleState {
     TProjectFileText* text = nullptr;
     size_t nextParameter = 0;
+    const TParameterLineFields* lastFields = nullptr;
+    QStringView lastNumber;
+    // A line parsed but not kept, and what a refused line left.
+    TProjectParameterLine unkept;
+    TParameterLineFields refusedFields;
 };
 CycleState g_cycle;
 
-void parameterLine(QStringView trimmed, uint16_t pass, Drive_network* network)
+// A refused parameter line: the records keep what it left of the line before
+// it, as the tag-by-tag reading got, and the reading stops.
+void refuseParameterLine(QStringView trimmed)
+{
+    CycleState& cycle = g_cycle;
+    TProjectFileRecords& r = Project_File_Records;
+    Parameter_Data values;
+    if (cycle.lastFields)
+        toData(*cycle.lastFields, values);
+    QStringView number;
+    parseIntoData<true>(trimmed, values, number);
+    if (!number.isNull())
+        cycle.lastNumber = number;
+    cycle.refusedFields = fromData(values);
+    cycle.lastFields = &cycle.refusedFields;
+    abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
+              QStringLiteral(" error, file transfer aborted!"));
+}
+
+void parameterLine(QStringView asRead, QStringView trimmed, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
-    TProjectFileText& text = *g_cycle.text;
-    if (text.Parsed && g_cycle.nextParameter < text.Parameters.size()) {
-        r.Parameter = text.Parameters[g_cycle.nextParameter++];
+    CycleState& cycle = g_cycle;
+    TProjectFileText& text = *cycle.text;
+    const TProjectParameterLine* line = nullptr;
+    if (text.Parsed && cycle.nextParameter < text.Parameters.size()) {
+        line = &text.Parameters[cycle.nextParameter++];
+        // The next line's place in the parameter index.
+        if (pass == 1 && cycle.nextParameter < text.Parameters.size())
+            g_parameterIndex.prefetch(text.Parameters[cycle.nextParameter].NumberHash);
     } else {
-        if (!Parse_Project_Parameter_Line(trimmed)) {
-            abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
-                      QStringLiteral(" error, file transfer aborted!"));
+        if (trimmed.isNull())
+            trimmed = Trim_Project_File_Line(asRead);
+        // The line is parsed into its own place among the text's lines (a
+        // trimmed line is followed by a blank, a line break or the text's
+        // terminating null).
+        TProjectParameterLine& parsed = text.Parsed ? cycle.unkept : text.Parameters.emplace_back();
+        parsed.Number = QStringView();
+        if (!parseFields<true>(trimmed, parsed.Fields, parsed.Number)) {
+            if (!text.Parsed)
+                text.Parameters.pop_back();
+            refuseParameterLine(trimmed);
             return;
         }
-        if (!text.Parsed)
-            text.Parameters.push_back(r.Parameter);
+        parsed.NumberHash = caselessHash(parsed.Number);
+        line = &parsed;
     }
-    if (pass == 1 && (!network || Apply_Project_Parameter_Line(*network) != 0))
+    cycle.lastFields = &line->Fields;
+    cycle.lastNumber = line->Number;
+    if (pass == 1 && (!network || applyParameter(*network, line->Number, line->NumberHash, line->Fields) != 0))
         r.Abort = true;
 }
 
-void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
+// The end of a cycle: the records keep the parameter line handled last.
+void endCycle()
+{
+    CycleState& cycle = g_cycle;
+    if (cycle.lastFields) {
+        Parameter_Data& kept = Project_File_Records.Parameter;
+        toData(*cycle.lastFields, kept);
+        kept.Parameter_Number = cycle.lastNumber.toString();
+    }
+    cycle = CycleState{};
+}
+
+// What a cycle learns of a line before handling it; the first complete
+// cycle keeps it for the later ones.
+enum : uint8_t { kSectionBits = 0x0F, kHeaderLine = 0x10, kBlankLine = 0x20 };
+static_assert(static_cast<int32_t>(TProjectFileSection::Network) <= kSectionBits);
+
+// Trimmed is null when the line's kind was kept from an earlier cycle; it is
+// then trimmed only where its text is needed.
+void handleLine(QStringView asRead, QStringView trimmed, uint8_t kind, uint16_t pass, Drive_network* network)
 {
     TProjectFileRecords& r = Project_File_Records;
-    bool header = false;
-    const TProjectFileSection section = Classify_Project_File_Line(asRead, header);
-    if (header) {
+    const auto section = static_cast<TProjectFileSection>(kind & kSectionBits);
+    if (kind & kHeaderLine) {
         if (section == TProjectFileSection::Device_Start)
             deviceStart();
         else if (section == TProjectFileSection::Device_End)
@@ -652,25 +950,27 @@ void handleLine(const QString& asRead, uint16_t pass, Drive_network* network)
     }
     // The information text keeps every line as read, blank ones included.
     if (section == TProjectFileSection::Project_Info) {
-        r.Project_Info_Lines.append(asRead);
+        r.Project_Info_Lines.append(asRead.toString());
         return;
     }
-    const QStringView trimmed = Trim_Project_File_Line(asRead);
-    if (trimmed.isEmpty() || section == TProjectFileSection::None)
+    if ((kind & kBlankLine) || section == TProjectFileSection::None)
         return;
+    if (section == TProjectFileSection::Parameters) {
+        parameterLine(asRead, trimmed, pass, network);
+        return;
+    }
+    if (trimmed.isNull())
+        trimmed = Trim_Project_File_Line(asRead);
     switch (section) {
     case TProjectFileSection::Project_Name:
-        r.Project_Name = asRead;
+        r.Project_Name = asRead.toString();
         break;
     case TProjectFileSection::User_Name:
-        r.User_Name = asRead;
+        r.User_Name = asRead.toString();
         break;
     case TProjectFileSection::Network:
         if (pass == 1 && network && r.Device_Count >= 1)
             applyNetworkLine(trimmed, network->Drive_network_Data[r.Device_Count]);
-        break;
-    case TProjectFileSection::Parameters:
-        parameterLine(trimmed, pass, network);
         break;
     default:
         if (isDeviceSection(section) && r.Device_Count >= 1)
@@ -717,19 +1017,46 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
 {
     Reset_Project_File_Records();
     Reset_Definition_Section_Flags();
-    if (!Text.Parsed)
+    if (!Text.Parsed) {
         Text.Parameters.clear();
-    g_cycle = CycleState{&Text, 0};
+        Text.Kinds.clear();
+    }
+    const bool kindsKept = Text.Parsed && Text.Kinds.size() == Text.Lines.size();
+    if (!kindsKept)
+        Text.Kinds.reserve(Text.Lines.size());
+    // At most one parsed line for each line: the parsed ones stay in place.
+    if (!Text.Parsed)
+        Text.Parameters.reserve(Text.Lines.size());
+    g_cycle = CycleState{};
+    g_cycle.text = &Text;
     TProjectFileRecords& r = Project_File_Records;
-    for (const QString& line : std::as_const(Text.Lines)) {
+    for (size_t i = 0; i < Text.Lines.size(); ++i) {
+        const QStringView line = Text.Lines[i];
         ++r.Line_Number;
-        handleLine(line, Pass, Network);
+        QStringView trimmed;
+        uint8_t kind = 0;
+        if (kindsKept) {
+            kind = Text.Kinds[i];
+            if (kind & kHeaderLine)
+                enterSection(static_cast<TProjectFileSection>(kind & kSectionBits));
+        } else {
+            trimmed = Trim_Project_File_Line(line);
+            bool header = false;
+            kind = static_cast<uint8_t>(classifyTrimmed(trimmed, header));
+            if (header)
+                kind |= kHeaderLine;
+            if (trimmed.isEmpty())
+                kind |= kBlankLine;
+            if (!Text.Parsed)
+                Text.Kinds.push_back(kind);
+        }
+        handleLine(line, trimmed, kind, Pass, Network);
         if (r.Abort) {
-            g_cycle = CycleState{};
+            endCycle();
             return false;
         }
     }
-    g_cycle = CycleState{};
+    endCycle();
     // A file that ends inside a device block was cut short.
     if (r.Device_Open) {
         deviceRecordError();
@@ -840,7 +1167,7 @@ bool Read_Project_File(const QString& FileName, Drive_network& Network, uint16_t
     if (Pass > 1)
         return false;
     TProjectFileText text;
-    if (Check_File_IO_Error(Read_Ansi_Text_Lines(FileName, text.Lines)))
+    if (Check_File_IO_Error(Read_Ansi_Text_Views(FileName, text.Text, text.Lines)))
         return false;
     if (Pass == 0)
         return Run_Project_File_Cycle(text, 0, &Network) && Check_Project_File_Devices() &&

@@ -10,12 +10,34 @@
 #include <cstdint>
 #include <vector>
 
+// A parameter line's value and attributes as parsed: bit k of Present tells
+// that the line has attribute k (in tag order DEF, DFL, DTY, MAX, MIN, PRV,
+// SID, UID), Attributes[k] then holds its value.
+struct TParameterLineFields {
+    int32_t File_Value = 0;
+    uint32_t Present = 0;
+    int32_t Attributes[8] = {};
+};
+
+// A parameter line as parsed: its number (a view into the line), the
+// number's hash in the reader's parameter index, and its fields.
+struct TProjectParameterLine {
+    QStringView Number;
+    uint32_t NumberHash = 0;
+    TParameterLineFields Fields;
+};
+
 // A project file's lines, with its parameter lines as the first complete
 // cycle over them parsed them; later cycles take these instead of parsing the
-// same lines again.
+// same lines again, nor classifying them. The lines stay as read while the
+// text is in use.
 struct TProjectFileText {
-    QStringList Lines;
-    std::vector<Parameter_Data> Parameters;
+    QString Text;
+    // Views into Text.
+    std::vector<QStringView> Lines;
+    std::vector<TProjectParameterLine> Parameters;
+    // Each line's section and whether it is a header or blank.
+    std::vector<uint8_t> Kinds;
     bool Parsed = false;
 };
 

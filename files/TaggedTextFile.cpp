@@ -4,6 +4,7 @@
 #include "platform/AnsiCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -13,20 +14,56 @@ int32_t resultOf(QFileDevice::FileError error)
     return error == QFileDevice::NoError ? 0 : static_cast<int32_t>(error);
 }
 
-} // namespace
-
-int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
+int32_t readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
-    Lines.clear();
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
     if (file.size() > kMaxTaggedTextFileBytes)
         return resultOf(QFileDevice::ReadError);
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return resultOf(file.error());
+    return 0;
+}
+
+} // namespace
+
+int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
+{
+    Lines.clear();
+    QByteArray bytes;
+    if (const int32_t result = readAnsiBytes(FileName, bytes))
+        return result;
     Lines = platform::ansiLines(bytes);
+    return 0;
+}
+
+int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines)
+{
+    Text.clear();
+    Lines.clear();
+    QByteArray bytes;
+    if (const int32_t result = readAnsiBytes(FileName, bytes))
+        return result;
+    Text = platform::fromWindows1252(bytes);
+    // As platform::ansiLines: CR LF, LF or CR ends a line.
+    const QChar* text = Text.constData();
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u'\r')
+            continue;
+        if (c == u'\r' || c == u'\n') {
+            Lines.emplace_back(text + start, i - start);
+            if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        Lines.emplace_back(text + start, n - start);
     return 0;
 }
 
@@ -47,14 +84,33 @@ int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
     return 0;
 }
 
+namespace
+{
+
+// A regular file that holds exactly these bytes.
+bool holdsBytes(const QString& FileName, const QByteArray& bytes)
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
 int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines)
 {
+    const QByteArray bytes = platform::ansiText(Lines);
+    // A scratch file that already holds these lines stays as it is: reading
+    // it costs less than replacing it.
+    if (holdsBytes(FileName, bytes))
+        return 0;
     const QString partial = FileName + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
-    const QByteArray bytes = platform::ansiText(Lines);
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {

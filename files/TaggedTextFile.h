@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QSaveFile;
 
@@ -20,6 +21,8 @@ constexpr qint64 kMaxTaggedTextFileBytes = 64LL * 1024 * 1024;
 
 // Reads a whole ANSI text file as lines.
 int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines);
+// The same as one text, with its lines as views into it (split the same way).
+int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines);
 // Writes the lines (each ended by CR LF) through a temporary file renamed over
 // the target, once the data is on the disk.
 int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines);

@@ -1,5 +1,7 @@
 #include "SqlConnection.h"
 
+#include "PreparedConnections.h"
+
 #include "SqlIdentifier.h"
 
 #define SQLITE_HAS_CODEC 1
@@ -465,6 +467,11 @@ bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
     if (mode != Mode::Create && !QFileInfo(path).isFile()) {
         error_ = QStringLiteral("file not found");
         return false;
+    }
+    // A connection opened ahead on a worker thread, when the start-up prepared one.
+    if (mode == Mode::ReadOnly && PreparedConnections::Take(path, key, *this)) {
+        path_ = path;
+        return true;
     }
     int flags = SQLITE_OPEN_READONLY;
     if (mode == Mode::ReadWrite)

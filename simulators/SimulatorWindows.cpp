@@ -125,7 +125,10 @@ void DestroySimulatorForms()
     Keypad = nullptr;
 }
 
-TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
+namespace
+{
+
+TSimulatorForm* existingSimulatorWindow(int32_t ApplicationCode)
 {
     switch (ApplicationCode) {
     case 101:
@@ -143,6 +146,27 @@ TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
     default:
         return nullptr;
     }
+}
+
+QString simulatorWindowClass(int32_t ApplicationCode)
+{
+    static const char* const classes[] = {"TSimTV1A", "TSimTV1B", "TSimTV1C", "TSimTV2A", "TSimTV2", "TSimTV3"};
+    if (ApplicationCode < 101 || ApplicationCode > 106)
+        return {};
+    return QString::fromLatin1(classes[ApplicationCode - 101]);
+}
+
+} // namespace
+
+TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode)
+{
+    if (TSimulatorForm* form = existingSimulatorWindow(ApplicationCode))
+        return form;
+    const QString formClass = simulatorWindowClass(ApplicationCode);
+    if (formClass.isEmpty())
+        return nullptr;
+    CreateSimulatorStartupForm(formClass);
+    return existingSimulatorWindow(ApplicationCode);
 }
 
 bool ShowSimulatorWindow(int32_t ApplicationCode)

@@ -82,8 +82,8 @@ bool CreateSimulatorStartupForm(const QString& FormClass);
 // Frees the forms the start-up created here.
 void DestroySimulatorForms();
 
-// The window of an application code (101 to 106); nullptr when the program
-// has none for it.
+// The window of an application code (101 to 106), created on the first ask;
+// nullptr when the program has none for it.
 TSimulatorForm* SimulatorWindowFor(int32_t ApplicationCode);
 // Shows that window modally and returns when it is closed; false (and
 // nothing shown) when there is no window for the code.

@@ -1,5 +1,7 @@
 #include "MainCommands.h"
 
+#include "controls/DeferredFileIcon.h"
+
 #include "model/ProgramGlobals.h"
 
 #include <QFileInfo>
@@ -225,5 +227,5 @@ const std::vector<HotSpotSpec>& MainHotSpots()
 QIcon ProgramIcon(const QString& name)
 {
     const QString path = Program_Folder + QStringLiteral("/icons/") + name + QStringLiteral(".svg");
-    return QFileInfo::exists(path) ? QIcon(path) : QIcon();
+    return QFileInfo::exists(path) ? controls::DeferredFileIcon(path) : QIcon();
 }

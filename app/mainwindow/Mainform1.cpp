@@ -32,17 +32,18 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -241,7 +242,14 @@ void TMainform1::buildWindow()
     SearchEdit->setPlaceholderText(QStringLiteral("Search parameters and monitors"));
     SearchEdit->setMaxLength(kSearchTextMaxLength);
     SearchEdit->setValidator(NewSearchTextValidator(SearchEdit));
-    SearchEdit->setClearButtonEnabled(true);
+    // Its button shows only with a text: it comes behind the shown window (the style's icon loads slowly).
+    if (Services.runBehindShownWindow)
+        Services.runBehindShownWindow([edit = QPointer<QLineEdit>(SearchEdit)] {
+            if (edit)
+                edit->setClearButtonEnabled(true);
+        });
+    else
+        SearchEdit->setClearButtonEnabled(true);
     SearchEdit->installEventFilter(this);
     searchLayout->addWidget(SearchEdit, 1);
     overviewLayout->addWidget(searchPanel);
@@ -379,7 +387,11 @@ void TMainform1::FormCreate()
     BoolCloseApplication = false;
     BoolTreeNotActive = false;
     BoolCommandFileActive = false;
-    SaveMultiplexPictures(Temp_Folder);
+    // The reports' pictures are written behind the shown window, or by the first report.
+    if (Services.runBehindShownWindow)
+        Services.runBehindShownWindow([] { SaveMultiplexPicturesOnce(); });
+    else
+        SaveMultiplexPicturesOnce();
     RecentFileIndexSelected = -1;
     feedbackLink_ = Product_Link_Table[0].isEmpty() ? kMakerFeedbackLink : Product_Link_Table[0];
     if (Services.refreshRecentLinks)
@@ -402,6 +414,15 @@ void SaveMultiplexPictures(const QString& folder)
         p.end();
         image.save(folder + u'/' + base + QStringLiteral(".png"), "PNG");
     }
+}
+
+void SaveMultiplexPicturesOnce()
+{
+    static QString savedIn;
+    if (Temp_Folder.isEmpty() || savedIn == Temp_Folder)
+        return;
+    savedIn = Temp_Folder;
+    SaveMultiplexPictures(Temp_Folder);
 }
 
 void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
@@ -884,6 +905,9 @@ void TMainform1::BringToFront()
 
 void TMainform1::OpenFile(const QString& FileName)
 {
+    // A project uses the windows of the whole start-up.
+    if (Services.finishStartupForms)
+        Services.finishStartupForms();
     Services.openFile(FileName);
 }
 

@@ -72,6 +72,10 @@ struct MainWindowServices {
     std::function<QString(int32_t)> displayLevel;
     std::function<void()> hideDatabaseStatus;
     std::function<void()> hideLoadingScreen;
+    // Creates the start-up forms still waiting behind the shown window; unset, nothing waits.
+    std::function<void()> finishStartupForms;
+    // Runs work whose result is needed only later behind the shown window; unset, the work runs at once.
+    std::function<void(std::function<void()>)> runBehindShownWindow;
     // The pump quick setup rows that GetQuickPrmClick fills; unset, the list stays empty.
     std::function<LPSCRIPTGETDBINFO(int32_t Drive_Record)> quickSetupParameterList;
     // The Initialize command, for an initialization parameter opened from the overview.
@@ -89,6 +93,8 @@ struct MainWindowServices {
 // Writes the four multiplex pictures of the reports into the folder as PNG
 // files; a picture that cannot be made or written is left out.
 void SaveMultiplexPictures(const QString& folder);
+// The same into the temporary folder, once per folder.
+void SaveMultiplexPicturesOnce();
 
 // Waits for ms milliseconds in an event loop (the window keeps painting).
 void WaitWithEventLoop(int ms);

@@ -35,17 +35,6 @@ int32_t Overview_Selected_Parameter = 0;
 namespace
 {
 
-const QString kHeaderStyle = QStringLiteral(
-    "QHeaderView::section { background-color: rgb(49,106,197); color: white; font-weight: bold; border: 0px; "
-    "border-right: 1px solid rgb(90,140,215); padding: 2px 4px; }");
-const QString kGridStyle =
-    QStringLiteral("QTableView { gridline-color: rgb(190,205,230); selection-background-color: rgb(49,106,197); "
-                   "selection-color: white; }");
-const QString kMasterStyle =
-    QStringLiteral("QLabel { background-color: rgb(0,86,185); color: white; font-weight: bold; padding: 3px 6px; }");
-const QString kLevelCaptionStyle =
-    QStringLiteral("QLabel { background-color: rgb(49,106,197); color: white; font-weight: bold; padding: 2px 6px; }");
-
 // One level pair of the grid: the master caption and row above the detail rows.
 QWidget* makeLevel(QWidget* parent, const QString& caption, QLabel*& master, QTableView*& view, const QString& viewName,
                    TOverviewFilterProxy& model)
@@ -54,12 +43,12 @@ QWidget* makeLevel(QWidget* parent, const QString& caption, QLabel*& master, QTa
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Their looks come from the application style sheet, by these names.
     auto* head = new QLabel(caption, page);
-    head->setStyleSheet(kLevelCaptionStyle);
+    head->setObjectName(viewName + QStringLiteral("Caption"));
     layout->addWidget(head);
     master = new QLabel(page);
     master->setObjectName(viewName + QStringLiteral("GroupName"));
-    master->setStyleSheet(kMasterStyle);
     layout->addWidget(master);
     view = new QTableView(page);
     view->setObjectName(viewName);
@@ -68,8 +57,7 @@ QWidget* makeLevel(QWidget* parent, const QString& caption, QLabel*& master, QTa
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setWordWrap(false);
-    view->setStyleSheet(kGridStyle);
-    view->horizontalHeader()->setStyleSheet(kHeaderStyle);
+    view->horizontalHeader()->setObjectName(viewName + QStringLiteral("Header"));
     view->horizontalHeader()->setSectionsMovable(false);
     view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setHighlightSections(false);

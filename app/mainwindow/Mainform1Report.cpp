@@ -64,6 +64,7 @@ TParameterReportContext reportContextOf(const TMainform1& Window)
     c.Overview = reportOverviewKind(Window.OVERVIEW_SELECTED);
     c.TreeNodeId = treeNodeIdOf(Active_Drive_Record, state);
     c.MultiplexNodes = Report_Multiplex_Nodes;
+    SaveMultiplexPicturesOnce();
     c.TempFolder = Temp_Folder;
     return c;
 }

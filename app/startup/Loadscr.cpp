@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegion>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <future>
 
 TLOADING* LOADING = nullptr;
 
@@ -50,16 +53,40 @@ QProgressBar* makeBar(QWidget* parent, int top)
     return bar;
 }
 
-QPixmap startupPicture(QSize size)
+constexpr QSize kPictureSize(588, 275);
+
+QImage drawStartupPicture(const QString& file, QSize size)
 {
-    QPixmap picture(size);
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    QSvgRenderer svg(Program_Folder + QStringLiteral("/pictures/startup.svg"));
+    QSvgRenderer svg(file);
     if (svg.isValid()) {
         QPainter p(&picture);
         svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     return picture;
+}
+
+QString startupPictureFile()
+{
+    return Program_Folder + QStringLiteral("/pictures/startup.svg");
+}
+
+std::future<QImage>& pictureAhead()
+{
+    static std::future<QImage> picture;
+    return picture;
+}
+
+QPixmap startupPicture(QSize size)
+{
+    std::future<QImage>& ahead = pictureAhead();
+    if (ahead.valid()) {
+        const QImage drawn = ahead.get();
+        if (drawn.size() == size)
+            return QPixmap::fromImage(drawn);
+    }
+    return QPixmap::fromImage(drawStartupPicture(startupPictureFile(), size));
 }
 
 } // namespace
@@ -79,7 +106,7 @@ TLOADING::TLOADING(QWidget* parent)
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(0, 0, 588, 275);
     Image4->setAlignment(Qt::AlignCenter);
-    Image4->setPixmap(startupPicture(QSize(588, 275)));
+    Image4->setPixmap(startupPicture(kPictureSize));
     Image4->hide();
 
     cxLoadBar = makeBar(this, 208);
@@ -90,11 +117,17 @@ TLOADING::TLOADING(QWidget* parent)
     lblStarting = new QLabel(QStringLiteral("Please wait..."), this);
     lblStarting->setObjectName(QStringLiteral("lblStarting"));
     lblStarting->setGeometry(16, 237, 556, 20);
-    lblStarting->setStyleSheet(QStringLiteral("color: #d01010; font-family: Arial; font-size: 10pt;"));
+    // Its red text comes from the application style sheet.
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
+}
+
+void DrawLoadingPictureAhead()
+{
+    // Painting on an image (not a pixmap) is allowed on any thread.
+    pictureAhead() = std::async(std::launch::async, drawStartupPicture, startupPictureFile(), kPictureSize);
 }
 
 void TLOADING::FormCreate()
@@ -121,8 +154,7 @@ void TLOADING::UpdateBar(const QString& strStatus, int32_t Pos, bool boolFinaliz
     progress_.Step(Pos);
     cxLoadBar->setValue(std::min(StatusIndicator, cxLoadBar->maximum()));
     cxLoadBar2->setValue(cxLoadBar->value());
-    cxLoadBar->repaint();
-    cxLoadBar2->repaint();
     lblStarting->setText(LoadingProgress::StatusText(strStatus));
-    lblStarting->repaint();
+    // The bars and the text at once, in one paint.
+    repaint(QRegion(cxLoadBar->geometry()) | cxLoadBar2->geometry() | lblStarting->geometry());
 }

@@ -1,23 +1,27 @@
 #include "StartupSeams.h"
 
+#include "Loadscr.h"
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "app/dialogs/InformationWindows.h"
 #include "app/dialogs/Setup.h"
-#include "Loadscr.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
-#include "app/mainwindow/Mainform1.h"
 #include "app/drivelink/ProgramDriveLink.h"
+#include "app/mainwindow/Mainform1.h"
 #include "app/project/Projectinfo.h"
-#include "app/dialogs/HvsAutoUpdate.h"
 #include "comm/forms/CommForms.h"
 #include "drivedata/DriveDllCache.h"
 #include "model/Catalogue.h"
+#include "model/DatabasePassword.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterVisibility.h"
+#include "model/PreparedConnections.h"
 #include "model/forms/DDBStatusWindow.h"
 #include "model/uReg.h"
+#include "platform/Folders.h"
 #include "simulators/DrvAppDatabase.h"
 #include "simulators/SimulatorWindows.h"
 
+#include <QDir>
 #include <QProgressBar>
 
 namespace {
@@ -34,6 +38,25 @@ TReg setupRegistry()
 void RunDriveDatabaseUnitStartup()
 {
     InitializeDrvDatabaseUnit();
+}
+
+void OpenDatabasesAhead()
+{
+    // Runs before the application object: the folder and the files are found as the start-up finds them later.
+    const QDir folder(platform::programFolder());
+    QStringList paths;
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.") + kDatabaseFileExtension}, QDir::Files | QDir::Hidden | QDir::System,
+                         QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names.mid(0, kMaxDatabases))
+        paths << folder.filePath(name);
+    paths << folder.filePath(kApplicationListFile);
+    PreparedConnections::Start(paths, DatabasePassword());
+}
+
+void ForgetDatabasesOpenedAhead()
+{
+    PreparedConnections::Discard();
 }
 
 void CreateDriveDatabaseObjects()

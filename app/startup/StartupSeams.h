@@ -13,6 +13,11 @@ class QWidget;
 // Drive database unit start-up, before any form: lists the database files and
 // registers the definition files beside the program.
 void RunDriveDatabaseUnitStartup();
+// Starts opening the drive databases and the application list beside the
+// program on worker threads, before the application object exists;
+// ForgetDatabasesOpenedAhead closes what the start-up did not take.
+void OpenDatabasesAhead();
+void ForgetDatabasesOpenedAhead();
 // Creates the drive database object and the drive data library object.
 void CreateDriveDatabaseObjects();
 // Checks the drive data library cache or rebuilds it.

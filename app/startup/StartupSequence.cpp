@@ -1,16 +1,17 @@
 #include "StartupSequence.h"
 
-#include "app/project/ApplicationPickers.h"
-#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "DeferredStartupForms.h"
 #include "Loadscr.h"
+#include "StartupSeams.h"
+#include "app/dialogs/PRMADV.h"
+#include "app/dialogs/Setup.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/Mainform1.h"
-#include "app/project/NewProjectSelect.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/SearchIt.h"
-#include "app/dialogs/Setup.h"
-#include "StartupSeams.h"
-#include "app/dialogs/PRMADV.h"
+#include "app/project/ApplicationPickers.h"
+#include "app/project/NewProjectSelect.h"
 #include "comm/forms/CommForms.h"
 #include "files/forms/DriveConvert.h"
 #include "model/DrvDatabase.h"
@@ -34,6 +35,8 @@ void createMainWindow()
             LOADING = nullptr;
         }
     };
+    services.finishStartupForms = FinishStartupForms;
+    services.runBehindShownWindow = RunBehindShownWindow;
     Mainform1 = new TMainform1(std::move(services));
     // The drive database's "Status" window shows over the main window.
     if (DDB)
@@ -49,13 +52,12 @@ std::vector<StartupFormStep> StartupFormSteps()
         {QStringLiteral("TMainform1"), {}, createMainWindow},
         {QStringLiteral("TSimInformation"), {}, pending(QStringLiteral("TSimInformation"))},
     };
+    // The simulator windows are created when one is first shown (SimulatorWindowFor): their
+    // steps only move the loading screen on.
     for (const char* sim : {"TSimTV2", "TSimTV1A", "TSimTV1B", "TSimTV3", "TSimTV2A", "TSimTV1C"})
-        steps.push_back({QString::fromLatin1(sim), simulator, pending(QString::fromLatin1(sim))});
-    // The older simulator window comes first, with the duplex window's step.
-    steps[2].create = [] {
-        CreatePendingForm(QStringLiteral("TSimTV1"));
-        CreatePendingForm(QStringLiteral("TSimTV2"));
-    };
+        steps.push_back({QString::fromLatin1(sim), simulator, nullptr});
+    // The older simulator window comes with the duplex window's step.
+    steps[2].create = [] { CreatePendingForm(QStringLiteral("TSimTV1")); };
     steps.push_back({QStringLiteral("TKeypad"), {}, pending(QStringLiteral("TKeypad"))});
     steps.push_back({QStringLiteral("TProjectView2"), {}, [] { ProjectView2 = new TProjectView2(Mainform1); }});
     steps.push_back({QStringLiteral("TProjectView3"), {}, [] {

@@ -9,6 +9,9 @@
 inline const QString kCreatingSimulatorText = QStringLiteral("Creating Simulator, please wait...");
 inline const QString kFinalizingText = QStringLiteral("Finalizing..., Please wait...");
 inline const QString kStartingText = QStringLiteral("Starting..., please wait...");
+// The last start-up form that the shown main window needs; the later ones are
+// created behind it (DeferredStartupForms.h).
+inline const QString kLastFormBeforeShowing = QStringLiteral("TPSetup");
 // The name shared by all running instances of the program.
 inline const QString kSingleInstanceName = QStringLiteral("Maridex - Tivera Edition");
 // The application's title (message box titles).

@@ -2,7 +2,9 @@
 #include "app/startup/StartupSequence.h"
 #include "drivedata/DriveDllRead.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -25,6 +27,17 @@ TEST(LoadingScreen, BarsStepJumpAndFill)
     screen.UpdateBar(QString(), 0, true); // beyond the maximum: a full bar
     EXPECT_EQ(screen.StatusIndicator, 58);
     EXPECT_EQ(screen.cxLoadBar->value(), screen.cxLoadBar->maximum());
+}
+
+TEST(LoadingScreen, ThePictureDrawnAheadIsThePictureDrawnAtOnce)
+{
+    const QImage atOnce = TLOADING().Image4->pixmap().toImage();
+    ASSERT_FALSE(atOnce.isNull());
+    DrawLoadingPictureAhead();
+    const QImage ahead = TLOADING().Image4->pixmap().toImage();
+    EXPECT_EQ(ahead, atOnce);
+    // Taken once: the next screen draws its own.
+    EXPECT_EQ(TLOADING().Image4->pixmap().toImage(), atOnce);
 }
 
 TEST(LoadingScreen, TheStartUpLoadingRunsOnce)

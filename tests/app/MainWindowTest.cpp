@@ -68,6 +68,7 @@ struct Recorder {
         s.displayLevel = [](int32_t) { return QStringLiteral("4"); };
         s.hideDatabaseStatus = [this] { log << QStringLiteral("hide status"); };
         s.hideLoadingScreen = [this] { log << QStringLiteral("hide loading"); };
+        s.finishStartupForms = [this] { log << QStringLiteral("finish start-up forms"); };
         return s;
     }
 };
@@ -302,7 +303,8 @@ TEST_F(MainWindowTest, AHandedOverFileIsOpenedOnlyWhenItIsARegularFile)
     EXPECT_TRUE(recorder.log.isEmpty());
     w.BoolCommandFileActive = false;
     w.WMCopyData(file);
-    EXPECT_EQ(recorder.log, QStringList{QStringLiteral("open ") + file});
+    // The forms still waiting behind the window are made before the project opens.
+    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("finish start-up forms"), QStringLiteral("open ") + file}));
     EXPECT_FALSE(w.BoolCommandFileActive);
 }
 

@@ -377,6 +377,26 @@ TEST_F(ActiveApplication, ShowsTheWindowOfTheApplicationCode)
     EXPECT_FALSE(ShowSimulatorWindow(107));
 }
 
+TEST_F(ActiveApplication, EachWindowIsCreatedOnTheFirstAskAndKept)
+{
+    DestroySimulatorForms();
+    const auto globalOf = [](int code) -> TSimulatorForm* {
+        const TSimulatorForm* forms[] = {SimTV1A, SimTV1B, SimTV1C, SimTV2A, SimTV2, SimTV3};
+        return const_cast<TSimulatorForm*>(forms[code - 101]);
+    };
+    for (int code = 101; code <= 106; ++code) {
+        EXPECT_EQ(globalOf(code), nullptr) << code;
+        TSimulatorForm* form = SimulatorWindowFor(code);
+        ASSERT_NE(form, nullptr) << code;
+        EXPECT_EQ(form, globalOf(code)) << code;
+        EXPECT_EQ(SimulatorWindowFor(code), form) << code;
+        EXPECT_FALSE(form->isVisible()) << code;
+    }
+    EXPECT_NE(dynamic_cast<TSimTV1A*>(SimulatorWindowFor(101)), nullptr);
+    EXPECT_NE(dynamic_cast<TSimTV3*>(SimulatorWindowFor(106)), nullptr);
+    EXPECT_EQ(SimulatorWindowFor(100), nullptr);
+}
+
 TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)
 {
     modal::ScriptedAnswers answers;
