@@ -114,7 +114,7 @@ SqlStatement::SqlStatement(sqlite3_stmt* stmt, SqlConnection* owner) : stmt_(stm
         if (!columns_.contains(name))
             columns_.insert(name, i);
     }
-    lastText_.resize(static_cast<std::size_t>(n));
+    recentTexts_.resize(static_cast<std::size_t>(n));
 }
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
@@ -131,7 +131,7 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
         owner_ = other.owner_;
         columns_ = std::move(other.columns_);
         asked_ = std::move(other.asked_);
-        lastText_ = std::move(other.lastText_);
+        recentTexts_ = std::move(other.recentTexts_);
         failed_ = other.failed_;
         done_ = other.done_;
         error_ = std::move(other.error_);
@@ -412,24 +412,26 @@ QString SqlStatement::textAt(int column) const
     if (!raw)
         return {};
     const int bytes = sqlite3_column_bytes(stmt_, column);
-    // Columns like categories and visibility masks repeat row after row:
+    // Columns like categories, visibility masks and choice names repeat:
     // the repeat costs no new string.
-    constexpr int kGiveUp = 8; // rows in a row with another text
-    if (static_cast<std::size_t>(column) >= lastText_.size())
+    constexpr int kGiveUp = 8; // rows in a row with a text not seen lately
+    if (bytes <= 0 || static_cast<std::size_t>(column) >= recentTexts_.size())
         return QString::fromUtf8(raw, bytes);
-    LastText& last = lastText_[static_cast<std::size_t>(column)];
-    if (last.misses >= kGiveUp)
+    RecentTexts& recent = recentTexts_[static_cast<std::size_t>(column)];
+    if (recent.misses >= kGiveUp)
         return QString::fromUtf8(raw, bytes);
-    if (sameAsciiText(raw, bytes, last.text)) {
-        last.misses = 0;
-        return last.text;
+    QString& slot = recent.texts[(static_cast<unsigned>(bytes) + static_cast<unsigned char>(raw[bytes - 1])) % 4];
+    if (sameAsciiText(raw, bytes, slot)) {
+        recent.misses = 0;
+        return slot;
     }
-    if (++last.misses >= kGiveUp) {
-        last.text.clear();
+    if (++recent.misses >= kGiveUp) {
+        for (QString& t : recent.texts)
+            t.clear();
         return QString::fromUtf8(raw, bytes);
     }
-    last.text = QString::fromUtf8(raw, bytes);
-    return last.text;
+    slot = QString::fromUtf8(raw, bytes);
+    return slot;
 }
 
 QByteArrayView SqlStatement::utf8At(int column) const

@@ -59,8 +59,8 @@ public:
     // The same by column position (columnOf gives it, -1 for a missing
     // column), for loops over many rows. A NULL reads as 0 or empty. The
     // number readers are false when the value is text that is no number.
-    // A text equal to the column's text of the row before shares its string
-    // (in columns where that happens).
+    // A text equal to one the column brought lately shares its string (in
+    // columns where that happens).
     int columnOf(const QString& name) const { return columnIndex(name); }
     bool int64At(int column, int64_t& value) const;
     bool realAt(int column, double& value) const;
@@ -79,13 +79,14 @@ private:
     SqlConnection* owner_ = nullptr;
     QHash<QString, int> columns_;       // lower-case name -> index
     mutable QHash<QString, int> asked_; // name as asked -> index (or -1)
-    // Per column, the text read last, and how many rows in a row brought
-    // another text: a column of unique texts is soon no longer compared.
-    struct LastText {
-        QString text;
+    // Per column, a few texts read lately (a slot per length and last byte),
+    // and how many rows in a row brought none of them: a column of unique
+    // texts is soon no longer compared.
+    struct RecentTexts {
+        QString texts[4];
         int misses = 0;
     };
-    mutable std::vector<LastText> lastText_;
+    mutable std::vector<RecentTexts> recentTexts_;
     bool failed_ = false;
     bool done_ = false;
     QString error_;

@@ -153,7 +153,8 @@ TEST(SqlText, RepeatedAndChangingTextsReadBackRowByRow)
     ASSERT_TRUE(db.open(dir.filePath("t.db"), {}, SqlConnection::Mode::Create));
     ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v TEXT)")));
     // Same bytes, same length with other letters, non-ASCII (the UTF-8 bytes
-    // of "ä" read as code points are "Ã¤"), bad UTF-8, empty and NULL.
+    // of "ä" read as code points are "Ã¤"), bad UTF-8, empty and NULL, a few
+    // texts in turn and two texts of one remembered place.
     const std::pair<const char*, const char*> rows[] = {{"1", "'5555'"},
                                                         {"2", "'5555'"},
                                                         {"3", "'5556'"},
@@ -168,11 +169,25 @@ TEST(SqlText, RepeatedAndChangingTextsReadBackRowByRow)
                                                         {"12", "NULL"},
                                                         {"13", "''"},
                                                         {"14", "'5555'"},
-                                                        {"15", "'5555 '"}};
+                                                        {"15", "'5555 '"},
+                                                        {"16", "'Choice 0'"},
+                                                        {"17", "'Choice 1'"},
+                                                        {"18", "'Choice 2'"},
+                                                        {"19", "'Choice 3'"},
+                                                        {"20", "'Choice 0'"},
+                                                        {"21", "'Choice 1'"},
+                                                        {"22", "'Choice 4'"},
+                                                        {"23", "'Choice 0'"},
+                                                        {"24", "'5555'"},
+                                                        {"25", "'5559'"},
+                                                        {"26", "'5555'"}};
     for (const auto& [n, v] : rows)
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(n, v)));
-    const QString expected[] = {"5555", "5555", "5556", "ä", "ä",    "a",    QString(QChar(0xFFFD)), "ä", "Ã¤",
-                                "ä",    "",     {},     "",  "5555", "5555 "};
+    const QString expected[] = {
+        "5555",     "5555",     "5556",     "ä",        "ä",        "a",        QString(QChar(0xFFFD)),
+        "ä",        "Ã¤",       "ä",        "",         {},         "",         "5555",
+        "5555 ",    "Choice 0", "Choice 1", "Choice 2", "Choice 3", "Choice 0", "Choice 1",
+        "Choice 4", "Choice 0", "5555",     "5559",     "5555"};
     SqlStatement s = db.prepare(QStringLiteral("SELECT v FROM t ORDER BY n"));
     const int v = s.columnOf(QStringLiteral("v"));
     for (const QString& e : expected) {
