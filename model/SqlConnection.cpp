@@ -506,6 +506,8 @@ void SqlConnection::swap(SqlConnection& other) noexcept
     path_.swap(other.path_);
     error_.swap(other.error_);
     cache_.swap(other.cache_);
+    lastCachedSql_.swap(other.lastCachedSql_);
+    std::swap(lastCached_, other.lastCached_);
     failedStatement_.swap(other.failedStatement_);
     // Prepared statements report their errors to the connection that holds them.
     for (SqlConnection* holder : {this, &other}) {
@@ -519,6 +521,8 @@ void SqlConnection::swap(SqlConnection& other) noexcept
 void SqlConnection::close()
 {
     cache_.clear();
+    lastCachedSql_.clear();
+    lastCached_ = nullptr;
     failedStatement_.reset();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -574,15 +578,23 @@ SqlStatement SqlConnection::prepare(const QString& sql)
 
 SqlStatement* SqlConnection::cached(const QString& sql)
 {
+    if (lastCached_ && sql == lastCachedSql_) {
+        lastCached_->reset();
+        return lastCached_;
+    }
     auto it = cache_.find(sql);
     if (it != cache_.end()) {
         (*it)->reset();
-        return it->get();
+        lastCachedSql_ = sql;
+        lastCached_ = it->get();
+        return lastCached_;
     }
     auto statement = std::make_shared<SqlStatement>(prepare(sql));
-    if (statement->isValid())
+    if (statement->isValid()) {
         cache_.insert(sql, statement);
-    else
+        lastCachedSql_ = sql;
+        lastCached_ = statement.get();
+    } else
         failedStatement_ = statement;
     return statement.get();
 }

@@ -142,6 +142,9 @@ private:
     QString path_;
     QString error_;
     QHash<QString, std::shared_ptr<SqlStatement>> cache_;
+    // The statement asked for last, for a query asked again and again.
+    QString lastCachedSql_;
+    SqlStatement* lastCached_ = nullptr;
     std::shared_ptr<SqlStatement> failedStatement_;
 };
 
