@@ -618,6 +618,20 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
 namespace
 {
 
+// As Set_Optional_Attribute, with the value given or attribute k of a line.
+[[gnu::always_inline]] inline bool setValue(TScriptableInteger& Field, int32_t value)
+{
+    if (value == Field.loiValue)
+        return false;
+    Field.SetValue(value);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool setAttribute(TScriptableInteger& Field, const TParameterLineFields& fields, int k)
+{
+    return (fields.Present >> k) & 1 ? setValue(Field, fields.Attributes[k]) : false;
+}
+
 // Applies a parameter line's fields to the drive of the device counted last.
 int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash,
                        const TParameterLineFields& fields)
@@ -646,23 +660,23 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
-    Set_Optional_Attribute(p.default_value, attributeOf(fields, 0));
+    setAttribute(p.default_value, fields, 0);
     const QStringView own = p.Parameter_Number;
     const bool keepsDisplayFlag =
         (!own.isEmpty() && (own[0] == u'Q' || own[0] == u'q')) || caselessEqual(own, u"C6-07");
     if (!keepsDisplayFlag)
-        Set_Optional_Attribute(p.Display_Flag, attributeOf(fields, 1));
-    TOptionalInteger displayType = attributeOf(fields, 2);
-    if (!libraryServed && displayType.blnHasValue && displayType.loiValue == 12)
-        displayType.SetValue(212);
-    Set_Optional_Attribute(p.Display_Type, displayType);
-    Set_Optional_Attribute(p.Max, attributeOf(fields, 3));
-    Set_Optional_Attribute(p.Min, attributeOf(fields, 4));
-    Set_Optional_Attribute(p.Previous_Value, attributeOf(fields, 5));
-    if (Set_Optional_Attribute(p.Select_Id, attributeOf(fields, 6)))
+        setAttribute(p.Display_Flag, fields, 1);
+    if (!libraryServed && fields.Present & (1u << 2) && fields.Attributes[2] == 12)
+        setValue(p.Display_Type, 212);
+    else
+        setAttribute(p.Display_Type, fields, 2);
+    setAttribute(p.Max, fields, 3);
+    setAttribute(p.Min, fields, 4);
+    setAttribute(p.Previous_Value, fields, 5);
+    if (setAttribute(p.Select_Id, fields, 6))
         callOr(services.Create_Parameter_Select_ListDB, false, device, drive, index, TScriptableValueMode::svmValue,
                false);
-    if (Set_Optional_Attribute(p.Unit_Id, attributeOf(fields, 7)))
+    if (setAttribute(p.Unit_Id, fields, 7))
         callOr(services.ApplyUnitToParameter, false, drive, index, TScriptableValueMode::svmValue);
 
     if (!libraryServed) {
