@@ -454,6 +454,16 @@ template <bool Terminated> [[gnu::always_inline]] inline ScannedNumber scanNumbe
 
 enum class PlainLine { Other, Refused, Parsed };
 
+// Four characters as one word.
+[[gnu::always_inline]] constexpr uint64_t tagWord(const char16_t* t)
+{
+    return uint64_t(t[0]) | uint64_t(t[1]) << 16 | uint64_t(t[2]) << 32 | uint64_t(t[3]) << 48;
+}
+
+// The tags of kAttributes with their ":", as words.
+constexpr uint64_t kTagWords[8] = {tagWord(u"DEF:"), tagWord(u"DFL:"), tagWord(u"DTY:"), tagWord(u"MAX:"),
+                                   tagWord(u"MIN:"), tagWord(u"PRV:"), tagWord(u"SID:"), tagWord(u"UID:")};
+
 // A line as the writer writes it: "number=value;" and nothing but tags
 // "TAG:value;" after it, read in one sweep. For other lines Fields is left
 // in no particular state. A refused line (a value out of range, an unknown
@@ -473,11 +483,21 @@ template <bool Terminated> PlainLine parsePlainLine(QStringView line, TParameter
     qsizetype i = fileValue.end;
     uint32_t present = 0;
     bool refused = false;
+    // The writer writes the tags in their order: the one after the last is
+    // tried first.
+    int expected = 0;
     while (i < n) {
-        if (n - i < 6 || !isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) ||
-            line[i + 3] != u':')
+        if (n - i < 6)
             return PlainLine::Other;
-        const int index = tagIndex(line.sliced(i, 4));
+        int index = -1;
+        if (expected < 8 && tagWord(line.utf16() + i) == kTagWords[expected]) {
+            index = expected;
+        } else {
+            if (!isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) || line[i + 3] != u':')
+                return PlainLine::Other;
+            index = tagIndex(line.sliced(i, 4));
+        }
+        expected = index + 1;
         const ScannedNumber value = scanNumber<Terminated>(line, i + 4);
         if (value.end == 0)
             return PlainLine::Other;
