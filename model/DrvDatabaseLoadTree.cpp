@@ -38,7 +38,9 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
     const int32_t n = std::min(d.Number_of_Parameters, kMaxParameters);
     PARAMETER_GROUP& tree = d.Parameter_Group_Tree;
 
-    // Phase 1: a main group where both the category and the letter change.
+    // Phase 1: a main group where both the category and the letter change,
+    // and the number-order table in loading order.
+    Parameter_Sort_Array& order = Parameter_Sort_Table[Drive_Record];
     d.Num_of_Main_Groups_Sorted = 0;
     int32_t previousCategory = -1;
     QChar previousLetter; // no letter equals it
@@ -47,6 +49,8 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
     startSteps(n);
     for (int32_t i = 1; i <= n; ++i) {
         PRM_Rec& p = *d.Parameters[i];
+        order[i].index = i;
+        order[i].PRMNUM = p.Parameter_Number;
         if (p.Menu != u'-' && !p.Tuning_Prm) {
             if (p.Category_ID != previousCategory && (!anyLetter || p.Menu != previousLetter) && p.Category_ID != 0) {
                 previousCategory = p.Category_ID;
@@ -64,11 +68,6 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
     }
     stepsDone();
 
-    Parameter_Sort_Array& order = Parameter_Sort_Table[Drive_Record];
-    for (int32_t i = 1; i <= n; ++i) {
-        order[i].index = i;
-        order[i].PRMNUM = d.Parameters[i]->Parameter_Number;
-    }
     if (v.boolExternalFileUsed) {
         Sort_Main_Group_Items(d.Sorted_Main_Groups, 1, d.Num_of_Main_Groups_Sorted);
         Sort_Parameter_Numbers(order, 1, n);
