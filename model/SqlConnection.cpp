@@ -347,14 +347,15 @@ bool SqlStatement::int64At(int column, int64_t& value) const
     value = 0;
     if (!stmt_ || column < 0)
         return false;
-    switch (sqlite3_column_type(stmt_, column)) {
+    sqlite3_value* cell = sqlite3_column_value(stmt_, column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL:
         return true;
     case SQLITE_INTEGER:
-        value = sqlite3_column_int64(stmt_, column);
+        value = sqlite3_value_int64(cell);
         return true;
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(stmt_, column);
+        const double d = sqlite3_value_double(cell);
         if (!(d > -9.2e18 && d < 9.2e18))
             return false;
         value = static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
@@ -384,12 +385,13 @@ bool SqlStatement::realAt(int column, double& value) const
     value = 0.0;
     if (!stmt_ || column < 0)
         return false;
-    switch (sqlite3_column_type(stmt_, column)) {
+    sqlite3_value* cell = sqlite3_column_value(stmt_, column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL:
         return true;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        value = sqlite3_column_double(stmt_, column);
+        value = sqlite3_value_double(cell);
         return true;
     default: {
         const QString t = textAt(column).trimmed();
@@ -406,12 +408,15 @@ bool SqlStatement::realAt(int column, double& value) const
 
 QString SqlStatement::textAt(int column) const
 {
-    if (!stmt_ || column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+    if (!stmt_ || column < 0)
         return {};
-    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    sqlite3_value* cell = sqlite3_column_value(stmt_, column);
+    if (sqlite3_value_type(cell) == SQLITE_NULL)
+        return {};
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(cell));
     if (!raw)
         return {};
-    const int bytes = sqlite3_column_bytes(stmt_, column);
+    const int bytes = sqlite3_value_bytes(cell);
     // Columns like categories, visibility masks and choice names repeat:
     // the repeat costs no new string.
     constexpr int kGiveUp = 8; // rows in a row with a text not seen lately
@@ -436,10 +441,13 @@ QString SqlStatement::textAt(int column) const
 
 QByteArrayView SqlStatement::utf8At(int column) const
 {
-    if (!stmt_ || column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+    if (!stmt_ || column < 0)
         return {};
-    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return raw ? QByteArrayView(raw, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+    sqlite3_value* cell = sqlite3_column_value(stmt_, column);
+    if (sqlite3_value_type(cell) == SQLITE_NULL)
+        return {};
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    return raw ? QByteArrayView(raw, sqlite3_value_bytes(cell)) : QByteArrayView();
 }
 
 QStringList SqlStatement::columnNames() const

@@ -60,7 +60,9 @@ public:
     // column), for loops over many rows. A NULL reads as 0 or empty. The
     // number readers are false when the value is text that is no number.
     // A text equal to one the column brought lately shares its string (in
-    // columns where that happens).
+    // columns where that happens). They read the cell once and then its
+    // value without the connection's lock: a connection and its statements
+    // are used by one thread at a time.
     int columnOf(const QString& name) const { return columnIndex(name); }
     bool int64At(int column, int64_t& value) const;
     bool realAt(int column, double& value) const;
