@@ -201,6 +201,62 @@ TEST(SqlText, RepeatedAndChangingTextsReadBackRowByRow)
     EXPECT_FALSE(s.next());
 }
 
+TEST(SqlCells, NumbersAndTextsReadByPlaceInEitherOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SqlConnection db;
+    ASSERT_TRUE(db.open(dir.filePath("c.db"), {}, SqlConnection::Mode::Create));
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v)")));
+    struct Cell {
+        const char* sql;
+        bool wholeOk;
+        int64_t whole;
+        bool realOk;
+        double real;
+        QString text;
+    };
+    const Cell cells[] = {{"42", true, 42, true, 42.0, "42"},
+                          {"2.5", true, 3, true, 2.5, "2.5"},
+                          {"-2.5", true, -3, true, -2.5, "-2.5"},
+                          {"1e30", false, 0, true, 1e30, "1.0e+30"},
+                          {"' 17 '", true, 17, true, 17.0, " 17 "},
+                          {"'1e3'", true, 1000, true, 1000.0, "1e3"},
+                          {"'12abc'", false, 0, false, 0.0, "12abc"},
+                          {"''", true, 0, true, 0.0, ""},
+                          {"NULL", true, 0, true, 0.0, {}}};
+    int n = 0;
+    for (const Cell& c : cells)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(++n).arg(c.sql)));
+    for (const bool textFirst : {false, true}) {
+        SqlStatement s = db.prepare(QStringLiteral("SELECT v FROM t ORDER BY n"));
+        for (const Cell& c : cells) {
+            ASSERT_TRUE(s.next());
+            QString text;
+            if (textFirst)
+                text = s.textAt(0);
+            int64_t whole = -1;
+            double real = -1.0;
+            EXPECT_EQ(s.int64At(0, whole), c.wholeOk) << c.sql;
+            EXPECT_EQ(whole, c.whole) << c.sql;
+            EXPECT_EQ(s.realAt(0, real), c.realOk) << c.sql;
+            EXPECT_DOUBLE_EQ(real, c.real) << c.sql;
+            if (!textFirst)
+                text = s.textAt(0);
+            EXPECT_EQ(text, c.text) << c.sql;
+            EXPECT_EQ(text.isNull(), c.text.isNull()) << c.sql;
+            EXPECT_EQ(QString::fromUtf8(s.utf8At(0)), c.text) << c.sql;
+        }
+        EXPECT_FALSE(s.next());
+    }
+    // A column that is not there reads as nothing.
+    SqlStatement s = db.prepare(QStringLiteral("SELECT v FROM t"));
+    ASSERT_TRUE(s.next());
+    int64_t whole = -1;
+    EXPECT_FALSE(s.int64At(-1, whole));
+    EXPECT_TRUE(s.textAt(5).isNull());
+}
+
 TEST(SqlReadTransactionTest, HoldsTheFileUntilItEndsAndLeavesAnOuterTransactionOpen)
 {
     QTemporaryDir dir;
