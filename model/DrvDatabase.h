@@ -192,6 +192,9 @@ private:
     void readConversionEntries(SqlStatement& rows, const char* function);
     // "file/table" of the conversion tables reported unreadable.
     QStringList conversionTablesReported_;
+    // The query text of the selection table asked last, made once per table.
+    QString selectionTable_;
+    QString selectionQuery_;
 
     // Steps of the drive loader; they end a load early by the exceptions of
     // DrvDatabaseLoad.h.

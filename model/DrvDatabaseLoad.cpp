@@ -98,6 +98,8 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
     } mirrorReset{Drive_Record};
 
     const bool library = v->boolExternalDLLUsed;
+    // The drive's tables, lists and group titles are read in one go.
+    const SqlReadTransaction reading(MAINDB);
     try {
         if (library) {
             loadLibraryParameters(Drive_Record);

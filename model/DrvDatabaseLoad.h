@@ -26,7 +26,8 @@ bool DefinitionFileServed(const Drive_Prm_Array& d);
 // Lets the windows repaint and a click on Abort through.
 void ServiceMessages();
 // Whether a loop over records is due to show its progress and service the
-// message queue: every 10 ms, and at the first record after Restart.
+// message queue: every 10 ms (the clock is read at every 16th record), and
+// at the first record after Restart.
 class LoadPacer
 {
 public:
@@ -108,15 +109,18 @@ private:
 };
 
 // The first parameter of each number (upper-cased), for the monitors' tags.
+// The table is made at the first question: most monitors name no parameter.
 class ParameterNumbers
 {
 public:
-    explicit ParameterNumbers(const Drive_Prm_Array& d);
+    explicit ParameterNumbers(const Drive_Prm_Array& d) : d_(d) {}
     // The index of the first parameter numbered Tag, 0 when none.
     int32_t find(const QString& Tag) const;
 
 private:
-    QHash<QString, int32_t> first_;
+    const Drive_Prm_Array& d_;
+    mutable bool made_ = false;
+    mutable QHash<QString, int32_t> first_;
 };
 
 } // namespace drive_load

@@ -63,9 +63,19 @@ QElapsedTimer& pacerClock()
 }
 } // namespace
 
+namespace
+{
+// Records since the clock was last read: a record takes microseconds, so
+// the clock is read at every 16th.
+int pacerSkipped = 0;
+} // namespace
+
 bool LoadPacer::Due()
 {
     QElapsedTimer& clock = pacerClock();
+    if (clock.isValid() && ++pacerSkipped < 16)
+        return false;
+    pacerSkipped = 0;
     if (clock.isValid() && clock.elapsed() < 10)
         return false;
     clock.start();
@@ -75,6 +85,7 @@ bool LoadPacer::Due()
 void LoadPacer::Restart()
 {
     pacerClock().invalidate();
+    pacerSkipped = 0;
 }
 
 void CheckAbort()
@@ -145,7 +156,7 @@ void setMenuLetters(PRM_Rec& p)
 {
     p.Menu = p.Parameter_Number.at(0);
     p.Menu_Sub = p.Parameter_Number.at(1);
-    p.PRMNUM = static_cast<uint16_t>(p.Parameter_Number.mid(3, 2).toInt());
+    p.PRMNUM = static_cast<uint16_t>(QStringView(p.Parameter_Number).mid(3, 2).toInt());
 }
 
 void clearMenuLetters(PRM_Rec& p)
@@ -209,7 +220,7 @@ void ApplyMonitorVisibility(MON_Rec& m, bool fromTable)
     if (shown) {
         m.Menu = n[0];
         m.Menu_Sub = n[1];
-        m.PRMNUM = static_cast<uint16_t>(n.mid(3, 2).toInt());
+        m.PRMNUM = static_cast<uint16_t>(QStringView(n).mid(3, 2).toInt());
         m.Visible_Mon = true;
         m.Enabled_Mon = true;
         m.Refresh_Mon = true;
@@ -549,18 +560,17 @@ void TableRows::fail(const QString& what) const
     throw ReadFailure(QStringLiteral("%1: %2").arg(table_, what));
 }
 
-ParameterNumbers::ParameterNumbers(const Drive_Prm_Array& d)
-{
-    const int32_t n = std::min(d.Number_of_Parameters, kMaxParameters);
-    first_.reserve(n);
-    // Backwards, so that of two parameters with one number the first stays.
-    for (int32_t i = n; i >= 1; --i)
-        if (const PRM_Rec* p = d.Parameters[i])
-            first_.insert(p->Parameter_Number.toUpper(), i);
-}
-
 int32_t ParameterNumbers::find(const QString& Tag) const
 {
+    if (!made_) {
+        made_ = true;
+        const int32_t n = std::min(d_.Number_of_Parameters, kMaxParameters);
+        first_.reserve(n);
+        // Backwards, so that of two parameters with one number the first stays.
+        for (int32_t i = n; i >= 1; --i)
+            if (const PRM_Rec* p = d_.Parameters[i])
+                first_.insert(p->Parameter_Number.toUpper(), i);
+    }
     return first_.value(Tag.toUpper(), 0);
 }
 

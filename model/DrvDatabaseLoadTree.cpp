@@ -65,8 +65,10 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
     stepsDone();
 
     Parameter_Sort_Array& order = Parameter_Sort_Table[Drive_Record];
-    for (int32_t i = 1; i <= n; ++i)
-        order[i] = {i, d.Parameters[i]->Parameter_Number};
+    for (int32_t i = 1; i <= n; ++i) {
+        order[i].index = i;
+        order[i].PRMNUM = d.Parameters[i]->Parameter_Number;
+    }
     if (v.boolExternalFileUsed) {
         Sort_Main_Group_Items(d.Sorted_Main_Groups, 1, d.Num_of_Main_Groups_Sorted);
         Sort_Parameter_Numbers(order, 1, n);
@@ -89,19 +91,23 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
             addItem(tree, title, rootTitle, id, 1)->PARAMETER_GROUP = true;
 
     // Phase 2: sub groups in number order, and every visible parameter's ids.
-    QString previousKey = QStringLiteral("@@");
+    // The key of the last sub group, as its two letters ("@@" before the first).
+    QChar previousMenu = u'@';
+    QChar previousSub = u'@';
     d.Num_of_Sub_Groups_Sorted = 0;
     int32_t currentSub = -1;
     int32_t currentGroup = -1;
     // The ids of each key's sub group, for a key met again later.
     QHash<QString, std::pair<int32_t, int32_t>> subGroupOf;
+    subGroupOf.reserve(kMaxSortedGroups);
     setStatusText(siLang1.text(QStringLiteral("IDS_12")));
     startSteps(n);
     for (int32_t k = 1; k <= n; ++k) {
         PRM_Rec& p = *d.Parameters[order[k].index];
-        const QString key = QString(p.Menu) + p.Menu_Sub;
-        if (key != previousKey && p.Category_ID != 0 && p.Visible_Prm) {
-            previousKey = key;
+        if ((p.Menu != previousMenu || p.Menu_Sub != previousSub) && p.Category_ID != 0 && p.Visible_Prm) {
+            previousMenu = p.Menu;
+            previousSub = p.Menu_Sub;
+            const QString key = QString(p.Menu) + p.Menu_Sub;
             bool listed = false;
             for (int32_t j = 1; j <= d.Num_of_Sub_Groups_Sorted && !listed; ++j)
                 listed = d.Sorted_Sub_Groups[j].Node_Name == key;

@@ -12,8 +12,34 @@
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 
+#include <QVarLengthArray>
+
 namespace
 {
+
+// A selection value of plain digits (decimal, or hexadecimal for a
+// hexadecimal parameter) short enough for no overflow, read from its bytes;
+// false for any other text, which TryStrToInt reads.
+bool plainSelectionValue(QByteArrayView text, bool hexadecimal, int32_t& value)
+{
+    if (text.isEmpty() || text.size() > (hexadecimal ? 7 : 9))
+        return false;
+    int32_t v = 0;
+    for (const char c : text) {
+        int32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hexadecimal && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hexadecimal && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        v = v * (hexadecimal ? 16 : 10) + digit;
+    }
+    value = v;
+    return true;
+}
 
 void clearSelections(PRM_Rec& p, TScriptableValueMode m)
 {
@@ -114,36 +140,56 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
     }
     clearSelections(p, Mode);
 
-    // Rows in the order of their Val text read as a hexadecimal number.
-    SqlStatement* rows = MAINDB.cached(
-        QStringLiteral(
-            "SELECT \"ActionType\", \"Val\", \"SelectName\", \"ControlDisp\" FROM %1 WHERE \"SelectID\" = ?1 "
-            "ORDER BY \"SelectID\", HEXVAL(\"Val\"), rowid")
-            .arg(QuotedSqlIdentifier(table)));
+    // Rows in the order of their Val text read as a hexadecimal number; the
+    // columns by their place in the query.
+    if (table != selectionTable_) {
+        selectionQuery_ =
+            QStringLiteral(
+                "SELECT \"ActionType\", \"Val\", \"SelectName\", \"ControlDisp\" FROM %1 WHERE \"SelectID\" = ?1 "
+                "ORDER BY \"SelectID\", HEXVAL(\"Val\"), rowid")
+                .arg(QuotedSqlIdentifier(table));
+        selectionTable_ = table;
+    }
+    enum { ActionType, Val, SelectName, ControlDisp };
+    SqlStatement* rows = MAINDB.cached(selectionQuery_);
     rows->bind(1, selectId);
     const bool hexadecimal = p.Display_Type.Value() % 1000 == 5;
-    int32_t count = 0;
+    // The entries are gathered first, so that each array of the list grows
+    // once to its length.
+    struct Entry {
+        QString text;
+        QString visibility;
+        int32_t value;
+    };
+    QVarLengthArray<Entry, 16> entries;
     p.Selections.SelectionEditType = 0;
     while (rows->next()) {
-        const int32_t action = rows->integer(QStringLiteral("ActionType"));
+        int64_t action = 0;
+        if (!rows->int64At(ActionType, action) || action < INT32_MIN || action > INT32_MAX)
+            action = 0;
         if (action == 200 || action == 201) {
             p.Selections.SelectionEditType = 1;
             continue;
         }
-        const QString text = rows->text(QStringLiteral("Val")).trimmed();
         int32_t value = 0;
-        if (!TryStrToInt(hexadecimal ? u'$' + text : text, value)) {
-            DatabaseDiagnostic(QStringLiteral(">> %1: selection value \"%2\" is not a number (%3)")
-                                   .arg(p.Parameter_Number, text, table));
-            continue;
+        if (!plainSelectionValue(rows->utf8At(Val), hexadecimal, value)) {
+            const QString text = rows->textAt(Val).trimmed();
+            if (!TryStrToInt(hexadecimal ? u'$' + text : text, value)) {
+                DatabaseDiagnostic(QStringLiteral(">> %1: selection value \"%2\" is not a number (%3)")
+                                       .arg(p.Parameter_Number, text, table));
+                continue;
+            }
         }
         if (p.Limit_Check != 1 && (value < p.Min.Value() || value > p.Max.Value()))
             continue;
-        if (count >= kMaxSelections)
+        if (entries.size() >= kMaxSelections)
             break;
-        ++count;
-        setEntry(p, Mode, count, rows->text(QStringLiteral("SelectName")), rows->text(QStringLiteral("ControlDisp")),
-                 value);
+        entries.append({rows->textAt(SelectName), rows->textAt(ControlDisp), value});
+    }
+    int32_t count = static_cast<int32_t>(entries.size());
+    for (int32_t k = count; k >= 1; --k) {
+        const Entry& e = entries[k - 1];
+        setEntry(p, Mode, k, e.text, e.visibility, e.value);
     }
     const bool failed = rows->failed();
     const QString why = rows->errorText();

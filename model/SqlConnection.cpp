@@ -17,6 +17,37 @@ QString lastError(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// The common case of HEXVAL without a string: an optional "&H", "0x" or "$"
+// and one to eight hexadecimal digits, nothing else. False for anything
+// else, which HexTextToInt reads.
+bool plainHexDigits(const char* raw, int bytes, int32_t& value)
+{
+    int i = 0;
+    if (bytes >= 2 &&
+        ((raw[0] == '&' && (raw[1] == 'H' || raw[1] == 'h')) || (raw[0] == '0' && (raw[1] == 'x' || raw[1] == 'X'))))
+        i = 2;
+    else if (bytes >= 1 && raw[0] == '$')
+        i = 1;
+    if (bytes - i < 1 || bytes - i > 8)
+        return false;
+    uint32_t v = 0;
+    for (; i < bytes; ++i) {
+        const char c = raw[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = uint32_t(c - 'A' + 10);
+        else
+            return false;
+        v = v << 4 | digit;
+    }
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
 void hexValFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -26,10 +57,31 @@ void hexValFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int bytes = sqlite3_value_bytes(argv[0]);
     int32_t value = 0;
+    if (raw && plainHexDigits(raw, bytes, value)) {
+        sqlite3_result_int(context, value);
+        return;
+    }
     if (raw && HexTextToInt(QString::fromUtf8(raw, bytes), value))
         sqlite3_result_int(context, value);
     else
         sqlite3_result_null(context);
+}
+
+// Whether the UTF-8 bytes are ASCII and spell the string.
+bool sameAsciiText(const char* raw, int bytes, const QString& text)
+{
+    if (bytes <= 0 || text.size() != bytes)
+        return false;
+    const QChar* t = text.constData();
+    // Numbered names differ at their end: that is looked at first.
+    if (t[bytes - 1].unicode() != static_cast<unsigned char>(raw[bytes - 1]))
+        return false;
+    for (int i = 0; i < bytes; ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (c >= 0x80 || t[i].unicode() != c)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -62,6 +114,7 @@ SqlStatement::SqlStatement(sqlite3_stmt* stmt, SqlConnection* owner) : stmt_(stm
         if (!columns_.contains(name))
             columns_.insert(name, i);
     }
+    lastText_.resize(static_cast<std::size_t>(n));
 }
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
@@ -78,6 +131,7 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
         owner_ = other.owner_;
         columns_ = std::move(other.columns_);
         asked_ = std::move(other.asked_);
+        lastText_ = std::move(other.lastText_);
         failed_ = other.failed_;
         done_ = other.done_;
         error_ = std::move(other.error_);
@@ -268,11 +322,7 @@ double SqlStatement::real(const QString& name, double defaultValue) const
 
 QString SqlStatement::text(const QString& name) const
 {
-    const int i = columnIndex(name);
-    if (i < 0 || !stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL)
-        return {};
-    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return raw ? QString::fromUtf8(raw, sqlite3_column_bytes(stmt_, i)) : QString();
+    return textAt(columnIndex(name));
 }
 
 QVariant SqlStatement::value(const QString& name) const
@@ -359,7 +409,35 @@ QString SqlStatement::textAt(int column) const
     if (!stmt_ || column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL)
         return {};
     const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return raw ? QString::fromUtf8(raw, sqlite3_column_bytes(stmt_, column)) : QString();
+    if (!raw)
+        return {};
+    const int bytes = sqlite3_column_bytes(stmt_, column);
+    // Columns like categories and visibility masks repeat row after row:
+    // the repeat costs no new string.
+    constexpr int kGiveUp = 8; // rows in a row with another text
+    if (static_cast<std::size_t>(column) >= lastText_.size())
+        return QString::fromUtf8(raw, bytes);
+    LastText& last = lastText_[static_cast<std::size_t>(column)];
+    if (last.misses >= kGiveUp)
+        return QString::fromUtf8(raw, bytes);
+    if (sameAsciiText(raw, bytes, last.text)) {
+        last.misses = 0;
+        return last.text;
+    }
+    if (++last.misses >= kGiveUp) {
+        last.text.clear();
+        return QString::fromUtf8(raw, bytes);
+    }
+    last.text = QString::fromUtf8(raw, bytes);
+    return last.text;
+}
+
+QByteArrayView SqlStatement::utf8At(int column) const
+{
+    if (!stmt_ || column < 0 || sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+        return {};
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return raw ? QByteArrayView(raw, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
 }
 
 QStringList SqlStatement::columnNames() const
@@ -554,4 +632,27 @@ void SqlConnection::rollback()
     const QString keep = error_;
     exec(QStringLiteral("ROLLBACK"));
     error_ = keep;
+}
+
+// ---- SqlReadTransaction
+
+SqlReadTransaction::SqlReadTransaction(SqlConnection& db) : db_(db)
+{
+    if (!db.isOpen() || !sqlite3_get_autocommit(db.handle()))
+        return;
+    const QString keep = db.errorText();
+    if (db.exec(QStringLiteral("BEGIN")))
+        handle_ = db.handle();
+    db.setErrorText(keep);
+}
+
+SqlReadTransaction::~SqlReadTransaction()
+{
+    // Only on the connection it began on, if that is still open and in it.
+    if (!handle_ || db_.handle() != handle_ || sqlite3_get_autocommit(handle_))
+        return;
+    const QString keep = db_.errorText();
+    if (!db_.exec(QStringLiteral("COMMIT")))
+        db_.rollback();
+    db_.setErrorText(keep);
 }

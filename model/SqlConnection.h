@@ -3,12 +3,14 @@
 // sqlite3 C API), with prepared statements whose values are always bound.
 // Table names are never taken from outside: SqlIdentifier.h checks them.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,10 +59,15 @@ public:
     // The same by column position (columnOf gives it, -1 for a missing
     // column), for loops over many rows. A NULL reads as 0 or empty. The
     // number readers are false when the value is text that is no number.
+    // A text equal to the column's text of the row before shares its string
+    // (in columns where that happens).
     int columnOf(const QString& name) const { return columnIndex(name); }
     bool int64At(int column, int64_t& value) const;
     bool realAt(int column, double& value) const;
     QString textAt(int column) const;
+    // The UTF-8 bytes of the value as text (empty for a NULL), valid until the
+    // next step: for values read without a string.
+    QByteArrayView utf8At(int column) const;
 
 private:
     friend class SqlConnection;
@@ -72,6 +79,13 @@ private:
     SqlConnection* owner_ = nullptr;
     QHash<QString, int> columns_;       // lower-case name -> index
     mutable QHash<QString, int> asked_; // name as asked -> index (or -1)
+    // Per column, the text read last, and how many rows in a row brought
+    // another text: a column of unique texts is soon no longer compared.
+    struct LastText {
+        QString text;
+        int misses = 0;
+    };
+    mutable std::vector<LastText> lastText_;
     bool failed_ = false;
     bool done_ = false;
     QString error_;
@@ -128,6 +142,22 @@ private:
     QString error_;
     QHash<QString, std::shared_ptr<SqlStatement>> cache_;
     std::shared_ptr<SqlStatement> failedStatement_;
+};
+
+// One read transaction over a run of queries, ended with the object: the
+// file is locked and checked for changes once instead of for every query.
+// Does nothing on a closed connection or inside a transaction already.
+class SqlReadTransaction
+{
+public:
+    explicit SqlReadTransaction(SqlConnection& db);
+    ~SqlReadTransaction();
+    SqlReadTransaction(const SqlReadTransaction&) = delete;
+    SqlReadTransaction& operator=(const SqlReadTransaction&) = delete;
+
+private:
+    SqlConnection& db_;
+    sqlite3* handle_ = nullptr; // the connection it began on
 };
 
 // The value of a hexadecimal text ("1F", "&H1F", "$1F"), as the SQL function

@@ -7,7 +7,9 @@
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using db_test::baseSql;
 using db_test::seriesSql;
@@ -28,7 +30,16 @@ public:
                 "INSERT INTO A_ParamSelect (ParamSelectID, SelectID, SelectNameID, Val, ActionType, ControlDisp) "
                 "VALUES\n"
                 "  (1, 5, 2, '10', 0, '111'), (2, 5, 1, 'A', 0, '110'),\n"
-                "  (3, 6, 1, '0', 0, ''), (4, 6, 2, '2', 0, ''), (5, 6, 1, '4', 0, ''), (6, 6, 3, '1', 200, '');\n"
+                "  (3, 6, 1, '0', 0, ''), (4, 6, 2, '2', 0, ''), (5, 6, 1, '4', 0, ''), (6, 6, 3, '1', 200, ''),\n"
+                // Values spelled in every way a list may hold them: 7 decimal, 8 hexadecimal.
+                "  (10, 7, 1, ' 12 ', 0, ''), (11, 7, 1, '+5', 0, ''), (12, 7, 1, '007', 0, ''),\n"
+                "  (13, 7, 1, '123456789', 0, ''), (14, 7, 1, '2147483647', 0, ''), (15, 7, 1, '0x1A', 0, ''),\n"
+                "  (16, 7, 1, '1F', 0, ''), (17, 7, 1, '-3', 0, ''), (18, 7, 1, '2147483648', 0, ''),\n"
+                "  (19, 7, 1, '', 0, ''), (20, 7, 1, NULL, 0, ''), (21, 7, 1, '٣', 0, ''),\n"
+                "  (30, 8, 1, 'ff', 0, ''), (31, 8, 1, 'FFFFFFFF', 0, ''), (32, 8, 1, '7fffffff', 0, ''),\n"
+                "  (33, 8, 1, ' a ', 0, ''), (34, 8, 1, '0x10', 0, ''), (35, 8, 1, '$1', 0, ''),\n"
+                "  (36, 8, 1, 'G', 0, ''), (37, 8, 1, '1234567', 0, ''), (38, 8, 1, '12345678', 0, ''),\n"
+                "  (39, 8, 1, '100000000', 0, '');\n"
                 "INSERT INTO StrCategory_Main VALUES (7, 1000, 'B1', 'Basic', 'B'), (7, 1010, 'b2', 'Two A', ''),\n"
                 "  (7, 1020, 'B2', 'Two B', ''), (7, 1000, 'X9', 'Only here', '');\n");
         ASSERT_TRUE(open());
@@ -77,6 +88,23 @@ TEST_F(SelectionLists, HexadecimalValuesInTheirNumericOrder)
     PRM_Rec& p = parameter(5, 1005, 0, 100, 0);
     ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
     EXPECT_EQ(list(p), "10=Ten:110 16=Sixteen:111");
+}
+
+TEST_F(SelectionLists, EverySpellingOfAValueReadsAsANumberOrIsLeftOut)
+{
+    const auto values = [](const PRM_Rec& p) {
+        std::vector<int32_t> v;
+        for (int32_t k = 1; k <= p.Selections.Total_Selections.Value(); ++k)
+            v.push_back(p.Selections.SelectionData[k].Value());
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    PRM_Rec& decimal = parameter(7, 1, 0, 0, 1);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(values(decimal), (std::vector<int32_t>{-3, 5, 7, 12, 26, 123456789, 2147483647}));
+    PRM_Rec& hexadecimal = parameter(8, 1005, 0, 0, 1);
+    ASSERT_TRUE(ddb->Create_Parameter_Select_List(1, 1, kValue, true));
+    EXPECT_EQ(values(hexadecimal), (std::vector<int32_t>{-1, 10, 255, 19088743, 305419896, 2147483647}));
 }
 
 TEST_F(SelectionLists, LimitsActionTypesAndTheScriptValue)

@@ -120,3 +120,113 @@ TEST(SqlConnectionSwap, HandedOnStatementsReportToTheirNewConnection)
     EXPECT_TRUE(s->failed());
     EXPECT_FALSE(kept.errorText().isEmpty());
 }
+
+TEST(SqlHexValue, TheQueryFunctionReadsEveryTextAsHexTextToIntDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SqlConnection db;
+    ASSERT_TRUE(db.open(dir.filePath("h.db"), {}, SqlConnection::Mode::Create));
+    const char* texts[] = {"A",     "10",   "&H1f", "&h1F",      "0x1F", "0X1f", "$ff",       " ff ", "FFFFFFFF",
+                           "0",     "00A0", "",     "G1",        "0x",   "$",    "&H",        "+1F",  "&H 1F",
+                           "0x0x1", "1 2",  "\t7",  "123456789", "$-1",  "ÿ",    "&H1234567", "١٢"};
+    SqlStatement s = db.prepare(QStringLiteral("SELECT HEXVAL(?1) AS v"));
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        s.reset();
+        s.bind(1, text);
+        ASSERT_TRUE(s.next()) << t;
+        int32_t expected = 0;
+        const bool ok = HexTextToInt(text, expected);
+        EXPECT_EQ(!s.isNull(QStringLiteral("v")), ok) << t;
+        if (ok) {
+            EXPECT_EQ(s.integer(QStringLiteral("v")), expected) << t;
+        }
+    }
+}
+
+TEST(SqlText, RepeatedAndChangingTextsReadBackRowByRow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SqlConnection db;
+    ASSERT_TRUE(db.open(dir.filePath("t.db"), {}, SqlConnection::Mode::Create));
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v TEXT)")));
+    // Same bytes, same length with other letters, non-ASCII (the UTF-8 bytes
+    // of "ä" read as code points are "Ã¤"), bad UTF-8, empty and NULL.
+    const std::pair<const char*, const char*> rows[] = {{"1", "'5555'"},
+                                                        {"2", "'5555'"},
+                                                        {"3", "'5556'"},
+                                                        {"4", "'ä'"},
+                                                        {"5", "'ä'"},
+                                                        {"6", "'a'"},
+                                                        {"7", "CAST(X'E4' AS TEXT)"},
+                                                        {"8", "'ä'"},
+                                                        {"9", "'Ã¤'"},
+                                                        {"10", "'ä'"},
+                                                        {"11", "''"},
+                                                        {"12", "NULL"},
+                                                        {"13", "''"},
+                                                        {"14", "'5555'"},
+                                                        {"15", "'5555 '"}};
+    for (const auto& [n, v] : rows)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(n, v)));
+    const QString expected[] = {"5555", "5555", "5556", "ä", "ä",    "a",    QString(QChar(0xFFFD)), "ä", "Ã¤",
+                                "ä",    "",     {},     "",  "5555", "5555 "};
+    SqlStatement s = db.prepare(QStringLiteral("SELECT v FROM t ORDER BY n"));
+    const int v = s.columnOf(QStringLiteral("v"));
+    for (const QString& e : expected) {
+        ASSERT_TRUE(s.next());
+        const QString byName = s.text(QStringLiteral("v"));
+        const QString byPlace = s.textAt(v);
+        EXPECT_EQ(byName, e);
+        EXPECT_EQ(byPlace, e);
+        EXPECT_EQ(byPlace.isNull(), e.isNull()) << qPrintable(e);
+    }
+    EXPECT_FALSE(s.next());
+}
+
+TEST(SqlReadTransactionTest, HoldsTheFileUntilItEndsAndLeavesAnOuterTransactionOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("r.db");
+    SqlConnection writer;
+    ASSERT_TRUE(writer.open(path, {}, SqlConnection::Mode::Create));
+    ASSERT_TRUE(writer.exec(QStringLiteral("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1)")));
+    SqlConnection reader;
+    ASSERT_TRUE(reader.open(path, {}, SqlConnection::Mode::ReadOnly));
+    const auto read = [&] {
+        SqlStatement s = reader.prepare(QStringLiteral("SELECT count(*) AS n FROM t"));
+        return s.next() ? s.integer(QStringLiteral("n")) : -1;
+    };
+    {
+        const SqlReadTransaction reading(reader);
+        EXPECT_EQ(read(), 1);
+        // The reader keeps its view of the file: a writer cannot commit.
+        EXPECT_FALSE(writer.exec(QStringLiteral("INSERT INTO t VALUES (2)")));
+        EXPECT_EQ(read(), 1);
+    }
+    EXPECT_TRUE(writer.exec(QStringLiteral("INSERT INTO t VALUES (3)")));
+    EXPECT_EQ(read(), 2);
+
+    // Inside a transaction of its own the connection stays in it, and its error text stays.
+    ASSERT_TRUE(writer.begin());
+    writer.setErrorText(QStringLiteral("kept"));
+    {
+        const SqlReadTransaction nested(writer);
+    }
+    EXPECT_EQ(writer.errorText(), QStringLiteral("kept"));
+    EXPECT_TRUE(writer.exec(QStringLiteral("INSERT INTO t VALUES (4)")));
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(read(), 3);
+
+    // A connection closed meanwhile is left alone.
+    {
+        const SqlReadTransaction reading(reader);
+        EXPECT_EQ(read(), 3);
+        reader.close();
+    }
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_TRUE(writer.exec(QStringLiteral("INSERT INTO t VALUES (5)")));
+}

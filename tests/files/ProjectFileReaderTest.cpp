@@ -7,8 +7,10 @@
 #include "platform/ModalSeam.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace project_fixture;
 using namespace project_test;
@@ -505,6 +507,101 @@ TEST(ProjectParameterLine, LinesAreCutIntoTheirFields)
                                          [k](const auto& a) { return a.first == k; });
             EXPECT_EQ(fields[k]->blnHasValue, it != c.attributes.end()) << k;
             EXPECT_EQ(fields[k]->loiValue, it != c.attributes.end() ? it->second : 0) << k;
+        }
+    }
+}
+
+// A reading of a parameter line by regular expressions alone: the head
+// "number=value;", then each "TAG:value;" found in what is left, until none
+// is found. Text after the head without any tag, or a tag that is unknown or
+// out of range, refuses the line.
+bool referenceParse(const QString& line, Parameter_Data& data)
+{
+    static const QRegularExpression head(QStringLiteral("^([^=]+)=(-?[0-9]+);"));
+    static const QRegularExpression tag(QStringLiteral("([A-Z]{3}:)(-?[0-9]+);"));
+    // Leading zeros do not count towards the range.
+    const auto inRange = [](const QString& digits, int32_t& value) {
+        const bool minus = digits.startsWith('-');
+        QString magnitude = digits.mid(minus ? 1 : 0);
+        while (magnitude.size() > 1 && magnitude.startsWith('0'))
+            magnitude.remove(0, 1);
+        bool ok = false;
+        const qlonglong v = magnitude.size() <= 10 ? magnitude.toLongLong(&ok) * (minus ? -1 : 1) : 0;
+        if (!ok || v < INT32_MIN || v > INT32_MAX)
+            return false;
+        value = static_cast<int32_t>(v);
+        return true;
+    };
+    const QRegularExpressionMatch h = head.match(line);
+    if (!h.hasMatch() || !inRange(h.captured(2), data.File_Value))
+        return false;
+    data.Parameter_Number = h.captured(1);
+    TOptionalInteger* fields[] = {&data.Default_Value, &data.Display_Flag,   &data.Display_Type, &data.Max,
+                                  &data.Min,           &data.Previous_Value, &data.Select_Id,    &data.Unit_Id};
+    for (TOptionalInteger* f : fields)
+        *f = TOptionalInteger{};
+    const QStringList names = {"DEF:", "DFL:", "DTY:", "MAX:", "MIN:", "PRV:", "SID:", "UID:"};
+    QString rest = line.mid(h.capturedLength());
+    if (!rest.isEmpty() && !tag.match(rest).hasMatch())
+        return false;
+    for (QRegularExpressionMatch t = tag.match(rest); t.hasMatch(); t = tag.match(rest)) {
+        const qsizetype k = names.indexOf(t.captured(1));
+        int32_t value = 0;
+        if (k < 0 || !inRange(t.captured(2), value))
+            return false;
+        fields[k]->SetValue(value);
+        rest = rest.mid(t.capturedEnd());
+    }
+    return true;
+}
+
+// Random lines made of the pieces real and damaged files hold, read both ways.
+TEST(ProjectParameterLine, ReadsEveryLineAsTheExpressionsDo)
+{
+    const QStringList numbers = {"A1-01", "b1 01 x", "P2=13", "U1;02", "Ω-1", "a", "=", ""};
+    const QStringList values = {"0",
+                                "-0",
+                                "7",
+                                "-150",
+                                "2147483647",
+                                "-2147483648",
+                                "2147483648",
+                                "-2147483649",
+                                "00000000000000000000042",
+                                "-0000000000000000000002147483648",
+                                "99999999999999999999",
+                                "18446744073709551621",
+                                "",
+                                "-",
+                                "1x",
+                                "+5",
+                                "٣"};
+    const QStringList tags = {
+        "DEF:", "DFL:", "DTY:", "MAX:", "MIN:", "PRV:", "SID:", "UID:", "ABC:", "max:", "MA:", "MAXX:", "MAX", "ÄAX:"};
+    const QStringList junk = {"", "", "", "rest", ";", "xy", " ", "=", ":"};
+    std::mt19937 random(20261216);
+    const auto pick = [&](const QStringList& from) { return from[int(random() % from.size())]; };
+    for (int n = 0; n < 20000; ++n) {
+        QString line = pick(numbers) + (random() % 8 ? "=" : "") + pick(values) + (random() % 8 ? ";" : "");
+        for (int t = int(random() % 5); t > 0; --t)
+            line += pick(junk) + pick(tags) + pick(values) + (random() % 8 ? ";" : "");
+        line += pick(junk);
+        SCOPED_TRACE(line.toStdString());
+        Parameter_Data expected;
+        Parameter_Data read;
+        const bool ok = referenceParse(line, expected);
+        ASSERT_EQ(Parse_Project_Parameter_Line(QStringView(line), read), ok);
+        if (!ok)
+            continue;
+        EXPECT_EQ(read.Parameter_Number, expected.Parameter_Number);
+        EXPECT_EQ(read.File_Value, expected.File_Value);
+        const TOptionalInteger Parameter_Data::*fields[] = {
+            &Parameter_Data::Default_Value, &Parameter_Data::Display_Flag, &Parameter_Data::Display_Type,
+            &Parameter_Data::Max,           &Parameter_Data::Min,          &Parameter_Data::Previous_Value,
+            &Parameter_Data::Select_Id,     &Parameter_Data::Unit_Id};
+        for (const auto field : fields) {
+            ASSERT_EQ((read.*field).blnHasValue, (expected.*field).blnHasValue);
+            ASSERT_EQ((read.*field).loiValue, (expected.*field).loiValue);
         }
     }
 }
