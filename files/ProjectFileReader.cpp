@@ -454,6 +454,16 @@ template <bool Terminated> [[gnu::always_inline]] inline ScannedNumber scanNumbe
 
 enum class PlainLine { Other, Refused, Parsed };
 
+// Four characters as one word.
+[[gnu::always_inline]] constexpr uint64_t tagWord(const char16_t* t)
+{
+    return uint64_t(t[0]) | uint64_t(t[1]) << 16 | uint64_t(t[2]) << 32 | uint64_t(t[3]) << 48;
+}
+
+// The tags of kAttributes with their ":", as words.
+constexpr uint64_t kTagWords[8] = {tagWord(u"DEF:"), tagWord(u"DFL:"), tagWord(u"DTY:"), tagWord(u"MAX:"),
+                                   tagWord(u"MIN:"), tagWord(u"PRV:"), tagWord(u"SID:"), tagWord(u"UID:")};
+
 // A line as the writer writes it: "number=value;" and nothing but tags
 // "TAG:value;" after it, read in one sweep. For other lines Fields is left
 // in no particular state. A refused line (a value out of range, an unknown
@@ -473,11 +483,21 @@ template <bool Terminated> PlainLine parsePlainLine(QStringView line, TParameter
     qsizetype i = fileValue.end;
     uint32_t present = 0;
     bool refused = false;
+    // The writer writes the tags in their order: the one after the last is
+    // tried first.
+    int expected = 0;
     while (i < n) {
-        if (n - i < 6 || !isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) ||
-            line[i + 3] != u':')
+        if (n - i < 6)
             return PlainLine::Other;
-        const int index = tagIndex(line.sliced(i, 4));
+        int index = -1;
+        if (expected < 8 && tagWord(line.utf16() + i) == kTagWords[expected]) {
+            index = expected;
+        } else {
+            if (!isTagLetter(line[i]) || !isTagLetter(line[i + 1]) || !isTagLetter(line[i + 2]) || line[i + 3] != u':')
+                return PlainLine::Other;
+            index = tagIndex(line.sliced(i, 4));
+        }
+        expected = index + 1;
         const ScannedNumber value = scanNumber<Terminated>(line, i + 4);
         if (value.end == 0)
             return PlainLine::Other;
@@ -618,6 +638,20 @@ bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& V
 namespace
 {
 
+// As Set_Optional_Attribute, with the value given or attribute k of a line.
+[[gnu::always_inline]] inline bool setValue(TScriptableInteger& Field, int32_t value)
+{
+    if (value == Field.loiValue)
+        return false;
+    Field.SetValue(value);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool setAttribute(TScriptableInteger& Field, const TParameterLineFields& fields, int k)
+{
+    return (fields.Present >> k) & 1 ? setValue(Field, fields.Attributes[k]) : false;
+}
+
 // Applies a parameter line's fields to the drive of the device counted last.
 int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numberHash,
                        const TParameterLineFields& fields)
@@ -646,23 +680,23 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
-    Set_Optional_Attribute(p.default_value, attributeOf(fields, 0));
+    setAttribute(p.default_value, fields, 0);
     const QStringView own = p.Parameter_Number;
     const bool keepsDisplayFlag =
         (!own.isEmpty() && (own[0] == u'Q' || own[0] == u'q')) || caselessEqual(own, u"C6-07");
     if (!keepsDisplayFlag)
-        Set_Optional_Attribute(p.Display_Flag, attributeOf(fields, 1));
-    TOptionalInteger displayType = attributeOf(fields, 2);
-    if (!libraryServed && displayType.blnHasValue && displayType.loiValue == 12)
-        displayType.SetValue(212);
-    Set_Optional_Attribute(p.Display_Type, displayType);
-    Set_Optional_Attribute(p.Max, attributeOf(fields, 3));
-    Set_Optional_Attribute(p.Min, attributeOf(fields, 4));
-    Set_Optional_Attribute(p.Previous_Value, attributeOf(fields, 5));
-    if (Set_Optional_Attribute(p.Select_Id, attributeOf(fields, 6)))
+        setAttribute(p.Display_Flag, fields, 1);
+    if (!libraryServed && fields.Present & (1u << 2) && fields.Attributes[2] == 12)
+        setValue(p.Display_Type, 212);
+    else
+        setAttribute(p.Display_Type, fields, 2);
+    setAttribute(p.Max, fields, 3);
+    setAttribute(p.Min, fields, 4);
+    setAttribute(p.Previous_Value, fields, 5);
+    if (setAttribute(p.Select_Id, fields, 6))
         callOr(services.Create_Parameter_Select_ListDB, false, device, drive, index, TScriptableValueMode::svmValue,
                false);
-    if (Set_Optional_Attribute(p.Unit_Id, attributeOf(fields, 7)))
+    if (setAttribute(p.Unit_Id, fields, 7))
         callOr(services.ApplyUnitToParameter, false, drive, index, TScriptableValueMode::svmValue);
 
     if (!libraryServed) {

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 int32_t resultOf(QFileDevice::FileError error)
@@ -25,6 +29,27 @@ int32_t readAnsiBytes(const QString& FileName, QByteArray& bytes)
     if (file.error() != QFileDevice::NoError)
         return resultOf(file.error());
     return 0;
+}
+
+// The first position from i on that holds a character up to CR (line ends
+// among them), n when there is none.
+qsizetype nextControl(const char16_t* text, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // Zero exactly where a character is at most CR.
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chars, cr), zero));
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (text[i] <= u'\r')
+            return i;
+    return n;
 }
 
 } // namespace
@@ -48,14 +73,11 @@ int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector
         return result;
     Text = platform::fromWindows1252(bytes);
     // As platform::ansiLines: CR LF, LF or CR ends a line.
-    const QChar* text = Text.constData();
+    const char16_t* text = reinterpret_cast<const char16_t*>(Text.constData());
     const qsizetype n = Text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c > u'\r')
-            continue;
-        if (c == u'\r' || c == u'\n') {
+    for (qsizetype i = nextControl(text, 0, n); i < n; i = nextControl(text, i + 1, n)) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
             Lines.emplace_back(text + start, i - start);
             if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;

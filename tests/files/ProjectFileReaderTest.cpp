@@ -583,8 +583,11 @@ TEST(ProjectParameterLine, ReadsEveryLineAsTheExpressionsDo)
     const auto pick = [&](const QStringList& from) { return from[int(random() % from.size())]; };
     for (int n = 0; n < 20000; ++n) {
         QString line = pick(numbers) + (random() % 8 ? "=" : "") + pick(values) + (random() % 8 ? ";" : "");
+        // Half the tags come in the writer's order, from any tag on.
+        int next = int(random() % 8);
         for (int t = int(random() % 5); t > 0; --t)
-            line += pick(junk) + pick(tags) + pick(values) + (random() % 8 ? ";" : "");
+            line += pick(junk) + (random() % 2 ? tags[next++ % 8] : pick(tags)) + pick(values) +
+                    (random() % 8 ? ";" : "");
         line += pick(junk);
         SCOPED_TRACE(line.toStdString());
         Parameter_Data expected;

@@ -14,7 +14,7 @@ namespace {
 // cannot be read.
 TEST(TaggedTextFile, LineViewsSplitAsTheLineList)
 {
-    const QByteArray texts[] = {
+    QList<QByteArray> texts = {
         "",
         "one",
         "one\r\ntwo\r\n",
@@ -25,6 +25,11 @@ TEST(TaggedTextFile, LineViewsSplitAsTheLineList)
         "trailing blanks  \r\n\t\r\n",
         "\x80\x9f\xe4\xff\r\n\x81",
     };
+    // Line ends and other controls at every place around the blocks the
+    // split scans at once, a CR LF also across two blocks.
+    for (int at = 0; at < 20; ++at)
+        for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r"), QByteArray("\t\x0b\x0e")})
+            texts << QByteArray(at, 'x') + end + QByteArray(17 - at % 9, 'y') + "\r\n" + QByteArray(at % 5, 'z');
     const QString folder = freshFolder();
     int n = 0;
     for (const QByteArray& bytes : texts) {
