@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
             LOADING->UpdateBar(text, 0, false);
     };
     std::vector<StartupFormStep> steps = StartupFormSteps();
-    std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing);
+    std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing, kEarlierFormsBehindShowing);
     HoldBehindShownWindow();
     CreateStartupForms(steps, advanceLoadingScreen);
     // The application list is open when the window shows (its dialog opens it), though the

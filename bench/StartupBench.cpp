@@ -119,6 +119,9 @@ double timeToShown(const QString& program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TVSIM_STARTUP_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("TVSIM_SETTINGS"), settingsDir().filePath(QStringLiteral("settings.ini")));
+    // A temporary folder of the benchmark's own: a program the user runs meanwhile
+    // holds the single-instance claim in the usual one, and ours would hand over.
+    env.insert(QStringLiteral("TMPDIR"), settingsDir().path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform().name);
     if (!platform().display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), platform().display);

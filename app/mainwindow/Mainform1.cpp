@@ -173,7 +173,10 @@ void TMainform1::buildWindow()
     }
 
     // Ribbon page: ribbon, then the start area.
+    // A stack shows and polishes its first page when it is added: the pages are added while
+    // still empty, so that their contents are polished and laid out once, when the window shows.
     auto* ribbonPage = new QWidget(pages_);
+    pages_->addWidget(ribbonPage);
     auto* ribbonLayout = new QVBoxLayout(ribbonPage);
     ribbonLayout->setContentsMargins(0, 0, 0, 0);
     ribbonLayout->setSpacing(0);
@@ -219,6 +222,7 @@ void TMainform1::buildWindow()
     ParameterTabs->tabBar()->hide(); // pages are chosen by the commands
 
     startPage_ = new StartPage(ParameterTabs);
+    ParameterTabs->addTab(startPage_, QStringLiteral(" Welcome "));
     for (const HotSpotSpec& spot : MainHotSpots()) {
         QToolButton* b = startPage_->addHotSpot(spot.name, spot.caption, spot.hint, ProgramIcon(spot.icon));
         b->setVisible(spot.visible);
@@ -227,7 +231,6 @@ void TMainform1::buildWindow()
                 a->trigger();
         });
     }
-    ParameterTabs->addTab(startPage_, QStringLiteral(" Welcome "));
 
     auto* overview = new QWidget(ParameterTabs);
     overview->setObjectName(QStringLiteral("ParameterOverviewParentPanel"));
@@ -269,7 +272,6 @@ void TMainform1::buildWindow()
     }
     mainLayout->addWidget(ParameterTabs);
     ribbonLayout->addWidget(mainProgramPanel, 1);
-    pages_->addWidget(ribbonPage);
 
     // Backstage page.
     backstage_ = new controls::Backstage(pages_);

@@ -118,6 +118,23 @@ std::vector<StartupFormStep> StepsAfter(std::vector<StartupFormStep>& steps, con
     return later;
 }
 
+std::vector<StartupFormStep> StepsAfter(std::vector<StartupFormStep>& steps, const QString& lastBeforeShowing,
+                                        const QStringList& alsoLater)
+{
+    const bool lastFound = std::any_of(steps.begin(), steps.end(),
+                                       [&](const StartupFormStep& s) { return s.formClass == lastBeforeShowing; });
+    if (!lastFound)
+        return {};
+    std::vector<StartupFormStep> after = StepsAfter(steps, lastBeforeShowing);
+    const auto kept = std::stable_partition(steps.begin(), steps.end(), [&](const StartupFormStep& s) {
+        return s.formClass == lastBeforeShowing || !alsoLater.contains(s.formClass);
+    });
+    std::vector<StartupFormStep> later(std::make_move_iterator(kept), std::make_move_iterator(steps.end()));
+    steps.erase(kept, steps.end());
+    later.insert(later.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+    return later;
+}
+
 void CreateStartupFormsBehind(QWidget* window, std::vector<StartupFormStep> later,
                               std::function<void(const QString&)> advance)
 {

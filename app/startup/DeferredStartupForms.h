@@ -10,6 +10,9 @@ class QWidget;
 
 // Moves the steps after `lastBeforeShowing` out of `steps`, in their order.
 std::vector<StartupFormStep> StepsAfter(std::vector<StartupFormStep>& steps, const QString& lastBeforeShowing);
+// As above, and moves the steps of `alsoLater` before it out too; `later` keeps the order of `steps`.
+std::vector<StartupFormStep> StepsAfter(std::vector<StartupFormStep>& steps, const QString& lastBeforeShowing,
+                                        const QStringList& alsoLater);
 
 // Creates `later` behind `window` (see above); advance(text) as for CreateStartupForms.
 void CreateStartupFormsBehind(QWidget* window, std::vector<StartupFormStep> later,

@@ -3,6 +3,7 @@
 // loading screen with its text.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,11 @@ inline const QString kStartingText = QStringLiteral("Starting..., please wait...
 // The last start-up form that the shown main window needs; the later ones are
 // created behind it (DeferredStartupForms.h).
 inline const QString kLastFormBeforeShowing = QStringLiteral("TPSetup");
+// Forms before it that the shown main window does not need either: they are
+// created behind it too, in their order.
+inline const QStringList kEarlierFormsBehindShowing = {QStringLiteral("TSimInformation"), QStringLiteral("TKeypad"),
+                                                       QStringLiteral("TProjectView2"),
+                                                       QStringLiteral("TProjectView3")};
 // The name shared by all running instances of the program.
 inline const QString kSingleInstanceName = QStringLiteral("Maridex - Tivera Edition");
 // The application's title (message box titles).

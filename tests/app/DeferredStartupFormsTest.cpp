@@ -55,10 +55,51 @@ TEST(DeferredStartupForms, StepsAfterTheLastOneNeededAreMovedOutInTheirOrder)
     }
 }
 
+TEST(DeferredStartupForms, NamedStepsBeforeTheLastOneNeededGoLaterToo)
+{
+    const QStringList all = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                             QStringLiteral("E")};
+    const struct {
+        const char* last;
+        QStringList alsoLater;
+        QStringList kept;
+        QStringList later;
+    } cases[] = {
+        // The named ones come first in the later steps, as they came first in the list.
+        {"D",
+         {QStringLiteral("B"), QStringLiteral("C")},
+         {QStringLiteral("A"), QStringLiteral("D")},
+         {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("E")}},
+        {"C",
+         {QStringLiteral("A"), QStringLiteral("E")},
+         {QStringLiteral("B"), QStringLiteral("C")},
+         {QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("E")}},
+        // The last one needed stays even when named, and unknown names change nothing.
+        {"B",
+         {QStringLiteral("B"), QStringLiteral("X")},
+         {QStringLiteral("A"), QStringLiteral("B")},
+         {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}},
+        {"missing", {QStringLiteral("A")}, all, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList log;
+        std::vector<StartupFormStep> steps = namedSteps(all, &log);
+        std::vector<StartupFormStep> later = StepsAfter(steps, QString::fromLatin1(c.last), c.alsoLater);
+        EXPECT_EQ(classesOf(steps), c.kept) << c.last;
+        EXPECT_EQ(classesOf(later), c.later) << c.last;
+        // The moved steps keep their texts and their work.
+        for (const StartupFormStep& s : later) {
+            EXPECT_EQ(s.loadingText, QStringLiteral("text ") + s.formClass);
+            s.create();
+        }
+        EXPECT_EQ(log, c.later) << c.last;
+    }
+}
+
 TEST(DeferredStartupForms, TheProgramShowsItsWindowBeforeTheFormsItDoesNotNeed)
 {
     std::vector<StartupFormStep> steps = StartupFormSteps();
-    const std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing);
+    const std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing, kEarlierFormsBehindShowing);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().formClass, QStringLiteral("TMainform1"));
     EXPECT_EQ(steps.back().formClass, kLastFormBeforeShowing);
@@ -67,6 +108,11 @@ TEST(DeferredStartupForms, TheProgramShowsItsWindowBeforeTheFormsItDoesNotNeed)
     EXPECT_TRUE(before.contains(QStringLiteral("TPSetup")));
     EXPECT_TRUE(before.contains(QStringLiteral("TUpdateAvailableDialog")));
     EXPECT_TRUE(classesOf(later).contains(QStringLiteral("TDrive_Select_Serial_Setup")));
+    // The keypad, the simulator information and the application pickers wait for the simulators and projects.
+    for (const QString& form : kEarlierFormsBehindShowing) {
+        EXPECT_FALSE(before.contains(form)) << form.toStdString();
+        EXPECT_TRUE(classesOf(later).contains(form)) << form.toStdString();
+    }
     EXPECT_FALSE(later.empty());
     EXPECT_EQ(steps.size() + later.size(), StartupFormSteps().size());
 }

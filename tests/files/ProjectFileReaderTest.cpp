@@ -555,7 +555,7 @@ bool referenceParse(const QString& line, Parameter_Data& data)
     return true;
 }
 
-// Random lines made of the pieces real and damaged files hold, read both ways.
+// Random lines made of what real and damaged files hold, read both ways.
 TEST(ProjectParameterLine, ReadsEveryLineAsTheExpressionsDo)
 {
     const QStringList numbers = {"A1-01", "b1 01 x", "P2=13", "U1;02", "Ω-1", "a", "=", ""};
