@@ -602,8 +602,9 @@ SqlStatement* SqlConnection::cached(const QString& sql)
         cache_.insert(sql, statement);
         lastCachedSql_ = sql;
         lastCached_ = statement.get();
-    } else
+    } else {
         failedStatement_ = statement;
+    }
     return statement.get();
 }
 
