@@ -8,14 +8,14 @@ namespace
 {
 
 // "Name:T" with T one of I (INTEGER), T (TEXT), R (REAL); no suffix means INTEGER.
-SchemaTable table(const QString& name, const QStringList& specs)
+SchemaTable table(const QString& name, const QStringList& columnTexts)
 {
     SchemaTable t;
     t.name = name;
-    for (const QString& spec : specs) {
-        const int colon = spec.indexOf(u':');
-        const QString col = colon < 0 ? spec : spec.left(colon);
-        const QChar kind = colon < 0 ? u'I' : spec.at(colon + 1);
+    for (const QString& columnText : columnTexts) {
+        const int colon = columnText.indexOf(u':');
+        const QString col = colon < 0 ? columnText : columnText.left(colon);
+        const QChar kind = colon < 0 ? u'I' : columnText.at(colon + 1);
         const QString type = kind == u'T'   ? QStringLiteral("TEXT")
                              : kind == u'R' ? QStringLiteral("REAL")
                                             : QStringLiteral("INTEGER");

@@ -126,7 +126,7 @@ const TParameterLink* FindParameterLink(const QString& Control)
     return nullptr;
 }
 
-const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Window, const QString& Control)
+const TParameterLink* FindParameterLink(const TSimulatorWindowTraits& Window, const QString& Control)
 {
     for (const TParameterLink& link : Window.Links)
         if (link.Control == Control)
@@ -136,12 +136,12 @@ const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Window, cons
 
 // ---- Creation and destruction ---------------------------------------------------------------
 
-TSimulatorController::TSimulatorController(const TSimulatorWindowSpec& Spec, TSimulatorUnit& Unit,
+TSimulatorController::TSimulatorController(const TSimulatorWindowTraits& Traits, TSimulatorUnit& Unit,
                                            TModelScheduler& Timers)
-    : spec_(Spec), unit_(Unit), timers_(Timers)
+    : traits_(Traits), unit_(Unit), timers_(Timers)
 {
-    InitHeightOwner = Spec.DesignSize.height();
-    InitWidthOwner = Spec.DesignSize.width();
+    InitHeightOwner = Traits.DesignSize.height();
+    InitWidthOwner = Traits.DesignSize.width();
     width_ = InitWidthOwner;
     height_ = InitHeightOwner;
     boolDriveRunning = false;
@@ -154,8 +154,8 @@ TSimulatorController::TSimulatorController(const TSimulatorWindowSpec& Spec, TSi
     Controls.Output_CurrentValve.Visible = false;
     Controls.Output_CurrentValve.Background = simcolours::kValveYellow;
     Controls.Output_Current_ZeroDummy.Enabled = false;
-    Controls.advBladder.Left = Spec.BladderAnchor.x();
-    Controls.advBladder.Top = Spec.BladderAnchor.y();
+    Controls.advBladder.Left = Traits.BladderAnchor.x();
+    Controls.advBladder.Top = Traits.BladderAnchor.y();
     // At design every pump system picture is visible; showing the window chooses one.
     for (int32_t k = 1; k <= 3; ++k)
         Controls.ImgPump[k] = Controls.ImgPumpTvOmni[k] = true;
@@ -203,13 +203,13 @@ void TSimulatorController::FormShow()
     const int32_t record = SimDrive1().DriveRecordIndex;
     const int32_t series = (record >= 1 && record <= kMaxDrives) ? DriveRecord(record).Inverter_Series_ID : 0;
     // The lag pump window keeps its labels; its layout chooses the picture.
-    if (series == 355 && !spec_.LagPumpSystem) {
+    if (series == 355 && !traits_.LagPumpSystem) {
         Controls.Picture = TDrivePicture::TvLite;
         Controls.lblM1M2 = QStringLiteral("MA/MB-MC");
         Controls.lblM3M4 = QStringLiteral("P1");
         Controls.lblMDMEMF = QStringLiteral("P2");
     } else if (series == 357) {
-        Controls.Picture = spec_.OmniPicture ? TDrivePicture::TvOMNI : TDrivePicture::None;
+        Controls.Picture = traits_.OmniPicture ? TDrivePicture::TvOMNI : TDrivePicture::None;
     } else {
         Controls.Picture = TDrivePicture::TvMax;
     }
@@ -243,7 +243,7 @@ void TSimulatorController::FormShow()
     SETPOINT_DISPLAYChange();
     // 10.
     InitializeControls();
-    if (spec_.TankLevelReadout)
+    if (traits_.TankLevelReadout)
         UpdateAppGraphic();
     if (Networked())
         StartTimer(OperatorLedTimer);
@@ -262,7 +262,7 @@ void TSimulatorController::InitializeControls()
     c.Feedback.Max = d.feedback_range;
     c.Feedback.Position = Clamped(c.Feedback, d.feedback_range / 2);
     c.FEEDBACK_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
-    if (spec_.TankLevelReadout)
+    if (traits_.TankLevelReadout)
         c.TANKLEVEL_DISPLAY.Precision = d.FeedbackNumberDigitsValue;
     for (TSimSlider* s : {&c.Output_Current, &c.Output_Current_ZeroDummy, &c.Output_CurrentValve}) {
         s->Min = 0;
@@ -282,7 +282,7 @@ void TSimulatorController::InitializeControls()
     realBladderSize = 0;
     SetBladderSize(100);
     // 6. Half of the full current (the lag pump window sets it with its layout).
-    if (!spec_.LagPumpSystem) {
+    if (!traits_.LagPumpSystem) {
         c.Output_Current.Position = Clamped(c.Output_Current, c.Output_Current.Max / 2);
         c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, c.Output_Current.Max / 2);
         Output_CurrentPositionChange();
@@ -297,9 +297,9 @@ void TSimulatorController::InitializeControls()
     StartTimer(MotorSimulatorTimer);
     StartTimer(StatusUpdateTimer);
     StartTimer(GUITimer);
-    if (spec_.StripCharts)
+    if (traits_.StripCharts)
         StartTimer(CHARTTIMER);
-    if (spec_.LagPumpSystem)
+    if (traits_.LagPumpSystem)
         ShowLagPumpSystem();
 }
 
@@ -315,12 +315,12 @@ void TSimulatorController::FormResize(int32_t Width, int32_t Height)
         s->TickFontSize = RoundHalfAway(10 * WidthRatio);
         s->TickFontHeight = RoundHalfAway(-13 * HeightRatio);
     }
-    if (spec_.TankLevelReadout) {
+    if (traits_.TankLevelReadout) {
         c.SelectorLabelFontSize = RoundHalfAway(10 * WidthRatio);
         c.SelectorActiveLabelFontSize = RoundHalfAway(10 * WidthRatio);
         c.SelectorIndicatorSize = RoundHalfAway(5 * WidthRatio);
     }
-    if (spec_.LagPumpSystem)
+    if (traits_.LagPumpSystem)
         SizeContactorImages();
 }
 
@@ -372,7 +372,7 @@ void TSimulatorController::FormClose()
 
 void TSimulatorController::MotorSimulatorTimerTimer()
 {
-    if (spec_.LagPumpSystem) {
+    if (traits_.LagPumpSystem) {
         LagPumpTimer();
         return;
     }
@@ -388,7 +388,7 @@ void TSimulatorController::MotorSimulatorTimerTimer()
     c.FoutGaugeMax = d.FoutGaugeMaxValue > 0 ? d.FoutGaugeMaxValue : 60;
     c.RPMGauge = d.motor_rpm;
     c.RPMGaugeMax = d.RPMGaugeMaxValue > 0 ? d.RPMGaugeMaxValue : 1800;
-    if (spec_.FlowDisplay)
+    if (traits_.FlowDisplay)
         ShowFlow();
     unit_.TransferNetworkRecords();
     AnimatePipes();
@@ -425,14 +425,14 @@ void TSimulatorController::AnimatePipes()
     for (int32_t n = 1; n <= DriveCount(); ++n) {
         const double f = SimDrive(n).output_frequency_perc;
         TSimPumpControls& p = c.Pump[n];
-        p.PipeFlowInterval = RoundHalfAway(spec_.PumpPipeBase - valve / 100 * f + 1);
+        p.PipeFlowInterval = RoundHalfAway(traits_.PumpPipeBase - valve / 100 * f + 1);
         p.PipesFlowing = f > 0;
         if (f > 0) {
             fastest = anyTurning ? std::min(fastest, p.PipeFlowInterval) : p.PipeFlowInterval;
             anyTurning = true;
         }
     }
-    c.HeaderFlowInterval = spec_.HeaderFlowInterval > 0 ? spec_.HeaderFlowInterval : fastest;
+    c.HeaderFlowInterval = traits_.HeaderFlowInterval > 0 ? traits_.HeaderFlowInterval : fastest;
     c.HeaderFlowing = anyTurning && valve > 0;
 }
 
@@ -468,7 +468,7 @@ void TSimulatorController::OperatorLedTimerTimer()
     bool& led = Controls.RUNLED;
     const bool fault = is_bit_on(d.inv_sts_case, inv::DriveFault);
     // While the master is faulted, the followers' run commands count as well.
-    if (fault && spec_.RunLedSeesAllDrives)
+    if (fault && traits_.RunLedSeesAllDrives)
         for (int32_t n = 2; n <= DriveCount(); ++n)
             runCommand = runCommand || is_bit_on(SimDrive(n).pump_control, pc::RunCommand);
     if (fault)
@@ -489,7 +489,7 @@ bool TSimulatorController::SupportedFunctionsAvailable() const
 void TSimulatorController::SupportedFunctionsClick()
 {
     if (SimulatorServices().showInformation)
-        SimulatorServices().showInformation(spec_.InformationDocument);
+        SimulatorServices().showInformation(traits_.InformationDocument);
 }
 
 bool TSimulatorController::HelpAvailable() const
@@ -573,7 +573,7 @@ void TSimulatorController::FeedbackPositionChange()
     c.FEEDBACK_DISPLAY.Value = c.Feedback.Position;
     FEEDBACK_DISPLAYChange();
     // The scan writes the tank level readout's value; the window its decimals.
-    if (spec_.TankLevelReadout)
+    if (traits_.TankLevelReadout)
         c.TANKLEVEL_DISPLAY.Precision = c.Feedback.Precision;
     c.Feedback_edit = FloatToFixedText(c.Feedback.Precision, c.Feedback.Position);
     if (c.FeedbackGauge != c.FEEDBACK_DISPLAY.Value)
@@ -733,7 +733,7 @@ void TSimulatorController::ValvePercentPositionChange()
         c.VALVE1Open = false;
         if (valve >= 10) {
             c.Output_CurrentValve.Visible = true;
-            if (Place(c.Output_CurrentValve, valve * d.OutputCurrentMaxValue2 / 100) && spec_.CurrentValveHandler)
+            if (Place(c.Output_CurrentValve, valve * d.OutputCurrentMaxValue2 / 100) && traits_.CurrentValveHandler)
                 Output_CurrentValvePositionChange();
         }
     } else {
@@ -744,7 +744,7 @@ void TSimulatorController::ValvePercentPositionChange()
         c.Output_Current.Max = d.OutputCurrentMaxValue;
         c.Output_CurrentValve.Max = d.OutputCurrentMaxValue;
         c.Output_Current.Position = Clamped(c.Output_Current, c.Output_Current.Position);
-        if (Place(c.Output_CurrentValve, c.Output_Current.Position) && spec_.CurrentValveHandler)
+        if (Place(c.Output_CurrentValve, c.Output_Current.Position) && traits_.CurrentValveHandler)
             Output_CurrentValvePositionChange();
         c.MOTORCURRENT_EDITBOX.ReadOnly = false;
     }
@@ -798,8 +798,8 @@ void TSimulatorController::SetBladderSize(double realSize)
     b.Width = RoundHalfAway(realSize * 58 / 100 * wr);
     b.Height = RoundHalfAway(realSize * 83 / 100 * hr);
     // Centred on its base box; the integer division truncates toward zero.
-    b.Left = RoundHalfAway(spec_.BladderAnchor.x() * wr) - RoundHalfAway(b.Width - 58 * wr) / 2;
-    b.Top = RoundHalfAway(spec_.BladderAnchor.y() * hr) - RoundHalfAway(b.Height - 83 * hr) / 2;
+    b.Left = RoundHalfAway(traits_.BladderAnchor.x() * wr) - RoundHalfAway(b.Width - 58 * wr) / 2;
+    b.Top = RoundHalfAway(traits_.BladderAnchor.y() * hr) - RoundHalfAway(b.Height - 83 * hr) / 2;
     b.GradientStart = RoundHalfAway(realSize) == 100 ? simcolours::kBladderBlue : simcolours::kBladderOrange;
     b.GradientEnd = simcolours::kBladderBlue;
     realBladderSize = realSize;
@@ -862,7 +862,7 @@ void TSimulatorController::btnResetButtonClick()
 
 void TSimulatorController::ParameterLinkClick(const QString& Control)
 {
-    const TParameterLink* link = FindParameterLink(spec_, Control);
+    const TParameterLink* link = FindParameterLink(traits_, Control);
     if (!link)
         return;
     if (link->LinkKind == TParameterLink::Kind::Editor)

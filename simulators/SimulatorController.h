@@ -6,7 +6,7 @@
 // Controls and hands the user's actions to the handlers. Tests drive it
 // without painting, in simulated time.
 
-#include "SimulatorWindowSpec.h"
+#include "SimulatorWindowTraits.h"
 #include "pumpmodel/DriveIndicators.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "pumpmodel/ModelTimer.h"
@@ -176,19 +176,19 @@ struct TSimulatorControls {
 const std::vector<TParameterLink>& SimulatorParameterLinks();
 const TParameterLink* FindParameterLink(const QString& Control);
 // The link of a control in a window: the window's own, else the common one.
-const TParameterLink* FindParameterLink(const TSimulatorWindowSpec& Window, const QString& Control);
+const TParameterLink* FindParameterLink(const TSimulatorWindowTraits& Window, const QString& Control);
 
 class TSimulatorController : public TSimulatorWindow
 {
 public:
     // Creates the unit's drives on project drive record 1 and adds their and
     // the window's timers to Timers (FormCreate).
-    TSimulatorController(const TSimulatorWindowSpec& Spec, TSimulatorUnit& Unit, TModelScheduler& Timers);
+    TSimulatorController(const TSimulatorWindowTraits& Traits, TSimulatorUnit& Unit, TModelScheduler& Timers);
     ~TSimulatorController() override; // FormDestroy
     TSimulatorController(const TSimulatorController&) = delete;
     TSimulatorController& operator=(const TSimulatorController&) = delete;
 
-    const TSimulatorWindowSpec& Spec() const { return spec_; }
+    const TSimulatorWindowTraits& Traits() const { return traits_; }
     TSimulatorUnit& Unit() const { return unit_; }
     TTvMaxDrive& SimDrive1() const { return unit_.SimDrive1(); }
     TTvMaxDrive& SimDrive(int32_t N) const { return unit_.SimDrive(N); }
@@ -332,7 +332,7 @@ private:
     void SizeContactorImages();
     bool SetpointBoostActive() const;
 
-    const TSimulatorWindowSpec& spec_;
+    const TSimulatorWindowTraits& traits_;
     TSimulatorUnit& unit_;
     TModelScheduler& timers_;
     int32_t width_ = 0;

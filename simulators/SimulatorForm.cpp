@@ -174,28 +174,28 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulatorLayout& Layout, TSimulatorUnit* Unit,
-                               TModelScheduler* SimulatedTime, QWidget* parent)
-    : QDialog(parent), spec_(Spec)
+TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimulatorLayout& Layout,
+                               TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
+    : QDialog(parent), traits_(Traits)
 {
-    setObjectName(Spec.FormVariable);
+    setObjectName(Traits.FormVariable);
     setWindowTitle(QStringLiteral("Pump Simulator"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Spec.DesignSize);
+    setFixedSize(Traits.DesignSize);
     setStyleSheet(QString::fromLatin1(kFormStyle));
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(13);
     setFont(f);
 
-    TSimulatorUnit& unit = Unit ? *Unit : SimulatorUnitOf(Spec.Kind);
+    TSimulatorUnit& unit = Unit ? *Unit : SimulatorUnitOf(Traits.Kind);
     if (!SimulatedTime)
         live_ = std::make_unique<TLiveDriveScheduler>(this);
     TModelScheduler& timers = SimulatedTime ? *SimulatedTime : live_->Timers();
 
     Picture = new TSimulatorPicture(this);
     Picture->setGeometry(rect());
-    Picture->SetScene(Layout, Spec.DesignSize);
+    Picture->SetScene(Layout, Traits.DesignSize);
     buildPumpSystem(Layout);
     PageControl1 = new QTabWidget(this);
     name(PageControl1, QStringLiteral("PageControl1"));
@@ -211,15 +211,15 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulato
         buildStatusPanel(Layout);
     }
     // The window's own captions and hints.
-    for (const auto& [component, caption] : Spec.Captions)
+    for (const auto& [component, caption] : Traits.Captions)
         if (auto* label = qobject_cast<QLabel*>(Control(component)))
             label->setText(caption);
-    for (const auto& [component, hint] : Spec.Hints)
+    for (const auto& [component, hint] : Traits.Hints)
         if (QWidget* control = Control(component))
             control->setToolTip(hint);
 
     // The drives are created after the controls, which their inputs are bound to.
-    controller_ = std::make_unique<TSimulatorController>(Spec, unit, timers);
+    controller_ = std::make_unique<TSimulatorController>(Traits, unit, timers);
     controller_->Refresh = [this] { SyncControls(); };
     if (!PumpCharts.empty()) {
         controller_->AddChartPoint = [this](int32_t drive, double piOutput, double speed) {
@@ -232,12 +232,12 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulato
 
 bool TSimulatorForm::networked() const
 {
-    return SimulatorVariantOf(spec_.Kind).Networked;
+    return SimulatorVariantOf(traits_.Kind).Networked;
 }
 
 int TSimulatorForm::driveCount() const
 {
-    return SimulatorVariantOf(spec_.Kind).DriveCount;
+    return SimulatorVariantOf(traits_.Kind).DriveCount;
 }
 
 TSimulatorForm::~TSimulatorForm()
@@ -290,7 +290,7 @@ void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
 {
     // Another drive's control opens what its drive-1 twin opens.
     const QString controlName = twin.isEmpty() ? control->objectName() : twin;
-    const TParameterLink* link = FindParameterLink(Spec(), controlName);
+    const TParameterLink* link = FindParameterLink(Traits(), controlName);
     if (!link)
         return;
     control->setToolTip(link->Hint);
@@ -447,7 +447,7 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout& layout)
 
     if (networked())
         buildStatusGrid(page, layout);
-    if (Spec().LagPumpSystem)
+    if (Traits().LagPumpSystem)
         buildLagPumpBox(page, layout);
     if (panel.DriveLamps) {
         const int lampX = 18;
@@ -499,7 +499,7 @@ void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
         ->setGeometry(w - 92, rows.Top() - 8 - row + 1, 30, row - 4);
 
     // (The lag pump window's Label76 is the caption of its lag pump selector.)
-    rows.Section(QStringLiteral("System Faults"), Spec().LagPumpSystem ? nullptr : "Label76");
+    rows.Section(QStringLiteral("System Faults"), Traits().LagPumpSystem ? nullptr : "Label76");
     rows.Rows({{"LOW_FEEDBACK_FAULT_LED", "lblLFFault", "Low Feedback / Water"},
                {"HIGH_FEEDBACK_FAULT_LED", "lblHFFault", "High Feedback"},
                {"PUMP_PROTECTION_FAULT_LED", "lblSNMFault", "Setpoint Not Met"},
@@ -518,7 +518,7 @@ void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
     TStatusRows rows(*this, panel, layout.StatusRowHeight);
     buildAlarmsAndFaults(rows, panel);
 
-    const QByteArray sleep = Spec().SleepCaption.toLatin1();
+    const QByteArray sleep = Traits().SleepCaption.toLatin1();
     const StatusRow sleepBoost{"SLEEP_BOOST_LED", "lblSleepBoostTimer", "Sleep Boost", "dspSleepBoost1", " s"};
     if (layout.PumpControlBlock.isEmpty()) {
         rows.Section(QStringLiteral("System Status"));
@@ -561,10 +561,10 @@ void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
                      sleepBoost},
                     look::kLedGreen);
     }
-    if (!Spec().PrechargeVisible)
+    if (!Traits().PrechargeVisible)
         for (const char* n : {"lblPreCharge", "PRECHARGE_LED", "dspPrecharge1"})
             Control(QString::fromLatin1(n))->hide();
-    if (!Spec().SleepBoostVisible)
+    if (!Traits().SleepBoostVisible)
         for (const char* n : {sleepBoost.led, sleepBoost.label, sleepBoost.display})
             Control(QString::fromLatin1(n))->hide();
 }
@@ -580,7 +580,7 @@ void TSimulatorForm::buildReadouts(const TSimulatorLayout& layout, const QRect& 
         QRect placed;
     };
     const Readout readouts[] = {
-        {"FOUT1", Spec().FrequencyCaption, &FOUT1, QRect()},
+        {"FOUT1", Traits().FrequencyCaption, &FOUT1, QRect()},
         {"MOTORRPM_OUTPUT1", QStringLiteral("Motor (RPM)"), &MOTORRPM_OUTPUT1, layout.RpmReadout},
         {"MotorCurrentDisplay1", QStringLiteral("Motor (A)"), &MotorCurrentDisplay1, layout.CurrentReadout}};
     int y = face.top() + 2;
@@ -632,7 +632,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     }
     RPMGauge->setValueDecimals(0);
     FeedbackGauge = gauge(QStringLiteral("FeedbackGauge"), layout.FeedbackGauge, QStringLiteral("PSI"));
-    FeedbackGauge->setVisible(Spec().FeedbackGaugeVisible && !layout.FeedbackGauge.isEmpty());
+    FeedbackGauge->setVisible(Traits().FeedbackGaugeVisible && !layout.FeedbackGauge.isEmpty());
 
     if (!layout.LevelTank.isEmpty()) {
         // The tank the pump empties, drawn partly filled.
@@ -643,7 +643,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         LevelTank->setGeometry(layout.LevelTank);
     }
     auto* wires = new TWirePicture(this);
-    wires->setGeometry(QRect(QPoint(0, 0), Spec().DesignSize));
+    wires->setGeometry(QRect(QPoint(0, 0), Traits().DesignSize));
     wires->SetWires(layout.Wires);
 
     for (const TPipePlacement& placement : layout.Pipes) {
@@ -656,7 +656,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
                 headerPipes_.push_back(pipe);
             else if (placement.Name.startsWith(QStringLiteral("Pump")))
                 pumpPipes_.emplace_back(pipe, placement.Name.mid(4, 1).toInt());
-        } else if (Spec().LagPumpSystem) {
+        } else if (Traits().LagPumpSystem) {
             // A lag pump's riser and joint (Pumpn_Pipe01, 02), else the drive's
             // pump's pipes and the header behind them.
             const int pump = placement.Name.mid(4, 1).toInt();
@@ -681,8 +681,8 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     BladderTank->setVisible(!layout.Tank.isEmpty());
     advBladder = new GradientShape(this);
     name(advBladder, QStringLiteral("advBladder"));
-    advBladder->setGeometry(QRect(Spec().BladderAnchor, QSize(58, 83)));
-    advBladder->setVisible(Spec().BladderVisible);
+    advBladder->setGeometry(QRect(Traits().BladderAnchor, QSize(58, 83)));
+    advBladder->setVisible(Traits().BladderVisible);
 
     // The pumps and their motors (one per drive of a networked window).
     std::vector<std::pair<QRect, QRect>> machines;
@@ -708,7 +708,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     MOTOR1_MODE1A = motors_.front();
     auto* pumpLabel = Caption(this, QStringLiteral("Pump Control"), layout.PumpLabel, true, Qt::AlignCenter);
     name(pumpLabel, QStringLiteral("lblPumpControl"));
-    pumpLabel->setVisible(Spec().PumpControlLabelVisible);
+    pumpLabel->setVisible(Traits().PumpControlLabelVisible);
 
     VALVE1 = new Valve(this);
     name(VALVE1, QStringLiteral("VALVE1"));
@@ -735,11 +735,11 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         buildMotorCurrent(this, QRect(r.left(), r.top() + 22, r.width(), r.height() - 22 - 36),
                           QRect(r.left() + 6, r.bottom() - 28, r.width() - 12, 28));
     }
-    if (Spec().TankLevelReadout)
+    if (Traits().TankLevelReadout)
         buildLevelScene(layout);
     if (networked())
         buildStagingAndFlow(layout);
-    if (Spec().LagPumpSystem)
+    if (Traits().LagPumpSystem)
         buildLagPumps(layout);
 
     // "Supported Functions" and, right after it, the window's help (placed by placeLinks).
@@ -889,13 +889,13 @@ void TSimulatorForm::SyncControls()
     const TSimBladder& b = c.advBladder;
     advBladder->setGeometry(b.Left, b.Top, b.Width, b.Height);
     advBladder->setGradient(ToColor(b.GradientStart), ToColor(b.GradientEnd));
-    if (Spec().BladderVisible)
+    if (Traits().BladderVisible)
         advBladder->raise();
     btnReset->setEnabled(controller_->ResetAvailable());
     syncLevelScene();
     if (networked())
         syncNetworked();
-    if (Spec().LagPumpSystem)
+    if (Traits().LagPumpSystem)
         syncLagPumps();
 
     OvcURL2->setVisible(controller_->SupportedFunctionsAvailable());
@@ -985,7 +985,7 @@ void TSimulatorForm::syncLevelScene()
 void TSimulatorForm::placeOnScreen()
 {
     QRect area;
-    if (Spec().CentredOnMainWindow && Mainform1 && Mainform1->isVisible())
+    if (Traits().CentredOnMainWindow && Mainform1 && Mainform1->isVisible())
         area = Mainform1->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

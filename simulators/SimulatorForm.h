@@ -60,12 +60,12 @@ public:
     // Unit defaults to the program's unit of the window's kind. With a
     // scheduler given the drives run in that (simulated) time; otherwise in
     // real time while the window is shown.
-    TSimulatorForm(const TSimulatorWindowSpec& Spec, const TSimulatorLayout& Layout, TSimulatorUnit* Unit = nullptr,
+    TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimulatorLayout& Layout, TSimulatorUnit* Unit = nullptr,
                    TModelScheduler* SimulatedTime = nullptr, QWidget* parent = nullptr);
     ~TSimulatorForm() override;
 
     TSimulatorController& Controller() { return *controller_; }
-    const TSimulatorWindowSpec& Spec() const { return spec_; }
+    const TSimulatorWindowTraits& Traits() const { return traits_; }
 
     // Shows the window modally; returns when it is closed.
     int ShowModal();
@@ -168,7 +168,7 @@ private:
     void finishShowing();
     void placeOnScreen();
 
-    const TSimulatorWindowSpec& spec_;
+    const TSimulatorWindowTraits& traits_;
     std::unique_ptr<TLiveDriveScheduler> live_;
     std::unique_ptr<TSimulatorController> controller_;
     QHash<QString, QWidget*> named_;

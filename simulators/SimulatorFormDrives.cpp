@@ -129,7 +129,7 @@ void TSimulatorForm::buildPumpColumns(const TSimulatorLayout& layout)
         }
         // The lag speed delay of the drives that run at a lag speed, under their
         // pumps (the duplex shows the master's beside the staging displays).
-        if (n <= Spec().LagDelayDisplays && Spec().LagDelayDisplays > 1) {
+        if (n <= Traits().LagDelayDisplays && Traits().LagDelayDisplays > 1) {
             name(Caption(this, QStringLiteral("Lag Fixed Spd Delay"), QRect(x, y, 132, row - 4)),
                  drive("lblLagFixedDelay"));
             y += row - 6;
@@ -156,7 +156,7 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
     };
     line(QStringLiteral("Staging"), "dspStagingTimer1");
     line(QStringLiteral("De-staging"), "dspDestagingTimer1");
-    if (Spec().LagDelayDisplays == 1)
+    if (Traits().LagDelayDisplays == 1)
         line(QStringLiteral("Lag Fixed Speed Delay"), "dspLagFixedTimer1");
 
     // Displays the model writes that the window does not show.
@@ -169,13 +169,13 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
             hidden(drive("dspStagingTimer1"));
             hidden(drive("dspDestagingTimer1"));
         }
-        if (n > Spec().LagDelayDisplays)
+        if (n > Traits().LagDelayDisplays)
             hidden(drive("dspLagFixedTimer1"));
         hidden(drive("dspSleepBoost1"));
         hidden(drive("dspPrecharge1"));
     }
 
-    if (Spec().FlowDisplay)
+    if (Traits().FlowDisplay)
         buildFlowDisplay(layout.FlowBox, QStringLiteral("lblFlowScaling"));
 }
 
@@ -244,7 +244,7 @@ void TSimulatorForm::buildDriveFaults(int drive)
     statusLabel(page, rows.Name("lblAutoRestartA"), QStringLiteral("Auto Restart"), QStringLiteral("lblAutoRestart"))
         ->setGeometry(30, y, w - 90, 19);
     timerDisplay(page, rows.Name("dspAutoRestart1"), QStringLiteral(" s"), 0,
-                 Spec().AutoRestartIntervalLink ? QStringLiteral("dspAutoRestart1") : kNoLink)
+                 Traits().AutoRestartIntervalLink ? QStringLiteral("dspAutoRestart1") : kNoLink)
         ->setGeometry(w - 58, y + 1, 50, 17);
 
     auto* chart = new StripChart(page);

@@ -14,32 +14,32 @@ TSimTV2* SimTV2 = nullptr;
 TSimTV3* SimTV3 = nullptr;
 
 TSimTV1A::TSimTV1A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
-    : TSimulatorForm(SimplexWindowSpec(), SimplexWindowLayout(), Unit, SimulatedTime, parent)
+    : TSimulatorForm(SimplexWindowTraits(), SimplexWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
 TSimTV1B::TSimTV1B(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
-    : TSimulatorForm(SubmersibleWindowSpec(), SubmersibleWindowLayout(), Unit, SimulatedTime, parent)
+    : TSimulatorForm(SubmersibleWindowTraits(), SubmersibleWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
 TSimTV1C::TSimTV1C(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
-    : TSimulatorForm(PumpDownLevelWindowSpec(), PumpDownLevelWindowLayout(), Unit, SimulatedTime, parent)
+    : TSimulatorForm(PumpDownLevelWindowTraits(), PumpDownLevelWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
 TSimTV2A::TSimTV2A(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
-    : TSimulatorForm(LagPumpWindowSpec(), LagPumpWindowLayout(), Unit, SimulatedTime, parent)
+    : TSimulatorForm(LagPumpWindowTraits(), LagPumpWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
 TSimTV2::TSimTV2(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
-    : TSimulatorForm(DuplexWindowSpec(), DuplexWindowLayout(), Unit, SimulatedTime, parent)
+    : TSimulatorForm(DuplexWindowTraits(), DuplexWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 
 TSimTV3::TSimTV3(TSimulatorUnit* Unit, TModelScheduler* SimulatedTime, QWidget* parent)
-    : TSimulatorForm(TriplexWindowSpec(), TriplexWindowLayout(), Unit, SimulatedTime, parent)
+    : TSimulatorForm(TriplexWindowTraits(), TriplexWindowLayout(), Unit, SimulatedTime, parent)
 {
 }
 

@@ -15,7 +15,7 @@ class TSimTV1A : public TSimulatorForm
 public:
     explicit TSimTV1A(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
                       QWidget* parent = nullptr);
-    static const TSimulatorWindowSpec& WindowSpec() { return SimplexWindowSpec(); }
+    static const TSimulatorWindowTraits& WindowTraits() { return SimplexWindowTraits(); }
 };
 
 // The constant pressure submersible window (application 102).
@@ -25,7 +25,7 @@ class TSimTV1B : public TSimulatorForm
 public:
     explicit TSimTV1B(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
                       QWidget* parent = nullptr);
-    static const TSimulatorWindowSpec& WindowSpec() { return SubmersibleWindowSpec(); }
+    static const TSimulatorWindowTraits& WindowTraits() { return SubmersibleWindowTraits(); }
 };
 
 // The pump-down level window (application 103).
@@ -35,7 +35,7 @@ class TSimTV1C : public TSimulatorForm
 public:
     explicit TSimTV1C(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
                       QWidget* parent = nullptr);
-    static const TSimulatorWindowSpec& WindowSpec() { return PumpDownLevelWindowSpec(); }
+    static const TSimulatorWindowTraits& WindowTraits() { return PumpDownLevelWindowTraits(); }
 };
 
 // The lag pump window (application 104): one drive with one to three lag pumps on contactors.
@@ -45,7 +45,7 @@ class TSimTV2A : public TSimulatorForm
 public:
     explicit TSimTV2A(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
                       QWidget* parent = nullptr);
-    static const TSimulatorWindowSpec& WindowSpec() { return LagPumpWindowSpec(); }
+    static const TSimulatorWindowTraits& WindowTraits() { return LagPumpWindowTraits(); }
 };
 
 // The duplex window (application 105): two networked drives.
@@ -55,7 +55,7 @@ class TSimTV2 : public TSimulatorForm
 public:
     explicit TSimTV2(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
                      QWidget* parent = nullptr);
-    static const TSimulatorWindowSpec& WindowSpec() { return DuplexWindowSpec(); }
+    static const TSimulatorWindowTraits& WindowTraits() { return DuplexWindowTraits(); }
 };
 
 // The triplex window (application 106): three networked drives.
@@ -65,7 +65,7 @@ class TSimTV3 : public TSimulatorForm
 public:
     explicit TSimTV3(TSimulatorUnit* Unit = nullptr, TModelScheduler* SimulatedTime = nullptr,
                      QWidget* parent = nullptr);
-    static const TSimulatorWindowSpec& WindowSpec() { return TriplexWindowSpec(); }
+    static const TSimulatorWindowTraits& WindowTraits() { return TriplexWindowTraits(); }
 };
 
 extern TSimTV1A* SimTV1A;

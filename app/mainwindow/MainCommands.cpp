@@ -8,9 +8,9 @@
 
 using controls::RibbonButtonSize;
 
-const std::vector<RibbonTabSpec>& MainRibbonTabs()
+const std::vector<RibbonTabEntry>& MainRibbonTabs()
 {
-    static const std::vector<RibbonTabSpec> tabs = {
+    static const std::vector<RibbonTabEntry> tabs = {
         {QStringLiteral("TabFile"), QStringLiteral("HOME")},
         {QStringLiteral("TabEdit"), QStringLiteral("PARAMETERS")},
         {QStringLiteral("TabStartup"), QStringLiteral("STARTUP")},
@@ -20,9 +20,9 @@ const std::vector<RibbonTabSpec>& MainRibbonTabs()
     return tabs;
 }
 
-const std::vector<RibbonGroupSpec>& MainRibbonGroups()
+const std::vector<RibbonGroupEntry>& MainRibbonGroups()
 {
-    static const std::vector<RibbonGroupSpec> groups = {
+    static const std::vector<RibbonGroupEntry> groups = {
         {QStringLiteral("TabFile"), QStringLiteral("grpProject"), QStringLiteral("Project")},
         {QStringLiteral("TabFile"), QStringLiteral("grpCopyUnit"), QStringLiteral("Copy Unit")},
         {QStringLiteral("TabFile"), QStringLiteral("grpApplication"), QStringLiteral("Application")},
@@ -41,7 +41,7 @@ const std::vector<RibbonGroupSpec>& MainRibbonGroups()
     return groups;
 }
 
-const std::vector<MainCommandSpec>& MainCommands()
+const std::vector<MainCommandEntry>& MainCommands()
 {
     const auto L = RibbonButtonSize::Large;
     const auto S = RibbonButtonSize::Small;
@@ -55,7 +55,7 @@ const std::vector<MainCommandSpec>& MainCommands()
     const auto none = CommandRule::NoEffect;
     using W = CommandWindow;
     // name, caption, hint, icon, tab, group, size, visible, rule, window
-    static const std::vector<MainCommandSpec> commands = {
+    static const std::vector<MainCommandEntry> commands = {
         {"ButtonNewProject", "New Project", "Start a new project", "new", home, "grpProject", L},
         {"dxBarButtonOpen", "&Open", "Open a project file", "open", home, "grpProject", L},
         {"SaveButton", "&Save", "Save the active project", "save", home, "grpProject", S, true, project},
@@ -63,10 +63,10 @@ const std::vector<MainCommandSpec>& MainCommands()
          "grpProject", S, true, project},
         {"CloseProjectButton", "Close Project", "Close the active project", "close", home, "grpProject", S, true,
          project},
-        {"MobileBackupButton", "Mobile Backup", "Save the modified parameters as a backup for the mobile app",
-         "mobile", home, "grpProject", S, true, project},
-        {"ButtonZendraNewProject", "New from Copy Unit", "Start a project from the USB parameter copy unit",
-         "copyunit", home, "grpCopyUnit", L, true, CommandRule::CopyUnit},
+        {"MobileBackupButton", "Mobile Backup", "Save the modified parameters as a backup for the mobile app", "mobile",
+         home, "grpProject", S, true, project},
+        {"ButtonZendraNewProject", "New from Copy Unit", "Start a project from the USB parameter copy unit", "copyunit",
+         home, "grpCopyUnit", L, true, CommandRule::CopyUnit},
         {"ButtonZendraWrite", "Write to Copy Unit",
          "Write the project's drive and modified parameters to the USB parameter copy unit", "copyunitwrite", home,
          "grpCopyUnit", L, true, CommandRule::CopyUnitProject},
@@ -79,10 +79,10 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"WelcomeMenuButton", "Welcome &Menu", "Show the start page", "welcome", home, "grpNavigate", L},
         {"ParameterOperationsButton", "Param&eter Operations", "Show the parameter operations", "operations", home,
          "grpNavigate", L},
-        {"projectInformationButton", "Project &Info", "Show the project information", "info", home,
-         "grpProjectInfo", L},
-        {"PrintButton", "Print Parameters", "Print the active parameter list", "print", home, "grpProjectInfo", L,
-         true, project},
+        {"projectInformationButton", "Project &Info", "Show the project information", "info", home, "grpProjectInfo",
+         L},
+        {"PrintButton", "Print Parameters", "Print the active parameter list", "print", home, "grpProjectInfo", L, true,
+         project},
 
         {"ParameterOverviewButton", "Parameter &Overview", "Show the parameters of the project", "overview", edit,
          "grpParameters", L},
@@ -91,8 +91,8 @@ const std::vector<MainCommandSpec>& MainCommands()
          "Show the parameters that differ from their defaults", "modified", edit, "grpParameters", L},
         {"ModifiedParameterAppOverviewButton", "Modified Parameters (Appl)",
          "Show the parameters that differ from the application's presets", "modified", edit, "grpParameters", L},
-        {"CompareParametersButton", "Compare", "Compare the working values with the connected drive", "compare",
-         edit, "grpParameters", L},
+        {"CompareParametersButton", "Compare", "Compare the working values with the connected drive", "compare", edit,
+         "grpParameters", L},
         {"PrintReportButton", "&Print / Report Preview", "Preview and print the active parameter list", "print", edit,
          "grpReport", L, true, project},
         {"ExportPDFButton", "&Export to PDF", "Export Active Parameter List to PDF File", "pdf", edit, "grpReport", L,
@@ -110,8 +110,8 @@ const std::vector<MainCommandSpec>& MainCommands()
         // Shown while the drive has a second application initialization parameter.
         {"InitializeCustomButton", "Custom Initialize", "Initialize the application parameters", "initialize", edit,
          "grpDrive", L, false},
-        {"btnConvertProject", "&Convert Project", "Convert the project to another drive", "convert", edit,
-         "grpConvert", L, true, project, W::DriveConversion},
+        {"btnConvertProject", "&Convert Project", "Convert the project to another drive", "convert", edit, "grpConvert",
+         L, true, project, W::DriveConversion},
 
         {"dxBarButtonNetworkConfig", "Network Configurator", "Configure Ethernet option cards", "network", startup,
          "grpStartup", L, true, always, W::NetworkConfigurator},
@@ -120,14 +120,13 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"OperatorPanelButton", "&Drive Control", "Run the drive from this computer", "drivecontrol", startup,
          "grpMonitor", L, true, always, W::DriveControl},
 
-        {"PreferencesButton", "Op&tions", "Program options", "options", tools, "grpTools", L, true, always,
-         W::Options},
+        {"PreferencesButton", "Op&tions", "Program options", "options", tools, "grpTools", L, true, always, W::Options},
 
         {"HelpContentsButton", "Program Help", "Show the program help", "help", help, "grpHelp", L, true, always,
          W::Help},
         {"HelpDocsButton", "Help Documents", "Show the help documents", "docs", help, "grpHelp", L},
-        {"DrivePDFButton", "Drive Documention", "Show the drive documentation", "pdf", help, "grpHelp", L, true,
-         always, W::DriveDocumentation},
+        {"DrivePDFButton", "Drive Documention", "Show the drive documentation", "pdf", help, "grpHelp", L, true, always,
+         W::DriveDocumentation},
         {"AutoUpdateButton", "Check for Update", "Check for a program update", "update", help, "grpAbout", L, true,
          always, W::UpdateDialog},
         {"ProgramVersionButton", "Version", "Program version", "version", help, "grpAbout", L, true, always,
@@ -135,7 +134,14 @@ const std::vector<MainCommandSpec>& MainCommands()
 
         // Commands of the pages, the backstage view and the quick access (not on a ribbon page).
         {"SaveButtonSmall", "&Save", "Save the active project", "save", {}, {}, S, true, project},
-        {"SaveAsButtonSmall", "Save As...", "Save the active project under another name", "saveas", {}, {}, S, true,
+        {"SaveAsButtonSmall",
+         "Save As...",
+         "Save the active project under another name",
+         "saveas",
+         {},
+         {},
+         S,
+         true,
          project},
         {"SaveAsButton", "Save As...", "Save the active project under another name", "saveas", {}, {}, S, false},
         {"dxbtnNew", "New", "Start a new project", "new", {}, {}, S},
@@ -144,10 +150,23 @@ const std::vector<MainCommandSpec>& MainCommands()
         {"dxbtnOptions", "Options", "Program options", "options", {}, {}, S, true, always, W::Options},
         {"dxBarButtonExit", "E&xit", "Close the program", "exit", {}, {}, S},
         {"RibbonMenuHelpButton", "Help", "Program help", "help", {}, {}, S, true, always, W::Help},
-        {"btnProgramHistory", "Program History", "Show the revision history", "history", {}, {}, S, true, always,
+        {"btnProgramHistory",
+         "Program History",
+         "Show the revision history",
+         "history",
+         {},
+         {},
+         S,
+         true,
+         always,
          W::RevisionHistory},
-        {"FeedbackButton", "Submit Comments, Suggestions or Bugs", "Send us your comments by e-mail", "feedback", {},
-         {}, S},
+        {"FeedbackButton",
+         "Submit Comments, Suggestions or Bugs",
+         "Send us your comments by e-mail",
+         "feedback",
+         {},
+         {},
+         S},
 
         // Commands of the design without effect.
         {"ButtonFlashDrive", "Flash Drive", "Write drive software", "flash", startup, "grpStartup", L, false, none},
@@ -161,17 +180,17 @@ const std::vector<MainCommandSpec>& MainCommands()
     return commands;
 }
 
-const MainCommandSpec* FindMainCommand(const QString& name)
+const MainCommandEntry* FindMainCommand(const QString& name)
 {
-    for (const MainCommandSpec& c : MainCommands())
+    for (const MainCommandEntry& c : MainCommands())
         if (c.name == name)
             return &c;
     return nullptr;
 }
 
-const std::vector<BackstageItemSpec>& MainBackstageItems()
+const std::vector<BackstageItemEntry>& MainBackstageItems()
 {
-    static const std::vector<BackstageItemSpec> items = {
+    static const std::vector<BackstageItemEntry> items = {
         {"dxbtnNew", "New", false},
         {"bvtsOpen", "Open", true, true, true},
         {"bvtsSave", "Save", true},
@@ -188,9 +207,9 @@ const std::vector<BackstageItemSpec>& MainBackstageItems()
     return items;
 }
 
-const std::vector<CommandPageSpec>& MainCommandPages()
+const std::vector<CommandPageEntry>& MainCommandPages()
 {
-    static const std::vector<CommandPageSpec> pages = {
+    static const std::vector<CommandPageEntry> pages = {
         {"ParameterOperationsPage",
          "Parameter Operations",
          {"ParameterOverviewButton", "ButtonFindParameters", "ModifiedParameterOverviewButton",
@@ -207,10 +226,10 @@ const std::vector<CommandPageSpec>& MainCommandPages()
     return pages;
 }
 
-const std::vector<HotSpotSpec>& MainHotSpots()
+const std::vector<HotSpotEntry>& MainHotSpots()
 {
     // Startup tools, the wizard and maintenance have no page of their own: their hot spots stay hidden.
-    static const std::vector<HotSpotSpec> spots = {
+    static const std::vector<HotSpotEntry> spots = {
         {"HotSpot_NewProject", "New Project", "Start a new project", "new", "ButtonNewProject"},
         {"HotSpot_OpenProject", "Open Project", "Open a project file", "open", "dxBarButtonOpen"},
         {"HotSpot_StartupTools", "Startup Tools", "Startup tools", "tools", "StartupTools", false},

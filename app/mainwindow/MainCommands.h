@@ -11,12 +11,12 @@
 #include <QString>
 #include <vector>
 
-struct RibbonTabSpec {
+struct RibbonTabEntry {
     QString name;
     QString caption;
 };
 
-struct RibbonGroupSpec {
+struct RibbonGroupEntry {
     QString tab;
     QString name;
     QString caption;
@@ -31,7 +31,7 @@ enum class CommandRule {
     NoEffect,        // a command of the design without effect: hidden and never bound
 };
 
-struct MainCommandSpec {
+struct MainCommandEntry {
     QString name;
     QString caption;
     QString hint;
@@ -44,7 +44,7 @@ struct MainCommandSpec {
     CommandWindow window = CommandWindow::None; // the window the command opens, when it lives elsewhere
 };
 
-struct BackstageItemSpec {
+struct BackstageItemEntry {
     QString name;
     QString caption;
     bool isTab = false;
@@ -53,13 +53,13 @@ struct BackstageItemSpec {
 };
 
 // A page of command links: the start area's pages 2 to 4 and the backstage view's Help page.
-struct CommandPageSpec {
+struct CommandPageEntry {
     QString name;
     QString caption;
     std::vector<QString> commands;
 };
 
-struct HotSpotSpec {
+struct HotSpotEntry {
     QString name;
     QString caption;
     QString hint;
@@ -68,14 +68,14 @@ struct HotSpotSpec {
     bool visible = true;
 };
 
-const std::vector<RibbonTabSpec>& MainRibbonTabs();
-const std::vector<RibbonGroupSpec>& MainRibbonGroups();
-const std::vector<MainCommandSpec>& MainCommands();
+const std::vector<RibbonTabEntry>& MainRibbonTabs();
+const std::vector<RibbonGroupEntry>& MainRibbonGroups();
+const std::vector<MainCommandEntry>& MainCommands();
 // The command of a name; null when there is none.
-const MainCommandSpec* FindMainCommand(const QString& name);
-const std::vector<BackstageItemSpec>& MainBackstageItems();
-const std::vector<CommandPageSpec>& MainCommandPages();
-const std::vector<HotSpotSpec>& MainHotSpots();
+const MainCommandEntry* FindMainCommand(const QString& name);
+const std::vector<BackstageItemEntry>& MainBackstageItems();
+const std::vector<CommandPageEntry>& MainCommandPages();
+const std::vector<HotSpotEntry>& MainHotSpots();
 
 // One of the program's icons (an SVG beside the program); an empty icon when missing.
 QIcon ProgramIcon(const QString& name);

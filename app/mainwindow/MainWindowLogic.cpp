@@ -155,7 +155,7 @@ const QStringList& hotSpotNames()
 QStringList ProjectCommandNames()
 {
     QStringList names;
-    for (const MainCommandSpec& c : MainCommands())
+    for (const MainCommandEntry& c : MainCommands())
         if (c.rule == CommandRule::ProjectActive)
             names << c.name;
     names << QStringLiteral("bvtsSave") << QStringLiteral("bvtsSaveAs");

@@ -163,13 +163,13 @@ void TMainform1::buildWindow()
     setCentralWidget(central);
 
     // Commands.
-    for (const MainCommandSpec& spec : MainCommands()) {
-        auto* action = new QAction(ProgramIcon(spec.icon), spec.caption, this);
-        action->setObjectName(spec.name);
-        action->setToolTip(spec.hint);
-        action->setVisible(spec.visible);
+    for (const MainCommandEntry& commandEntry : MainCommands()) {
+        auto* action = new QAction(ProgramIcon(commandEntry.icon), commandEntry.caption, this);
+        action->setObjectName(commandEntry.name);
+        action->setToolTip(commandEntry.hint);
+        action->setVisible(commandEntry.visible);
         action->setEnabled(false);
-        commands_.insert(spec.name, action);
+        commands_.insert(commandEntry.name, action);
     }
 
     // Ribbon page: ribbon, then the start area.
@@ -182,14 +182,14 @@ void TMainform1::buildWindow()
     ribbonLayout->setSpacing(0);
     ribbon_ = new controls::Ribbon(ribbonPage);
     ribbon_->setObjectName(QStringLiteral("RibbonMenu"));
-    for (const RibbonTabSpec& tab : MainRibbonTabs())
+    for (const RibbonTabEntry& tab : MainRibbonTabs())
         ribbon_->addTab(tab.name, tab.caption);
-    for (const RibbonGroupSpec& g : MainRibbonGroups())
+    for (const RibbonGroupEntry& g : MainRibbonGroups())
         ribbon_->addGroup(g.tab, g.name, g.caption);
-    for (const MainCommandSpec& spec : MainCommands())
-        if (!spec.tab.isEmpty())
-            if (controls::RibbonGroup* g = ribbon_->group(spec.tab, spec.group))
-                g->addAction(commands_.value(spec.name), spec.size);
+    for (const MainCommandEntry& commandEntry : MainCommands())
+        if (!commandEntry.tab.isEmpty())
+            if (controls::RibbonGroup* g = ribbon_->group(commandEntry.tab, commandEntry.group))
+                g->addAction(commands_.value(commandEntry.name), commandEntry.size);
     connect(ribbon_, &controls::Ribbon::fileButtonClicked, this, [this] { ShowBackstage(true); });
 
     AutoUpdate_Label = new QLabel(ribbon_);
@@ -223,7 +223,7 @@ void TMainform1::buildWindow()
 
     startPage_ = new StartPage(ParameterTabs);
     ParameterTabs->addTab(startPage_, QStringLiteral(" Welcome "));
-    for (const HotSpotSpec& spot : MainHotSpots()) {
+    for (const HotSpotEntry& spot : MainHotSpots()) {
         QToolButton* b = startPage_->addHotSpot(spot.name, spot.caption, spot.hint, ProgramIcon(spot.icon));
         b->setVisible(spot.visible);
         connect(b, &QToolButton::clicked, this, [this, cmd = spot.command] {
@@ -276,7 +276,7 @@ void TMainform1::buildWindow()
     // Backstage page.
     backstage_ = new controls::Backstage(pages_);
     backstage_->setObjectName(QStringLiteral("BackstageView"));
-    for (const BackstageItemSpec& item : MainBackstageItems()) {
+    for (const BackstageItemEntry& item : MainBackstageItems()) {
         if (item.separatorBefore)
             backstage_->addSeparator();
         if (item.isTab) {
@@ -439,7 +439,7 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
 
 bool TMainform1::commandWindowAvailable(const QString& name) const
 {
-    const MainCommandSpec* command = FindMainCommand(name);
+    const MainCommandEntry* command = FindMainCommand(name);
     return !command || Dialogs.has(command->window);
 }
 

@@ -109,7 +109,7 @@ void TMainform1::bindMainCommands()
 void TMainform1::buildCommandPages()
 {
     int tab = 2; // the pages after the welcome page and the parameter overview
-    for (const CommandPageSpec& listed : MainCommandPages()) {
+    for (const CommandPageEntry& listed : MainCommandPages()) {
         QWidget* host = listed.name == QStringLiteral("bvtsHelpPage") ? backstage_->tabPage(QStringLiteral("bvtsHelp"))
                                                                     : ParameterTabs->widget(tab++);
         if (!host)

@@ -34,7 +34,7 @@ using namespace sample;
 // The file version record (1.0.1013.<build of these sources>).
 #include "TVP_version.inc"
 
-extern "C" TVSIM_DLL_EXPORT int32_t DriveLib_SetFailures(const char* spec);
+extern "C" TVSIM_DLL_EXPORT int32_t DriveLib_SetFailures(const char* failureList);
 
 namespace {
 
@@ -59,12 +59,12 @@ std::vector<Failure>& failures()
     return list;
 }
 
-void parseFailures(const char* spec)
+void parseFailures(const char* failureList)
 {
     failures().clear();
-    if (!spec)
+    if (!failureList)
         return;
-    std::string text(spec);
+    std::string text(failureList);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find_first_of(",;", start);
@@ -313,9 +313,9 @@ std::vector<int32_t> modifiedTable()
 
 extern "C" {
 
-TVSIM_DLL_EXPORT int32_t DriveLib_SetFailures(const char* spec)
+TVSIM_DLL_EXPORT int32_t DriveLib_SetFailures(const char* failureList)
 {
-    parseFailures(spec);
+    parseFailures(failureList);
     return 0;
 }
 

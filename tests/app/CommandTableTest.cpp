@@ -299,8 +299,8 @@ TEST_F(CommandTable, EveryCommandInEveryProjectState)
         check(name, QString::fromUtf8(row.modified), State::Modified);
         check(name, QString::fromUtf8(row.online), State::Online);
     }
-    for (const MainCommandSpec& spec : MainCommands())
-        EXPECT_TRUE(listed.contains(spec.name)) << "no row for " << qPrintable(spec.name);
+    for (const MainCommandEntry& commandEntry : MainCommands())
+        EXPECT_TRUE(listed.contains(commandEntry.name)) << "no row for " << qPrintable(commandEntry.name);
 }
 
 TEST_F(CommandTable, CommandsWhoseWindowIsMissingStayOff)
@@ -309,9 +309,10 @@ TEST_F(CommandTable, CommandsWhoseWindowIsMissingStayOff)
     link->Setup.View.showNetworkConfigurator = nullptr;
     for (State s : {State::Closed, State::Active, State::Online}) {
         enter(s);
-        for (const MainCommandSpec& spec : MainCommands()) {
-            if (spec.window != CommandWindow::None) {
-                EXPECT_FALSE(window->command(spec.name)->isEnabled()) << qPrintable(spec.name) << " " << stateName(s);
+        for (const MainCommandEntry& commandEntry : MainCommands()) {
+            if (commandEntry.window != CommandWindow::None) {
+                EXPECT_FALSE(window->command(commandEntry.name)->isEnabled())
+                    << qPrintable(commandEntry.name) << " " << stateName(s);
             }
         }
     }
@@ -334,10 +335,10 @@ TEST(MainWindowDialogs, TheProgramBindsEveryWindowItHas)
 TEST_F(CommandTable, TheRibbonHasEachGroupOnce)
 {
     QStringList groups;
-    for (const RibbonGroupSpec& g : MainRibbonGroups())
+    for (const RibbonGroupEntry& g : MainRibbonGroups())
         groups << g.tab + u'/' + g.name;
     EXPECT_EQ(groups.removeDuplicates(), 0);
-    for (const MainCommandSpec& c : MainCommands()) {
+    for (const MainCommandEntry& c : MainCommands()) {
         if (!c.tab.isEmpty()) {
             EXPECT_NE(window->RibbonMenu()->group(c.tab, c.group), nullptr) << qPrintable(c.name);
         }

@@ -356,15 +356,16 @@ TEST_F(MainWindowTest, At1280PixelsTheWindowFitsAndEveryRibbonCaptionShowsWhole)
         ASSERT_NE(page, nullptr) << qPrintable(tab);
         EXPECT_LE(page->minimumSizeHint().width(), 1280) << qPrintable(tab);
         // ...and no button is ever made narrower than its whole caption.
-        for (const MainCommandSpec& spec : MainCommands()) {
-            if (spec.tab != tab || !w.command(spec.name)->isVisible())
+        for (const MainCommandEntry& commandEntry : MainCommands()) {
+            if (commandEntry.tab != tab || !w.command(commandEntry.name)->isVisible())
                 continue;
-            QToolButton* b = w.RibbonMenu()->group(tab, spec.group)->buttonFor(w.command(spec.name));
-            ASSERT_NE(b, nullptr) << qPrintable(spec.name);
+            QToolButton* b = w.RibbonMenu()->group(tab, commandEntry.group)->buttonFor(w.command(commandEntry.name));
+            ASSERT_NE(b, nullptr) << qPrintable(commandEntry.name);
             // The least width a layout gives the button.
-            EXPECT_GE(QWidgetItem(b).minimumSize().width(), b->sizeHint().width()) << qPrintable(spec.name);
+            EXPECT_GE(QWidgetItem(b).minimumSize().width(), b->sizeHint().width()) << qPrintable(commandEntry.name);
             for (const QString& line : b->text().split(u'\n'))
-                EXPECT_GT(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(line)) << qPrintable(spec.name);
+                EXPECT_GT(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(line))
+                    << qPrintable(commandEntry.name);
         }
     }
 }

@@ -164,7 +164,7 @@ TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
 // reached in simulated time with the lamps of a healthy drive.
 template <typename Form> void RunSimulatorToSetPoint()
 {
-    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
     form.show();
@@ -226,7 +226,7 @@ TEST_F(NewProject, TheSubmersibleSimulatorRunsAShippedDriveToItsSetPoint)
 // running and healthy.
 template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int pumps)
 {
-    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
     form.show();
@@ -287,7 +287,7 @@ TEST_F(NewProject, TheLagPumpSimulatorStagesTheLagPumpsOfAShippedDrive)
 {
     openShippedDatabase();
     ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 104, 3));
-    TSimulatorUnit unit{TSimTV2A::WindowSpec().Kind};
+    TSimulatorUnit unit{TSimTV2A::WindowTraits().Kind};
     TModelScheduler timers;
     TSimTV2A form{&unit, &timers};
     form.show();

@@ -27,12 +27,12 @@ inline QString brokenSampleLibrary()
 }
 
 // Switches failures of the loaded sample library ("" clears them).
-inline bool setSampleLibraryFailures(const char* spec)
+inline bool setSampleLibraryFailures(const char* failureList)
 {
     if (!DriveDllHandle)
         return false;
     auto set = reinterpret_cast<int32_t (*)(const char*)>(dlsym(DriveDllHandle, "DriveLib_SetFailures"));
-    return set && set(spec) == 0;
+    return set && set(failureList) == 0;
 }
 
 } // namespace testing_support

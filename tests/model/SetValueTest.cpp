@@ -278,7 +278,7 @@ protected:
         EXPECT_EQ(DriveDllFunctions.Param_GetValue(id, &v), 0);
         return v;
     }
-    void fail(const char* spec) { ASSERT_TRUE(testing_support::setSampleLibraryFailures(spec)); }
+    void fail(const char* failureList) { ASSERT_TRUE(testing_support::setSampleLibraryFailures(failureList)); }
 
     PRM_Rec* accel = nullptr;
     PRM_Rec* model = nullptr;

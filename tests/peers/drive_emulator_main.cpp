@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("Echo each request (two-wire link)."));
     const QCommandLineOption regs(QStringLiteral("registers"),
                                   QStringLiteral("Registers present: first:count[:value] (hex first)."),
-                                  QStringLiteral("spec"));
+                                  QStringLiteral("list"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The drive database <file>."),
                                       QStringLiteral("file"));
     const QCommandLineOption persona(QStringLiteral("persona"),
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     const QCommandLineOption wave(QStringLiteral("wave"),
                                   QStringLiteral("A register that moves between two values like a measured one: "
                                                  "register:low:high:seconds (register and values decimal or 0x hex)."),
-                                  QStringLiteral("spec"));
+                                  QStringLiteral("list"));
     parser.addOptions(
         {tcp, rtu, baud, station, echo, regs, database, persona, series, list, copyUnit, copyUnitImage, wave});
     parser.process(app);
@@ -189,26 +189,26 @@ int main(int argc, char** argv)
         drive.station = static_cast<uint8_t>(s);
     }
     drive.echo = parser.isSet(echo);
-    const QStringList specs = parser.values(regs);
-    if (specs.isEmpty() && !parser.isSet(database))
+    const QStringList registerTexts = parser.values(regs);
+    if (registerTexts.isEmpty() && !parser.isSet(database))
         drive.registers.define(0, 0x10000);
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(u':');
+    for (const QString& registerText : registerTexts) {
+        const QStringList parts = registerText.split(u':');
         bool a = false, b = false, c = true;
         const uint first = parts.value(0).toUInt(&a, 16);
         const int count = parts.value(1).toInt(&b);
         const uint value = parts.size() > 2 ? parts[2].toUInt(&c, 0) : 0;
         if (!a || !b || !c || first > 0xFFFF || count < 1 || value > 0xFFFF) {
-            err << "bad --registers " << spec << "\n";
+            err << "bad --registers " << registerText << "\n";
             return 2;
         }
         drive.registers.define(static_cast<uint16_t>(first), count, static_cast<uint16_t>(value));
     }
 
-    for (const QString& spec : parser.values(wave)) {
+    for (const QString& registerText : parser.values(wave)) {
         emu::RegisterWave w;
-        if (!emu::RegisterWave::parse(spec, w)) {
-            err << "bad --wave " << spec << "\n";
+        if (!emu::RegisterWave::parse(registerText, w)) {
+            err << "bad --wave " << registerText << "\n";
             return 2;
         }
         drive.waves.append(w);

@@ -26,7 +26,7 @@ TEST(ParameterMirror, ReadsValuesAsTheUserSeesThem)
     PumpScenario s;
     TTvMaxDrive& d = s.drive();
     struct Case {
-        ParameterSpec spec;
+        ParameterEntry entry;
         int32_t raw;
         bool found;
         double value;
@@ -47,11 +47,11 @@ TEST(ParameterMirror, ReadsValuesAsTheUserSeesThem)
         {{"X1-09", 0, 0, 100, 0.01, -1, kDecimal, ""}, 1234, true, 12.3},
     };
     for (const Case& c : cases)
-        s.parameters.Add(c.spec).Actual_Value.SetValue(c.raw);
+        s.parameters.Add(c.entry).Actual_Value.SetValue(c.raw);
     for (const Case& c : cases) {
         bool found = false;
-        EXPECT_DOUBLE_EQ(read(d, c.spec.number, &found), c.value) << c.spec.number;
-        EXPECT_EQ(found, c.found) << c.spec.number;
+        EXPECT_DOUBLE_EQ(read(d, c.entry.number, &found), c.value) << c.entry.number;
+        EXPECT_EQ(found, c.found) << c.entry.number;
     }
 }
 

@@ -22,7 +22,7 @@ constexpr int32_t kHex = 5;
 constexpr int32_t kTimeOfDay = 10;
 constexpr int32_t kSignedPlus = 212;
 
-struct ParameterSpec {
+struct ParameterEntry {
     const char* number;
     double value; // display value
     double min;   // display limits
@@ -35,9 +35,9 @@ struct ParameterSpec {
 
 // Every parameter the model reads, at settings that run a simple pump at once:
 // no start level, no sleep, no pre-charge, no thrust bearing.
-inline const std::vector<ParameterSpec>& Parameters()
+inline const std::vector<ParameterEntry>& Parameters()
 {
-    static const std::vector<ParameterSpec> table = {
+    static const std::vector<ParameterEntry> table = {
         {"A1-99", 101, 0, 106, 1, 0, kDecimal, ""},
         {"b1-03", 0, 0, 3, 1, 0, kDecimal, ""},
         {"b5-02", 2.00, 0, 25, 0.01, 2, kDecimal, ""},
@@ -218,8 +218,8 @@ public:
     {
         Drive_Prm_Array& d = DriveRecord(drive_);
         Clear(d);
-        for (const ParameterSpec& spec : Parameters())
-            Add(spec);
+        for (const ParameterEntry& entry : Parameters())
+            Add(entry);
         InvalidateParameterMirrorIndex(drive_);
     }
     ~FixtureDrive()
@@ -233,25 +233,25 @@ public:
     int32_t DriveNumber() const { return drive_; }
 
     // Adds one more parameter (after the others).
-    PRM_Rec& Add(const ParameterSpec& spec)
+    PRM_Rec& Add(const ParameterEntry& entry)
     {
         Drive_Prm_Array& d = DriveRecord(drive_);
         auto* p = new PRM_Rec();
         p->LinkScriptableFields();
-        const QString number = QString::fromLatin1(spec.number);
+        const QString number = QString::fromLatin1(entry.number);
         p->Parameter_Number = number;
         p->Menu = number[0];
         p->Menu_Sub = GroupDigit(number);
         p->PRMNUM = static_cast<uint16_t>(number.mid(3).toInt());
         p->NAME = number + QStringLiteral(" title");
         p->Visible_Prm = true;
-        p->Unit_Multiplier.SetValue(spec.multiplier);
-        p->Display_Digits.SetValue(spec.digits);
-        p->Display_Type.SetValue(spec.displayType);
-        p->Unit_Name.SetValue(QString::fromLatin1(spec.unit));
-        p->Min.SetValue(RoundHalfAway(spec.min / spec.multiplier));
-        p->Max.SetValue(RoundHalfAway(spec.max / spec.multiplier));
-        p->Actual_Value.SetValue(RoundHalfAway(spec.value / spec.multiplier));
+        p->Unit_Multiplier.SetValue(entry.multiplier);
+        p->Display_Digits.SetValue(entry.digits);
+        p->Display_Type.SetValue(entry.displayType);
+        p->Unit_Name.SetValue(QString::fromLatin1(entry.unit));
+        p->Min.SetValue(RoundHalfAway(entry.min / entry.multiplier));
+        p->Max.SetValue(RoundHalfAway(entry.max / entry.multiplier));
+        p->Actual_Value.SetValue(RoundHalfAway(entry.value / entry.multiplier));
         p->default_value.SetValue(p->Actual_Value.loiValue);
         p->Change_Flag = 1;
         if (number.startsWith(u"H1"))

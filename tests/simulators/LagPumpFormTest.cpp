@@ -38,7 +38,7 @@ struct LagPumpFormOnFixture {
             parameters.Set(number, value);
     }
     pump_fixture::FixtureDrive parameters;
-    TSimulatorUnit unit{TSimTV2A::WindowSpec().Kind};
+    TSimulatorUnit unit{TSimTV2A::WindowTraits().Kind};
     TModelScheduler timers;
     TSimTV2A form{&unit, &timers};
 

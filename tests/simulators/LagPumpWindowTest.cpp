@@ -7,7 +7,7 @@
 
 #include "model/DriveRecords.h"
 #include "pumpmodel/StatusBits.h"
-#include "simulators/SimulatorWindowSpec.h"
+#include "simulators/SimulatorWindowTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace
 // less after 2 s, a hold of 2 s, a quick integral; a demand that needs every
 // pump (valve at 50 %, feedback 0, set point 55 of 100).
 struct LagPumpWindow : SimulatorScenario {
-    explicit LagPumpWindow(int LagPumps = 3) : SimulatorScenario(LagPumpWindowSpec())
+    explicit LagPumpWindow(int LagPumps = 3) : SimulatorScenario(LagPumpWindowTraits())
     {
         for (const auto& [number, value] : {std::pair{"P1-01", 1.0},
                                             {"P3-03", 58.0},
@@ -276,9 +276,9 @@ TEST(LagPumpWindow, ItsLinksOpenTheLagPumpParameters)
         EXPECT_EQ(keypad.title, parameter + QStringLiteral(" title")) << control.toStdString();
         EXPECT_DOUBLE_EQ(s.parameters.Get(parameter.toLatin1().constData()), 7) << control.toStdString();
     }
-    EXPECT_EQ(FindParameterLink(LagPumpWindowSpec(), QStringLiteral("dspDestagingTimer1"))->Hint,
+    EXPECT_EQ(FindParameterLink(LagPumpWindowTraits(), QStringLiteral("dspDestagingTimer1"))->Hint,
               QStringLiteral("Click to set shutdown pump delay time"));
     // The duplex keeps its own.
-    EXPECT_EQ(FindParameterLink(DuplexWindowSpec(), QStringLiteral("dspDestagingTimer1"))->Parameter,
+    EXPECT_EQ(FindParameterLink(DuplexWindowTraits(), QStringLiteral("dspDestagingTimer1"))->Parameter,
               QStringLiteral("P9-15"));
 }

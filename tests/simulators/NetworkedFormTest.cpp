@@ -35,7 +35,7 @@ template <typename Form> struct NetworkedFormOnFixture {
             parameters.Set(number, value);
     }
     pump_fixture::FixtureDrive parameters;
-    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
 

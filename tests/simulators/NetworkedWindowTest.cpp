@@ -9,7 +9,7 @@
 #include "model/ParameterLookup.h"
 #include "platform/Messages.h"
 #include "pumpmodel/StatusBits.h"
-#include "simulators/SimulatorWindowSpec.h"
+#include "simulators/SimulatorWindowTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace
 // speed gives 37.5 PSI), three pumps allowed, the lag drives at 45 Hz and
 // removed at or below 20 Hz, a quick integral.
 struct Network : SimulatorScenario {
-    explicit Network(const TSimulatorWindowSpec& Spec, double SetPoint = 55) : SimulatorScenario(Spec)
+    explicit Network(const TSimulatorWindowTraits& Traits, double SetPoint = 55) : SimulatorScenario(Traits)
     {
         for (const auto& [number, value] : {std::pair{"P1-01", 3.0},
                                             {"P9-25", 3.0},
@@ -45,9 +45,9 @@ struct Network : SimulatorScenario {
 
 TEST(NetworkedWindow, TwoAndThreePumpsHoldTheSetPoint)
 {
-    for (const auto& [spec, setPoint, pumps] :
-         {std::tuple{&DuplexWindowSpec(), 55.0, 2}, std::tuple{&TriplexWindowSpec(), 80.0, 3}}) {
-        Network s(*spec, setPoint);
+    for (const auto& [traits, setPoint, pumps] :
+         {std::tuple{&DuplexWindowTraits(), 55.0, 2}, std::tuple{&TriplexWindowTraits(), 80.0, 3}}) {
+        Network s(*traits, setPoint);
         std::map<int32_t, int> chartPoints;
         s.controller.AddChartPoint = [&](int32_t n, double, double) { ++chartPoints[n]; };
         s.ShowDemand();
@@ -89,21 +89,24 @@ TEST(NetworkedWindow, TwoAndThreePumpsHoldTheSetPoint)
 TEST(NetworkedWindow, PipesHeaderAndFlow)
 {
     struct Case {
-        const TSimulatorWindowSpec* spec;
+        const TSimulatorWindowTraits* traits;
         std::vector<double> speeds; // output_frequency_perc of drive 1, 2, 3
         double valve;
         std::vector<int32_t> intervals; // 0: the pump's pipes show no flow
         int32_t header;                 // the header's interval, -1 no flow
     };
     const Case cases[] = {
-        {&DuplexWindowSpec(), {0, 0}, 100, {0, 0}, -1},          {&DuplexWindowSpec(), {50, 0}, 100, {51, 0}, 51},
-        {&DuplexWindowSpec(), {0, 80}, 50, {0, 61}, 61},         {&DuplexWindowSpec(), {50, 80}, 100, {51, 21}, 21},
-        {&DuplexWindowSpec(), {50, 80}, 0, {101, 101}, -1}, // a shut valve: the pumps' pipes still flow
-        {&TriplexWindowSpec(), {0, 0, 0}, 100, {0, 0, 0}, -1},   {&TriplexWindowSpec(), {0, 80, 0}, 50, {0, 71, 0}, 5},
-        {&TriplexWindowSpec(), {0, 0, 100}, 100, {0, 0, 11}, 5},
+        {&DuplexWindowTraits(), {0, 0}, 100, {0, 0}, -1},
+        {&DuplexWindowTraits(), {50, 0}, 100, {51, 0}, 51},
+        {&DuplexWindowTraits(), {0, 80}, 50, {0, 61}, 61},
+        {&DuplexWindowTraits(), {50, 80}, 100, {51, 21}, 21},
+        {&DuplexWindowTraits(), {50, 80}, 0, {101, 101}, -1}, // a shut valve: the pumps' pipes still flow
+        {&TriplexWindowTraits(), {0, 0, 0}, 100, {0, 0, 0}, -1},
+        {&TriplexWindowTraits(), {0, 80, 0}, 50, {0, 71, 0}, 5},
+        {&TriplexWindowTraits(), {0, 0, 100}, 100, {0, 0, 11}, 5},
     };
     for (const Case& k : cases) {
-        Network s(*k.spec);
+        Network s(*k.traits);
         s.controller.FormShow();
         s.controller.MoveValve(k.valve);
         for (int32_t n = 1; n <= s.unit.DriveCount(); ++n)
@@ -112,19 +115,19 @@ TEST(NetworkedWindow, PipesHeaderAndFlow)
         for (int32_t n = 1; n <= s.unit.DriveCount(); ++n) {
             const TSimPumpControls& p = s.c().Pump[n];
             const int32_t want = k.intervals[static_cast<std::size_t>(n - 1)];
-            EXPECT_EQ(p.PipesFlowing, want != 0) << k.spec->FormClass.toStdString() << " drive " << n;
+            EXPECT_EQ(p.PipesFlowing, want != 0) << k.traits->FormClass.toStdString() << " drive " << n;
             if (want != 0) {
-                EXPECT_EQ(p.PipeFlowInterval, want) << k.spec->FormClass.toStdString() << " drive " << n;
+                EXPECT_EQ(p.PipeFlowInterval, want) << k.traits->FormClass.toStdString() << " drive " << n;
             }
         }
-        EXPECT_EQ(s.c().HeaderFlowing, k.header >= 0) << k.spec->FormClass.toStdString();
+        EXPECT_EQ(s.c().HeaderFlowing, k.header >= 0) << k.traits->FormClass.toStdString();
         if (k.header >= 0) {
-            EXPECT_EQ(s.c().HeaderFlowInterval, k.header) << k.spec->FormClass.toStdString();
+            EXPECT_EQ(s.c().HeaderFlowInterval, k.header) << k.traits->FormClass.toStdString();
         }
     }
 
     // The flow of both pumps through the valve, in the units of P6-06.
-    Network s(DuplexWindowSpec());
+    Network s(DuplexWindowTraits());
     s.controller.FormShow();
     s.controller.MotorSimulatorTimerTimer();
     EXPECT_EQ(s.c().FlowUnits, QStringLiteral(" GPM ")); // no P6-06: the design's units
@@ -143,7 +146,7 @@ TEST(NetworkedWindow, PipesHeaderAndFlow)
 
 TEST(NetworkedWindow, RunButtonsAddressTheMasterAndRestoreTheRoles)
 {
-    Network s(TriplexWindowSpec());
+    Network s(TriplexWindowTraits());
     s.ShowDemand();
     // A fault of the master took the roles; the followers still run on their last command.
     s.drive(1).SetFollower();
@@ -198,7 +201,7 @@ TEST(NetworkedWindow, RunButtonsAddressTheMasterAndRestoreTheRoles)
 
 TEST(NetworkedWindow, EachRunningDriveTakesTheSlidersCurrent)
 {
-    Network s(DuplexWindowSpec());
+    Network s(DuplexWindowTraits());
     s.controller.FormShow();
     s.controller.MoveValve(100);
     s.controller.MoveOutputCurrent(6);
@@ -218,7 +221,7 @@ TEST(NetworkedWindow, EachRunningDriveTakesTheSlidersCurrent)
 
 TEST(NetworkedWindow, StagingDisplaysAndFlowOpenTheirParameters)
 {
-    Network s(DuplexWindowSpec());
+    Network s(DuplexWindowTraits());
     s.controller.FormShow();
     ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("7")));
     for (const auto& [control, number] : {std::pair{"dspStagingTimer1", "P9-11"},
@@ -235,7 +238,7 @@ TEST(NetworkedWindow, StagingDisplaysAndFlowOpenTheirParameters)
 
 TEST(NetworkedWindow, WhileAFollowerRunsTheKeypadRefusesParametersFixedDuringRun)
 {
-    Network s(DuplexWindowSpec());
+    Network s(DuplexWindowTraits());
     s.controller.FormShow();
     s.parameters.Prm("P9-11").Change_Flag = 0;
     s.drive(2).inv_sts_case = inv::Running;
@@ -251,8 +254,8 @@ TEST(NetworkedWindow, WhileAFollowerRunsTheKeypadRefusesParametersFixedDuringRun
 
 TEST(NetworkedWindow, WhileTheMasterIsFaultedTheTriplexRunLampBlinksForAFollowersRunCommand)
 {
-    for (const auto* spec : {&DuplexWindowSpec(), &TriplexWindowSpec()}) {
-        Network s(*spec);
+    for (const auto* traits : {&DuplexWindowTraits(), &TriplexWindowTraits()}) {
+        Network s(*traits);
         s.controller.FormShow();
         set_bit(s.drive(1).inv_sts_case, inv::DriveFault);
         set_bit(s.drive(2).pump_control, pc::RunCommand);
@@ -260,7 +263,7 @@ TEST(NetworkedWindow, WhileTheMasterIsFaultedTheTriplexRunLampBlinksForAFollower
         s.controller.OperatorLedTimerTimer();
         const bool first = s.c().RUNLED;
         s.controller.OperatorLedTimerTimer();
-        if (spec == &TriplexWindowSpec()) {
+        if (traits == &TriplexWindowTraits()) {
             EXPECT_TRUE(first);
             EXPECT_FALSE(s.c().RUNLED);
         } else {
@@ -272,7 +275,7 @@ TEST(NetworkedWindow, WhileTheMasterIsFaultedTheTriplexRunLampBlinksForAFollower
 
 TEST(NetworkedWindow, NoPictureForTheSeries357Drive)
 {
-    Network s(TriplexWindowSpec());
+    Network s(TriplexWindowTraits());
     DriveRecord(1).Inverter_Series_ID = 357;
     s.controller.FormShow();
     EXPECT_EQ(s.c().Picture, TDrivePicture::None);

@@ -11,7 +11,7 @@
 #include "model/SharedHelpers.h"
 #include "platform/Messages.h"
 #include "pumpmodel/StatusBits.h"
-#include "simulators/SimulatorWindowSpec.h"
+#include "simulators/SimulatorWindowTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 {
 
 struct Simplex : SimulatorScenario {
-    Simplex() : SimulatorScenario(SimplexWindowSpec()) {}
+    Simplex() : SimulatorScenario(SimplexWindowTraits()) {}
 };
 
 } // namespace
@@ -242,7 +242,7 @@ TEST(SimulatorWindow, BladderGrowsAroundItsBaseBox)
 
 TEST(SimulatorWindow, SubmersibleBladderSitsAtItsOwnAnchor)
 {
-    SimulatorScenario s(SubmersibleWindowSpec());
+    SimulatorScenario s(SubmersibleWindowTraits());
     s.controller.FormShow();
     EXPECT_EQ(s.c().advBladder.Left, 521);
     EXPECT_EQ(s.c().advBladder.Top, 212);
@@ -399,7 +399,7 @@ TEST(SimulatorWindow, InformationPageFirstWhenTheOptionIsSet)
 {
     std::vector<int32_t> pages;
     bool drivesUpWhenShown = true;
-    SimulatorScenario s(SubmersibleWindowSpec());
+    SimulatorScenario s(SubmersibleWindowTraits());
     SimulatorServices().showInformation = [&](int32_t page) {
         pages.push_back(page);
         drivesUpWhenShown = s.drive().CaseTimer.Enabled();
@@ -540,7 +540,7 @@ TEST(SimulatorWindow, ABoostEndedByAFaultOrAStopLeavesNoBoostedSetPoint)
 namespace
 {
 struct PumpDown : SimulatorScenario {
-    PumpDown() : SimulatorScenario(PumpDownLevelWindowSpec()) {}
+    PumpDown() : SimulatorScenario(PumpDownLevelWindowTraits()) {}
 };
 } // namespace
 

@@ -35,7 +35,7 @@ namespace
 
 template <typename Form> struct WindowOnFixture {
     pump_fixture::FixtureDrive parameters;
-    TSimulatorUnit unit{Form::WindowSpec().Kind};
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
 

@@ -68,22 +68,19 @@ protected:
 
 TEST_F(SimulatorInformation, EachWindowShowsItsOwnPage)
 {
-    const std::vector<std::pair<const TSimulatorWindowSpec*, int32_t>> windows = {{&SimplexWindowSpec(), 2},
-                                                                                  {&SubmersibleWindowSpec(), 3},
-                                                                                  {&PumpDownLevelWindowSpec(), 4},
-                                                                                  {&LagPumpWindowSpec(), 5},
-                                                                                  {&DuplexWindowSpec(), 6},
-                                                                                  {&TriplexWindowSpec(), 7}};
+    const std::vector<std::pair<const TSimulatorWindowTraits*, int32_t>> windows = {
+        {&SimplexWindowTraits(), 2}, {&SubmersibleWindowTraits(), 3}, {&PumpDownLevelWindowTraits(), 4},
+        {&LagPumpWindowTraits(), 5}, {&DuplexWindowTraits(), 6},      {&TriplexWindowTraits(), 7}};
     std::vector<QString> titles;
     modal::ScriptedAnswers answers;
     answers.handle(kSimulatorInformationKind, [&](modal::Question&) {
         titles.push_back(dialog.REVEDIT->document()->firstBlock().text());
         return int(mrOk);
     });
-    for (const auto& [spec, page] : windows) {
-        SCOPED_TRACE(spec->FormClass.toStdString());
-        EXPECT_EQ(spec->InformationDocument, page);
-        SimulatorScenario s(*spec);
+    for (const auto& [traits, page] : windows) {
+        SCOPED_TRACE(traits->FormClass.toStdString());
+        EXPECT_EQ(traits->InformationDocument, page);
+        SimulatorScenario s(*traits);
         ASSERT_TRUE(s.controller.SupportedFunctionsAvailable());
         s.controller.SupportedFunctionsClick();
         EXPECT_EQ(dialog.intDocumentSelected, page);
@@ -112,7 +109,7 @@ TEST_F(SimulatorInformation, TheSwitchIsWrittenAtOnceAndHoldsAfterARestart)
         return int(mrOk);
     });
     {
-        SimulatorScenario s(SimplexWindowSpec());
+        SimulatorScenario s(SimplexWindowTraits());
         s.controller.FormShow(); // the option is set: the page first
         s.controller.FormClose();
     }
@@ -129,7 +126,7 @@ TEST_F(SimulatorInformation, TheSwitchIsWrittenAtOnceAndHoldsAfterARestart)
     EXPECT_FALSE(restarted.SHOWINFO_DIALOG);
     setup.options = restarted;
 
-    SimulatorScenario s(TriplexWindowSpec());
+    SimulatorScenario s(TriplexWindowTraits());
     s.controller.FormShow();
     EXPECT_EQ(answers.count(kSimulatorInformationKind), 1); // opened without the page
     // "Supported Functions" still shows it; checking the box again turns it back on.
@@ -173,7 +170,7 @@ TEST(SimulatorInformationPages, FileNamesByDocumentNumber)
 
 TEST(SimulatorInformationPages, WithoutTheDialogTheWindowsOfferNoLink)
 {
-    SimulatorScenario s(SimplexWindowSpec());
+    SimulatorScenario s(SimplexWindowTraits());
     EXPECT_FALSE(s.controller.SupportedFunctionsAvailable());
     {
         TSimInformation dialog;
@@ -190,7 +187,7 @@ TEST(SimulatorHelp, TheHelpLinkAsksForTheSimulationTopic)
         SCOPED_TRACE(helpThere);
         if (helpThere)
             SimulatorServices().getHelp = [&](const QString& topic) { topics << topic; };
-        TSimulatorUnit unit(TSimTV2::WindowSpec().Kind);
+        TSimulatorUnit unit(TSimTV2::WindowTraits().Kind);
         TModelScheduler timers;
         TSimTV2 form(&unit, &timers);
         form.show();

@@ -12,7 +12,10 @@
 #include <functional>
 
 struct SimulatorScenario {
-    explicit SimulatorScenario(const TSimulatorWindowSpec& Spec) : unit(Spec.Kind), controller(Spec, unit, timers) {}
+    explicit SimulatorScenario(const TSimulatorWindowTraits& Traits)
+        : unit(Traits.Kind), controller(Traits, unit, timers)
+    {
+    }
 
     TTvMaxDrive& drive() { return unit.SimDrive1(); }
     TSimulatorControls& c() { return controller.Controls; }

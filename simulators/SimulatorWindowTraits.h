@@ -21,7 +21,7 @@ struct TParameterLink {
     Kind LinkKind;
 };
 
-struct TSimulatorWindowSpec {
+struct TSimulatorWindowTraits {
     QString FormClass;    // "TSimTV1A"
     QString FormVariable; // "SimTV1A"
     TSimulatorKind Kind = TSimulatorKind::SimulatorTV1A;
@@ -83,9 +83,9 @@ struct TSimulatorWindowSpec {
     std::vector<std::pair<QString, QString>> Hints;
 };
 
-const TSimulatorWindowSpec& SimplexWindowSpec();
-const TSimulatorWindowSpec& SubmersibleWindowSpec();
-const TSimulatorWindowSpec& PumpDownLevelWindowSpec();
-const TSimulatorWindowSpec& LagPumpWindowSpec();
-const TSimulatorWindowSpec& DuplexWindowSpec();
-const TSimulatorWindowSpec& TriplexWindowSpec();
+const TSimulatorWindowTraits& SimplexWindowTraits();
+const TSimulatorWindowTraits& SubmersibleWindowTraits();
+const TSimulatorWindowTraits& PumpDownLevelWindowTraits();
+const TSimulatorWindowTraits& LagPumpWindowTraits();
+const TSimulatorWindowTraits& DuplexWindowTraits();
+const TSimulatorWindowTraits& TriplexWindowTraits();

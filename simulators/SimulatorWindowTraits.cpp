@@ -1,9 +1,9 @@
-#include "SimulatorWindowSpec.h"
+#include "SimulatorWindowTraits.h"
 
-const TSimulatorWindowSpec& SimplexWindowSpec()
+const TSimulatorWindowTraits& SimplexWindowTraits()
 {
-    static const TSimulatorWindowSpec spec = [] {
-        TSimulatorWindowSpec s;
+    static const TSimulatorWindowTraits traits = [] {
+        TSimulatorWindowTraits s;
         s.FormClass = QStringLiteral("TSimTV1A");
         s.FormVariable = QStringLiteral("SimTV1A");
         s.Kind = TSimulatorKind::SimulatorTV1A;
@@ -13,13 +13,13 @@ const TSimulatorWindowSpec& SimplexWindowSpec()
         s.BladderAnchor = QPoint(345, 546);
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const TSimulatorWindowSpec& SubmersibleWindowSpec()
+const TSimulatorWindowTraits& SubmersibleWindowTraits()
 {
-    static const TSimulatorWindowSpec spec = [] {
-        TSimulatorWindowSpec s;
+    static const TSimulatorWindowTraits traits = [] {
+        TSimulatorWindowTraits s;
         s.FormClass = QStringLiteral("TSimTV1B");
         s.FormVariable = QStringLiteral("SimTV1B");
         s.Kind = TSimulatorKind::SimulatorTV1B;
@@ -34,13 +34,13 @@ const TSimulatorWindowSpec& SubmersibleWindowSpec()
         s.CurrentValveHandler = false;
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const TSimulatorWindowSpec& PumpDownLevelWindowSpec()
+const TSimulatorWindowTraits& PumpDownLevelWindowTraits()
 {
-    static const TSimulatorWindowSpec spec = [] {
-        TSimulatorWindowSpec s;
+    static const TSimulatorWindowTraits traits = [] {
+        TSimulatorWindowTraits s;
         s.FormClass = QStringLiteral("TSimTV1C");
         s.FormVariable = QStringLiteral("SimTV1C");
         s.Kind = TSimulatorKind::SimulatorTV1C;
@@ -54,14 +54,14 @@ const TSimulatorWindowSpec& PumpDownLevelWindowSpec()
         s.TankLevelReadout = true;
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const TSimulatorWindowSpec& LagPumpWindowSpec()
+const TSimulatorWindowTraits& LagPumpWindowTraits()
 {
-    static const TSimulatorWindowSpec spec = [] {
+    static const TSimulatorWindowTraits traits = [] {
         using K = TParameterLink::Kind;
-        TSimulatorWindowSpec s;
+        TSimulatorWindowTraits s;
         s.FormClass = QStringLiteral("TSimTV2A");
         s.FormVariable = QStringLiteral("SimTV2A");
         s.Kind = TSimulatorKind::SimulatorTV2A;
@@ -90,13 +90,13 @@ const TSimulatorWindowSpec& LagPumpWindowSpec()
                    {QStringLiteral("lblMDMEMF"), QStringLiteral("Click to set digital output function (MD-ME-MF)")}};
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const TSimulatorWindowSpec& DuplexWindowSpec()
+const TSimulatorWindowTraits& DuplexWindowTraits()
 {
-    static const TSimulatorWindowSpec spec = [] {
-        TSimulatorWindowSpec s;
+    static const TSimulatorWindowTraits traits = [] {
+        TSimulatorWindowTraits s;
         s.FormClass = QStringLiteral("TSimTV2");
         s.FormVariable = QStringLiteral("SimTV2");
         s.Kind = TSimulatorKind::SimulatorTV2;
@@ -112,13 +112,13 @@ const TSimulatorWindowSpec& DuplexWindowSpec()
         s.LagDelayDisplays = 1;
         return s;
     }();
-    return spec;
+    return traits;
 }
 
-const TSimulatorWindowSpec& TriplexWindowSpec()
+const TSimulatorWindowTraits& TriplexWindowTraits()
 {
-    static const TSimulatorWindowSpec spec = [] {
-        TSimulatorWindowSpec s;
+    static const TSimulatorWindowTraits traits = [] {
+        TSimulatorWindowTraits s;
         s.FormClass = QStringLiteral("TSimTV3");
         s.FormVariable = QStringLiteral("SimTV3");
         s.Kind = TSimulatorKind::SimulatorTV3;
@@ -140,5 +140,5 @@ const TSimulatorWindowSpec& TriplexWindowSpec()
         s.AutoRestartIntervalLink = false;
         return s;
     }();
-    return spec;
+    return traits;
 }
