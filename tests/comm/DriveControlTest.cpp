@@ -88,6 +88,8 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
     ASSERT_TRUE(waitFor([&] { return !logic.boolSwitchControlOff && !logic.boolOperatorUpdating; }));
     EXPECT_TRUE(logic.boolLocalOperatorActive);
     EXPECT_EQ(logic.intStatusNumber, 1);
+    // The status line follows the status number at its next refresh.
+    waitFor([&] { return logic.Display.StatusText == QStringLiteral("Stop drive to change control!"); });
     EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Stop drive to change control!"));
     EXPECT_EQ(reg(kRunSource), setting);
 
