@@ -13,8 +13,6 @@
 #include "model/SetValue.h"
 #include "platform/Messages.h"
 
-#include <QCoreApplication>
-
 namespace
 {
 
@@ -54,19 +52,7 @@ bool makeDriveReady(int32_t Drive_Record, const TIcfFile& image, const CopyUnitD
     d.Active_Control_Method_Index = found.controlMethod;
     d.Active_Init_Mode_Index = found.initMode;
     enableCommands(calls, false);
-    const bool built = calls.create_drive_table && calls.create_drive_table(Drive_Record, true);
-    if (built) {
-        QCoreApplication::processEvents();
-        if (calls.Clear_Parameter_Overview)
-            calls.Clear_Parameter_Overview();
-        QCoreApplication::processEvents();
-        if (calls.Initialize_parameter_tree)
-            calls.Initialize_parameter_tree(Drive_Record);
-        if (calls.clear_and_enable_search)
-            calls.clear_and_enable_search();
-        if (calls.clear_drive_setting_overview)
-            calls.clear_drive_setting_overview();
-    }
+    const bool built = BuildDriveTableAndViews(calls, Drive_Record);
     enableCommands(calls, true);
     return built;
 }

@@ -17,7 +17,6 @@
 #include "platform/Messages.h"
 #include "platform/WaitMessage.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QVector>
 
@@ -31,33 +30,6 @@ namespace
 QString text(int n)
 {
     return ReadWriteStatusForm().text(n);
-}
-
-QString seriesName(int32_t s)
-{
-    const Drive_Series_Rec* series = CatalogueSeries(s);
-    return series ? series->display_name : QString();
-}
-
-QString versionName(int32_t s, int32_t v)
-{
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    return f ? f->display_name : QString();
-}
-
-QString modelName(int32_t s, int32_t v, int32_t m)
-{
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    return f && m >= 1 && m <= f->Inverter_Model_Total && f->Model_Series[m] ? f->Model_Series[m]->display_name
-                                                                             : QString();
-}
-
-QString controlMethodName(int32_t s, int32_t v, int32_t c)
-{
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
-               ? f->ControlMethod_Series[c]->display_name
-               : QString();
 }
 
 TTransferProgress& statusDialog()
@@ -115,9 +87,9 @@ bool TParameterTransfer::identify(int32_t d, Identified& id)
         ok = scan_.Scan_Drive_Setup(d, id.series, id.version, id.model, id.controlMethod, id.initMode, true);
     if (!ok)
         return false;
-    show_drive_information_window(seriesName(id.series), versionName(id.series, id.version),
-                                  modelName(id.series, id.version, id.model),
-                                  controlMethodName(id.series, id.version, id.controlMethod), 0);
+    show_drive_information_window(CatalogueSeriesName(id.series), CatalogueVersionName(id.series, id.version),
+                                  CatalogueModelName(id.series, id.version, id.model),
+                                  CatalogueControlMethodName(id.series, id.version, id.controlMethod), 0);
     return true;
 }
 
@@ -157,7 +129,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         if (!changed)
             return finish();
     } else {
-        if (AskMessageHV(text(1), text(2) + seriesName(id.series) + text(3), 1) != mrOk)
+        if (AskMessageHV(text(1), text(2) + CatalogueSeriesName(id.series) + text(3), 1) != mrOk)
             return false;
         drive.Active_Drive_Series_Index = id.series;
         drive.Active_Flash_Series_Index = id.version;
@@ -170,19 +142,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
             drive.Active_Init_Mode_Index = v && v->Initmode_Series_Total > 0 ? 1 : 0;
         }
         commands(false);
-        const bool built = calls.create_drive_table && calls.create_drive_table(d, true);
-        if (built) {
-            QCoreApplication::processEvents();
-            if (calls.Clear_Parameter_Overview)
-                calls.Clear_Parameter_Overview();
-            QCoreApplication::processEvents();
-            if (calls.Initialize_parameter_tree)
-                calls.Initialize_parameter_tree(d);
-            if (calls.clear_and_enable_search)
-                calls.clear_and_enable_search();
-            if (calls.clear_drive_setting_overview)
-                calls.clear_drive_setting_overview();
-        }
+        const bool built = BuildDriveTableAndViews(calls, d);
         commands(true);
         if (!built)
             return finish();
@@ -196,11 +156,12 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         return finish();
     }
     TTransferProgress& dialog = statusDialog();
-    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()),
-                                       text(4) + seriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-                                           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                                                     drive.Active_Model_Series_Index),
-                                       false);
+    dialog.Init_Show_Status_Bar_Dialog(
+        static_cast<int32_t>(list.size()),
+        text(4) + CatalogueSeriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+            CatalogueModelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                               drive.Active_Model_Series_Index),
+        false);
     dialog.SetBar(0);
     if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted) {
         dialog.HideBar();
@@ -262,11 +223,12 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
     }
     Parameter_Transfer_Busy = true;
     TTransferProgress& dialog = statusDialog();
-    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()),
-                                       text(8) + seriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-                                           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                                                     drive.Active_Model_Series_Index),
-                                       false);
+    dialog.Init_Show_Status_Bar_Dialog(
+        static_cast<int32_t>(list.size()),
+        text(8) + CatalogueSeriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+            CatalogueModelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                               drive.Active_Model_Series_Index),
+        false);
     dialog.SetBar(0);
     if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted)
         return finish(false);

@@ -57,30 +57,19 @@ const Drive_Series_Rec* seriesOf(int32_t d)
     return ActiveSeriesOf(DriveRecord(d));
 }
 
-QString displayName(int32_t s)
-{
-    const Drive_Series_Rec* series = CatalogueSeries(s);
-    return series ? series->display_name : QString();
-}
-
 const Inverter_Model_Rec* modelOf(int32_t s, int32_t v, int32_t m)
 {
     const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
     return f && m >= 1 && m <= f->Inverter_Model_Total ? f->Model_Series[m] : nullptr;
 }
 
-QString modelName(int32_t s, int32_t v, int32_t m)
-{
-    const Inverter_Model_Rec* model = modelOf(s, v, m);
-    return model ? model->display_name : QString();
-}
-
 // A status line: the text, then the drive record's series and model.
 QString statusLine(const QString& text, int32_t d)
 {
     const Drive_Prm_Array& drive = DriveRecord(d);
-    return text + displayName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-           modelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index, drive.Active_Model_Series_Index);
+    return text + CatalogueSeriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+           CatalogueModelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
+                              drive.Active_Model_Series_Index);
 }
 
 // The drive size as a number that means the same in every software version; -1 for none.
@@ -88,14 +77,6 @@ int32_t kvaOf(int32_t s, int32_t v, int32_t m)
 {
     const Inverter_Model_Rec* model = modelOf(s, v, m);
     return model ? model->KVA_Data : -1;
-}
-
-QString controlMethodName(int32_t s, int32_t v, int32_t c)
-{
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    return f && c >= 1 && c <= f->ControlMethod_Total && f->ControlMethod_Series[c]
-               ? f->ControlMethod_Series[c]->display_name
-               : QString();
 }
 
 TTransferProgress& progress()
@@ -282,7 +263,7 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
     if (!identify(d, id))
         return false;
     const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
-    const QString name = write_detail::displayName(s);
+    const QString name = CatalogueSeriesName(s);
     if (id.series == s && id.version != v) {
         const Inverter_Flash_Version_Rec *a = CatalogueVersion(id.series, id.version), *b = CatalogueVersion(s, v);
         if (!a || !b || !SoftwareVersionsCompatible(a->flash_version, b->flash_version)) {
@@ -291,12 +272,12 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
         }
     }
     const Inverter_Flash_Version_Rec* found = CatalogueVersion(id.series, id.version);
-    show_drive_information_window(write_detail::displayName(id.series), found ? found->display_name : QString(),
-                                  write_detail::modelName(id.series, id.version, id.model),
-                                  write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
+    show_drive_information_window(CatalogueSeriesName(id.series), found ? found->display_name : QString(),
+                                  CatalogueModelName(id.series, id.version, id.model),
+                                  CatalogueControlMethodName(id.series, id.version, id.controlMethod), 0);
     if (id.series != s) {
         AskMessageHV(write_detail::text(24),
-                     write_detail::text(13) + write_detail::displayName(id.series) + write_detail::text(26), 0);
+                     write_detail::text(13) + CatalogueSeriesName(id.series) + write_detail::text(26), 0);
         return false;
     }
     if (!skipModelCheck && write_detail::kvaOf(id.series, id.version, id.model) !=
@@ -369,10 +350,10 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
     report_.drive = run.drive;
     const int32_t s = drive.Active_Drive_Series_Index, v = drive.Active_Flash_Series_Index;
     const DriveIdentity& id = run.drive;
-    const QString name = write_detail::displayName(s);
+    const QString name = CatalogueSeriesName(s);
     if (id.series != s) {
         AskMessageHV(write_detail::text(24),
-                     write_detail::text(13) + write_detail::displayName(id.series) + write_detail::text(26), 0);
+                     write_detail::text(13) + CatalogueSeriesName(id.series) + write_detail::text(26), 0);
         return false;
     }
     const Inverter_Flash_Version_Rec* driveVersion = CatalogueVersion(id.series, id.version);
@@ -385,8 +366,8 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
     const TPSetupOptions& options = SetupOptions();
     if (options.CHECK_DRIVE_SETUP)
         show_drive_information_window(name, driveVersion->display_name,
-                                      write_detail::modelName(id.series, id.version, id.model),
-                                      write_detail::controlMethodName(id.series, id.version, id.controlMethod), 0);
+                                      CatalogueModelName(id.series, id.version, id.model),
+                                      CatalogueControlMethodName(id.series, id.version, id.controlMethod), 0);
     const int32_t driveKva = write_detail::kvaOf(id.series, id.version, id.model);
     run.sizeDiffers = driveKva != write_detail::kvaOf(s, v, drive.Active_Model_Series_Index);
     const bool hasRunLocked = std::any_of(list.begin(), list.end(), [&drive](const write_prm_array& e) {
@@ -649,7 +630,7 @@ bool TParameterWrite::finish(Run& run)
         else if (!link_.Write_Raw_data(d, static_cast<uint16_t>(series.autodependency_address), 2, run.autoKept))
             return false;
     }
-    const QString name = write_detail::displayName(drive.Active_Drive_Series_Index);
+    const QString name = CatalogueSeriesName(drive.Active_Drive_Series_Index);
     report_.sentAll = true;
     report_.stored = store(d, true, 0);
     dialog.HideBar();

@@ -7,6 +7,8 @@
 #include "model/SetValue.h"
 #include "model/UserConstantList.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 
@@ -22,6 +24,23 @@ Inverter_Flash_Version_Rec* activeVersionOf(const Drive_Prm_Array& d)
 }
 
 } // namespace
+
+bool BuildDriveTableAndViews(const TransferCalls& Calls, int32_t Drive_Record)
+{
+    if (!Calls.create_drive_table || !Calls.create_drive_table(Drive_Record, true))
+        return false;
+    QCoreApplication::processEvents();
+    if (Calls.Clear_Parameter_Overview)
+        Calls.Clear_Parameter_Overview();
+    QCoreApplication::processEvents();
+    if (Calls.Initialize_parameter_tree)
+        Calls.Initialize_parameter_tree(Drive_Record);
+    if (Calls.clear_and_enable_search)
+        Calls.clear_and_enable_search();
+    if (Calls.clear_drive_setting_overview)
+        Calls.clear_drive_setting_overview();
+    return true;
+}
 
 bool ChangeDriveRole(int32_t Drive_Record, DriveRole Role, int32_t Index)
 {

@@ -25,6 +25,11 @@ struct TransferCalls {
     std::function<bool(int32_t Drive_Record, int32_t& Value)> choose_advanced_parameter_value;
 };
 
+// Builds the drive record's table through the calls; once built, the
+// overview, the parameter tree, the search and the drive-setting view start
+// again from it. False when the table was not built.
+bool BuildDriveTableAndViews(const TransferCalls& Calls, int32_t Drive_Record);
+
 // The calls in force (the program's defaults until replaced).
 TransferCalls& Transfer_Calls();
 // The program's defaults.

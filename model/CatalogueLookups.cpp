@@ -178,6 +178,18 @@ Inverter_Flash_Version_Rec* CatalogueVersion(int32_t s, int32_t v)
     return series->Flash_Series[v];
 }
 
+QString CatalogueSeriesName(int32_t s)
+{
+    const Drive_Series_Rec* series = CatalogueSeries(s);
+    return series ? series->display_name : QString();
+}
+
+QString CatalogueVersionName(int32_t s, int32_t v)
+{
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
+    return f ? f->display_name : QString();
+}
+
 QString CatalogueModelName(int32_t s, int32_t v, int32_t m)
 {
     const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);

@@ -14,7 +14,10 @@ Inverter_Flash_Version_Rec* CatalogueVersion(int32_t s, int32_t v);
 // The series and software version a drive record has chosen; null for none.
 Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive);
 Inverter_Flash_Version_Rec* ActiveVersionOf(const Drive_Prm_Array& Drive);
-// Display names of model m and control method c of series s, version v; empty for none.
+// Display names of series s, its version v, and model m and control method c
+// of that version; empty for none.
+QString CatalogueSeriesName(int32_t s);
+QString CatalogueVersionName(int32_t s, int32_t v);
 QString CatalogueModelName(int32_t s, int32_t v, int32_t m);
 QString CatalogueControlMethodName(int32_t s, int32_t v, int32_t c);
 // Control method c (1-based) of the drive's software version; null for none.

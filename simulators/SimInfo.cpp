@@ -162,13 +162,7 @@ int32_t TSimInformation::ShowModal()
 {
     if (!FormShow())
         return mrCancel;
-    modal::Question q;
-    q.kind = kSimulatorInformationKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
+    const int32_t result = AskWithDialog(this, kSimulatorInformationKind);
     FormClose();
-    hide();
     return result;
 }

@@ -132,12 +132,5 @@ void TAboutBox::FormShow()
 int32_t TAboutBox::ShowModal()
 {
     FormShow();
-    modal::Question q;
-    q.kind = kAboutBoxKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kAboutBoxKind);
 }

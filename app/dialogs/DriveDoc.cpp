@@ -122,14 +122,7 @@ void TDocForm::FormShow()
 int32_t TDocForm::ShowModal()
 {
     FormShow();
-    modal::Question q;
-    q.kind = kDriveDocumentationKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kDriveDocumentationKind);
 }
 
 void TDocForm::PInfoJump(int32_t id)

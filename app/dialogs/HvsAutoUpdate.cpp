@@ -264,14 +264,7 @@ int32_t TUpdateAvailableDialog::showModally()
 {
     if (isVisible())
         return mrCancel;
-    modal::Question q;
-    q.kind = kUpdateDialogKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kUpdateDialogKind);
 }
 
 bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& strCaption)

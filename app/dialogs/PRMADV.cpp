@@ -1,6 +1,7 @@
 #include "PRMADV.h"
 
 #include "app/dialogs/InformationWindows.h"
+#include "app/parameters/EditorFrameParts.h"
 #include "app/parameters/ParameterCombos.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
@@ -105,38 +106,17 @@ TADVPRM::TADVPRM(QWidget* Parent) : QDialog(Parent)
     frame->setGeometry(0, 0, 800, 44);
     layout->addWidget(Panel2);
 
-    auto button = [this](const char* name, const char* caption, const char* hint, int left, int width) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), Panel2);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setGeometry(left, 6, width, 33);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnHelp = button("btnHelp", "&Help", "Program Help", 7, 105);
-    SetButton = button("SetButton", "&Set", "Accept", 579, 104);
-    CancelButton = button("CancelButton", "&Cancel", "Discard changes", 689, 104);
+    btnHelp = AddEditorBarButton(Panel2, "btnHelp", "&Help", "Program Help", 7, 105);
+    SetButton = AddEditorBarButton(Panel2, "SetButton", "&Set", "Accept", 579, 104);
+    CancelButton = AddEditorBarButton(Panel2, "CancelButton", "&Cancel", "Discard changes", 689, 104);
     connect(btnHelp, &QPushButton::clicked, this, &TADVPRM::btnHelpClick);
     connect(SetButton, &QPushButton::clicked, this, &TADVPRM::SetButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TADVPRM::CancelButtonClick);
 
     // Hidden labels that only carry the fonts of the run-time controls.
-    auto fontLabel = [this](const char* name, bool fixedPitch) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(13);
-        f.setFixedPitch(fixedPitch);
-        if (fixedPitch)
-            f.setStyleHint(QFont::Monospace);
-        l->setFont(f);
-        l->setFixedHeight(16);
-        l->hide();
-        return l;
-    };
-    FontLabel = fontLabel("FontLabel", false);
-    FontCombo = fontLabel("FontCombo", true);
-    FontEdit = fontLabel("FontEdit", false);
+    FontLabel = AddFontCarrierLabel(this, "FontLabel", false);
+    FontCombo = AddFontCarrierLabel(this, "FontCombo", true);
+    FontEdit = AddFontCarrierLabel(this, "FontEdit", false);
 
     Active_Prm_Index = 1;
     modal::registerPresenter(kAdvancedParameterEditorKind, ExecDialogPayload<TADVPRM>);
@@ -366,14 +346,7 @@ int32_t TADVPRM::Save_Field_Data(int32_t Prm_Index)
 int32_t TADVPRM::ShowModal()
 {
     FormShow();
-    modal::Question q;
-    q.kind = kAdvancedParameterEditorKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kAdvancedParameterEditorKind);
 }
 
 void TADVPRM::SetButtonClick()

@@ -95,12 +95,5 @@ int32_t TREVHIS1::ShowModal()
 {
     if (!FormShow())
         return mrCancel;
-    modal::Question q;
-    q.kind = kRevisionHistoryKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kRevisionHistoryKind);
 }

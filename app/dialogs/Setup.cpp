@@ -411,14 +411,7 @@ void TPSetup::FillVersionGrid()
 int32_t TPSetup::ShowModal()
 {
     FormShow();
-    modal::Question q;
-    q.kind = kOptionsDialogKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kOptionsDialogKind);
 }
 
 void TPSetup::FormShow()

@@ -72,14 +72,7 @@ void TModifiedSelection::FormShow()
 int TModifiedSelection::ShowModal()
 {
     FormShow();
-    modal::Question q;
-    q.kind = kModifiedSelectionKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int result = modal::ask(q, mrCancel);
-    hide();
-    return result;
+    return AskWithDialog(this, kModifiedSelectionKind);
 }
 
 void TModifiedSelection::AcceptButtonClick()

@@ -3,6 +3,7 @@
 #include "ParameterCombos.h"
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
+#include "app/parameters/EditorFrameParts.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
@@ -166,20 +167,13 @@ TGroupPRM2::TGroupPRM2(QWidget* Parent, TGroupEditorServices services) : QDialog
     Shape1->setGeometry(0, 0, 920, 44);
     layout->addWidget(Panel2);
 
-    auto button = [this](const char* name, const char* caption, const char* hint, int left, int width) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), Panel2);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setGeometry(left, 6, width, 33);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnHelp = button("btnHelp", "&Help", "Program Help", 7, 107);
-    btnDefault = button("btnDefault", "&Default", "Set parameter back to default value", 120, 89);
-    btnWriteToDrive = button("btnWriteToDrive", "&Write to Drive and Save Working Value",
-                             "Save working value and all dependencies to the drive and project", 271, 355);
-    btnSavePrm = button("btnSavePrm", "&Save Working Value", "Save working value in project", 632, 171);
-    btnCancel = button("btnCancel", "&Cancel", "Discard changes", 809, 104);
+    btnHelp = AddEditorBarButton(Panel2, "btnHelp", "&Help", "Program Help", 7, 107);
+    btnDefault = AddEditorBarButton(Panel2, "btnDefault", "&Default", "Set parameter back to default value", 120, 89);
+    btnWriteToDrive = AddEditorBarButton(Panel2, "btnWriteToDrive", "&Write to Drive and Save Working Value",
+                                         "Save working value and all dependencies to the drive and project", 271, 355);
+    btnSavePrm =
+        AddEditorBarButton(Panel2, "btnSavePrm", "&Save Working Value", "Save working value in project", 632, 171);
+    btnCancel = AddEditorBarButton(Panel2, "btnCancel", "&Cancel", "Discard changes", 809, 104);
     connect(btnHelp, &QPushButton::clicked, this, &TGroupPRM2::btnHelpClick);
     connect(btnDefault, &QPushButton::clicked, this, &TGroupPRM2::btnDefaultClick);
     connect(btnWriteToDrive, &QPushButton::clicked, this, &TGroupPRM2::btnWriteToDriveClick);
@@ -187,22 +181,9 @@ TGroupPRM2::TGroupPRM2(QWidget* Parent, TGroupEditorServices services) : QDialog
     connect(btnCancel, &QPushButton::clicked, this, &TGroupPRM2::btnCancelClick);
 
     // Hidden labels that only carry the fonts of the run-time controls.
-    auto fontLabel = [this](const char* name, bool fixedPitch) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(13);
-        f.setFixedPitch(fixedPitch);
-        if (fixedPitch)
-            f.setStyleHint(QFont::Monospace);
-        l->setFont(f);
-        l->setFixedHeight(16);
-        l->hide();
-        return l;
-    };
-    FontLabel = fontLabel("FontLabel", false);
-    FontCombo = fontLabel("FontCombo", true);
-    FontEdit = fontLabel("FontEdit", false);
+    FontLabel = AddFontCarrierLabel(this, "FontLabel", false);
+    FontCombo = AddFontCarrierLabel(this, "FontCombo", true);
+    FontEdit = AddFontCarrierLabel(this, "FontEdit", false);
 
     Active_Prm_Index = 1;
     Parameter_Show_Offline_Only = false;

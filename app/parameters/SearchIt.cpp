@@ -86,13 +86,7 @@ void TSearchIt::FormShow()
 bool TSearchIt::ShowModal()
 {
     FormShow();
-    modal::Question q;
-    q.kind = kParameterSearchKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    modal::ask(q, mrCancel);
-    hide();
+    AskWithDialog(this, kParameterSearchKind);
     return boolSearchAccepted;
 }
 

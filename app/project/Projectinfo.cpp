@@ -413,13 +413,7 @@ int32_t TProject_Information::Show_Project_Info(QString& sProjectName, QString& 
                                                 bool BoolOverwriteInfo)
 {
     Set_Project_Info(sProjectName, sUsername, sProjectInfo, BoolOverwriteInfo);
-    modal::Question q;
-    q.kind = kProjectInformationKind;
-    q.title = windowTitle();
-    q.payload = this;
-    q.parent = parentWidget();
-    const int32_t result = modal::ask(q, mrCancel);
-    hide();
+    const int32_t result = AskWithDialog(this, kProjectInformationKind);
     if (result == mrOk)
         Save_Project_Info(sProjectName, sUsername, sProjectInfo);
     return result;
