@@ -156,12 +156,8 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         return finish();
     }
     TTransferProgress& dialog = statusDialog();
-    dialog.Init_Show_Status_Bar_Dialog(
-        static_cast<int32_t>(list.size()),
-        text(4) + CatalogueSeriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-            CatalogueModelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                               drive.Active_Model_Series_Index),
-        false);
+    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(4) + DriveSeriesAndModelName(drive),
+                                       false);
     dialog.SetBar(0);
     if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted) {
         dialog.HideBar();
@@ -223,12 +219,8 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
     }
     Parameter_Transfer_Busy = true;
     TTransferProgress& dialog = statusDialog();
-    dialog.Init_Show_Status_Bar_Dialog(
-        static_cast<int32_t>(list.size()),
-        text(8) + CatalogueSeriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-            CatalogueModelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                               drive.Active_Model_Series_Index),
-        false);
+    dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(8) + DriveSeriesAndModelName(drive),
+                                       false);
     dialog.SetBar(0);
     if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted)
         return finish(false);

@@ -66,10 +66,7 @@ const Inverter_Model_Rec* modelOf(int32_t s, int32_t v, int32_t m)
 // A status line: the text, then the drive record's series and model.
 QString statusLine(const QString& text, int32_t d)
 {
-    const Drive_Prm_Array& drive = DriveRecord(d);
-    return text + CatalogueSeriesName(drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
-           CatalogueModelName(drive.Active_Drive_Series_Index, drive.Active_Flash_Series_Index,
-                              drive.Active_Model_Series_Index);
+    return text + DriveSeriesAndModelName(DriveRecord(d));
 }
 
 // The drive size as a number that means the same in every software version; -1 for none.

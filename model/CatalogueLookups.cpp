@@ -205,6 +205,13 @@ QString CatalogueControlMethodName(int32_t s, int32_t v, int32_t c)
                : QString();
 }
 
+QString DriveSeriesAndModelName(const Drive_Prm_Array& Drive)
+{
+    return CatalogueSeriesName(Drive.Active_Drive_Series_Index) + QStringLiteral(", ") +
+           CatalogueModelName(Drive.Active_Drive_Series_Index, Drive.Active_Flash_Series_Index,
+                              Drive.Active_Model_Series_Index);
+}
+
 Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive)
 {
     return CatalogueSeries(Drive.Active_Drive_Series_Index);
