@@ -120,7 +120,7 @@ QString reportTitle(const TParameterReportContext& c)
     case TReportOverviewKind::Standard:
         return QStringLiteral("Parameter Settings Report (Program)");
     case TReportOverviewKind::Modified:
-        return c.TreeNodeId == kPrintTreeNodeModifiedApplication
+        return c.TreeNodeId == kTreeNodeModifiedApplication
                    ? QStringLiteral("Modified Parameter Settings Report (Application)")
                    : QStringLiteral("Modified Parameter Settings Report (Standard)");
     case TReportOverviewKind::Search:

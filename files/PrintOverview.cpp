@@ -61,9 +61,9 @@ ParameterView parameterViewOf(const TPrintOverviewView& v)
 {
     if (v.SearchView)
         return ParameterView::Search;
-    if (v.TreeNodeId == kPrintTreeNodeModifiedStandard || v.TreeNodeId == kPrintTreeNodeModifiedApplication)
+    if (v.TreeNodeId == kTreeNodeModifiedStandard || v.TreeNodeId == kTreeNodeModifiedApplication)
         return ParameterView::Modified;
-    if (v.TreeNodeId == kPrintTreeNodeQuickSetup)
+    if (v.TreeNodeId == kTreeNodeQuickSetup)
         return ParameterView::QuickSetup;
     return ParameterView::All;
 }
@@ -134,7 +134,7 @@ void fillParameters(const TPrintOverviewView& v, Drive_Prm_Array& drive)
         case ParameterView::Modified:
             if (p.NotDisplayedinModified || !differs)
                 continue;
-            if (v.TreeNodeId == kPrintTreeNodeModifiedApplication && inApplicationListWithValue(v.ApplicationList, p))
+            if (v.TreeNodeId == kTreeNodeModifiedApplication && inApplicationListWithValue(v.ApplicationList, p))
                 continue;
             break;
         case ParameterView::QuickSetup:

@@ -6,6 +6,7 @@
 // report's simple markup: group headings bold and underlined, modified marks
 // bold red; every text taken from the drive is escaped.
 
+#include "model/SpecialTreeNodes.h"
 #include "platform/OneBased.h"
 #include "script/ScriptTables.h"
 
@@ -27,11 +28,6 @@ extern TPrint_Overview_Table Print_Overview_Table;
 extern int32_t Print_Overview_Rows;
 // Pump drives of the multiplex network the report draws; 0 for none.
 extern int32_t Report_Multiplex_Nodes;
-
-// Tree entries with a view of their own.
-constexpr int32_t kPrintTreeNodeModifiedStandard = 29999;
-constexpr int32_t kPrintTreeNodeModifiedApplication = 30001;
-constexpr int32_t kPrintTreeNodeQuickSetup = 29998;
 
 // The main window's view that the rows follow.
 struct TPrintOverviewView {

@@ -6,6 +6,7 @@
 
 #include "OverviewGrid.h"
 #include "model/DriveRecords.h"
+#include "model/SpecialTreeNodes.h"
 #include "script/ScriptTables.h"
 
 #include <QColor>
@@ -40,10 +41,7 @@ enum : int {
 };
 } // namespace PrmCol
 
-// Special tree nodes, by the group item's TREE_NODE_ID.
-constexpr int32_t kTreeNodeModifiedStandard = 29999;
-constexpr int32_t kTreeNodeModifiedApplication = 30001;
-constexpr int32_t kTreeNodeQuickSetup = 29998;
+// One of the special tree nodes (model/SpecialTreeNodes.h).
 bool IsSpecialTreeNode(int32_t TreeNodeId);
 
 // Colours of the grid.

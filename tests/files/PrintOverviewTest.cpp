@@ -92,7 +92,7 @@ TEST_F(PrintOverviewTest, MarkedTitlesAreCutAfter32Characters)
 TEST_F(PrintOverviewTest, ModifiedViewsListOnlyChangedParametersWithoutMarks)
 {
     fixture.prm(u"P1-03"_qs).default_value.SetValue(2);
-    fill(false, false, kPrintTreeNodeModifiedStandard);
+    fill(false, false, kTreeNodeModifiedStandard);
     EXPECT_EQ(numbers(), (QStringList{"P1 Basic Setup", "P1-03", "P2-0 Setpoints", "P2-01"}));
     EXPECT_EQ(Print_Overview_Table.prm[1], u"<b><u>P1 Basic Setup</u></b>"_qs);
     EXPECT_EQ(row(u"P2-01"_qs), u"P2-01|Pressure Setpoint|50.0 PSI|40.0 PSI"_qs);
@@ -100,7 +100,7 @@ TEST_F(PrintOverviewTest, ModifiedViewsListOnlyChangedParametersWithoutMarks)
     // The application list takes out a parameter set to the application's own value.
     application.push_back(listEntry(fixture.prm(u"P2-01"_qs).ID, 500));
     application.push_back(listEntry(fixture.prm(u"P1-03"_qs).ID, 1));
-    fill(false, false, kPrintTreeNodeModifiedApplication);
+    fill(false, false, kTreeNodeModifiedApplication);
     EXPECT_EQ(numbers(), (QStringList{"P1 Basic Setup", "P1-03"}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(PrintOverviewTest, QuickSetupAndSearchViewsChooseTheirParameters)
 {
     quick.push_back(listEntry(0, fixture.prm(u"P1-02"_qs).ADDRESS));
     quick.push_back(listEntry(0, 0));
-    fill(false, false, kPrintTreeNodeQuickSetup);
+    fill(false, false, kTreeNodeQuickSetup);
     EXPECT_EQ(numbers(), (QStringList{"P1 Basic Setup", "P1-02"}));
 
     fill(false, true, 0, u"feedBACK"_qs);
