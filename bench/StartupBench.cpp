@@ -152,25 +152,26 @@ QString barePath()
     return QStringLiteral(TVSIM_BENCH_BARE_WINDOW);
 }
 
-void BM_BareMainWindow(benchmark::State& state)
+// Starting one program alone, again and again.
+void timeStarts(benchmark::State& state, const QString& program, const char* notShown)
 {
     for (auto _ : state) {
-        const double s = timeToShown(barePath());
+        const double s = timeToShown(program);
         if (s < 0)
-            state.SkipWithError("the bare window did not show");
+            state.SkipWithError(notShown);
         state.SetIterationTime(s);
     }
+}
+
+void BM_BareMainWindow(benchmark::State& state)
+{
+    timeStarts(state, barePath(), "the bare window did not show");
 }
 BENCHMARK(BM_BareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ProgramMainWindow(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const double s = timeToShown(programPath());
-        if (s < 0)
-            state.SkipWithError("the program's main window did not show");
-        state.SetIterationTime(s);
-    }
+    timeStarts(state, programPath(), "the program's main window did not show");
 }
 BENCHMARK(BM_ProgramMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -99,33 +99,42 @@ TDDB::~TDDB()
         SetScriptTableSource(nullptr);
 }
 
-int32_t TDDB::Find_Database_Files()
+QStringList ListedDatabaseFiles(const QString& Folder, QStringList* Ignored)
 {
-    disposeDatabaseSeries();
-    const QDir folder(Program_Folder);
     const QStringList names =
-        folder.entryList({QStringLiteral("*.") + kDatabaseFileExtension}, QDir::Files | QDir::Hidden | QDir::System,
-                         QDir::Name | QDir::IgnoreCase);
-    int32_t n = 0;
+        QDir(Folder).entryList({QStringLiteral("*.") + kDatabaseFileExtension},
+                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    QStringList listed;
     // The default file comes first, whatever the letter case of its name.
     for (const QString& name : names)
         if (name.compare(kDefaultDatabaseFileName, Qt::CaseInsensitive) == 0) {
-            n = 1;
-            Database_Series[1] = newDatabaseRecord(1, name);
+            listed << name;
             break;
         }
     for (const QString& name : names) {
         if (name.compare(kDefaultDatabaseFileName, Qt::CaseInsensitive) == 0)
             continue;
-        if (n >= kMaxDatabases) {
-            DatabaseDiagnostic(QStringLiteral("%1: ignored, the program lists at most %2 drive databases")
-                                   .arg(name)
-                                   .arg(kMaxDatabases));
-            continue;
-        }
+        if (listed.size() < kMaxDatabases)
+            listed << name;
+        else if (Ignored)
+            *Ignored << name;
+    }
+    return listed;
+}
+
+int32_t TDDB::Find_Database_Files()
+{
+    disposeDatabaseSeries();
+    QStringList ignored;
+    const QStringList names = ListedDatabaseFiles(Program_Folder, &ignored);
+    int32_t n = 0;
+    for (const QString& name : names) {
         ++n;
         Database_Series[n] = newDatabaseRecord(n, name);
     }
+    for (const QString& name : ignored)
+        DatabaseDiagnostic(
+            QStringLiteral("%1: ignored, the program lists at most %2 drive databases").arg(name).arg(kMaxDatabases));
     Database_Series_Count = n;
     return n;
 }

@@ -25,6 +25,11 @@ class QWidget;
 inline const QString kDefaultDatabaseFileName = QStringLiteral("STD.TVPSIMDATA");
 inline const QString kDatabaseFileExtension = QStringLiteral("TVPSIMDATA");
 
+// The drive database files of the folder in the order they are listed (the
+// default file first, then by name), at most kMaxDatabases; the names left
+// over go to `ignored` when given.
+QStringList ListedDatabaseFiles(const QString& Folder, QStringList* Ignored = nullptr);
+
 // The loading screen's two bars while the catalogue is built; the loading
 // screen sets these while it shows.
 struct TDDBLoadingBar {

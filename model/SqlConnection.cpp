@@ -408,15 +408,11 @@ bool SqlStatement::realAt(int column, double& value) const
 
 QString SqlStatement::textAt(int column) const
 {
-    if (!stmt_ || column < 0)
-        return {};
-    sqlite3_value* cell = sqlite3_column_value(stmt_, column);
-    if (sqlite3_value_type(cell) == SQLITE_NULL)
-        return {};
-    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    const QByteArrayView utf8 = utf8At(column);
+    const char* raw = utf8.data();
     if (!raw)
         return {};
-    const int bytes = sqlite3_value_bytes(cell);
+    const int bytes = static_cast<int>(utf8.size());
     // Columns like categories, visibility masks and choice names repeat:
     // the repeat costs no new string.
     constexpr int kGiveUp = 8; // rows in a row with a text not seen lately

@@ -45,10 +45,7 @@ void OpenDatabasesAhead()
     // Runs before the application object: the folder and the files are found as the start-up finds them later.
     const QDir folder(platform::programFolder());
     QStringList paths;
-    const QStringList names =
-        folder.entryList({QStringLiteral("*.") + kDatabaseFileExtension}, QDir::Files | QDir::Hidden | QDir::System,
-                         QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names.mid(0, kMaxDatabases))
+    for (const QString& name : ListedDatabaseFiles(folder.path()))
         paths << folder.filePath(name);
     paths << folder.filePath(kApplicationListFile);
     PreparedConnections::Start(paths, DatabasePassword());
