@@ -1,10 +1,11 @@
 #include "DriveDllBinding.h"
 
+#include "DriveDllFileCheck.h"
+
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "platform/Folders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@ namespace {
 
 bool g_loaded = false;
 QString g_lastError;
+QString g_lastRefusal;
 int64_t g_openCount = 0;
 
 // The required exports: without any of them a library is refused.
@@ -39,7 +41,7 @@ const QRegularExpression& fileNamePattern()
     return re;
 }
 
-bool openLibrary(const QString& path)
+bool openLibrary(const QString& path, const QString& fileName)
 {
     // An absolute path: dlopen searches nowhere else.
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -54,7 +56,7 @@ bool openLibrary(const QString& path)
     BindDriveDllExports(handle);
     if (!hasRequiredExports()) {
         FreeDriveDll();
-        g_lastError = QStringLiteral("%1 lacks a required export").arg(QFileInfo(path).fileName());
+        g_lastError = QStringLiteral("%1 lacks a required export").arg(fileName);
         return false;
     }
     return true;
@@ -112,6 +114,7 @@ bool LoadDriveDll(const QString& seriesName, int32_t flashVersion)
 {
     FreeDriveDll();
     g_lastError.clear();
+    g_lastRefusal.clear();
     const QString name = DriveDllFileName(seriesName, flashVersion);
     if (name.isEmpty()) {
         g_lastError = QStringLiteral("not a drive data library name: %1 %2").arg(seriesName).arg(flashVersion);
@@ -124,14 +127,20 @@ bool LoadDriveDllFile(const QString& path)
 {
     FreeDriveDll();
     g_lastError.clear();
-    const QFileInfo info(path);
-    const QString folder = QDir(DriveDllFolder()).canonicalPath();
-    if (!IsDriveDllFileName(info.fileName()) || !info.isFile() || folder.isEmpty() ||
-        QDir(info.absolutePath()).canonicalPath() != folder) {
-        g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(info.fileName());
+    g_lastRefusal.clear();
+    const QString name = QFileInfo(path).fileName();
+    // Checked before dlopen: opening a library runs its code.
+    const TDriveDllFileCheck check = IsDriveDllFileName(name) ? CheckDriveDllFile(path) : TDriveDllFileCheck{};
+    if (check.refused()) {
+        g_lastError = DriveDllRefusalLine(name, check);
+        g_lastRefusal = DriveDllRefusalMessage(name, check);
         return false;
     }
-    return openLibrary(info.absoluteFilePath());
+    if (!check.accepted()) {
+        g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(name);
+        return false;
+    }
+    return openLibrary(check.RealPath, name);
 }
 
 void BindDriveDllExports(void* moduleHandle)
@@ -161,6 +170,11 @@ bool DriveDllLoaded()
 QString DriveDllLastError()
 {
     return g_lastError;
+}
+
+QString DriveDllLastRefusal()
+{
+    return g_lastRefusal;
 }
 
 QString DriveDllFolder()

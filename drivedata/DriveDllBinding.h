@@ -38,7 +38,7 @@ bool IsDriveDllFileName(const QString& fileName);
 bool LoadDriveDll(const QString& seriesName, int32_t flashVersion);
 // The same for a library file of the program folder given by its path (the
 // cache build walks the folder with it); only names of the library pattern
-// that lie directly in the program folder are loaded.
+// that pass CheckDriveDllFile (DriveDllFileCheck.h) are opened.
 bool LoadDriveDllFile(const QString& path);
 // Looks every export up by name in the module and fills the table.
 void BindDriveDllExports(void* moduleHandle);
@@ -47,6 +47,8 @@ void FreeDriveDll();
 bool DriveDllLoaded();
 // The loader's message for the last failed load (empty after a success).
 QString DriveDllLastError();
+// The user's message when the last load was refused by the file check (empty otherwise).
+QString DriveDllLastRefusal();
 // The folder the libraries are loaded from: the program folder.
 QString DriveDllFolder();
 // How many times a library file was opened since the program started.

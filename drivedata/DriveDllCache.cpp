@@ -68,15 +68,27 @@ int32_t DriveDllLanguageId()
                                                                                      : kDataLanguageEnglish;
 }
 
-QStringList DriveDllFilesInProgramFolder()
+TDriveDllListing ListDriveDllFiles()
 {
     using namespace dll_cache;
-    const QStringList all = QDir(DriveDllFolder()).entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
-    QStringList files;
-    for (const QString& name : all)
-        if (IsDriveDllFileName(name))
-            files << name;
-    return files;
+    const QDir folder(DriveDllFolder());
+    const QStringList all = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    TDriveDllListing listing;
+    for (const QString& name : all) {
+        if (!IsDriveDllFileName(name))
+            continue;
+        const TDriveDllFileCheck check = CheckDriveDllFile(folder.filePath(name));
+        if (check.accepted())
+            listing.Files << name;
+        else if (check.refused())
+            listing.Refused.append({name, check});
+    }
+    return listing;
+}
+
+QStringList DriveDllFilesInProgramFolder()
+{
+    return ListDriveDllFiles().Files;
 }
 
 QString DriveDllFingerprint(const QStringList& Files)
@@ -111,8 +123,10 @@ bool BuildDriveDllCache(const std::function<void()>& advance)
     const int32_t language = DriveDllLanguageId();
     Region_Code = RegionCodeFromSelection(regionSelection());
 
-    const QStringList files = DriveDllFilesInProgramFolder();
-    const QString fingerprint = DriveDllFingerprint(files);
+    const TDriveDllListing listing = ListDriveDllFiles();
+    for (const auto& [name, check] : listing.Refused)
+        ReportRefusedDriveDll(name, check);
+    const QString fingerprint = DriveDllFingerprint(listing.Files);
     TDLLXMLForm local;
     TDLLXMLForm& form = DLLXMLForm ? *DLLXMLForm : local;
     form.AdvanceBar = advance;

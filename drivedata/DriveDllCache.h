@@ -4,6 +4,10 @@
 // region and its own content, else by loading and reading every drive data
 // library in the program folder and writing a new cache file.
 
+#include "DriveDllFileCheck.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,8 +24,16 @@ QString DriveDllCacheFilePath(int32_t LanguageId);
 // The data language of the user-interface language.
 int32_t DriveDllLanguageId();
 
-// The library files of the program folder, in the order they are read: only
-// names of the library pattern ("<series>_<version>.so").
+// The files of the program folder with names of the library pattern
+// ("<series>_<version>.so"), in listing order: those CheckDriveDllFile
+// accepts, and those it refuses with the check that refused them.
+struct TDriveDllListing {
+    QStringList Files;
+    QList<QPair<QString, TDriveDllFileCheck>> Refused;
+};
+TDriveDllListing ListDriveDllFiles();
+// The library files of the program folder, in the order they are read: the
+// accepted files of ListDriveDllFiles.
 QStringList DriveDllFilesInProgramFolder();
 // The fingerprint of those files: the MD5 of their names with their versions.
 QString DriveDllFingerprint(const QStringList& Files);
@@ -42,4 +54,5 @@ extern TDLLXMLForm* DLLXMLForm;
 void ReadOneDriveDll(const QString& FileName, int32_t LanguageId, const std::function<void()>& advance = {});
 
 // The start-up step; always true. advance moves the loading screen one step.
+// Each refused library file is named to the user once.
 bool BuildDriveDllCache(const std::function<void()>& advance = {});

@@ -1,6 +1,7 @@
 #include "DriveDllFileVersion.h"
 
 #include "DriveDllBinding.h"
+#include "DriveDllFileCheck.h"
 #include "DriveDllInterface.h"
 #include "model/ProgramGlobals.h"
 #include "platform/Folders.h"
@@ -161,8 +162,10 @@ QString DllFileVersionText(uint32_t MostSignificant, uint32_t LeastSignificant)
 QString DllFileVersionOf(const QString& FileName)
 {
     using namespace dll_file_version;
-    uint32_t ms = 0, ls = 0;
-    ReadDllFileVersion(QDir(DriveDllFolder()).filePath(FileName), ms, ls);
+    uint32_t ms = kNoVersion, ls = kNoVersion;
+    const TDriveDllFileCheck check = CheckDriveDllFile(QDir(DriveDllFolder()).filePath(FileName));
+    if (check.accepted())
+        ReadDllFileVersion(check.RealPath, ms, ls);
     return DllFileVersionText(ms, ls);
 }
 

@@ -14,7 +14,8 @@ void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t
 // most significant word is 0xFFFF (no version record).
 QString DllFileVersionText(uint32_t MostSignificant, uint32_t LeastSignificant);
 
-// The version text of a file in the program folder.
+// The version text of a library file in the program folder; "-" for one that
+// CheckDriveDllFile refuses.
 QString DllFileVersionOf(const QString& FileName);
 
 // The fingerprint piece of a library: its file name followed by its version text.

@@ -1,6 +1,7 @@
 #include "DriveDllRead.h"
 
 #include "DriveDllBinding.h"
+#include "DriveDllFileCheck.h"
 #include "model/DatabaseMessages.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -8,7 +9,6 @@
 #include "platform/Messages.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdlib>
 
 OneBased<int32_t, kMaxLibraryParameterIds> DLL_Parameter_IDs;
@@ -287,12 +287,13 @@ bool readEntry(const QString& libraryPath, int32_t languageId, const QString& ve
     e.DependencyPrmQueue.clear();
     CallDriveDllText(lib().Get_WriteOrder, 1, kLongTextBytes, e.DependencyPrmQueue);
 
-    // The library must be named after its own series and software version.
+    // The library must be named after its own series and software version:
+    // that file is the one a drive of this entry loads.
     const QString fileName = DriveDllFileName(e.SeriesName, e.flash_version);
     if (fileName.isEmpty())
         throw Dropped{};
     e.DLLFileName = QDir(DriveDllFolder()).filePath(fileName);
-    if (!QFileInfo(e.DLLFileName).isFile())
+    if (!CheckDriveDllFile(e.DLLFileName).accepted())
         throw Dropped{};
     for (int32_t k = 1; k < DLLFlash_Version_Count; ++k) {
         const Inverter_DLLFlash_Version_Rec& earlier = DLLFlash_Version_Table[k];

@@ -143,8 +143,12 @@ void TDDB::loadLibraryParameters(int32_t Drive_Record)
     setStatusText(siLang1.text(QStringLiteral("IDS_16")) + u' ' + s.display_name + QStringLiteral("..."));
     if (!LoadDriveDll(s.SeriesName, v.flash_version)) {
         DatabaseDiagnostic(QStringLiteral("drive %1: %2").arg(Drive_Record).arg(DriveDllLastError()));
-        ShowDatabaseNote(QStringLiteral("File not found: ") + s.SeriesName + QStringLiteral(" version ") +
-                         v.display_name + QStringLiteral(", please reinstall software or run the automatic update."));
+        if (!DriveDllLastRefusal().isEmpty())
+            ShowDatabaseNote(DriveDllLastRefusal());
+        else
+            ShowDatabaseNote(QStringLiteral("File not found: ") + s.SeriesName + QStringLiteral(" version ") +
+                             v.display_name +
+                             QStringLiteral(", please reinstall software or run the automatic update."));
         throw Stopped{};
     }
     CallDriveDll(DriveDllFunctions.InitDLL, SetupOptions().intDefTerminalBoardSelection);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace load_test;
 
@@ -322,6 +323,22 @@ TEST_F(LibraryDriveLoad, LoadsThatEndWithFalse)
                                             "automatic update.");
     EXPECT_TRUE(ddb->Status().AbortVisible());
     EXPECT_TRUE(ddb->Status().AbortEnabled());
+}
+
+TEST_F(LibraryDriveLoad, ALibraryOthersCanChangeIsNotOpened)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath("TVP_01013.so"));
+    ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+    modal::ScriptedAnswers answers;
+    EXPECT_FALSE(load());
+    ::chmod(path.constData(), 0644);
+    EXPECT_FALSE(DriveDllLoaded());
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(answers.asked().front().text.startsWith(
+        "The drive data library TVP_01013.so was not loaded: the file is writable by others."))
+        << answers.asked().front().text.toStdString();
+    EXPECT_TRUE(diagnostics().contains("drive data library TVP_01013.so refused: the file is writable by others"))
+        << diagnostics().toStdString();
 }
 
 TEST_F(LibraryDriveLoad, AControlMethodTheModelDoesNotOffer)

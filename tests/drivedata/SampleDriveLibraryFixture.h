@@ -1,7 +1,7 @@
 #pragma once
 // Where the tests find the sample drive data library: beside the program in
-// the build's bin folder, and its variant without a required export with the
-// test programs.
+// the build's bin folder, and its variant without a required export and a
+// library that marks its loading with the test programs.
 
 #include "drivedata/DriveDllBinding.h"
 
@@ -24,6 +24,13 @@ inline QString sampleProgramFolder()
 inline QString brokenSampleLibrary()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/TVPX_01013.so");
+}
+
+// A library without drive data exports whose constructor appends a line to the
+// file named in TVSIM_TEST_LIBRARY_MARK: it shows whether a file was ever opened.
+inline QString markerLibrary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/marker.so");
 }
 
 // Switches failures of the loaded sample library ("" clears them).

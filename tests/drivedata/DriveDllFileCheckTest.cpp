@@ -1,0 +1,222 @@
+// Library files that could run someone else's code are never opened: a link
+// out of the program folder, a file or folder others can write, a file or
+// folder of another user. They are not listed, their code never runs, and the
+// user is told once per file at start-up.
+
+#include "drivedata/DriveDllFileCheck.h"
+#include "drivedata/DriveDllBinding.h"
+#include "drivedata/DriveDllCache.h"
+#include "drivedata/DriveDllFileVersion.h"
+#include "drivedata/DriveDllRead.h"
+
+#include "SampleDriveLibraryFixture.h"
+#include "TestSupport.h"
+#include "model/DatabaseMessages.h"
+#include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dll_file_check_test
+{
+namespace
+{
+
+const QString kSample = QStringLiteral("TVP_01013.so");
+const QString kDropped = QStringLiteral("TVP_33333.so");
+constexpr uid_t kOtherUser = 4242;
+
+class DriveDllFileCheckTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        savedFolder_ = Program_Folder;
+        freshFolders();
+    }
+    void TearDown() override
+    {
+        qunsetenv("TVSIM_TEST_LIBRARY_MARK");
+        FreeDriveDll();
+        ClearDllFlashVersionTable();
+        Program_Folder = savedFolder_;
+    }
+    // A new program folder and a folder outside it, both only the owner can write.
+    void freshFolders()
+    {
+        FreeDriveDll();
+        ClearDllFlashVersionTable();
+        ClearDatabaseDiagnostics();
+        testing_support::useFreshSettings();
+        const QString root =
+            testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        folder = root + QStringLiteral("/program");
+        outside = root + QStringLiteral("/elsewhere");
+        mark = root + QStringLiteral("/mark");
+        for (const QString& f : {folder, outside}) {
+            ASSERT_TRUE(QDir().mkpath(f));
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0755), 0);
+        }
+        Program_Folder = folder;
+        qputenv("TVSIM_TEST_LIBRARY_MARK", QFile::encodeName(mark));
+    }
+    // Copies a library to a path with mode 0644.
+    static void place(const QString& from, const QString& to)
+    {
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0644), 0);
+    }
+    static QString sample() { return testing_support::sampleProgramFolder() + u'/' + kSample; }
+    QString inFolder(const QString& name) const { return folder + u'/' + name; }
+    // Whether any library that marks its loading was opened.
+    bool marked() const { return QFile::exists(mark); }
+
+    // One program start; the messages it showed.
+    QStringList start()
+    {
+        modal::ScriptedAnswers answers;
+        EXPECT_TRUE(BuildDriveDllCache());
+        QStringList texts;
+        for (const modal::Question& q : answers.asked())
+            texts << q.text;
+        return texts;
+    }
+    static QString diagnostics() { return DatabaseDiagnostics().join(u'\n'); }
+
+    QString folder;
+    QString outside;
+    QString mark;
+
+private:
+    QString savedFolder_;
+};
+
+TEST_F(DriveDllFileCheckTest, TheMarkerLibraryMarksWhenItIsOpened)
+{
+    // Without this the other cases would prove nothing.
+    place(testing_support::markerLibrary(), inFolder(kDropped));
+    EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 33333)); // it has no drive data exports
+    EXPECT_TRUE(DriveDllLastRefusal().isEmpty());
+    EXPECT_TRUE(marked());
+}
+
+TEST_F(DriveDllFileCheckTest, ALinkOutOfTheProgramFolderIsNeitherListedNorLoaded)
+{
+    place(sample(), inFolder(kSample));
+    place(testing_support::markerLibrary(), outside + QStringLiteral("/marker.so"));
+    place(sample(), outside + QStringLiteral("/TVP_01014.so"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/marker.so"), inFolder(u"TVP_22222.so"_qs)));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/TVP_01014.so"), inFolder(u"TVP_01014.so"_qs)));
+    // A link inside the folder to a library of the folder stays a library.
+    ASSERT_TRUE(QFile::link(kSample, inFolder(u"TVP_01015.so"_qs)));
+
+    EXPECT_EQ(DriveDllFilesInProgramFolder(), (QStringList{kSample, u"TVP_01015.so"_qs}));
+    const QStringList shown = start();
+    EXPECT_FALSE(marked());
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(u"TVP_01014.so was not loaded: it lies outside the program folder"_qs))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains(u"TVP_22222.so was not loaded: it lies outside the program folder"_qs))
+        << shown[1].toStdString();
+    EXPECT_TRUE(
+        diagnostics().contains(u"drive data library TVP_22222.so refused: it lies outside the program folder"_qs))
+        << diagnostics().toStdString();
+    ASSERT_EQ(DLLFlash_Version_Count, 1);
+    EXPECT_EQ(DLLFlash_Version_Table[1].flash_version, 1013);
+
+    // Neither opened nor read when asked for by name.
+    EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 22222));
+    EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 1014));
+    EXPECT_FALSE(DriveDllLoaded());
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(DriveDllLastRefusal().contains(u"outside the program folder"_qs));
+    EXPECT_EQ(DllFileVersionOf(u"TVP_01014.so"_qs), u"-"_qs);
+    EXPECT_NE(DllFileVersionOf(u"TVP_01015.so"_qs), u"-"_qs);
+}
+
+TEST_F(DriveDllFileCheckTest, AFileOrFolderOthersCanChangeIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(DriveDllFileCheckTest&)> change; // false when this user cannot make it
+        QStringList refused;
+        const char* reason;
+    };
+    const auto mode = [](const QString& path, mode_t m) {
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
+        return true;
+    };
+    // Only root can give a file away.
+    const auto owner = [](const QString& path) {
+        if (::geteuid() != 0)
+            return false;
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, gid_t(-1)), 0);
+        return true;
+    };
+    const QStringList both = {kSample, kDropped};
+    const std::vector<Case> cases = {
+        {"a folder its group can write", [&](auto& t) { return mode(t.folder, 0775); }, both,
+         "the program folder is writable by others"},
+        {"a folder anyone can write", [&](auto& t) { return mode(t.folder, 0757); }, both,
+         "the program folder is writable by others"},
+        {"a sticky folder anyone can write", [&](auto& t) { return mode(t.folder, 01777); }, both,
+         "the program folder is writable by others"},
+        {"a file its group can write",
+         [&](auto& t) { return mode(t.inFolder(kDropped), 0664); },
+         {kDropped},
+         "the file is writable by others"},
+        {"a file anyone can write",
+         [&](auto& t) { return mode(t.inFolder(kDropped), 0646); },
+         {kDropped},
+         "the file is writable by others"},
+        {"a file of another user",
+         [&](auto& t) { return owner(t.inFolder(kDropped)); },
+         {kDropped},
+         "the file is owned by another user (uid 4242)"},
+        {"a folder of another user", [&](auto& t) { return owner(t.folder); }, both,
+         "the program folder is owned by another user (uid 4242)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        place(sample(), inFolder(kSample));
+        place(testing_support::markerLibrary(), inFolder(kDropped));
+        if (!c.change(*this)) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": needs root" << std::endl;
+            continue;
+        }
+        QStringList accepted = both;
+        for (const QString& name : c.refused)
+            accepted.removeAll(name);
+        EXPECT_EQ(DriveDllFilesInProgramFolder(), accepted);
+
+        const QStringList shown = start();
+        EXPECT_FALSE(marked());
+        ASSERT_EQ(shown.size(), c.refused.size()) << shown.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QString expected = c.refused[i] + QStringLiteral(" was not loaded: ") + QString::fromUtf8(c.reason);
+            EXPECT_TRUE(shown[i].contains(expected)) << shown[i].toStdString();
+            EXPECT_TRUE(diagnostics().contains(
+                QStringLiteral("drive data library %1 refused: %2").arg(c.refused[i], QString::fromUtf8(c.reason))))
+                << diagnostics().toStdString();
+        }
+        EXPECT_EQ(DLLFlash_Version_Count, c.refused.contains(kSample) ? 0 : 1);
+
+        EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 33333));
+        EXPECT_FALSE(marked());
+        EXPECT_TRUE(DriveDllLastRefusal().contains(QString::fromUtf8(c.reason))) << DriveDllLastRefusal().toStdString();
+        EXPECT_EQ(LoadDriveDll(u"TVP"_qs, 1013), !c.refused.contains(kSample));
+        // The next start names the refused files again, once each.
+        EXPECT_EQ(start().size(), c.refused.size());
+    }
+}
+
+} // namespace
+} // namespace dll_file_check_test
