@@ -15,7 +15,9 @@
 //     SHA256=9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08
 //     Description=The program
 //
-// Every [File<n>] section names one file by a plain file name: the file lies
+// Version has up to four numbers joined by dots, compared number by number
+// (1.10 is newer than 1.9, 1.2 equals 1.2.0); only a version newer than the
+// program's is installed. Every [File<n>] section names one file by a plain file name: the file lies
 // on the server beside the information file, and an update puts it into the
 // program folder under that name, only when it has the size (bytes) and the
 // SHA-256 (64 hexadecimal digits) stated. Description may be left out. Names
