@@ -7,7 +7,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -135,15 +134,22 @@ void SingleInstance::serve(QLocalSocket* socket)
         const QByteArray data = buffer->mid(4, size);
         buffer->clear();
         disconnect(guard, &QLocalSocket::readyRead, this, nullptr);
-        emit activationRequested();
-        if (size > 0)
-            emit handedOver(DecodeHandOverText(data));
-        if (guard) {
-            guard->write(&kHandledReply, 1);
-            guard->flush();
-            guard->disconnectFromServer();
-        }
+        // Opening the file may show dialogs, whose event loops may end the
+        // connection and free the socket: never inside the socket's own signal.
+        QMetaObject::invokeMethod(this, [this, guard, data] { deliver(guard, data); }, Qt::QueuedConnection);
     });
+}
+
+void SingleInstance::deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data)
+{
+    emit activationRequested();
+    if (!data.isEmpty())
+        emit handedOver(DecodeHandOverText(data));
+    if (socket && socket->state() == QLocalSocket::ConnectedState) {
+        socket->write(&kHandledReply, 1);
+        socket->flush();
+        socket->disconnectFromServer();
+    }
 }
 
 bool SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const

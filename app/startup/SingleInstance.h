@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -50,10 +51,12 @@ signals:
     // A later start asked to come forward (always before handedOver).
     void activationRequested();
     // A later start handed over this text; the handler runs before the sender is released.
+    // Both are emitted from the event loop, so a handler may open dialogs.
     void handedOver(const QString& text);
 
 private:
     void serve(QLocalSocket* socket);
+    void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
 
     QString lockPath_;
     QString socketPath_;

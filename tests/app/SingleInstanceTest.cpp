@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QtEndian>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -75,6 +80,69 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     bare.join();
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(events, QStringList{QStringLiteral("activate")});
+}
+
+// Opening a handed-over project shows dialogs (nested event loops); the
+// sender may end meanwhile, and its connection goes away under the dialog.
+TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstanceWhole)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+
+    // The connection's own signal must have returned when the handler runs:
+    // the connection may be freed under the handler's dialog.
+    bool connectionSignalReturned = false;
+    bool ranInsideConnectionSignal = false;
+    auto* server = first.findChild<QLocalServer*>();
+    ASSERT_NE(server, nullptr);
+    QObject probe;
+    QObject::connect(server, &QLocalServer::newConnection, &probe, [&] {
+        for (QLocalSocket* connection : first.findChildren<QLocalSocket*>())
+            QObject::connect(connection, &QLocalSocket::readyRead, &probe, [&] { connectionSignalReturned = true; });
+    });
+
+    std::promise<void> dialogOpen;
+    QStringList received;
+    bool closedBySendersEnd = false;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) {
+        received << text;
+        ranInsideConnectionSignal = !connectionSignalReturned;
+        QEventLoop dialog;
+        for (QLocalSocket* connection : first.findChildren<QLocalSocket*>())
+            QObject::connect(connection, &QObject::destroyed, &dialog, [&] {
+                closedBySendersEnd = true;
+                dialog.quit();
+            });
+        QTimer::singleShot(5000, &dialog, &QEventLoop::quit);
+        dialogOpen.set_value();
+        dialog.exec();
+    });
+
+    std::atomic<bool> senderDone{false};
+    std::thread sender([&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        if (socket.waitForConnected(5000)) {
+            const QByteArray text = EncodeHandOverText(QStringLiteral("/plant/south.KTVSIMProj"));
+            QByteArray frame(4, '\0');
+            qToLittleEndian<quint32>(static_cast<quint32>(text.size()), frame.data());
+            socket.write(frame + text);
+            socket.waitForBytesWritten(5000);
+            // The second instance ends while the running one still shows its dialog.
+            dialogOpen.get_future().wait_for(std::chrono::seconds(5));
+        }
+        socket.abort();
+        senderDone = true;
+    });
+    pumpUntil([&] { return senderDone && !received.isEmpty(); });
+    sender.join();
+    // The event loop goes on over the place where the connection was.
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/south.KTVSIMProj")});
+    EXPECT_TRUE(closedBySendersEnd);
+    EXPECT_FALSE(ranInsideConnectionSignal);
 }
 
 TEST(SingleInstance, AnOversizedHandOverIsRefused)
