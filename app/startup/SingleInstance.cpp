@@ -3,7 +3,6 @@
 #include "platform/Folders.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -28,9 +27,10 @@ QString safeName(const QString& name)
 
 QString instanceFolder()
 {
-    QString folder = platform::privateTempFolder();
+    QString whyNot;
+    const QString folder = platform::privateRuntimeFolder(&whyNot);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        qWarning("running without the single-instance claim: %s", qUtf8Printable(whyNot));
     return folder;
 }
 
@@ -72,7 +72,10 @@ long LocalPeerUserId(const QLocalSocket& socket)
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
 {
-    const QString base = instanceFolder() + u'/' + safeName(name);
+    const QString folder = instanceFolder();
+    if (folder.isEmpty())
+        return;
+    const QString base = folder + u'/' + safeName(name);
     lockPath_ = base + QStringLiteral(".lock");
     socketPath_ = base + QStringLiteral(".sock");
 }
@@ -87,6 +90,8 @@ bool SingleInstance::claim()
 {
     if (lock_ && lock_->isLocked())
         return true;
+    if (!available())
+        return false;
     lock_ = std::make_unique<QLockFile>(lockPath_);
     lock_->setStaleLockTime(0); // only a lock of a dead process is stale
     return lock_->tryLock(0);
@@ -152,27 +157,37 @@ void SingleInstance::deliver(const QPointer<QLocalSocket>& socket, const QByteAr
     }
 }
 
-bool SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const
+HandOverResult SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const
 {
+    if (!available())
+        return HandOverResult::NoAnswer;
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+        return HandOverResult::NoAnswer;
+    // The file name is for the user's own instance only.
+    const long serverUser = LocalPeerUserId(socket);
+    if (serverUser != static_cast<long>(getuid())) {
+        qWarning("the single-instance socket %s is served by user %ld, not by this user: nothing is handed over",
+                 qUtf8Printable(socketPath_), serverUser);
+        socket.abort();
+        return HandOverResult::ForeignServer;
+    }
     const QByteArray data = fileName.isEmpty() ? QByteArray() : EncodeHandOverText(fileName);
     QByteArray frame(4, '\0');
     qToLittleEndian<quint32>(static_cast<quint32>(data.size()), frame.data());
     frame.append(data);
     socket.write(frame);
     if (!socket.waitForBytesWritten(connectTimeoutMs))
-        return false;
+        return HandOverResult::NoAnswer;
     // Like a synchronous window message: wait until the running instance is done.
     const QDeadlineTimer deadline(handledTimeoutMs);
     while (socket.bytesAvailable() < 1) {
         if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
-            return false;
+            return HandOverResult::NoAnswer;
         socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
     }
     char reply = 0;
     socket.read(&reply, 1);
-    return reply == kHandledReply;
+    return reply == kHandledReply ? HandOverResult::Handled : HandOverResult::NoAnswer;
 }
