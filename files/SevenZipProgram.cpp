@@ -27,6 +27,7 @@ public:
     {
         if (process_.state() == QProcess::NotRunning)
             return;
+        QObject::disconnect(&process_, nullptr, nullptr, nullptr); // what it still writes is not wanted
         const qint64 pid = process_.processId();
         if (pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
