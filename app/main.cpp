@@ -19,6 +19,7 @@
 #include "app/startup/TerminateHandler.h"
 #include "app/startup/UnhandledExceptions.h"
 #include "controls/AppStyle.h"
+#include "files/CmpWorkFolders.h"
 #include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -99,6 +100,8 @@ int main(int argc, char* argv[])
     std::vector<StartupFormStep> steps = StartupFormSteps();
     std::vector<StartupFormStep> later = StepsAfter(steps, kLastFormBeforeShowing, kEarlierFormsBehindShowing);
     HoldBehindShownWindow();
+    // Work folders of drive file reads that a killed run left behind.
+    RunBehindShownWindow([] { RemoveStaleCmpWorkFolders(); });
     CreateStartupForms(steps, advanceLoadingScreen);
     // The application list is open when the window shows (its dialog opens it), though the
     // drive selection dialog it follows comes behind the window.

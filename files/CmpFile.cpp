@@ -1,6 +1,7 @@
 #include "CmpFile.h"
 
 #include "CmpFileSettings.h"
+#include "CmpWorkFolders.h"
 #include "HvsPortC.h"
 #include "HvsPortC_Mfc.h"
 #include "SevenZipArchive.h"
@@ -8,7 +9,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -34,12 +35,6 @@ uint32_t keySeed(const QByteArray& Key1, const QByteArray& Key2)
         for (char c : *key)
             seed = (seed ^ uint8_t(c)) * 16777619u;
     return seed;
-}
-
-QString baseName(const QString& Path)
-{
-    const qsizetype slash = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
-    return Path.mid(slash + 1);
 }
 
 QString damagedHeader(const QString& Field, const THvsArchiveException& e)
@@ -217,11 +212,11 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
     if (start < 0)
         return fail(QStringLiteral("The file holds no parameter archive."));
 
-    // Everything the archive gives is kept in a folder of our own, removed at the end.
+    // The copy of the archive is kept in a folder of our own, removed at the end (or at the next start).
     const QString privateFolder = platform::privateTempFolder();
     if (privateFolder.isEmpty())
         return fail(QStringLiteral("No private temporary folder is available to extract the parameter list."));
-    QTemporaryDir work(privateFolder + QStringLiteral("/cmpfile-XXXXXX"));
+    QTemporaryDir work(CmpWorkFolderTemplate(privateFolder));
     if (!work.isValid())
         return fail(QStringLiteral("The parameter list cannot be extracted: %1.").arg(work.errorString()));
     const QString archive = work.filePath(QFileInfo(m_strHeaderFileName).fileName() + QStringLiteral(".7z"));
@@ -232,9 +227,11 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
             return fail(QStringLiteral("The parameter archive cannot be copied: %1.").arg(copy.errorString()));
     }
 
+    // One deadline for both runs of the 7-Zip program.
+    const QDeadlineTimer deadline(ArchiveTimeoutMs);
     QList<TSevenZipItem> items;
     QString error;
-    if (!sevenzip::ListItems(archive, Password, items, error))
+    if (!sevenzip::ListItems(archive, Password, items, error, kMaxArchiveListingSize, deadline))
         return fail(QStringLiteral("The parameter archive of the file cannot be read. %1").arg(error));
     const TSevenZipItem* list = nullptr;
     for (const TSevenZipItem& item : items) {
@@ -248,29 +245,25 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
         if (!list && !item.Folder && item.Path.endsWith(kParameterListName, Qt::CaseInsensitive))
             list = &item;
     }
+    // Which item is meant must be plain: the one checked is the one read.
+    if (const QString twice = sevenzip::DuplicatePath(items); !twice.isEmpty())
+        return fail(QStringLiteral("The parameter archive of the file is refused: it holds more than one item "
+                                   "named \"%1\".")
+                        .arg(twice));
     if (!list)
         return fail(
             QStringLiteral("The parameter archive of the file holds no parameter list (%1).").arg(kParameterListName));
+    if (sevenzip::ItemsSelectedBy(items, list->Path) != 1)
+        return fail(QStringLiteral("The parameter archive of the file is refused: it holds items inside its "
+                                   "parameter list \"%1\".")
+                        .arg(list->Path));
     if (list->Size > kMaxParameterListSize)
         return fail(QStringLiteral("The parameter list of the file is too large (%1 bytes).").arg(list->Size));
 
-    const QString folder = work.filePath(QStringLiteral("list"));
-    if (!QDir().mkdir(folder))
-        return fail(QStringLiteral("The parameter list cannot be extracted: no folder for it."));
-    if (!sevenzip::ExtractItem(archive, Password, list->Path, folder, error))
+    QByteArray content;
+    if (!sevenzip::ReadItem(archive, Password, *list, kMaxParameterListSize, deadline, content, error))
         return fail(QStringLiteral("The parameter list of the file cannot be extracted. %1").arg(error));
-    const QString extracted = folder + u'/' + baseName(list->Path);
-    const QFileInfo info(extracted);
-    if (!info.exists() || info.isSymLink() || !info.isFile())
-        return fail(QStringLiteral("The parameter list of the file was not extracted."));
-    if (info.size() > kMaxParameterListSize)
-        return fail(QStringLiteral("The parameter list of the file is too large (%1 bytes).").arg(info.size()));
-    QFile text(extracted);
-    if (!text.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The extracted parameter list cannot be read: %1.").arg(text.errorString()));
-    const QByteArray content = text.readAll();
-    text.close();
-    m_strParametersFileName = extracted;
+    m_strParametersFileName = list->Path;
     ReadParameterList(content);
     m_blnParametersLoaded = true;
     return true; // the work folder and everything in it go with `work`

@@ -9,9 +9,11 @@
 // unscrambled, holds the header in MFC archive serialization. The archive
 // stands behind it, starting within the first 4 MiB of the file.
 //
-// The parameter list is extracted into a private temporary folder that is
-// removed afterwards; an archive whose items could land outside that folder
-// (a "..", an absolute path, a link) or whose list is too large is refused.
+// The archive is copied into a private work folder (CmpWorkFolders.h) that is
+// removed afterwards, and the parameter list is read from it through the 7-Zip
+// program's output, never written to disk. An archive whose items could land
+// outside a folder (a "..", an absolute path, a link), whose item names are
+// not unique or whose list is too large is refused.
 
 #include <QByteArray>
 #include <QList>
@@ -102,6 +104,10 @@ public:
     // Larger drive files and parameter lists are refused.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     static constexpr qint64 kMaxParameterListSize = 16 * 1024 * 1024;
+    // Larger archive listings are refused.
+    static constexpr qint64 kMaxArchiveListingSize = 16 * 1024 * 1024;
+    // How long reading the archive may take, listing and extraction together.
+    static constexpr int kArchiveTimeoutMs = 30000;
 
     TCmpFile_CmProjHeader Header;
     TCmpFile_HeaderData m_HeaderData;
@@ -111,9 +117,12 @@ public:
     bool m_blnParametersLoaded = false;
     int32_t m_intFilePrmDataIndex = 0;
     QString m_strHeaderFileName;
+    // The parameter list's path in the archive, once it was read.
     QString m_strParametersFileName;
     // Why the last load failed, in words for the user; empty after a success.
     QString LastError;
+    // The time-out of reading the archive (kArchiveTimeoutMs unless a test shortens it).
+    int ArchiveTimeoutMs = kArchiveTimeoutMs;
 
     // Clears the record and reads the header of the file, unscrambled with
     // the keys of the settings.

@@ -1,16 +1,13 @@
 #include "SevenZipArchive.h"
+#include "SevenZipProgram.h"
 
-#include <QEventLoop>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
-#include <QTimer>
-#include <unistd.h>
+#include <algorithm>
 
 namespace
 {
 
-constexpr int kProgramTimeoutMs = 120000;
 const QByteArray kSignature("7z\xBC\xAF\x27\x1C", 6);
 
 uint32_t crc32Of(const char* Data, qsizetype Size)
@@ -30,59 +27,15 @@ uint32_t littleEndian32(const char* At)
            uint32_t(uint8_t(At[3])) << 24;
 }
 
-struct ProgramRun {
-    bool started = false;
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-// Runs the 7-Zip program with the password on its standard input.
-ProgramRun runProgram(const QString& Program, const QStringList& Arguments, const QByteArray& Password)
-{
-    ProgramRun run;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    // A new session has no controlling terminal: a password question can only read the input we give.
-    process.setChildProcessModifier([] { ::setsid(); });
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            loop.quit();
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    process.start(Program, Arguments);
-    if (!process.waitForStarted(10000))
-        return run;
-    run.started = true;
-    process.write(Password + '\n');
-    process.closeWriteChannel();
-    deadline.start(kProgramTimeoutMs);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.finished = process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.errors = process.readAllStandardError();
-    return run;
-}
+// Where the program's messages come: with -so its output is the item's data.
+enum class Messages { InErrorsAndOutput, InErrorsOnly };
 
 // The program's own error lines, for the message.
-QString programErrors(const ProgramRun& Run)
+QString programErrors(const TSevenZipRun& Run, Messages Where)
 {
     QStringList lines;
-    for (const QByteArray& line : (Run.errors + '\n' + Run.output).split('\n')) {
+    const QByteArray text = Where == Messages::InErrorsOnly ? Run.Errors : Run.Errors + '\n' + Run.Output;
+    for (const QByteArray& line : text.split('\n')) {
         const QString l = QString::fromUtf8(line).trimmed();
         if (l.startsWith(QStringLiteral("ERROR"), Qt::CaseInsensitive) ||
             l.contains(QStringLiteral("Wrong password"), Qt::CaseInsensitive) ||
@@ -93,18 +46,22 @@ QString programErrors(const ProgramRun& Run)
     return lines.join(u' ');
 }
 
-bool checkRun(const ProgramRun& Run, const QString& What, QString& Error)
+bool checkRun(const TSevenZipRun& Run, Messages Where, const QString& What, const QString& OverLimit, QString& Error)
 {
-    if (!Run.started) {
+    if (!Run.Started) {
         Error = QStringLiteral("The 7-Zip program could not be started.");
         return false;
     }
-    if (!Run.finished) {
-        Error = What + QStringLiteral(" did not finish.");
+    if (Run.OverLimit) {
+        Error = OverLimit;
         return false;
     }
-    if (Run.exitCode != 0) {
-        const QString detail = programErrors(Run);
+    if (!Run.Finished) {
+        Error = What + QStringLiteral(" did not finish in time.");
+        return false;
+    }
+    if (Run.ExitCode != 0) {
+        const QString detail = programErrors(Run, Where);
         Error = What + QStringLiteral(" failed") + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail) +
                 (detail.endsWith(u'.') || detail.endsWith(u'?') ? QString() : QStringLiteral("."));
         return false;
@@ -159,22 +116,26 @@ bool IsSafeItemPath(const QString& Path)
     return true;
 }
 
-bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZipItem>& Items, QString& Error)
+bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZipItem>& Items, QString& Error,
+               qint64 ListingLimit, QDeadlineTimer Deadline)
 {
     Items.clear();
     QString program;
     if (!programFound(program, Error))
         return false;
-    const ProgramRun run =
-        runProgram(program,
+    const TSevenZipRun run =
+        RunProgram(program,
                    {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
                     QStringLiteral("-sccUTF-8"), QStringLiteral("--"), Archive},
-                   Password);
-    if (!checkRun(run, QStringLiteral("Reading the archive"), Error))
+                   Password, ListingLimit, Deadline);
+    if (!checkRun(run, Messages::InErrorsAndOutput, QStringLiteral("Reading the archive"),
+                  QStringLiteral("The archive lists more items than a drive file holds (over %1 bytes of listing).")
+                      .arg(ListingLimit),
+                  Error))
         return false;
     bool inItems = false;
     TSevenZipItem* item = nullptr;
-    for (const QByteArray& raw : run.output.split('\n')) {
+    for (const QByteArray& raw : run.Output.split('\n')) {
         const QString line = QString::fromUtf8(raw).remove(u'\r');
         if (!inItems) {
             inItems = line == QStringLiteral("----------");
@@ -212,19 +173,59 @@ bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZ
     return true;
 }
 
-bool ExtractItem(const QString& Archive, const QByteArray& Password, const QString& ItemPath, const QString& Folder,
-                 QString& Error)
+QString ItemKey(const QString& Path)
 {
+    QStringList parts = QString(Path).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    return parts.join(u'/').toCaseFolded();
+}
+
+QString DuplicatePath(const QList<TSevenZipItem>& Items)
+{
+    QSet<QString> seen;
+    for (const TSevenZipItem& item : Items) {
+        const QString key = ItemKey(item.Path);
+        if (seen.contains(key))
+            return item.Path;
+        seen.insert(key);
+    }
+    return {};
+}
+
+qsizetype ItemsSelectedBy(const QList<TSevenZipItem>& Items, const QString& Path)
+{
+    const QString key = ItemKey(Path);
+    const QString inside = key + u'/';
+    return std::count_if(Items.begin(), Items.end(), [&](const TSevenZipItem& item) {
+        const QString k = ItemKey(item.Path);
+        return k == key || k.startsWith(inside);
+    });
+}
+
+bool ReadItem(const QString& Archive, const QByteArray& Password, const TSevenZipItem& Item, qint64 Limit,
+              QDeadlineTimer Deadline, QByteArray& Data, QString& Error)
+{
+    Data.clear();
     QString program;
     if (!programFound(program, Error))
         return false;
-    // "e" leaves the item's folders out; -spd takes the name as it stands, not as a wildcard.
-    const ProgramRun run = runProgram(program,
-                                      {QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-t7z"),
-                                       QStringLiteral("-bd"), QStringLiteral("-spd"), QStringLiteral("-sccUTF-8"),
-                                       QStringLiteral("-o") + Folder, QStringLiteral("--"), Archive, ItemPath},
-                                      Password);
-    return checkRun(run, QStringLiteral("Extracting the parameter list"), Error);
+    // -so writes the item to the pipe we count; -spd takes the name as it stands, not as a wildcard.
+    const TSevenZipRun run =
+        RunProgram(program,
+                   {QStringLiteral("e"), QStringLiteral("-so"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
+                    QStringLiteral("-spd"), QStringLiteral("-sccUTF-8"), QStringLiteral("--"), Archive, Item.Path},
+                   Password, Limit, Deadline);
+    if (!checkRun(run, Messages::InErrorsOnly, QStringLiteral("Extracting \"%1\"").arg(Item.Path),
+                  QStringLiteral("The item \"%1\" is larger than %2 bytes.").arg(Item.Path).arg(Limit), Error))
+        return false;
+    if (run.Output.size() != Item.Size) {
+        Error = QStringLiteral("The item \"%1\" does not have the size the archive lists (%2 bytes).")
+                    .arg(Item.Path)
+                    .arg(Item.Size);
+        return false;
+    }
+    Data = run.Output;
+    return true;
 }
 
 } // namespace sevenzip

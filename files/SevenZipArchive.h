@@ -1,10 +1,10 @@
 #pragma once
 // Password-protected 7-Zip archives, read with the system's 7-Zip program
-// (7z, 7za or 7zz from the path). The password goes to the program on its
-// standard input, never on its command line. The program runs without a
-// controlling terminal, so that it asks nobody but that input.
+// (7z, 7za or 7zz from the path; see SevenZipProgram.h for how it runs). An
+// item is read through the program's standard output, never written to disk.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -31,12 +31,27 @@ QString ProgramPath();
 bool IsSafeItemPath(const QString& Path);
 
 // The items of the archive. False, with a message, when the program is
-// missing or cannot read the archive with this password.
-bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZipItem>& Items, QString& Error);
+// missing, cannot read the archive with this password, does not end before
+// Deadline or lists more than ListingLimit bytes.
+bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZipItem>& Items, QString& Error,
+               qint64 ListingLimit, QDeadlineTimer Deadline);
 
-// Extracts one listed item, without its folders, into Folder (which should be
-// empty). False, with a message, when the program fails.
-bool ExtractItem(const QString& Archive, const QByteArray& Password, const QString& ItemPath, const QString& Folder,
-                 QString& Error);
+// A path as the program matches it: parts split at either separator, without
+// empty and "." parts, compared ignoring case.
+QString ItemKey(const QString& Path);
+
+// The first path that two items of the archive share (as ItemKey compares
+// them); empty when every item has a name of its own.
+QString DuplicatePath(const QList<TSevenZipItem>& Items);
+
+// How many items the program takes when it is asked for Path: the item itself
+// and every item inside it.
+qsizetype ItemsSelectedBy(const QList<TSevenZipItem>& Items, const QString& Path);
+
+// The data of one listed item, read from the program's standard output. The
+// program is stopped as soon as more than Limit bytes come, and the data must
+// have the item's listed size. False, with a message, otherwise.
+bool ReadItem(const QString& Archive, const QByteArray& Password, const TSevenZipItem& Item, qint64 Limit,
+              QDeadlineTimer Deadline, QByteArray& Data, QString& Error);
 
 } // namespace sevenzip

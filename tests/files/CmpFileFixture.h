@@ -5,10 +5,14 @@
 // the 7z format's own key derivation), so that the 7-Zip program reads what
 // no other tool made.
 
+#include "TestSupport.h"
 #include "files/CmpFile.h"
 #include "files/CmpFileSettings.h"
+#include "platform/Folders.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -18,6 +22,23 @@
 
 namespace cmpfixture
 {
+
+// Writes a file into the test's scratch folder.
+inline QString writeFile(const QString& Name, const QByteArray& Bytes)
+{
+    const QString path = testing_support::scratchFolder() + u'/' + Name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(Bytes);
+    return path;
+}
+
+// Work folders of the reader left in the private temporary folder.
+inline QStringList leftovers()
+{
+    return QDir(platform::privateTempFolder())
+        .entryList({QStringLiteral("cmpfile-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
 
 // The MFC archive side of a header block.
 class ArchiveWriter

@@ -14,7 +14,6 @@
 #include "platform/Folders.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -24,15 +23,6 @@ namespace
 {
 
 const QByteArray kPassword(kDefaultCmpArchivePassword);
-
-QString writeFile(const QString& Name, const QByteArray& Bytes)
-{
-    const QString path = testing_support::scratchFolder() + u'/' + Name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(Bytes);
-    return path;
-}
 
 QList<Parameter> someParameters()
 {
@@ -50,16 +40,6 @@ QByteArray driveFileBytes(const QList<Member>& Members, const QByteArray& Passwo
 QByteArray listMember()
 {
     return ParameterList(someParameters());
-}
-
-// Files left in the private temporary folder by the extraction.
-QStringList leftovers()
-{
-    QStringList found;
-    QDirIterator it(platform::privateTempFolder(), {QStringLiteral("cmpfile-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext())
-        found << it.next();
-    return found;
 }
 
 } // namespace
@@ -297,6 +277,16 @@ TEST_F(CmpFileTest, RefusesArchivesThatCannotBeReadSafely)
         {"an absolute path", driveFileBytes({{"/tmp/CmEdtPrm.qpf", listMember()}}), "would be placed outside"},
         {"a link", driveFileBytes({{"CmEdtPrm.qpf", "/etc/passwd", true}}), "is a link"},
         {"no parameter list", driveFileBytes({{"Data/other.qpf", listMember()}}), "holds no parameter list"},
+        {"two lists of one name",
+         driveFileBytes(
+             {{"Data/CmEdtPrm.qpf", listMember()}, {"Data/CmEdtPrm.qpf", "prmcnt, 1\r\nprm, b1-01, 9, , X"}}),
+         "it holds more than one item named \"Data/CmEdtPrm.qpf\""},
+        {"two other items of one name",
+         driveFileBytes({{"Data/a.txt", "a"}, {"Data/CmEdtPrm.qpf", listMember()}, {"Data//./A.TXT", "b"}}),
+         "more than one item named \"Data//./A.TXT\""},
+        {"an item inside the list",
+         driveFileBytes({{"Data/CmEdtPrm.qpf", listMember()}, {"Data/CmEdtPrm.qpf/more", QByteArray(1000, '0')}}),
+         "it holds items inside its parameter list \"Data/CmEdtPrm.qpf\""},
         {"a wrong password", driveFileBytes({{"CmEdtPrm.qpf", listMember()}}, "not the password"),
          "cannot be extracted"},
         {"no archive", DriveFile(HeaderBlock(), QByteArray(1000, 'z')), "holds no parameter archive"},

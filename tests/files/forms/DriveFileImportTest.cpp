@@ -218,18 +218,30 @@ TEST_F(DriveFileImport, DecliningTheImportChangesNothing)
 
 TEST_F(DriveFileImport, AnUnsafeArchiveIsRefusedWithItsReason)
 {
-    modal::ScriptedAnswers answers;
-    bool asked = false;
-    TProjectCommands c = commands(
-        [&asked](TDriveImportInformation& w) {
-            asked = true;
-            w.btnCancel->click();
-        },
-        [](TDriveConverterSelect& w) { w.btnCancel->click(); });
-    c.OpenFile(driveFile({{"../CmEdtPrm.qpf", ParameterList({})}}));
-    EXPECT_FALSE(asked);
-    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
-    const QString text = answers.asked().back().text;
-    EXPECT_TRUE(text.startsWith("The drive file Booster North.cmp cannot be imported.")) << qPrintable(text);
-    EXPECT_TRUE(text.contains("\"../CmEdtPrm.qpf\" would be placed outside the folder")) << qPrintable(text);
+    const struct {
+        QList<Member> members;
+        const char* reason;
+    } cases[] = {
+        {{{"../CmEdtPrm.qpf", ParameterList({})}}, "\"../CmEdtPrm.qpf\" would be placed outside the folder"},
+        // The list checked and a much larger one of the same name.
+        {{{"CmEdtPrm.qpf", ParameterList({})}, {"CmEdtPrm.qpf", QByteArray(100000, '\0')}},
+         "it holds more than one item named \"CmEdtPrm.qpf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        modal::ScriptedAnswers answers;
+        bool asked = false;
+        TProjectCommands commandsOfTest = commands(
+            [&asked](TDriveImportInformation& w) {
+                asked = true;
+                w.btnCancel->click();
+            },
+            [](TDriveConverterSelect& w) { w.btnCancel->click(); });
+        commandsOfTest.OpenFile(driveFile(c.members));
+        EXPECT_FALSE(asked);
+        ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+        const QString text = answers.asked().back().text;
+        EXPECT_TRUE(text.startsWith("The drive file Booster North.cmp cannot be imported.")) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << qPrintable(text);
+    }
 }
