@@ -5,6 +5,7 @@
 #include "DriveLink.h"
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
+#include "SerialPortNames.h"
 #include "platform/Messages.h"
 #include "platform/uHelp.h"
 #include "model/SetupOptions.h"
@@ -32,6 +33,12 @@ QString rowSuffix(int row)
     return row == 0 ? QString() : QString::number(row);
 }
 
+// How a port shows in the connection texts: its device, "-" for none.
+QString portText(const QString& device)
+{
+    return device.isEmpty() ? QStringLiteral("-") : device;
+}
+
 // protocol and Address_Offset by medium.
 void setProtocolOfMedium(comm_setup_record& s)
 {
@@ -55,6 +62,12 @@ void setProtocolOfMedium(comm_setup_record& s)
 
 } // namespace
 
+QString SerialSetupSummary(const QString& device, const QString& address, bool rs232, const TsiLang& texts)
+{
+    return u'[' + portText(device.trimmed()) + QStringLiteral(" :") + address +
+           texts[rs232 ? QStringLiteral("IDS_245") : QStringLiteral("IDS_246")];
+}
+
 TCommSetupDialog::TCommSetupDialog(TDriveLink& link) : link_(link)
 {
     REGIST.setPath(kCommSettingsKeyPath);
@@ -75,7 +88,11 @@ bool TCommSetupDialog::Load_Serial_Setup()
     REGIST.Open();
     const int32_t medium = inRange(REGIST.ReadInteger(MAIN, QStringLiteral("MEDIUM"), 0), 0, 2, 0);
     const int32_t connection = inRange(REGIST.ReadInteger(MAIN, QStringLiteral("CONNECTIONTYPE"), 0), 0, 1, 0);
-    f.comport = inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("PORT"), 0), 0, 99, 0);
+    // The device path; settings from before it was kept name a port index only.
+    const int32_t port =
+        inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("PORT"), 0), 0, kSerialPortIndexCount - 1, 0);
+    const QString device = REGIST.ReadString(SERIAL, QStringLiteral("PORT_DEVICE"), QString()).trimmed();
+    f.comportDevice = device.isEmpty() ? SerialPortDeviceName(port) : device;
     f.parity = inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("PARITY"), 0), 0, 2, 0);
     f.baudrate = inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("BAUDRATE"), 2), 0, 6, 2);
     f.address = StationAddressText(inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("ADDRESS"), 31), 1, 254, 31));
@@ -94,7 +111,7 @@ bool TCommSetupDialog::Load_Serial_Setup()
             REGIST.ReadInteger(ETHERNET, QStringLiteral("RESPONSE_DELAY_IP") + rowSuffix(row), 1000), 10, 50000, 1000));
     for (int i = 0; i <= 8; ++i) {
         const QString ip = REGIST.ReadString(ETHERNET, QStringLiteral("IP") + rowSuffix(i), kDefaultIpAddress);
-        f.ipAddress[i] = IsValidIPv4Text(ip) ? ip : kDefaultIpAddress;
+        f.ipAddress[i] = IsIpAddressOrHostName(ip) ? ip : kDefaultIpAddress;
     }
     for (int i = 0; i <= 8; ++i)
         f.ipPort[i] = QString::number(
@@ -128,7 +145,13 @@ bool TCommSetupDialog::Save_Serial_Setup()
     const int32_t connection = f.connectionType == 1 ? 1 : 0;
     REGIST.WriteInteger(MAIN, QStringLiteral("CONNECTIONTYPE"), connection);
     Serial_Connection_Default = connection;
-    REGIST.WriteInteger(SERIAL, QStringLiteral("PORT"), f.comport);
+    // PORT stays the port index that readers of the index alone understand;
+    // a device the system does not list leaves it as it was.
+    const QString device = f.comportDevice.trimmed();
+    const int32_t port = SystemSerialPortIndex(device);
+    if (port >= 0 && port < kSerialPortIndexCount)
+        REGIST.WriteInteger(SERIAL, QStringLiteral("PORT"), port);
+    REGIST.WriteString(SERIAL, QStringLiteral("PORT_DEVICE"), device);
     REGIST.WriteInteger(SERIAL, QStringLiteral("PARITY"), f.parity);
     REGIST.WriteInteger(SERIAL, QStringLiteral("BAUDRATE"), f.baudrate);
     REGIST.WriteInteger(SERIAL, QStringLiteral("ADDRESS"), CommFieldValue(CommField::Address, f.address));
@@ -172,7 +195,8 @@ void TCommSetupDialog::transfer_settings_to_comm_setup()
 {
     const CommSetupFields& f = Fields;
     comm_setup_record& s = link_.Communication_Setup;
-    s.Comport = f.comport;
+    s.Comport_Device = f.comportDevice.trimmed();
+    s.Comport = SystemSerialPortIndex(s.Comport_Device);
     s.Serial_Medium = f.medium >= 0 && f.medium <= 2 ? f.medium : 0;
     s.Serial_Connection_Type = f.connectionType == 1 ? 1 : 0;
     setProtocolOfMedium(s);
@@ -212,7 +236,7 @@ void TCommSetupDialog::transfer_settings_to_comm_setup()
 
     switch (s.Serial_Medium) {
     case 0:
-        s.Active_Connection_Str = siLang1[QStringLiteral("IDS_265")] + QString::number(s.Comport + 1) +
+        s.Active_Connection_Str = siLang1[QStringLiteral("IDS_265")] + portText(s.Comport_Device) +
                                   siLang1[QStringLiteral("IDS_266")] + f.address + u']';
         s.Active_Connection_Str_Hint.clear();
         break;
@@ -250,7 +274,7 @@ void TCommSetupDialog::fillFieldsFromRecord()
 {
     const comm_setup_record& s = link_.Communication_Setup;
     CommSetupFields& f = Fields;
-    f.comport = s.Comport;
+    f.comportDevice = SerialPortDeviceOf(s);
     f.baudrate = s.Baudrate;
     f.parity = s.Parity;
     f.stopBits = s.Stop_bits;
@@ -314,9 +338,7 @@ CommSetupSummary TCommSetupDialog::ConnectionSummary() const
 {
     const CommSetupFields& f = Fields;
     CommSetupSummary out;
-    const QString port = QStringLiteral("Com") + QString::number(f.comport + 1);
-    out.lblComsetup = u'[' + port + QStringLiteral(" :") + f.address +
-                      (f.connectionType == 0 ? siLang1[QStringLiteral("IDS_245")] : siLang1[QStringLiteral("IDS_246")]);
+    out.lblComsetup = SerialSetupSummary(f.comportDevice, f.address, f.connectionType == 0, siLang1);
     out.lblUSBComsetup = u'[' + f.address2 + u']';
     const int32_t n = f.ipSelection;
     if (n >= 1 && n <= 8 && !f.stationName[n].isEmpty()) {
@@ -473,12 +495,27 @@ void TCommSetupDialog::CheckField(CommField field, QString& text)
 {
     const CommFieldCheck check = CheckCommField(field, text);
     text = check.text;
-    if (check.warning) {
-        if (View.beep)
-            View.beep();
-        MessageDlg(*check.warning, TMsgDlgType::mtWarning, mbOK);
-    }
+    warn(check.warning);
     fieldsChanged();
+}
+
+void TCommSetupDialog::CheckIpAddress(int32_t entry, const QString& text)
+{
+    if (entry < 0 || entry > 8)
+        return;
+    const CommFieldCheck check = CheckIpAddressField(text, Fields.ipAddress[entry]);
+    Fields.ipAddress[entry] = check.text;
+    warn(check.warning);
+    fieldsChanged();
+}
+
+void TCommSetupDialog::warn(const std::optional<QString>& warning)
+{
+    if (!warning)
+        return;
+    if (View.beep)
+        View.beep();
+    MessageDlg(*warning, TMsgDlgType::mtWarning, mbOK);
 }
 
 // ---- the form's life

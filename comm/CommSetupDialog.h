@@ -37,6 +37,9 @@ struct CommSetupSummary {
     QString lblIPAddrHint;
 };
 
+// The serial line's summary on the drive selection page: "[/dev/ttyUSB0 :1F - RS232/OPR]".
+QString SerialSetupSummary(const QString& device, const QString& address, bool rs232, const TsiLang& texts);
+
 class TCommSetupDialog
 {
 public:
@@ -98,6 +101,10 @@ public:
     // A field check when the field is entered or left: the field gets the
     // checked text, a range warning is shown with a beep.
     void CheckField(CommField field, QString& text);
+    // An IP address field (0 the direct IP, 1..8 the stations) left with its
+    // text: an IPv4 address or host name goes into the field; anything else
+    // is refused with a warning and a beep, and the field keeps its value.
+    void CheckIpAddress(int32_t entry, const QString& text);
 
     // The form's life.
     void FormCreate();
@@ -107,6 +114,7 @@ public:
 
 private:
     void fieldsChanged();
+    void warn(const std::optional<QString>& warning);
     void selectMediumPage(int32_t medium);
     void fillFieldsFromRecord();
 

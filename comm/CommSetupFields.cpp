@@ -1,5 +1,7 @@
 #include "CommSetupFields.h"
 
+#include "model/SharedHelpers.h"
+
 #include <algorithm>
 
 CommSetupFields::CommSetupFields()
@@ -125,5 +127,50 @@ bool NumberKeyAccepted(QChar key)
 
 bool IpAddressKeyAccepted(QChar key)
 {
-    return NumberKeyAccepted(key) || key == u'.';
+    const char16_t c = key.unicode();
+    return NumberKeyAccepted(key) || c == u'.' || c == u'-' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+namespace
+{
+
+bool isHostNameLabel(const QString& label)
+{
+    if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-')
+        return false;
+    return std::all_of(label.begin(), label.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-';
+    });
+}
+
+bool isHostName(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 253)
+        return false;
+    const QStringList labels = text.split(u'.');
+    if (!std::all_of(labels.begin(), labels.end(), isHostNameLabel))
+        return false;
+    // Digits and dots alone are a mistyped address, not a name.
+    const QString& last = labels.back();
+    return !std::all_of(last.begin(), last.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+bool IsIpAddressOrHostName(const QString& text)
+{
+    return IsValidIPv4Text(text) || isHostName(text);
+}
+
+CommFieldCheck CheckIpAddressField(const QString& text, const QString& previous)
+{
+    const QString typed = text.trimmed();
+    if (IsIpAddressOrHostName(typed))
+        return {typed, std::nullopt};
+    const QString what = QStringLiteral("four numbers from 0 to 255 separated by dots (such as 192.168.1.20) or a "
+                                        "host name.");
+    return {previous, typed.isEmpty() ? QStringLiteral("Enter an IP address: ") + what
+                                      : QStringLiteral("The IP address \"") + typed +
+                                            QStringLiteral("\" is not valid. Enter ") + what};
 }

@@ -14,7 +14,7 @@
 struct CommSetupFields {
     int32_t medium = 0;                      // SER1 0 "Serial / USB", SER2 1 "Ethernet", SER3 2 "USB"; -1 none
     int32_t connectionType = 0;              // RS232L 0, RS485L 1; -1 none
-    int32_t comport = 0;                     // Comport_Selection ("Com1" is 0)
+    QString comportDevice;                   // Comport_Selection: the serial device, "/dev/ttyUSB0"
     int32_t parity = 0;                      // Parity_Selection
     int32_t baudrate = 2;                    // Baudrate_Selection
     int32_t stopBits = 0;                    // Stopbit_selection (hidden)
@@ -78,12 +78,23 @@ int32_t CommFieldValue(CommField field, const QString& text);
 // Two upper-case hexadecimal digits: 31 shows as "1F".
 QString StationAddressText(int32_t address);
 
-// Key filters: true when the key may go into the field.
+// What an IP address field takes: a dotted IPv4 address ("192.168.1.20") or
+// a host name (labels of letters, digits and hyphens; not digits alone).
+bool IsIpAddressOrHostName(const QString& text);
+// The check an IP address field runs when it is left: an address or host
+// name is kept (trimmed); anything else gives the warning, and the field
+// keeps its previous value.
+CommFieldCheck CheckIpAddressField(const QString& text, const QString& previous);
+
+// Key filters for typed characters: true when the character may go into the
+// field. Editing keys (Backspace, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Home, End,
+// ...) are not typed characters and always work; what a paste brings in is
+// checked when the field is left.
 // Address fields: Backspace, 0-9, A-F, a-f.
 bool AddressKeyAccepted(QChar key);
 // Delay and port fields: Ctrl+C, Backspace, Ctrl+V, 0-9.
 bool NumberKeyAccepted(QChar key);
-// IP address fields: Ctrl+C, Backspace, Ctrl+V, ".", 0-9.
+// IP address fields: Ctrl+C, Backspace, Ctrl+V, ".", 0-9, and for host names letters and "-".
 bool IpAddressKeyAccepted(QChar key);
 
 inline constexpr int kMaxIpAddressLength = 20;

@@ -7,7 +7,6 @@
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
 #include "ModbusCrc.h"
-#include "SerialPortNames.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -109,9 +108,7 @@ void TCopyUnitLink::choosePort(int32_t Mode, uint16_t ProductId)
         for (const SerialDeviceInfo& d : SerialDevices ? SerialDevices() : QList<SerialDeviceInfo>{}) {
             if (!d.hasUsbIds || d.vendorId != kDriveMakerUsbVendorId || d.productId != ProductId)
                 continue;
-            const int32_t index = SerialPortIndexOf(d.systemLocation);
-            if (index >= 0)
-                f.comport = index;
+            f.comportDevice = d.systemLocation;
         }
         if (Mode <= 0) {
             if (f.medium == 0) {
@@ -127,8 +124,7 @@ void TCopyUnitLink::choosePort(int32_t Mode, uint16_t ProductId)
             setup_.MainPageChange(f.mainPage);
         }
         if (View.showSerialSummary)
-            View.showSerialSummary(u'[' + QStringLiteral("Com") + QString::number(f.comport + 1) +
-                                   QStringLiteral(" :") + f.address + texts_[QStringLiteral("IDS_245")]);
+            View.showSerialSummary(SerialSetupSummary(f.comportDevice, f.address, true, texts_));
     } catch (...) {
         // The port choice stays as far as it got.
     }

@@ -98,7 +98,7 @@ public:
     bool QOR_DRIVE_CONNECTED = false;
     bool RENESAS_USB_BOOTMODE_DEVICE_CONNECTED = false;
     bool DriverLabelVisible = false; // "USB DRIVER NOT PRESENT"
-    QStringList Comport_Selection;
+    QStringList Comport_Selection;   // the system's serial devices, as the port choice lists them
     QStringList ListStatus;
     QStringList lTrack;
     DriveLinkView View;

@@ -7,7 +7,7 @@ const TsiLang& DriveLinkFormTexts()
         {"IDS_245", " - RS232/OPR]"},
         {"IDS_246", " - RS485/RS422]"},
         {"IDS_247", "[IP:"},
-        {"IDS_265", "Serial [COM"},
+        {"IDS_265", "Serial ["},
         {"IDS_266", ", Addr: "},
         {"IDS_267", "Ethernet <"},
         {"IDS_268", "Ethernet [IP:"},

@@ -7,6 +7,7 @@
 #include "CpUsb.h"
 #include "LibUsbDevices.h"
 #include "SerialMedium.h"
+#include "SerialPortNames.h"
 #include "TcpMedium.h"
 #include "UsbLinkMedium.h"
 
@@ -51,8 +52,8 @@ void TDriveLink::Initialize_Comm()
     COMM_OPEN = false;
     Communication_Setup.Online_Active = false;
     Comport_Selection.clear();
-    for (int i = 1; i <= 100; ++i)
-        Comport_Selection << QStringLiteral("Com") + QString::number(i);
+    for (const SerialPortChoice& port : SerialPortChoices())
+        Comport_Selection << port.device;
 }
 
 void TDriveLink::addStatusLine(const QString& line)

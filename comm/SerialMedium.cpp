@@ -42,7 +42,7 @@ void SerialMedium::closeLostPort()
 SerialPortSettings SerialMedium::SettingsOf(const comm_setup_record& s, bool& valid)
 {
     SerialPortSettings settings;
-    settings.portName = SerialPortDeviceName(s.Comport);
+    settings.portName = SerialPortDeviceOf(s);
     settings.parity = s.Parity;
     settings.rs485 = s.RTS_Control;
     const bool baudOk = s.Baudrate >= 0 && s.Baudrate < BaudRateList.size();

@@ -1,29 +1,39 @@
 #include "SerialPortNames.h"
 
+#include "model/CommSetup.h"
+
 #include <QHash>
 #include <QSerialPortInfo>
 #include <algorithm>
 
 namespace
 {
+
 QHash<int32_t, QString>& assigned()
 {
     static QHash<int32_t, QString> table;
     return table;
 }
-} // namespace
 
-namespace
-{
 QStringList systemPorts()
 {
     QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports << info.systemLocation();
-    std::sort(ports.begin(), ports.end());
+    for (const SerialPortChoice& c : SerialPortChoices())
+        ports << c.device;
     return ports;
 }
+
 } // namespace
+
+QList<SerialPortChoice> SerialPortChoices()
+{
+    QList<SerialPortChoice> choices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        choices.append({info.systemLocation(), info.description()});
+    std::sort(choices.begin(), choices.end(),
+              [](const SerialPortChoice& a, const SerialPortChoice& b) { return a.device < b.device; });
+    return choices;
+}
 
 QString SerialPortDeviceName(int32_t Comport)
 {
@@ -32,12 +42,8 @@ QString SerialPortDeviceName(int32_t Comport)
     const auto it = assigned().constFind(Comport);
     if (it != assigned().constEnd())
         return *it;
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM") + QString::number(Comport + 1);
-#else
     const QStringList ports = systemPorts();
     return Comport < ports.size() ? ports[Comport] : QString();
-#endif
 }
 
 void SetSerialPortDevice(int32_t Comport, const QString& Device)
@@ -50,19 +56,18 @@ void ClearSerialPortDevices()
     assigned().clear();
 }
 
-int32_t SerialPortIndexOf(const QString& Device)
+int32_t SystemSerialPortIndex(const QString& Device)
 {
-    for (auto it = assigned().constBegin(); it != assigned().constEnd(); ++it)
-        if (it.value() == Device)
-            return it.key();
-    const QStringList ports = systemPorts();
-    const auto index = static_cast<int32_t>(ports.indexOf(Device));
-    if (index >= 0 && !assigned().contains(index))
-        return index;
-    for (auto i = static_cast<int32_t>(ports.size()); i < kSerialPortIndexCount; ++i)
-        if (!assigned().contains(i)) {
-            assigned().insert(i, Device);
-            return i;
-        }
-    return -1;
+    QString path = Device.trimmed();
+    if (path.isEmpty())
+        return -1;
+    if (!path.startsWith(u'/'))
+        path.prepend(QStringLiteral("/dev/"));
+    return static_cast<int32_t>(systemPorts().indexOf(path));
+}
+
+QString SerialPortDeviceOf(const comm_setup_record& setup)
+{
+    const QString device = setup.Comport_Device.trimmed();
+    return device.isEmpty() ? SerialPortDeviceName(setup.Comport) : device;
 }

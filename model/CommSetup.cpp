@@ -5,6 +5,7 @@
 void ResetCommSetupRecord(comm_setup_record& s)
 {
     s.Comport = 0;
+    s.Comport_Device.clear();
     s.Serial_Medium = -1;
     s.Active_Medium = QStringLiteral("-");
     s.Baudrate = 2;

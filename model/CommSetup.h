@@ -17,7 +17,10 @@ struct comm_setup_record {
     bool Online_Active = false;
     QString Active_Connection_Str;
     QString Active_Connection_Str_Hint;
-    int32_t Comport = 0;
+    int32_t Comport = 0; // the port's place in the system's list of serial ports (Com1 is 0); -1 none
+    // The serial device ("/dev/ttyUSB0", a link under /dev/serial/by-id/, a
+    // pseudo-terminal); empty: the device at Comport.
+    QString Comport_Device;
     int32_t Baudrate = 0;
     int32_t Parity = 0;
     int32_t Stop_bits = 0;

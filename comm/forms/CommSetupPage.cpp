@@ -1,5 +1,6 @@
 #include "CommSetupPage.h"
 
+#include "SerialPortCombo.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/DriveLink.h"
 
@@ -22,6 +23,18 @@
 namespace
 {
 
+// Whether a key press types a character into a field, rather than being an
+// editing or moving key (Backspace, Ctrl+A, Ctrl+C/V/X, Home, End, Enter, Tab).
+bool typesCharacter(const QKeyEvent& key)
+{
+    const QString t = key.text();
+    if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7F)
+        return false;
+    // Ctrl with a letter is a command; Ctrl+Alt (AltGr on some keyboards) types.
+    const Qt::KeyboardModifiers m = key.modifiers();
+    return !(m & (Qt::ControlModifier | Qt::MetaModifier)) || (m & Qt::AltModifier);
+}
+
 // Discards typed characters that the field does not take; runs the field's
 // check when it gets the focus.
 class FieldFilter : public QObject
@@ -36,10 +49,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && accepted_) {
-            const QString t = static_cast<QKeyEvent*>(event)->text();
-            // Enter, Tab and Escape keep moving through the dialog.
-            const bool navigation = !t.isEmpty() && (t.at(0) == u'\r' || t.at(0) == u'\t' || t.at(0) == u'\x1b');
-            if (!t.isEmpty() && !navigation && !accepted_(t.at(0)))
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (typesCharacter(*key) && !accepted_(key->text().at(0)))
                 return true;
         }
         if (event->type() == QEvent::FocusIn && onEnter_)
@@ -120,15 +131,29 @@ QLineEdit* TCommSetupPage::boundEdit(std::function<QString&()> member, bool (*ac
     return edit;
 }
 
+QLineEdit* TCommSetupPage::ipAddressEdit(int entry)
+{
+    // The field's text goes into the logic only when it is left; the logic refuses what is no address.
+    auto* edit = new QLineEdit(this);
+    edit->setMaxLength(kMaxIpAddressLength);
+    edit->installEventFilter(new FieldFilter(edit, IpAddressKeyAccepted, {}));
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, entry] {
+        if (checking_ || showing_)
+            return;
+        checking_ = true;
+        logic_.CheckIpAddress(entry, edit->text());
+        edit->setText(logic_.Fields.ipAddress[entry]);
+        checking_ = false;
+    });
+    return edit;
+}
+
 QWidget* TCommSetupPage::buildSerialPage()
 {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     CommSetupFields& f = logic_.Fields;
-    QStringList ports;
-    for (int i = 1; i <= 100; ++i)
-        ports << QStringLiteral("Com%1").arg(i);
-    Comport_Selection = combo(page, ports);
+    Comport_Selection = new SerialPortCombo(page);
     Baudrate_Selection = combo(page, BaudRateList);
     Parity_Selection =
         combo(page, {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"), QStringLiteral("Even Parity")});
@@ -175,7 +200,10 @@ QWidget* TCommSetupPage::buildSerialPage()
                 logic_.Fields.*member = index;
         });
     };
-    comboBinding(Comport_Selection, &CommSetupFields::comport);
+    connect(Comport_Selection, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!showing_)
+            logic_.Fields.comportDevice = text.trimmed();
+    });
     comboBinding(Baudrate_Selection, &CommSetupFields::baudrate);
     comboBinding(Parity_Selection, &CommSetupFields::parity);
     comboBinding(Stopbit_selection, &CommSetupFields::stopBits);
@@ -198,9 +226,7 @@ QWidget* TCommSetupPage::buildEthernetPage()
     CommSetupFields& f = logic_.Fields;
     stationGroup_ = new QButtonGroup(page);
 
-    const auto ipEdit = [this, &f](int i) {
-        return boundEdit([&f, i]() -> QString& { return f.ipAddress[i]; }, IpAddressKeyAccepted, kMaxIpAddressLength);
-    };
+    const auto ipEdit = [this](int i) { return ipAddressEdit(i); };
     const auto portEdit = [this, &f](int i) {
         return boundEdit([&f, i]() -> QString& { return f.ipPort[i]; }, NumberKeyAccepted, 6, CommField::Port);
     };
@@ -277,7 +303,7 @@ void TCommSetupPage::showFields()
     showing_ = true;
     const CommSetupFields& f = logic_.Fields;
     CommunicationPage->setCurrentIndex(f.communicationPage);
-    Comport_Selection->setCurrentIndex(f.comport);
+    Comport_Selection->setDevice(f.comportDevice);
     Baudrate_Selection->setCurrentIndex(f.baudrate);
     Parity_Selection->setCurrentIndex(f.parity);
     Stopbit_selection->setCurrentIndex(f.stopBits);
@@ -291,7 +317,9 @@ void TCommSetupPage::showFields()
     RTS_Control_Selection->setChecked(f.rtsControl);
     lblDirectIPLabel->setText(f.stationName[0]);
     for (int i = 0; i <= 8; ++i) {
-        IPADDR[i]->setText(f.ipAddress[i]);
+        // An address being typed is not the logic's yet: it stays until the field is left.
+        if (!IPADDR[i]->hasFocus())
+            IPADDR[i]->setText(f.ipAddress[i]);
         PortNo[i]->setText(f.ipPort[i]);
         if (i >= 1)
             StationName[i]->setText(f.stationName[i]);
@@ -312,12 +340,15 @@ void TCommSetupPage::showFields()
 void TCommSetupPage::takeFields()
 {
     CommSetupFields& f = logic_.Fields;
+    f.comportDevice = Comport_Selection->device();
     f.address = Comm_Address_Selection->text();
     f.address2 = Comm_Address_Selection2->text();
     f.transmissionDelay = Transmission_Delay_Comm->text();
     f.responseDelay = Response_Delay_Comm->text();
     for (int i = 0; i <= 8; ++i) {
-        f.ipAddress[i] = IPADDR[i]->text();
+        // An address that was never left goes in only when it is one; its check runs when it is left.
+        if (IsIpAddressOrHostName(IPADDR[i]->text().trimmed()))
+            f.ipAddress[i] = IPADDR[i]->text().trimmed();
         f.ipPort[i] = PortNo[i]->text();
         if (i >= 1)
             f.stationName[i] = StationName[i]->text();

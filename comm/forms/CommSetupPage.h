@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class SerialPortCombo;
 class TCommSetupDialog;
 
 class TCommSetupPage : public QWidget
@@ -35,7 +36,7 @@ public:
     void takeFields();
 
     QStackedWidget* CommunicationPage = nullptr;
-    QComboBox* Comport_Selection = nullptr;
+    SerialPortCombo* Comport_Selection = nullptr;
     QComboBox* Baudrate_Selection = nullptr;
     QComboBox* Parity_Selection = nullptr;
     QComboBox* Stopbit_selection = nullptr;
@@ -68,6 +69,8 @@ private:
     // field's check when left (and entered, with checkOnEnter).
     QLineEdit* boundEdit(std::function<QString&()> member, bool (*accepted)(QChar), int maxLength,
                          std::optional<CommField> check = std::nullopt, bool checkOnEnter = false);
+    // An IP address field of entry 0 (direct IP) to 8, checked when it is left.
+    QLineEdit* ipAddressEdit(int entry);
 
     TCommSetupDialog& logic_;
     QButtonGroup* stationGroup_ = nullptr;

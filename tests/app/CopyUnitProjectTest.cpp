@@ -106,7 +106,7 @@ TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
     EXPECT_EQ(parameterValue(1, QStringLiteral("d2-02")), 55);
     EXPECT_EQ(Project_Network.Project_Info, QStringLiteral("Zendra Project"));
     // The copy unit's port was used and let go.
-    EXPECT_EQ(SerialPortDeviceName(link->Link.Communication_Setup.Comport), cable.endA());
+    EXPECT_EQ(SerialPortDeviceOf(link->Link.Communication_Setup), cable.endA());
     EXPECT_FALSE(link->Link.COMM_OPEN);
 }
 

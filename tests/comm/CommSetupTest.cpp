@@ -1,6 +1,8 @@
 // The communication setup: field checks and key filters, the settings kept
 // per user, the copies into the link and a project drive, the connection
-// texts and summaries, the Network Configurator hand-over and the Test.
+// texts and summaries, the Network Configurator hand-over and the Test; in
+// the real window the Port field, the editing keys of every field and the
+// check of the IP address fields.
 
 #include "LinkRig.h"
 #include "TestSupport.h"
@@ -8,11 +10,16 @@
 #include "platform/Messages.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/CommSetupFields.h"
+#include "comm/SerialPortNames.h"
 #include "comm/forms/CommSetupPage.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 
+#include "comm/forms/SerialPortCombo.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -80,10 +88,33 @@ TEST(CommSetupFields, KeyFiltersTakeOnlyTheirCharacters)
     EXPECT_FALSE(NumberKeyAccepted(QChar(24)));
     EXPECT_FALSE(NumberKeyAccepted(u'.'));
     EXPECT_TRUE(IpAddressKeyAccepted(u'.'));
-    EXPECT_FALSE(IpAddressKeyAccepted(u'a'));
+    EXPECT_TRUE(IpAddressKeyAccepted(u'a')); // host names
+    EXPECT_TRUE(IpAddressKeyAccepted(u'-'));
+    EXPECT_FALSE(IpAddressKeyAccepted(u'/'));
+    EXPECT_FALSE(IpAddressKeyAccepted(u' '));
 }
 
-class CommSetup : public ::testing::Test
+TEST(CommSetupFields, AnIpAddressFieldTakesAnAddressOrAHostName)
+{
+    for (const char* good : {"192.168.1.20", "127.0.0.1", "localhost", "drive-7.plant.example", "pump1", "1.2.3.4a"})
+        EXPECT_TRUE(IsIpAddressOrHostName(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"192.168.1127.0.0..20", "1.2.3", "1.2.3.256", "", "-drive", "drive-", "drive..plant",
+                            "drive.", "dri ve", "drive_7"})
+        EXPECT_FALSE(IsIpAddressOrHostName(QString::fromLatin1(bad))) << bad;
+
+    const CommFieldCheck bad = CheckIpAddressField(QStringLiteral("192.168.1127.0.0..20"), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(bad.text, QStringLiteral("10.0.0.1")); // the field keeps its value
+    ASSERT_TRUE(bad.warning.has_value());
+    EXPECT_EQ(*bad.warning, QStringLiteral("The IP address \"192.168.1127.0.0..20\" is not valid. Enter four numbers "
+                                           "from 0 to 255 separated by dots (such as 192.168.1.20) or a host name."));
+    const CommFieldCheck good = CheckIpAddressField(QStringLiteral(" drive-7 "), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(good.text, QStringLiteral("drive-7"));
+    EXPECT_FALSE(good.warning.has_value());
+    EXPECT_TRUE(CheckIpAddressField(QString(), QStringLiteral("10.0.0.1")).warning.has_value());
+}
+
+// Fresh settings and a network of one drive; the setup closed and no serial devices set afterwards.
+class FreshSetup : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -91,11 +122,24 @@ protected:
         testing_support::useFreshSettings();
         InitDriveNetwork();
         Project_Network.Number_of_Drives_On_Network = 1;
+    }
+    void TearDown() override
+    {
+        Comm_Setup_Open = false;
+        ClearSerialPortDevices();
+    }
+};
+
+class CommSetup : public FreshSetup
+{
+protected:
+    void SetUp() override
+    {
+        FreshSetup::SetUp();
         link = std::make_unique<TDriveLink>();
         link->Initialize_Comm();
         dialog = std::make_unique<TCommSetupDialog>(*link);
     }
-    void TearDown() override { Comm_Setup_Open = false; }
 
     TReg commRegistry() const
     {
@@ -115,7 +159,7 @@ TEST_F(CommSetup, AFirstStartShowsTheDefaults)
     const CommSetupFields& f = dialog->Fields;
     EXPECT_EQ(f.medium, 0);
     EXPECT_EQ(f.communicationPage, 0);
-    EXPECT_EQ(f.comport, 0);
+    EXPECT_EQ(f.comportDevice, SerialPortDeviceName(0)); // Com1: the system's first port
     EXPECT_EQ(f.baudrate, 2);
     EXPECT_EQ(f.parity, 0);
     EXPECT_EQ(f.address, QStringLiteral("1F"));
@@ -160,7 +204,7 @@ TEST_F(CommSetup, SavedSettingsLoadAgain)
     CommSetupFields& f = dialog->Fields;
     dialog->SER2Click();
     f.connectionType = 1;
-    f.comport = 4;
+    f.comportDevice = QStringLiteral("/dev/serial/by-id/usb-Tivera_RS485-if00-port0");
     f.baudrate = 6;
     f.parity = 2;
     f.address = QStringLiteral("0A");
@@ -180,7 +224,7 @@ TEST_F(CommSetup, SavedSettingsLoadAgain)
     EXPECT_EQ(g.medium, 1);
     EXPECT_EQ(g.communicationPage, 1);
     EXPECT_EQ(g.connectionType, 1);
-    EXPECT_EQ(g.comport, 4);
+    EXPECT_EQ(g.comportDevice, QStringLiteral("/dev/serial/by-id/usb-Tivera_RS485-if00-port0"));
     EXPECT_EQ(g.baudrate, 6);
     EXPECT_EQ(g.parity, 2);
     EXPECT_EQ(g.address, QStringLiteral("0A"));
@@ -194,10 +238,64 @@ TEST_F(CommSetup, SavedSettingsLoadAgain)
     EXPECT_EQ(g.ipSelection, 7);
 }
 
+TEST_F(CommSetup, TheSerialPortIsKeptByItsDeviceAndReadableByItsIndex)
+{
+    // Settings of a port index alone load as the device at that index, as before.
+    SetSerialPortDevice(3, QStringLiteral("/dev/ttyS3"));
+    TReg reg = commRegistry();
+    reg.WriteInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), 3);
+    dialog->Load_Serial_Setup();
+    EXPECT_EQ(dialog->Fields.comportDevice, QStringLiteral("/dev/ttyS3"));
+    reg.WriteInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), 250); // out of range: Com1
+    SetSerialPortDevice(0, QStringLiteral("/dev/ttyS0"));
+    dialog->Load_Serial_Setup();
+    EXPECT_EQ(dialog->Fields.comportDevice, QStringLiteral("/dev/ttyS0"));
+
+    // A device the system does not list is kept by its path; the port index
+    // stays what it was, so that a reader of the index alone still reads a port.
+    reg.WriteInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), 3);
+    dialog->Fields.comportDevice = QStringLiteral("/dev/pts/4");
+    dialog->Save_Serial_Setup();
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("PORT"), {}), QStringLiteral("3"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("SERIAL"), QStringLiteral("PORT_DEVICE"), {}),
+              QStringLiteral("/dev/pts/4"));
+    TCommSetupDialog again(*link);
+    again.Load_Serial_Setup();
+    EXPECT_EQ(again.Fields.comportDevice, QStringLiteral("/dev/pts/4"));
+
+    // A device the system lists also writes its place in the list.
+    const QList<SerialPortChoice> ports = SerialPortChoices();
+    if (!ports.isEmpty()) {
+        dialog->Fields.comportDevice = ports.last().device;
+        dialog->Save_Serial_Setup();
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), -1), ports.size() - 1);
+    }
+
+    // The link opens the device; a project drive's record keeps it.
+    dialog->Fields.comportDevice = QStringLiteral("/dev/serial/by-id/usb-Tivera_RS485-if00-port0");
+    dialog->save_settings_drive_record(1);
+    EXPECT_EQ(SerialPortDeviceOf(DriveRecord(1).Comm_setup),
+              QStringLiteral("/dev/serial/by-id/usb-Tivera_RS485-if00-port0"));
+    dialog->Fields.comportDevice.clear();
+    dialog->load_settings_drive_record(1);
+    EXPECT_EQ(dialog->Fields.comportDevice, QStringLiteral("/dev/serial/by-id/usb-Tivera_RS485-if00-port0"));
+}
+
+TEST_F(CommSetup, AHostNameIsKeptInTheSettings)
+{
+    dialog->Fields.ipAddress[2] = QStringLiteral("drive-2.plant");
+    dialog->Fields.ipAddress[3] = QStringLiteral("192.168.1127.0.0..20"); // never let through by the window
+    dialog->Save_Serial_Setup();
+    TCommSetupDialog again(*link);
+    again.Load_Serial_Setup();
+    EXPECT_EQ(again.Fields.ipAddress[2], QStringLiteral("drive-2.plant"));
+    EXPECT_EQ(again.Fields.ipAddress[3], QStringLiteral("192.168.1.20"));
+}
+
 TEST_F(CommSetup, SettingsGoIntoTheLinkWithTheirWatchdogAndTexts)
 {
     CommSetupFields& f = dialog->Fields;
-    f.comport = 2;
+    f.comportDevice = QStringLiteral("/dev/ttyUSB2");
     f.address = QStringLiteral("1F");
     f.responseDelay = QStringLiteral("40");
     dialog->transfer_settings_to_comm_setup();
@@ -207,7 +305,8 @@ TEST_F(CommSetup, SettingsGoIntoTheLinkWithTheirWatchdogAndTexts)
     EXPECT_EQ(s.Address_Offset, 0);
     EXPECT_EQ(s.Active_Medium, QStringLiteral("Serial"));
     EXPECT_EQ(s.Serial_Address, 31);
-    EXPECT_EQ(s.Active_Connection_Str, QStringLiteral("Serial [COM3, Addr: 1F]"));
+    EXPECT_EQ(s.Comport_Device, QStringLiteral("/dev/ttyUSB2"));
+    EXPECT_EQ(s.Active_Connection_Str, QStringLiteral("Serial [/dev/ttyUSB2, Addr: 1F]"));
     EXPECT_TRUE(s.Active_Connection_Str_Hint.isEmpty());
     EXPECT_EQ(link->WatchdogInterval(), 40);
 
@@ -238,15 +337,16 @@ TEST_F(CommSetup, SettingsGoIntoTheLinkWithTheirWatchdogAndTexts)
 
 TEST_F(CommSetup, SummaryLabelsOfTheDriveSelectionPage)
 {
+    SetSerialPortDevice(0, QStringLiteral("/dev/ttyUSB0"));
     dialog->Load_Serial_Setup();
     CommSetupSummary summary = dialog->ConnectionSummary();
-    EXPECT_EQ(summary.lblComsetup, QStringLiteral("[Com1 :1F - RS232/OPR]"));
+    EXPECT_EQ(summary.lblComsetup, QStringLiteral("[/dev/ttyUSB0 :1F - RS232/OPR]"));
     EXPECT_EQ(summary.lblUSBComsetup, QStringLiteral("[1F]"));
     EXPECT_EQ(summary.lblIPAddr, QStringLiteral("[192.168.1.20 :502]"));
     dialog->Fields.connectionType = 1;
     dialog->Fields.ipSelection = 2;
     summary = dialog->ConnectionSummary();
-    EXPECT_EQ(summary.lblComsetup, QStringLiteral("[Com1 :1F - RS485/RS422]"));
+    EXPECT_EQ(summary.lblComsetup, QStringLiteral("[/dev/ttyUSB0 :1F - RS485/RS422]"));
     EXPECT_EQ(summary.lblIPAddr, QStringLiteral("[Drive 2]"));
     EXPECT_EQ(summary.lblIPAddrHint, QStringLiteral("[IP:192.168.1.20 :502]"));
 }
@@ -333,27 +433,61 @@ TEST_F(CommSetup, SelectDriveClosesTheLinkAndSavesTheSettings)
     bool closed = false;
     dialog->View.closeForm = [&] { closed = true; };
     dialog->Fields.online = true;
-    dialog->Fields.comport = 7;
+    dialog->Fields.comportDevice = QStringLiteral("/dev/pts/7");
     dialog->btnOkClick();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(dialog->Fields.online);
     EXPECT_EQ(dialog->Communication_Window_Result, 1);
-    EXPECT_EQ(commRegistry().ReadInteger(QStringLiteral("SERIAL"), QStringLiteral("PORT"), 0), 7);
+    EXPECT_EQ(commRegistry().ReadString(QStringLiteral("SERIAL"), QStringLiteral("PORT_DEVICE"), {}),
+              QStringLiteral("/dev/pts/7"));
 }
 
-TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
+class CommSetupWindow : public FreshSetup
 {
-    testing_support::useFreshSettings();
-    InitDriveNetwork();
-    Project_Network.Number_of_Drives_On_Network = 1;
+protected:
+    void SetUp() override
+    {
+        FreshSetup::SetUp();
+        script.setDefaultAnswer(mrOk);
+        DriveLinkDevices devices;
+        devices.usbEnumerator = std::make_unique<FixedUsbDevices>();
+        SetSerialPortDevice(0, QStringLiteral("/dev/ttyUSB0"));
+        window = std::make_unique<TDrive_Select_Serial_Setup>(std::move(devices));
+        window->Setup.View.beep = [] {};
+    }
+    void TearDown() override
+    {
+        window.reset();
+        FreshSetup::TearDown();
+    }
+
+    TCommSetupPage& page() { return *window->CommunicationSetupPage; }
+    // Shows the window, active as the user has it, on the setup page of a medium's "Modify" link.
+    void showSetupPage(QLabel* modifyLink)
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        emit modifyLink->linkActivated(QStringLiteral("modify"));
+    }
+    // Clicks into a field, selects its text and types over it.
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    int warnings() const { return script.count(messages::kMessageDialogKind); }
+
     modal::ScriptedAnswers script;
-    script.setDefaultAnswer(mrOk);
-    DriveLinkDevices devices;
-    devices.usbEnumerator = std::make_unique<FixedUsbDevices>();
-    TDrive_Select_Serial_Setup form(std::move(devices));
-    form.Setup.View.beep = [] {};
+    std::unique_ptr<TDrive_Select_Serial_Setup> window;
+};
+
+TEST_F(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
+{
+    TDrive_Select_Serial_Setup& form = *window;
     EXPECT_EQ(form.MainPage->currentIndex(), 0);
-    EXPECT_EQ(form.lblComsetup->text(), QStringLiteral("[Com1 :1F - RS232/OPR]"));
+    EXPECT_EQ(form.lblComsetup->text(), QStringLiteral("[/dev/ttyUSB0 :1F - RS232/OPR]"));
 
     emit form.LinkEthernetSetup->linkActivated(QStringLiteral("modify"));
     EXPECT_EQ(form.MainPage->currentIndex(), 1);
@@ -382,6 +516,126 @@ TEST(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
     QCoreApplication::sendEvent(form.lblUSBComsetup, &click);
     EXPECT_EQ(form.MainPage->currentIndex(), 1);
     EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 2);
+}
+
+TEST_F(CommSetupWindow, ThePortFieldListsTheSystemsDevicesAndTakesAnyPath)
+{
+    // The list: the system's devices by their paths, each with its description.
+    SerialPortCombo* port = page().Comport_Selection;
+    const QList<SerialPortChoice> ports = SerialPortChoices();
+    ASSERT_EQ(port->count(), ports.size());
+    for (int i = 0; i < ports.size(); ++i) {
+        EXPECT_EQ(port->itemText(i), ports[i].device);
+        EXPECT_TRUE(port->itemData(i, Qt::DisplayRole).toString().contains(ports[i].description));
+    }
+    EXPECT_EQ(port->currentText(), QStringLiteral("/dev/ttyUSB0")); // Com1 of the settings
+
+    // A device the system does not list is typed in.
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    showSetupPage(window->LinkSerialSetup);
+    typeInto(port->lineEdit(), byId);
+    QTest::mouseClick(page().CloseCommSetup, Qt::LeftButton);
+    EXPECT_EQ(window->MainPage->currentIndex(), 0);
+    EXPECT_EQ(window->lblComsetup->text(), u'[' + byId + QStringLiteral(" :1F - RS232/OPR]"));
+    window->transfer_settings_to_comm_setup();
+    EXPECT_EQ(SerialPortDeviceOf(window->Communication_Setup), byId);
+    EXPECT_EQ(window->Communication_Setup.Active_Connection_Str,
+              QStringLiteral("Serial [") + byId + QStringLiteral(", Addr: 1F]"));
+
+    // Select Drive keeps it for the next start.
+    QTest::mouseClick(window->btnOk, Qt::LeftButton);
+    DriveLinkDevices devices;
+    devices.usbEnumerator = std::make_unique<FixedUsbDevices>();
+    TDrive_Select_Serial_Setup next(std::move(devices));
+    EXPECT_EQ(next.CommunicationSetupPage->Comport_Selection->currentText(), byId);
+}
+
+struct EditingKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char16_t* text; // as the desktop delivers it
+};
+
+TEST_F(CommSetupWindow, EditingKeysWorkInEveryField)
+{
+    // Ctrl with a letter comes as a control character from the desktop and as
+    // the letter from other sources; both are editing commands.
+    const EditingKey selectAll[] = {{"Ctrl+A", Qt::Key_A, Qt::ControlModifier, u"\x01"},
+                                    {"Ctrl+A (letter)", Qt::Key_A, Qt::ControlModifier, u"a"}};
+    const EditingKey copy = {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, u"\x03"};
+    const EditingKey cut = {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, u"\x18"};
+    const EditingKey paste = {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, u"\x16"};
+    const auto press = [](QLineEdit* edit, const EditingKey& k) {
+        QTest::sendKeyEvent(QTest::Click, edit, k.key, QString::fromUtf16(k.text), k.modifiers);
+    };
+
+    const QList<QLineEdit*> fields = page().findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 40); // addresses, delays, IP addresses, ports, station names, the port
+    QClipboard* clipboard = QApplication::clipboard();
+    for (QLineEdit* edit : fields) {
+        const QString text = QStringLiteral("12");
+        edit->setText(text);
+        SCOPED_TRACE(edit->parentWidget()->metaObject()->className());
+        for (const EditingKey& k : selectAll) {
+            edit->deselect();
+            press(edit, k);
+            EXPECT_EQ(edit->selectedText(), text) << k.name;
+        }
+        QTest::keyClick(edit, Qt::Key_Home);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        QTest::keyClick(edit, Qt::Key_End);
+        EXPECT_EQ(edit->cursorPosition(), text.size());
+
+        clipboard->clear();
+        edit->selectAll();
+        press(edit, copy);
+        EXPECT_EQ(clipboard->text(), text) << copy.name;
+        press(edit, cut);
+        EXPECT_TRUE(edit->text().isEmpty()) << cut.name;
+        press(edit, paste);
+        EXPECT_EQ(edit->text(), text) << paste.name;
+    }
+}
+
+TEST_F(CommSetupWindow, AnIpAddressFieldRefusesWhatIsNoAddressNorHostName)
+{
+    showSetupPage(window->LinkEthernetSetup);
+    CommSetupFields& f = window->Setup.Fields;
+    QLineEdit* ip = page().IPADDR[1];
+    typeInto(page().PortNo[1], QStringLiteral("1502"));
+    typeInto(page().StationName[1], QStringLiteral("Booster"));
+
+    // Left with Tab: refused with the warning; the field and the others keep their values.
+    typeInto(ip, QStringLiteral("192.168.1127.0.0..20"));
+    EXPECT_EQ(ip->text(), QStringLiteral("192.168.1127.0.0..20"));
+    QTest::keyClick(ip, Qt::Key_Tab);
+    ASSERT_EQ(warnings(), 1);
+    EXPECT_EQ(script.asked().back().text,
+              CheckIpAddressField(QStringLiteral("192.168.1127.0.0..20"), {}).warning.value());
+    EXPECT_EQ(ip->text(), QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(f.ipAddress[1], QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(page().PortNo[1]->text(), QStringLiteral("1502"));
+    EXPECT_EQ(f.ipPort[1], QStringLiteral("1502"));
+    EXPECT_EQ(f.stationName[1], QStringLiteral("Booster"));
+
+    // An address and a host name are taken.
+    typeInto(ip, QStringLiteral("10.0.0.7"));
+    QTest::keyClick(ip, Qt::Key_Tab);
+    EXPECT_EQ(f.ipAddress[1], QStringLiteral("10.0.0.7"));
+    typeInto(ip, QStringLiteral("drive-7.plant"));
+    QTest::keyClick(ip, Qt::Key_Tab);
+    EXPECT_EQ(f.ipAddress[1], QStringLiteral("drive-7.plant"));
+    EXPECT_EQ(warnings(), 1);
+
+    // Going back to the drive selection with a bad address in the field: refused the same way.
+    typeInto(ip, QStringLiteral("10.0.0"));
+    QTest::mouseClick(page().CloseCommSetup, Qt::LeftButton);
+    EXPECT_EQ(warnings(), 2);
+    EXPECT_EQ(window->MainPage->currentIndex(), 0);
+    EXPECT_EQ(f.ipAddress[1], QStringLiteral("drive-7.plant"));
+    EXPECT_EQ(ip->text(), QStringLiteral("drive-7.plant"));
+    EXPECT_EQ(f.ipPort[1], QStringLiteral("1502"));
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(CopyUnit, TheImageIsReadBlockByBlockOnTheCopyUnitsPortAndItsDriveSelected
     EXPECT_EQ(data, store->image);
     EXPECT_EQ(requests(), blocks(0x007A));
     // The copy unit's port at 9600 baud on the serial medium; closed again afterwards.
-    EXPECT_EQ(SerialPortDeviceName(form->Setup.Fields.comport), cable->endA());
+    EXPECT_EQ(form->Setup.Fields.comportDevice, cable->endA());
     EXPECT_EQ(form->Setup.Fields.baudrate, 2);
     EXPECT_EQ(form->Link.Communication_Setup.Serial_Medium, 0);
     EXPECT_FALSE(form->Link.COMM_OPEN);
@@ -265,7 +265,6 @@ TEST_F(CopyUnit, AStoredDriveTheCatalogueLacksIsNamedByItsMissingPart)
 
 TEST_F(CopyUnit, ThePortIsChosenByTheUsbIdentifiersOfTheDevice)
 {
-    const auto portOf = [](const char* name) { return SerialPortIndexOf(QString::fromLatin1(name)); };
     const QList<SerialDeviceInfo> devices = {
         {QStringLiteral("/dev/ttyUSB7"), QStringLiteral("QLMA-527"), false, 0, 0}, // a description alone is not enough
         {QStringLiteral("/dev/ttyACM3"), QStringLiteral("USB Serial Device"), true, kDriveMakerUsbVendorId,
@@ -277,18 +276,18 @@ TEST_F(CopyUnit, ThePortIsChosenByTheUsbIdentifiersOfTheDevice)
     form->CopyUnit.SerialDevices = [&devices] { return devices; };
     form->Setup.SER2Click();
     form->CopyUnit.SetZendraComport(0);
-    EXPECT_EQ(form->Setup.Fields.comport, portOf("/dev/ttyACM5")); // the last one listed
-    EXPECT_EQ(form->Setup.Fields.medium, 1);                       // mode 0 keeps the medium
+    EXPECT_EQ(form->Setup.Fields.comportDevice, QStringLiteral("/dev/ttyACM5")); // the last one listed
+    EXPECT_EQ(form->Setup.Fields.medium, 1);                                     // mode 0 keeps the medium
 
     form->CopyUnit.SetZendraComport(1);
     EXPECT_EQ(form->Setup.Fields.medium, 0);
 
     // The platform drive's serial device, only while one is plugged in.
     form->CopyUnit.SetQORComport(1);
-    EXPECT_EQ(form->Setup.Fields.comport, portOf("/dev/ttyACM5"));
+    EXPECT_EQ(form->Setup.Fields.comportDevice, QStringLiteral("/dev/ttyACM5"));
     form->Link.QOR_DRIVE_CONNECTED = true;
     form->CopyUnit.SetQORComport(1);
-    EXPECT_EQ(form->Setup.Fields.comport, portOf("/dev/ttyACM4"));
+    EXPECT_EQ(form->Setup.Fields.comportDevice, QStringLiteral("/dev/ttyACM4"));
 
     // Switched off in the options, or while a project drive is online, nothing changes.
     TPSetupOptions options;
@@ -296,10 +295,10 @@ TEST_F(CopyUnit, ThePortIsChosenByTheUsbIdentifiersOfTheDevice)
     RegisterSetupOptions(&options);
     form->CopyUnit.SetZendraComport(1);
     RegisterSetupOptions(nullptr);
-    EXPECT_EQ(form->Setup.Fields.comport, portOf("/dev/ttyACM4"));
+    EXPECT_EQ(form->Setup.Fields.comportDevice, QStringLiteral("/dev/ttyACM4"));
     form->Link.Communication_Setup.Online_Active = true;
     form->CopyUnit.SetZendraComport(1);
-    EXPECT_EQ(form->Setup.Fields.comport, portOf("/dev/ttyACM4"));
+    EXPECT_EQ(form->Setup.Fields.comportDevice, QStringLiteral("/dev/ttyACM4"));
     form->Link.Communication_Setup.Online_Active = false;
 }
 

@@ -64,10 +64,9 @@ bool DriveControlFixture::connectDrive(ControlMedium medium, const QString& extr
     port = std::make_unique<emu::RtuEmulatorPort>(drive);
     if (!cable->start() || !port->open(cable->endB(), 115200))
         return false;
-    SetSerialPortDevice(0, cable->endA());
     TCommSetupDialog& setup = form->Setup;
     setup.SER1Click();
-    setup.Fields.comport = 0;
+    setup.Fields.comportDevice = cable->endA();
     setup.Fields.baudrate = 6;
     setup.Fields.address = QStringLiteral("1F");
     setup.Fields.transmissionDelay = QStringLiteral("0");

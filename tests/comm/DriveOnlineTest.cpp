@@ -265,9 +265,8 @@ TEST_F(DriveOnline, ASilentSerialPortCannotBeIdentified)
         GTEST_SKIP() << "socat is not installed";
     emu::SocatPair cable; // nothing answers at its other end
     ASSERT_TRUE(cable.start());
-    SetSerialPortDevice(0, cable.endA());
     form->Setup.SER1Click();
-    form->Setup.Fields.comport = 0;
+    form->Setup.Fields.comportDevice = cable.endA();
     form->Setup.Fields.responseDelay = QStringLiteral("50");
     form->showState();
     EXPECT_FALSE(form->ScanDriveSerialSetup(false));

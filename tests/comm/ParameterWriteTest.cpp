@@ -168,10 +168,9 @@ protected:
             ASSERT_TRUE(cable->start());
             rtuPort = std::make_unique<emu::RtuEmulatorPort>(drive);
             ASSERT_TRUE(rtuPort->open(cable->endB()));
-            SetSerialPortDevice(0, cable->endA());
             TCommSetupDialog& s = form->Setup;
             s.SER1Click();
-            s.Fields.comport = 0;
+            s.Fields.comportDevice = cable->endA();
             s.Fields.connectionType = 1;
             s.Fields.responseDelay = QStringLiteral("20");
             form->showState();

@@ -1,17 +1,28 @@
 // Every series of the drive database shipped beside the program, played by
 // the test drive over Modbus TCP on the loopback address: the dialog's scan
 // identifies it, all its parameters are read into a project, and a value
-// changed on the drive shows in the comparison.
+// changed on the drive shows in the comparison. The communication setup's
+// Test passes against the test drive over Modbus TCP and over Modbus RTU on a
+// serial pair, and shows the time-out against a drive that stays silent.
 
 #include "CommFixture.h"
 
+#include "SocatPair.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveScan.h"
 #include "comm/ParameterTransfer.h"
+#include "comm/forms/CommSetupPage.h"
+#include "comm/forms/SerialPortCombo.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "platform/ModalSeam.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -54,8 +65,139 @@ protected:
         return now != max ? max : min;
     }
 
+    // Shows the dialog with the Tivera Max chosen and opens the setup page of a medium by its "Modify" link.
+    void openSetupPage(QLabel* modifyLink)
+    {
+        form->show();
+        form->DriveSeries_Combo->setCurrentIndex(seriesIndex(QStringLiteral("TVM")) - 1);
+        emit modifyLink->linkActivated(QStringLiteral("modify"));
+    }
+    // Types into a field of the dialog in place of its text.
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // The test drive on Modbus TCP, set up as the README says: station S1 with
+    // the drive's address and port, and S1 selected.
+    void startNetworkDrive()
+    {
+        startDrive(QStringLiteral("series = TVM"));
+        openSetupPage(form->LinkEthernetSetup);
+        TCommSetupPage& page = *form->CommunicationSetupPage;
+        retype(page.IPADDR[1], QStringLiteral("127.0.0.1"));
+        retype(page.PortNo[1], QString::number(port));
+        QTest::mouseClick(page.Station[1], Qt::LeftButton);
+    }
+    // The test drive on one end of a serial pair, the other end typed into the Port field.
+    void startSerialDrive(emu::SocatPair& cable, std::unique_ptr<emu::RtuEmulatorPort>& rtu,
+                          const QString& responseDelay = QStringLiteral("50"))
+    {
+        startDrive(QStringLiteral("series = TVM"));
+        ASSERT_TRUE(cable.start());
+        rtu = std::make_unique<emu::RtuEmulatorPort>(drive);
+        ASSERT_TRUE(rtu->open(cable.endB()));
+        openSetupPage(form->LinkSerialSetup);
+        TCommSetupPage& page = *form->CommunicationSetupPage;
+        retype(page.Comport_Selection->lineEdit(), cable.endA());
+        retype(page.Response_Delay_Comm, responseDelay);
+    }
+    // Back to the drive selection and "Connect to Drive / Go Online": the dialog
+    // closes with the test drive identified.
+    void expectConnects()
+    {
+        QTest::mouseClick(form->CommunicationSetupPage->CloseCommSetup, Qt::LeftButton);
+        drive.forgetFrames();
+        QTest::mouseClick(form->btnConnect, Qt::LeftButton);
+        EXPECT_GT(drive.requestsSeen(), 0);
+        EXPECT_EQ(form->Communication_Window_Result, 1);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), seriesIndex(QStringLiteral("TVM")) - 1);
+        const int32_t v = form->itemIndex(DriveSelectionList::SoftwareVersion) + 1;
+        EXPECT_EQ(versionIndex(seriesIndex(QStringLiteral("TVM")), persona.version), v);
+        EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    }
+    // Clicks Test; the values the bar took on the way.
+    QList<int> clickTest()
+    {
+        QList<int> bar;
+        QProgressBar* progress = form->CommunicationSetupPage->Communication_test_bar;
+        const auto watch = QObject::connect(progress, &QProgressBar::valueChanged, [&bar](int v) { bar << v; });
+        QTest::mouseClick(form->CommunicationSetupPage->btnTest, Qt::LeftButton);
+        QObject::disconnect(watch);
+        return bar;
+    }
+    // The connection test passed: the bar went to 100 with no error and the link is closed again.
+    void expectPassed(const QList<int>& bar)
+    {
+        EXPECT_EQ(bar.value(bar.size() - 1), 100) << bar.size();
+        EXPECT_EQ(script.count(kCommErrorQuestionKind), 0)
+            << qPrintable(script.asked().empty() ? QString() : script.asked().back().text);
+        EXPECT_FALSE(form->Link.COMM_OPEN);
+        EXPECT_TRUE(form->CommunicationSetupPage->btnTest->isEnabled());
+    }
+    // The connection test met a silent drive: the time-out of the Communication
+    // Error dialog (Retry, Ignore and Abort; answered Abort) after the attempts
+    // of the medium, the bar back at 0 and the link closed.
+    void expectTimedOut(const QList<int>& bar, int attempts)
+    {
+        ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
+        const modal::Question& q = script.asked().back();
+        EXPECT_EQ(q.text, QStringLiteral("Timeout: No message received from the Drive!"));
+        EXPECT_EQ(q.comment, CommErrorCauseTexts(1, QString()).causes);
+        EXPECT_EQ(q.details.value(QStringLiteral("selector")).toInt(), 1);
+        EXPECT_EQ(q.mode, 1);
+        EXPECT_EQ(drive.requestsSeen(), attempts);
+        EXPECT_EQ(form->CommunicationSetupPage->Communication_test_bar->value(), 0);
+        EXPECT_FALSE(bar.contains(100));
+        EXPECT_FALSE(form->Link.COMM_OPEN);
+        EXPECT_TRUE(form->CommunicationSetupPage->btnTest->isEnabled());
+    }
+
     modal::ScriptedAnswers script;
 };
+
+TEST_F(ShippedDrives, TheConnectionTestPassesOverModbusTcp)
+{
+    startNetworkDrive();
+    expectPassed(clickTest());
+    EXPECT_EQ(drive.requestsSeen(), 10);
+    expectConnects();
+}
+
+TEST_F(ShippedDrives, TheConnectionTestPassesOverModbusRtu)
+{
+    if (!emu::SocatPair::available())
+        GTEST_SKIP() << "socat is not installed";
+    emu::SocatPair cable;
+    std::unique_ptr<emu::RtuEmulatorPort> rtu;
+    startSerialDrive(cable, rtu);
+    expectPassed(clickTest());
+    EXPECT_EQ(drive.requestsSeen(), 10);
+    EXPECT_EQ(form->Communication_Setup.Active_Connection_Str,
+              QStringLiteral("Serial [") + cable.endA() + QStringLiteral(", Addr: 1F]"));
+    expectConnects();
+}
+
+TEST_F(ShippedDrives, TheConnectionTestTimesOutAgainstASilentDrive)
+{
+    // Modbus TCP makes a single attempt before the dialog.
+    startNetworkDrive();
+    drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    retype(form->CommunicationSetupPage->Response_Delay_Ethernet[1], QStringLiteral("100"));
+    expectTimedOut(clickTest(), 1);
+}
+
+TEST_F(ShippedDrives, TheConnectionTestTimesOutAgainstASilentSerialDrive)
+{
+    // The serial port makes the test's two attempts before the dialog.
+    if (!emu::SocatPair::available())
+        GTEST_SKIP() << "socat is not installed";
+    emu::SocatPair cable;
+    std::unique_ptr<emu::RtuEmulatorPort> rtu;
+    startSerialDrive(cable, rtu, QStringLiteral("10"));
+    drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    expectTimedOut(clickTest(), 2);
+}
 
 TEST_F(ShippedDrives, EachSeriesIsIdentifiedReadAndCompared)
 {

@@ -182,9 +182,13 @@ TEST(Transport, ComPortListAndStationDelays)
 {
     TDriveLink link;
     link.Initialize_Comm();
-    ASSERT_EQ(link.Comport_Selection.size(), 100);
-    EXPECT_EQ(link.Comport_Selection.first(), QStringLiteral("Com1"));
-    EXPECT_EQ(link.Comport_Selection.last(), QStringLiteral("Com100"));
+    // The system's serial devices by their paths.
+    QStringList devices;
+    for (const SerialPortChoice& port : SerialPortChoices())
+        devices << port.device;
+    EXPECT_EQ(link.Comport_Selection, devices);
+    for (const QString& device : link.Comport_Selection)
+        EXPECT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << qPrintable(device);
     EXPECT_EQ(TDriveLink::TransmissionDelayIpSlot(0), 0);
     EXPECT_EQ(TDriveLink::TransmissionDelayIpSlot(2), 2);
     EXPECT_EQ(TDriveLink::TransmissionDelayIpSlot(6), 2); // station 6 shares station 2's delay

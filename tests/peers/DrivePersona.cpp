@@ -559,6 +559,13 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
         if (address > 0 && address <= 0xFFFF && !r.has(static_cast<uint16_t>(address)))
             r.set(static_cast<uint16_t>(address), 0);
 
+    // The status registers 0020h to 002Fh (the series code, the drive and
+    // operation status, the data errors): a drive answers each of them, and
+    // those its database names nothing for read 0. The connection test reads 0020h.
+    for (uint16_t address = kStatusBlockFirst; address <= kStatusBlockLast; ++address)
+        if (!r.has(address))
+            r.set(address, 0);
+
     // Identity: the first register holds the series' key (or its first
     // processor id); a second register with a key holds it, one without must
     // stay silent.

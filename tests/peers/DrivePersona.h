@@ -59,6 +59,10 @@ struct PersonaRegister {
     bool runLocked = false;                              // not changeable while the drive runs
 };
 
+// The drive's status registers, answered whole by every drive of the family.
+inline constexpr uint16_t kStatusBlockFirst = 0x0020;
+inline constexpr uint16_t kStatusBlockLast = 0x002F;
+
 // The drive a description resolved to in the database.
 struct Persona {
     QString seriesName;
