@@ -34,16 +34,19 @@
 namespace
 {
 
-// A later start: bring the running window forward, hand over the file, end.
-int handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
+// A later start: bring the running window forward and hand over the file.
+// False when the socket is another user's: this start then goes on by itself.
+bool handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
 {
     QString file;
     if (arguments.size() > 1)
         file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
     // The running instance has its own working folder: hand over a full path.
     file = NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
-    instance.handOver(file);
-    return 0;
+    if (instance.handOver(file) != HandOverResult::ForeignServer)
+        return true;
+    qWarning("starting without the single-instance claim");
+    return false;
 }
 
 } // namespace
@@ -65,9 +68,10 @@ int main(int argc, char* argv[])
     // Ends after the single-instance claim below, so that a restarted program can claim it.
     const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
-    if (!instance.claim()) {
+    if (!instance.claim() && instance.available()
+        && handOverToRunningInstance(instance, QCoreApplication::arguments())) {
         ForgetDatabasesOpenedAhead();
-        return handOverToRunningInstance(instance, QCoreApplication::arguments());
+        return 0;
     }
     instance.listen();
     DrawLoadingPictureAhead();

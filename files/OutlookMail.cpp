@@ -1,6 +1,7 @@
 #include "OutlookMail.h"
 
 #include "platform/DesktopMail.h"
+#include "platform/MailAddress.h"
 #include "platform/Messages.h"
 
 int32_t Mail_Program_Wait_Ms = 30000;
@@ -97,28 +98,13 @@ QString MapiErrorText(int32_t Code)
     }
 }
 
-bool IsPlainMailAddress(const QString& Address)
-{
-    if (Address.isEmpty() || Address.size() > 254 || Address.startsWith(u'-') || Address.startsWith(u'.'))
-        return false;
-    static const QString forbidden = QStringLiteral(" ,;:<>()[]\\\"'?&%=/|`$*!#{}^~");
-    for (QChar c : Address)
-        if (c.unicode() < 0x21 || c.unicode() == 0x7F || forbidden.contains(c) || c.isSpace())
-            return false;
-    const qsizetype at = Address.indexOf(u'@');
-    if (at < 1 || at != Address.lastIndexOf(u'@'))
-        return false;
-    const QStringView domain = QStringView(Address).mid(at + 1);
-    return !domain.isEmpty() && !domain.startsWith(u'.') && !domain.endsWith(u'.') && !domain.contains(u"..");
-}
-
 int32_t SendMailMAPI(const QString& Subject, const QString& MessageText, const QString& AttachmentPath,
                      const QString& /*Unused*/, const QString& /*SenderName*/, const QString& /*SenderAddress*/,
                      const QString& /*RecipientName*/, const QString& RecipientAddress)
 {
     int32_t result = kMapiSuccess;
     const QString recipient = RecipientAddress.trimmed();
-    if (!recipient.isEmpty() && !IsPlainMailAddress(recipient)) {
+    if (!recipient.isEmpty() && !platform::IsPlainMailAddress(recipient)) {
         result = kMapiInvalidRecipients;
     } else {
         platform::DesktopMailMessage message{Subject, MessageText, AttachmentPath, recipient};

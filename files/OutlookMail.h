@@ -8,7 +8,8 @@
 // On this desktop the mail program is reached through xdg-email
 // (platform/DesktopMail.h). It knows no sender and no recipient names: those
 // arguments are accepted and not used. The recipient must be one plain
-// address; anything else is refused as "INVALID RECIPIENTS".
+// address (platform/MailAddress.h); anything else is refused as "INVALID
+// RECIPIENTS".
 
 #include <QString>
 #include <cstdint>
@@ -18,10 +19,6 @@ int32_t SendMailMAPI(const QString& Subject, const QString& MessageText, const Q
                      const QString& RecipientName, const QString& RecipientAddress);
 
 QString MapiErrorText(int32_t Code);
-
-// One address of the form local@domain, with nothing a mail command could read as an option, a
-// second address or a part of a mailto link.
-bool IsPlainMailAddress(const QString& Address);
 
 // How long the mail command may take to hand the message over (ms); tests shorten it.
 extern int32_t Mail_Program_Wait_Ms;

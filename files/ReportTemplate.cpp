@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <cmath>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace
@@ -31,20 +33,30 @@ QString templatePlace(const pugi::xml_node& node)
     return QStringLiteral("<%1> at offset %2").arg(QString::fromUtf8(node.name())).arg(node.offset_debug());
 }
 
+// A finite number from min to max; nan and the infinities, which toDouble
+// takes, are none.
+std::optional<double> numberIn(const QString& text, double min, double max)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
 double templateNumber(const pugi::xml_node& node, const char* name, double fallback, double min = 0.0,
                       double max = 10000.0)
 {
     const pugi::xml_attribute a = node.attribute(name);
     if (!a)
         return fallback;
-    bool ok = false;
-    const double v = QString::fromUtf8(a.value()).trimmed().toDouble(&ok);
-    if (!ok || v < min || v > max)
+    const std::optional<double> v = numberIn(QString::fromUtf8(a.value()), min, max);
+    if (!v)
         throw TemplateError(QStringLiteral("%1: %2=\"%3\" is no number from %4 to %5")
                                 .arg(templatePlace(node), QString::fromUtf8(name), QString::fromUtf8(a.value()))
                                 .arg(min)
                                 .arg(max));
-    return v;
+    return *v;
 }
 
 bool templateFlag(const pugi::xml_node& node, const char* name, bool fallback)
@@ -139,15 +151,23 @@ TReportTextStyle templateTextStyle(const pugi::xml_node& node)
     return s;
 }
 
-// A picture file named by the template, inside the template's folder.
+// A picture file named by the template. By its real path (links resolved) it
+// must lie inside the template's folder; a missing file leaves the object empty.
 QImage templatePicture(const pugi::xml_node& node, const QString& folder)
 {
     const QString name = templateText(node, "file");
     if (name.isEmpty())
         return {};
-    const QString path = QDir(folder).filePath(name);
-    QImage image(path);
-    return image; // a missing picture leaves the object empty
+    const QString root = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(name));
+    const QFileInfo file(path);
+    const QString real = file.exists() ? file.canonicalFilePath() : path;
+    if (root.isEmpty() || !real.startsWith(root.endsWith(u'/') ? root : root + u'/'))
+        throw TemplateError(
+            QStringLiteral("%1: file=\"%2\" lies outside the template's folder").arg(templatePlace(node), name));
+    if (!QFileInfo(real).isFile())
+        return {};
+    return QImage(real);
 }
 
 TReportObject templateObject(const pugi::xml_node& node, const QString& folder)
@@ -219,8 +239,9 @@ QMarginsF templateMargins(const pugi::xml_node& node)
     double v[4] = {};
     bool ok = parts.size() == 4;
     for (int i = 0; ok && i < 4; ++i) {
-        v[i] = parts[i].toDouble(&ok);
-        ok = ok && v[i] >= 0 && v[i] <= 100;
+        const std::optional<double> margin = numberIn(parts[i], 0.0, 100.0);
+        ok = margin.has_value();
+        v[i] = margin.value_or(0.0);
     }
     if (!ok)
         throw TemplateError(

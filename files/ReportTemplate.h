@@ -114,8 +114,10 @@ struct TReportTemplate {
 };
 
 // Reads a template; false with the reason in Error when the file cannot be
-// read or is no template of this format. Picture files are taken relative to
-// the template's folder.
+// read or is no template of this format (also for a number that is not finite
+// or out of its range, and for a picture outside the template's folder).
+// Picture files are taken relative to the template's folder and must lie
+// inside it, links resolved; a missing one leaves its object empty.
 bool LoadReportTemplate(const QString& FileName, TReportTemplate& Template, QString& Error);
 bool ParseReportTemplate(const QByteArray& Xml, const QString& Folder, TReportTemplate& Template, QString& Error);
 

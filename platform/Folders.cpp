@@ -16,6 +16,19 @@ QString withoutTrailingSeparator(QString path)
         path.chop(1);
     return path;
 }
+
+QString privateTempFolderPath()
+{
+    return QDir::tempPath() + QStringLiteral("/tvsim-") + QString::number(getuid());
+}
+
+// A real folder (no link) of this user that group and others cannot enter.
+bool isUsersOwnFolder(const QByteArray& native)
+{
+    struct stat st {};
+    return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
+        && (st.st_mode & 077) == 0;
+}
 } // namespace
 
 QString programFolder()
@@ -33,7 +46,7 @@ QString programFolder()
 
 QString privateTempFolder()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/tvsim-") + QString::number(getuid());
+    const QString folder = privateTempFolderPath();
     const QByteArray native = QFile::encodeName(folder);
     struct stat st {};
     if (lstat(native.constData(), &st) != 0) {
@@ -47,7 +60,21 @@ QString privateTempFolder()
         return {};
     if ((st.st_mode & 0777) != 0700)
         chmod(native.constData(), 0700);
-    return folder;
+    return isUsersOwnFolder(native) ? folder : QString();
+}
+
+QString privateRuntimeFolder(QString* whyNot)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isUsersOwnFolder(QFile::encodeName(runtime)))
+        return withoutTrailingSeparator(QDir::cleanPath(runtime));
+    const QString temp = privateTempFolder();
+    if (temp.isEmpty() && whyNot) {
+        *whyNot = QStringLiteral("XDG_RUNTIME_DIR is %1, and %2 is not a folder of this user alone")
+                      .arg(runtime.isEmpty() ? QStringLiteral("not set") : QStringLiteral("not a folder of this user alone"),
+                           privateTempFolderPath());
+    }
+    return temp;
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "LinkOpener.h"
+#include "MailAddress.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -41,6 +42,58 @@ std::optional<QUrl> programFileUrl(QString path, const QString& ProgramFolder)
     return QUrl::fromLocalFile(real);
 }
 
+QString percentDecoded(const QString& text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// Line breaks of any kind, and the other control characters.
+bool hasBreakOrControl(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+// A mailto link rebuilt from its one plain address, its subject and its body;
+// every other header it names (to, cc, bcc, attach, ...) is dropped. A subject
+// with a line break, or an address that is not one plain address, refuses it.
+std::optional<QUrl> mailUrl(const QUrl& url)
+{
+    if (!url.isValid() || !url.authority().isEmpty())
+        return std::nullopt;
+    const QString address = url.path(QUrl::FullyDecoded);
+    if (!IsPlainMailAddress(address))
+        return std::nullopt;
+    std::optional<QString> subject, body;
+    for (const QString& item : url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QString name = percentDecoded(item.left(equals)).toLower();
+        const QString value = equals < 0 ? QString() : percentDecoded(item.mid(equals + 1));
+        if (name == u"subject" && !subject)
+            subject = value;
+        else if (name == u"body" && !body)
+            body = value;
+    }
+    if (subject && hasBreakOrControl(*subject))
+        return std::nullopt;
+    QString link = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@+"));
+    QStringList items;
+    if (subject && !subject->isEmpty())
+        items << QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(*subject));
+    if (body && !body->isEmpty())
+        items << QStringLiteral("body=") + QString::fromLatin1(QUrl::toPercentEncoding(*body));
+    if (!items.isEmpty())
+        link += u'?' + items.join(u'&');
+    const QUrl rebuilt(link, QUrl::StrictMode);
+    if (!rebuilt.isValid())
+        return std::nullopt;
+    return rebuilt;
+}
+
 std::optional<QUrl> webUrl(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())
@@ -63,11 +116,8 @@ std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& Program
         const QUrl url(target, QUrl::StrictMode);
         if (scheme == u"http" || scheme == u"https")
             return webUrl(url);
-        if (scheme == u"mailto") {
-            if (!url.isValid() || url.path().isEmpty())
-                return std::nullopt;
-            return url;
-        }
+        if (scheme == u"mailto")
+            return mailUrl(url);
         if (scheme == u"file") {
             if (!url.isValid() || !url.isLocalFile())
                 return std::nullopt;

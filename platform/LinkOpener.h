@@ -3,7 +3,8 @@
 // desktop's own application, through QDesktopServices and a checked QUrl,
 // never through a shell. A target opens only when it is
 //   - an http or https address with a host, or "www." and a host (taken as https),
-//   - a mailto address with a recipient,
+//   - a mailto link to one plain address, rebuilt with only its subject (no
+//     line breaks) and body,
 //   - a local file (a file URL, an absolute path or a path relative to the
 //     program folder) whose real path, links resolved, is a regular file
 //     inside the program folder.

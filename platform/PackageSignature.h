@@ -1,10 +1,10 @@
 #pragma once
-// Checks the detached signature of a downloaded file: 64 bytes of Ed25519
-// signature over the file's bytes, made with the private key whose public
-// half ships with the program (a PEM "PUBLIC KEY" file).
+// Checks the detached signature of a downloaded file (the update information
+// file): 64 bytes of Ed25519 signature over the file's bytes, made with the
+// private key whose public half ships with the program (a PEM "PUBLIC KEY" file).
 //
 // Making one for a release:
-//     openssl pkeyutl -sign -rawin -inkey release.key -in tvsim -out tvsim.sig
+//     openssl pkeyutl -sign -rawin -inkey release.key -in TVMAXSIM2.INF -out TVMAXSIM2.INF.sig
 
 #include <QByteArray>
 

@@ -458,22 +458,10 @@ void TUpdateAvailableDialog::FileProgress(const QString& fileName, int64_t size,
     FileProgressBar->setValue(int(std::min(position, size) / unit));
 }
 
-bool TUpdateAvailableDialog::RestartRequest(const TUpdateDownload& download)
+bool TUpdateAvailableDialog::RestartRequest(const TUpdateDownload&)
 {
-    const bool verified = download.Verified();
-    if (verified) {
-        lblRestartInfo->setText(
-            QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."));
-    } else {
-        lblRestartInfo->setText(
-            QStringLiteral("The update cannot be installed, because not every file carries a valid signature:\n%1\n\n"
-                           "The downloaded files were not installed; they are in %2.")
-                .arg(download.Reason(), QDir::toNativeSeparators(download.Folder)));
-    }
-    btnRestartNow->setEnabled(verified);
     showPage(7);
-    // Without a verified download only Cancel and the close box answer.
-    const bool allow = process_next_step() == 1 && verified;
+    const bool allow = process_next_step() == 1;
     if (!allow)
         reject();
     return allow;
@@ -519,13 +507,16 @@ QString TUpdateAvailableDialog::StatusCodeText(int32_t code) const
     return siLang1[QString::fromLatin1(key)] + QString::number(code);
 }
 
-void TUpdateAvailableDialog::Status(const QString&, int32_t code)
+void TUpdateAvailableDialog::Status(const QString& reason, int32_t code)
 {
     if (boolSuppressError)
         return;
-    const QString text = StatusCodeText(code);
+    QString text = StatusCodeText(code);
     if (text.isEmpty() || boolAbortAutoUpdate)
         return;
+    // What the server sent was refused: the user is told why.
+    if (code == int32_t(WebUpdateStatus::IncorrectSource) || code == int32_t(WebUpdateStatus::SignatureError))
+        text += QStringLiteral("\n\n") + reason + QStringLiteral(".");
     boolAbortAutoUpdate = true;
     WebUpdate.Cancel();
     ShowErrorMessage(siLang1["IDS_28"] + text + QStringLiteral("\n\n") + siLang1["IDS_29"],

@@ -4,9 +4,10 @@
 // settings, and the wizard pages an update runs through. The transfer is
 // TWebUpdate's (app/dialogs/WebUpdate.h); this dialog answers its events.
 //
-// A downloaded update is installed only when every file's signature verifies
-// against the program's update key; otherwise the last page says why and
-// where the downloaded files are, and "Restart Now" stays off.
+// An update is taken only when its information file's signature verifies
+// against the program's update key, its version is newer than the program's
+// and every file has the size and SHA-256 that file states; otherwise the
+// error box of the refusal says why.
 //
 // Showing the dialog asks the modal seam a question of the kind
 // "update-dialog" whose payload is the dialog (TUpdateAvailableDialog*):
@@ -44,8 +45,6 @@ extern QString strAU_Update_Might_be_available;
 // The settings of the update dialog below the key handed to initializeAU.
 inline const QString kUpdateProxySection = QStringLiteral("AutomaticUpdate\\ProxySettings");
 inline const QString kUpdateServerSection = QStringLiteral("AutomaticUpdate\\Server");
-// The program's update key, when the settings name no other.
-inline const QString kUpdateKeyFileName = QStringLiteral("tvsim-update-key.pem");
 
 class TUpdateAvailableDialog : public QDialog, private WebUpdateEvents
 {
@@ -138,7 +137,7 @@ private:
     int32_t WhatsNew(const QString& text) override;
     int32_t FileList(QList<TWebUpdateFile>& files) override;
     void FileProgress(const QString& fileName, int64_t size, int64_t position) override;
-    bool RestartRequest(const TUpdateDownload& download) override;
+    bool RestartRequest(const TUpdateDownload&) override;
     void Status(const QString& text, int32_t code) override;
 
     void buildPages();

@@ -217,7 +217,8 @@ void TUpdateAvailableDialog::buildPages()
 
     // 7: the download is complete.
     p = makeUpdatePage(PageControl, QStringLiteral("Page7"), QStringLiteral("Download completed."));
-    lblRestartInfo = updatePageText(QString(), p.widget);
+    lblRestartInfo = updatePageText(
+        QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."), p.widget);
     lblRestartInfo->setObjectName(QStringLiteral("lblRestartInfo"));
     lblRestartInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     p.body->addWidget(lblRestartInfo);

@@ -1,5 +1,6 @@
 #include "UpdateInformation.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -37,6 +38,17 @@ bool IsPlainUpdateFileName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
+bool IsUpdateKeyFileName(const QString& name, const QString& keyFile)
+{
+    // The last part of any path form, without the trailing dots and blanks another system drops.
+    QString last = QString(name).replace(u'\\', u'/').section(u'/', -1);
+    while (last.endsWith(u'.') || last.endsWith(u' '))
+        last.chop(1);
+    const QString configured = keyFile.isEmpty() ? QString() : QFileInfo(keyFile).fileName();
+    return last.compare(kUpdateKeyFileName, Qt::CaseInsensitive) == 0 ||
+           (!configured.isEmpty() && last.compare(configured, Qt::CaseInsensitive) == 0);
+}
+
 QVersionNumber ParseUpdateVersion(const QString& text)
 {
     static const QRegularExpression dotted(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
@@ -49,7 +61,7 @@ bool IsNewerUpdateVersion(const QVersionNumber& offered, const QVersionNumber& o
     return QVersionNumber::compare(offered.normalized(), own.normalized()) > 0;
 }
 
-std::optional<UpdateInformation> ParseUpdateInformation(const QByteArray& text, QString* error)
+std::optional<UpdateInformation> ParseUpdateInformation(const QByteArray& text, QString* error, const QString& keyFile)
 {
     if (text.size() > kUpdateInformationMaxBytes)
         return refuse(error, QStringLiteral("the update information is too large"));
@@ -106,6 +118,12 @@ std::optional<UpdateInformation> ParseUpdateInformation(const QByteArray& text, 
                 if (!ok || size < 0)
                     return refuse(error, QStringLiteral("the size \"%1\" is not a number of bytes").arg(value));
                 file->Size = size;
+            } else if (key.compare(QStringLiteral("SHA256"), Qt::CaseInsensitive) == 0) {
+                static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+                if (!hex.match(value).hasMatch())
+                    return refuse(
+                        error, QStringLiteral("the SHA-256 \"%1\" is not 64 hexadecimal digits").arg(value.left(80)));
+                file->Sha256 = QByteArray::fromHex(value.toLatin1());
             }
         }
     }
@@ -116,12 +134,19 @@ std::optional<UpdateInformation> ParseUpdateInformation(const QByteArray& text, 
     if (info.Version.isNull())
         return refuse(error, QStringLiteral("the version \"%1\" is not a version number").arg(versionText));
     for (const TWebUpdateFile& f : std::as_const(info.Files)) {
+        if (IsUpdateKeyFileName(f.Name, keyFile))
+            return refuse(
+                error, QStringLiteral("%1 is the program's update key, which no update replaces").arg(f.Name.left(80)));
         if (!IsPlainUpdateFileName(f.Name))
             return refuse(error, QStringLiteral("the file name \"%1\" is not a plain file name").arg(f.Name.left(80)));
         if (f.Name.endsWith(QStringLiteral(".sig"), Qt::CaseInsensitive) ||
             f.Name.endsWith(QStringLiteral(".part"), Qt::CaseInsensitive))
             return refuse(error,
                           QStringLiteral("the file name %1 is kept for signatures and partial downloads").arg(f.Name));
+        if (f.Size < 0)
+            return refuse(error, QStringLiteral("the size of %1 is not stated").arg(f.Name));
+        if (f.Sha256.isEmpty())
+            return refuse(error, QStringLiteral("the SHA-256 of %1 is not stated").arg(f.Name));
         if (names.contains(f.Name))
             return refuse(error, QStringLiteral("the file %1 is listed twice").arg(f.Name));
         names.insert(f.Name);

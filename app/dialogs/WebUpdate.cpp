@@ -1,5 +1,6 @@
 #include "WebUpdate.h"
 
+#include "UpdateInstallation.h"
 #include "platform/Folders.h"
 #include "platform/PackageSignature.h"
 
@@ -20,14 +21,13 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
 
 constexpr int64_t kMaxSignatureBytes = 4096;
 constexpr int64_t kMaxKeyBytes = 64 * 1024;
-// Larger files are not taken: a signature is checked over the whole file in memory.
+// Larger files are not taken into the temporary folder.
 constexpr int64_t kMaxUpdateFileBytes = int64_t(512) * 1024 * 1024;
 
 bool sameServer(const QUrl& a, const QUrl& b)
@@ -78,47 +78,6 @@ std::optional<QByteArray> readSmallFile(const QString& path, int64_t maxBytes)
 }
 
 } // namespace
-
-bool TUpdateDownload::Verified() const
-{
-    if (Files.isEmpty())
-        return false;
-    for (const DownloadedUpdateFile& f : Files)
-        if (f.Signature != FileSignature::Verified)
-            return false;
-    return true;
-}
-
-QString FileSignatureText(const DownloadedUpdateFile& file, const QString& keyFile)
-{
-    switch (file.Signature) {
-    case FileSignature::Verified:
-        return QStringLiteral("%1: the signature is valid.").arg(file.Name);
-    case FileSignature::Missing:
-        return QStringLiteral("%1: the update server has no signature for this file.").arg(file.Name);
-    case FileSignature::Malformed:
-        return QStringLiteral("%1: the signature is damaged.").arg(file.Name);
-    case FileSignature::Mismatch:
-        return QStringLiteral("%1: the signature does not match the file; it may have been altered.").arg(file.Name);
-    case FileSignature::KeyUnusable:
-        return QStringLiteral("%1: the program's update key %2 could not be read.")
-            .arg(file.Name, QDir::toNativeSeparators(keyFile));
-    }
-    return QString();
-}
-
-QString TUpdateDownload::Reason() const
-{
-    if (Verified())
-        return QString();
-    if (Files.isEmpty())
-        return QStringLiteral("No file was downloaded.");
-    QStringList lines;
-    for (const DownloadedUpdateFile& f : Files)
-        if (f.Signature != FileSignature::Verified)
-            lines << FileSignatureText(f, KeyFile);
-    return lines.join(u'\n');
-}
 
 TWebUpdate::TWebUpdate(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this))
 {
@@ -269,24 +228,75 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
     return t;
 }
 
+TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& url, QByteArray& data, int64_t maxBytes)
+{
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    return fetch(url, buffer, maxBytes);
+}
+
 bool TWebUpdate::readInformation()
 {
+    const QUrl address(URL);
     QByteArray text;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    const Transfer t = fetch(QUrl(URL), buffer, kUpdateInformationMaxBytes);
+    const Transfer t = fetch(address, text, kUpdateInformationMaxBytes);
     if (!t.ok) {
         fail(t);
         return false;
     }
+    // The signature first: nothing of the text is taken before it verifies.
+    QUrl signatureAddress = address;
+    signatureAddress.setPath(address.path() + QStringLiteral(".sig"));
+    QByteArray signature;
+    const Transfer s = fetch(signatureAddress, signature, kMaxSignatureBytes);
+    if (!s.ok) {
+        if (s.status == WebUpdateStatus::UpdateNotFound && !s.cancelled && !cancelled_)
+            report(WebUpdateStatus::SignatureError,
+                   QStringLiteral("The update information has no signature: %1 is not on the server")
+                       .arg(shownUrl(signatureAddress)));
+        else
+            fail(s);
+        return false;
+    }
+    const std::optional<QByteArray> key = readSmallFile(PublicKeyFile, kMaxKeyBytes);
+    switch (key ? platform::VerifyDetachedSignature(text, signature, *key) : platform::SignatureCheck::KeyUnusable) {
+    case platform::SignatureCheck::Verified:
+        break;
+    case platform::SignatureCheck::KeyUnusable:
+        report(WebUpdateStatus::SignatureError,
+               QStringLiteral("The program's update key %1 could not be read, so no update can be checked")
+                   .arg(QDir::toNativeSeparators(PublicKeyFile)));
+        return false;
+    case platform::SignatureCheck::SignatureMalformed:
+        report(WebUpdateStatus::SignatureError, QStringLiteral("The signature of the update information is damaged"));
+        return false;
+    case platform::SignatureCheck::Mismatch:
+        report(WebUpdateStatus::SignatureError,
+               QStringLiteral("The signature of the update information does not match it; it may have been altered"));
+        return false;
+    }
     QString why;
-    std::optional<UpdateInformation> info = ParseUpdateInformation(text, &why);
+    std::optional<UpdateInformation> info = ParseUpdateInformation(text, &why, PublicKeyFile);
     if (!info) {
         report(WebUpdateStatus::IncorrectSource, QStringLiteral("The update information is not usable: %1").arg(why));
         return false;
     }
     info_ = *std::move(info);
     return true;
+}
+
+QString TWebUpdate::versionRefusal() const
+{
+    const QString ownText = CurrentVersion.isEmpty() ? QCoreApplication::applicationVersion() : CurrentVersion;
+    const QVersionNumber own = ParseUpdateVersion(ownText);
+    if (own.isNull())
+        return QStringLiteral("The program's own version \"%1\" is not a version number, so no update is installed")
+            .arg(ownText);
+    if (!IsNewerUpdateVersion(info_.Version, own))
+        return QStringLiteral("The update server offers version %1, which is not newer than this program's version %2; "
+                              "nothing was installed")
+            .arg(info_.Version.toString(), own.toString());
+    return QString();
 }
 
 bool TWebUpdate::NewVersionAvailable()
@@ -297,11 +307,7 @@ bool TWebUpdate::NewVersionAvailable()
     cancelled_ = false;
     nam_->clearAccessCache(); // the credentials and the proxy of now, not of an earlier run
     info_ = {};
-    bool newer = false;
-    if (readInformation()) {
-        const QString own = CurrentVersion.isEmpty() ? QCoreApplication::applicationVersion() : CurrentVersion;
-        newer = IsNewerUpdateVersion(info_.Version, ParseUpdateVersion(own));
-    }
+    const bool newer = readInformation() && versionRefusal().isEmpty();
     busy_ = false;
     return newer && !cancelled_;
 }
@@ -331,7 +337,7 @@ QString TWebUpdate::prepareDownloadFolder()
 
 bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, DownloadedUpdateFile& result)
 {
-    result.Name = file.Name;
+    result.Entry = file;
     result.Path = folder + u'/' + file.Name;
     if (file.Size > kMaxUpdateFileBytes) {
         report(WebUpdateStatus::IncorrectSource, QStringLiteral("%1 is too large to be checked").arg(file.Name));
@@ -345,128 +351,50 @@ bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, Dow
             return false;
         }
         if (Events)
-            Events->FileProgress(file.Name, std::max<int64_t>(file.Size, 0), 0);
-        const Transfer t = fetch(
-            fileUrl(file.Name), out, file.Size >= 0 ? file.Size : kMaxUpdateFileBytes, [&](int64_t got, int64_t total) {
-                if (Events)
-                    Events->FileProgress(file.Name, total > 0 ? total : std::max<int64_t>(file.Size, got), got);
-            });
+            Events->FileProgress(file.Name, file.Size, 0);
+        const Transfer t = fetch(fileUrl(file.Name), out, file.Size, [&](int64_t got, int64_t total) {
+            if (Events)
+                Events->FileProgress(file.Name, total > 0 ? total : std::max<int64_t>(file.Size, got), got);
+        });
         if (!t.ok) {
             out.remove();
             fail(t);
             return false;
         }
-        if (file.Size >= 0 && out.size() != file.Size) {
+        if (out.size() != file.Size) {
             out.remove();
             report(WebUpdateStatus::IncorrectSource,
                    QStringLiteral("%1 has %2 bytes instead of %3").arg(file.Name).arg(out.size()).arg(file.Size));
             return false;
         }
     }
+    if (Sha256OfFile(part) != std::optional<QByteArray>(file.Sha256)) {
+        QFile::remove(part);
+        report(WebUpdateStatus::IncorrectSource,
+               QStringLiteral("%1 is not the file the update information names: its SHA-256 differs, so nothing "
+                              "was installed")
+                   .arg(file.Name));
+        return false;
+    }
     QFile::remove(result.Path);
     if (!QFile::rename(part, result.Path)) {
         report(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(result.Path));
         return false;
     }
-
-    QByteArray signature;
-    QBuffer buffer(&signature);
-    buffer.open(QIODevice::WriteOnly);
-    const Transfer t = fetch(fileUrl(file.Name + QStringLiteral(".sig")), buffer, kMaxSignatureBytes);
-    if (!t.ok && !(t.status == WebUpdateStatus::UpdateNotFound && !t.cancelled)) {
-        fail(t);
-        return false;
-    }
-    if (!t.ok) {
-        result.Signature = FileSignature::Missing;
-        return true;
-    }
-    QFile sig(result.Path + QStringLiteral(".sig"));
-    if (!sig.open(QIODevice::WriteOnly | QIODevice::Truncate) || sig.write(signature) != signature.size()) {
-        report(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(sig.fileName()));
-        return false;
-    }
-    result.Signature = FileSignature::Malformed; // until checked
     return true;
-}
-
-void TWebUpdate::verify(TUpdateDownload& download) const
-{
-    const std::optional<QByteArray> key = readSmallFile(PublicKeyFile, kMaxKeyBytes);
-    for (DownloadedUpdateFile& f : download.Files) {
-        if (f.Signature == FileSignature::Missing)
-            continue;
-        const std::optional<QByteArray> data = readSmallFile(f.Path, kMaxUpdateFileBytes);
-        const std::optional<QByteArray> signature = readSmallFile(f.Path + QStringLiteral(".sig"), kMaxSignatureBytes);
-        if (!key) {
-            f.Signature = FileSignature::KeyUnusable;
-            continue;
-        }
-        if (!data || !signature) {
-            f.Signature = FileSignature::Mismatch;
-            continue;
-        }
-        switch (platform::VerifyDetachedSignature(*data, *signature, *key)) {
-        case platform::SignatureCheck::Verified:
-            f.Signature = FileSignature::Verified;
-            break;
-        case platform::SignatureCheck::KeyUnusable:
-            f.Signature = FileSignature::KeyUnusable;
-            break;
-        case platform::SignatureCheck::SignatureMalformed:
-            f.Signature = FileSignature::Malformed;
-            break;
-        case platform::SignatureCheck::Mismatch:
-            f.Signature = FileSignature::Mismatch;
-            break;
-        }
-    }
 }
 
 bool TWebUpdate::install(const TUpdateDownload& download)
 {
-    const QString target = InstallFolder.isEmpty() ? platform::programFolder() : InstallFolder;
-    const std::optional<QByteArray> key = readSmallFile(PublicKeyFile, kMaxKeyBytes);
-    QStringList staged;
-    const auto giveUp = [&](const QString& why) {
-        for (const QString& s : std::as_const(staged))
-            QFile::remove(s);
-        report(WebUpdateStatus::FileReplaceError, why);
-        return false;
-    };
-    // First every file beside its old one, then each renamed over it: a
-    // failure before the renames leaves the program as it was.
-    for (const DownloadedUpdateFile& f : download.Files) {
-        // The bytes written are the bytes checked here, not a later read of the download.
-        const std::optional<QByteArray> data = readSmallFile(f.Path, kMaxUpdateFileBytes);
-        const std::optional<QByteArray> signature = readSmallFile(f.Path + QStringLiteral(".sig"), kMaxSignatureBytes);
-        if (!key || !data || !signature ||
-            platform::VerifyDetachedSignature(*data, *signature, *key) != platform::SignatureCheck::Verified)
-            return giveUp(QStringLiteral("%1 changed after it was checked").arg(f.Name));
-        const QString final = target + u'/' + f.Name;
-        const QString stage = target + QStringLiteral("/.") + f.Name + QStringLiteral(".update");
-        QFile::remove(stage);
-        QFile out(stage);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return giveUp(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(stage)));
-        staged << stage;
-        const bool written = out.write(*data) == data->size() && out.flush();
-        out.close();
-        const QFileDevice::Permissions permissions =
-            QFileInfo::exists(final) ? QFile::permissions(final)
-                                     : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (!written || !QFile::setPermissions(stage, permissions))
-            return giveUp(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(stage)));
-    }
-    for (const DownloadedUpdateFile& f : download.Files) {
-        const QString stage = target + QStringLiteral("/.") + f.Name + QStringLiteral(".update");
-        const QString final = target + u'/' + f.Name;
-        // rename() replaces the old file in one step, also a running program's.
-        if (std::rename(QFile::encodeName(stage).constData(), QFile::encodeName(final).constData()) != 0)
-            return giveUp(QStringLiteral("%1 could not be replaced").arg(QDir::toNativeSeparators(final)));
-        staged.removeOne(stage);
-    }
-    return true;
+    QList<UpdateFileToInstall> files;
+    for (const DownloadedUpdateFile& f : download.Files)
+        files << UpdateFileToInstall{f.Entry.Name, f.Path, f.Entry.Size, f.Entry.Sha256};
+    const QString why =
+        InstallUpdateFiles(files, InstallFolder.isEmpty() ? platform::programFolder() : InstallFolder, ReplaceFile);
+    if (why.isEmpty())
+        return true;
+    report(WebUpdateStatus::FileReplaceError, why);
+    return false;
 }
 
 bool TWebUpdate::DoUpdate()
@@ -483,6 +411,10 @@ bool TWebUpdate::DoUpdate()
 
     if (!readInformation())
         return finish(false);
+    if (const QString refusal = versionRefusal(); !refusal.isEmpty()) {
+        report(WebUpdateStatus::IncorrectSource, refusal);
+        return finish(false);
+    }
     if (!info_.WhatsNew.isEmpty() && Events && Events->WhatsNew(info_.WhatsNew) != 1)
         return finish(false);
     QList<TWebUpdateFile> files = info_.Files;
@@ -492,33 +424,26 @@ bool TWebUpdate::DoUpdate()
         return finish(false);
 
     TUpdateDownload result;
-    result.KeyFile = PublicKeyFile;
     result.Folder = prepareDownloadFolder();
     if (result.Folder.isEmpty()) {
         report(WebUpdateStatus::UpdateError, QStringLiteral("The private temporary folder could not be prepared"));
         return finish(false);
     }
-    for (const TWebUpdateFile& f : std::as_const(files)) {
-        if (f.Name.isEmpty())
-            continue;
-        // Only the files the information file names, whatever the list came back with.
-        const bool listed = std::any_of(info_.Files.cbegin(), info_.Files.cend(),
-                                        [&](const TWebUpdateFile& i) { return i.Name == f.Name; });
-        if (!listed)
+    // Each file as the signed information states it; the list only leaves files out.
+    for (qsizetype i = 0; i < info_.Files.size() && i < files.size(); ++i) {
+        if (files[i].Name.isEmpty() || files[i].Name != info_.Files[i].Name)
             continue;
         DownloadedUpdateFile downloaded;
-        if (!download(f, result.Folder, downloaded))
+        if (!download(info_.Files[i], result.Folder, downloaded))
             return finish(false);
         result.Files << downloaded;
     }
     if (result.Files.isEmpty())
         return finish(false);
-    verify(result);
 
     if (!Events || !Events->RestartRequest(result) || cancelled_)
         return finish(false);
-    // However the question was answered: nothing unverified is installed.
-    if (!result.Verified() || !install(result))
+    if (!install(result))
         return finish(false);
     if (!RestartProgram || !RestartProgram()) {
         report(WebUpdateStatus::SpawnError, QStringLiteral("The program could not be started again"));

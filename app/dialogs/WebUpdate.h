@@ -1,10 +1,11 @@
 #pragma once
 // The transfer behind the update dialog. It reads the update information file
-// (app/dialogs/UpdateInformation.h) from the update server over HTTPS, compares its
-// version with the program's, downloads the files of an update with their
-// detached signatures into a private temporary folder, and installs them into
-// the program folder only when every signature verifies against the program's
-// update key and the dialog asked for it. The dialog answers its events.
+// (app/dialogs/UpdateInformation.h) from the update server over HTTPS and
+// takes it only when its signature verifies against the program's update key;
+// compares its version with the program's; downloads the files of an update
+// into a private temporary folder, each kept only with the size and SHA-256
+// the information states; and, when the dialog asks for it, installs them
+// into the program folder all together or not at all.
 //
 // Certificates are always checked, against the system's authorities and those
 // in ExtraCaCertificates. The server's user name and password are handed only
@@ -35,28 +36,20 @@ enum class WebUpdateStatus : int32_t {
     Connecting = 3,        // a transfer starts
     SpawnError = 9,        // the program could not be started again
     IncorrectSource = 10,  // the information file or a downloaded file is not what it should be
+    SignatureError = 11,   // the information file's signature is missing or does not verify
     FileReplaceError = 19, // a file of the program folder could not be replaced
     UpdateError = 255,     // anything else, among it no data for ReceiveTimeout ms
 };
 
-enum class FileSignature { Verified, Missing, Malformed, Mismatch, KeyUnusable };
-
 struct DownloadedUpdateFile {
-    QString Name;
-    QString Path; // the downloaded file; its signature, when there is one, is Path + ".sig"
-    FileSignature Signature = FileSignature::Missing;
+    TWebUpdateFile Entry; // as the signed information states it
+    QString Path;         // the downloaded file, of that size and SHA-256
 };
 
-// What a download brought: the files, where they are and how their signatures checked.
+// What a download brought: the files and where they are.
 struct TUpdateDownload {
     QString Folder;
-    QString KeyFile;
     QList<DownloadedUpdateFile> Files;
-
-    // Every file verified (and there is at least one): only then is the update installed.
-    bool Verified() const;
-    // Why the update is not installed, one line per reason; empty when Verified().
-    QString Reason() const;
 };
 
 class WebUpdateEvents
@@ -68,8 +61,7 @@ public:
     // The files of the update: a file whose name is emptied is left out; 1 goes on.
     virtual int32_t FileList(QList<TWebUpdateFile>& files) = 0;
     virtual void FileProgress(const QString& fileName, int64_t size, int64_t position) = 0;
-    // Everything is downloaded: true installs the files and restarts the
-    // program, which happens only when download.Verified().
+    // Everything is downloaded and checked: true installs the files and restarts the program.
     virtual bool RestartRequest(const TUpdateDownload& download) = 0;
     virtual void Status(const QString& text, int32_t code) = 0;
 };
@@ -101,8 +93,11 @@ public:
     // Asks the program to end and start again; false when it cannot.
     std::function<bool()> RestartProgram;
     WebUpdateEvents* Events = nullptr;
+    // Puts a staged file over one of the program folder in one step; empty:
+    // rename(2). Tests put a failing one here.
+    std::function<bool(const QString& from, const QString& to)> ReplaceFile;
 
-    // Reads the information file: true when it offers a newer version than the program's.
+    // Reads the information file: true when it is signed and offers a newer version than the program's.
     bool NewVersionAvailable();
     // The files of the information file read last.
     const QList<TWebUpdateFile>& FileList() const { return info_.Files; }
@@ -123,9 +118,11 @@ private:
     };
     Transfer fetch(const QUrl& url, QIODevice& sink, int64_t maxBytes,
                    const std::function<void(int64_t, int64_t)>& progress = {});
+    Transfer fetch(const QUrl& url, QByteArray& data, int64_t maxBytes);
     bool readInformation();
+    // Why the information read last is not to be installed over this program; empty when its version is newer.
+    QString versionRefusal() const;
     bool download(const TWebUpdateFile& file, const QString& folder, DownloadedUpdateFile& result);
-    void verify(TUpdateDownload& download) const;
     bool install(const TUpdateDownload& download);
     QString prepareDownloadFolder();
     QUrl fileUrl(const QString& name) const;
@@ -139,6 +136,3 @@ private:
     bool cancelled_ = false;
     UpdateInformation info_;
 };
-
-// The text of a signature check in the dialog's explanation.
-QString FileSignatureText(const DownloadedUpdateFile& file, const QString& keyFile);

@@ -3,11 +3,9 @@
 #include "platform/Folders.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -29,9 +27,10 @@ QString safeName(const QString& name)
 
 QString instanceFolder()
 {
-    QString folder = platform::privateTempFolder();
+    QString whyNot;
+    const QString folder = platform::privateRuntimeFolder(&whyNot);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        qWarning("running without the single-instance claim: %s", qUtf8Printable(whyNot));
     return folder;
 }
 
@@ -73,7 +72,10 @@ long LocalPeerUserId(const QLocalSocket& socket)
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
 {
-    const QString base = instanceFolder() + u'/' + safeName(name);
+    const QString folder = instanceFolder();
+    if (folder.isEmpty())
+        return;
+    const QString base = folder + u'/' + safeName(name);
     lockPath_ = base + QStringLiteral(".lock");
     socketPath_ = base + QStringLiteral(".sock");
 }
@@ -88,6 +90,8 @@ bool SingleInstance::claim()
 {
     if (lock_ && lock_->isLocked())
         return true;
+    if (!available())
+        return false;
     lock_ = std::make_unique<QLockFile>(lockPath_);
     lock_->setStaleLockTime(0); // only a lock of a dead process is stale
     return lock_->tryLock(0);
@@ -135,38 +139,55 @@ void SingleInstance::serve(QLocalSocket* socket)
         const QByteArray data = buffer->mid(4, size);
         buffer->clear();
         disconnect(guard, &QLocalSocket::readyRead, this, nullptr);
-        emit activationRequested();
-        if (size > 0)
-            emit handedOver(DecodeHandOverText(data));
-        if (guard) {
-            guard->write(&kHandledReply, 1);
-            guard->flush();
-            guard->disconnectFromServer();
-        }
+        // Opening the file may show dialogs, whose event loops may end the
+        // connection and free the socket: never inside the socket's own signal.
+        QMetaObject::invokeMethod(this, [this, guard, data] { deliver(guard, data); }, Qt::QueuedConnection);
     });
 }
 
-bool SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const
+void SingleInstance::deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data)
 {
+    emit activationRequested();
+    if (!data.isEmpty())
+        emit handedOver(DecodeHandOverText(data));
+    if (socket && socket->state() == QLocalSocket::ConnectedState) {
+        socket->write(&kHandledReply, 1);
+        socket->flush();
+        socket->disconnectFromServer();
+    }
+}
+
+HandOverResult SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const
+{
+    if (!available())
+        return HandOverResult::NoAnswer;
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+        return HandOverResult::NoAnswer;
+    // The file name is for the user's own instance only.
+    const long serverUser = LocalPeerUserId(socket);
+    if (serverUser != static_cast<long>(getuid())) {
+        qWarning("the single-instance socket %s is served by user %ld, not by this user: nothing is handed over",
+                 qUtf8Printable(socketPath_), serverUser);
+        socket.abort();
+        return HandOverResult::ForeignServer;
+    }
     const QByteArray data = fileName.isEmpty() ? QByteArray() : EncodeHandOverText(fileName);
     QByteArray frame(4, '\0');
     qToLittleEndian<quint32>(static_cast<quint32>(data.size()), frame.data());
     frame.append(data);
     socket.write(frame);
     if (!socket.waitForBytesWritten(connectTimeoutMs))
-        return false;
+        return HandOverResult::NoAnswer;
     // Like a synchronous window message: wait until the running instance is done.
     const QDeadlineTimer deadline(handledTimeoutMs);
     while (socket.bytesAvailable() < 1) {
         if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
-            return false;
+            return HandOverResult::NoAnswer;
         socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
     }
     char reply = 0;
     socket.read(&reply, 1);
-    return reply == kHandledReply;
+    return reply == kHandledReply ? HandOverResult::Handled : HandOverResult::NoAnswer;
 }

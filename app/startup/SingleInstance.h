@@ -1,9 +1,10 @@
 #pragma once
 // One running instance per user. The first instance holds a lock file and
-// listens on a local socket; both live in the user's private temporary
-// folder, and the socket is open to this user only. A later start connects,
-// asks the running instance to come forward and hands it a project file
-// name, waits until the running instance has dealt with it, and ends.
+// listens on a local socket; both live in the user's private runtime folder
+// (never a shared one), and the socket is open to this user only. A later
+// start connects, checks the server is of its own user, asks the running
+// instance to come forward and hands it a project file name, waits until the
+// running instance has dealt with it, and ends.
 //
 // A hand-over carries the file name as UTF-16 text with its terminating zero
 // character, preceded by its size in bytes (32 bits, little-endian); a size of
@@ -11,6 +12,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -23,6 +25,12 @@ QByteArray EncodeHandOverText(const QString& text);
 // The text of hand-over bytes: at most size / 2 characters, up to the first zero.
 QString DecodeHandOverText(const QByteArray& data);
 
+enum class HandOverResult {
+    Handled,       // the running instance has dealt with it
+    NoAnswer,      // nobody answered, or not in time
+    ForeignServer, // the socket is served by another user: nothing was sent
+};
+
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +38,9 @@ public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // False when the user has no private folder for the lock and the socket:
+    // the program then runs without the claim.
+    bool available() const { return !socketPath_.isEmpty(); }
     // True when no other instance holds the name; this instance then holds it
     // until it ends.
     bool claim();
@@ -37,9 +48,8 @@ public:
     bool listen();
 
     // Second instance: brings the running instance forward and hands it the
-    // file (empty for none); waits until it has been handled. False when no
-    // running instance answered.
-    bool handOver(const QString& fileName, int connectTimeoutMs = 5000, int handledTimeoutMs = 600000) const;
+    // file (empty for none); waits until it has been handled.
+    HandOverResult handOver(const QString& fileName, int connectTimeoutMs = 5000, int handledTimeoutMs = 600000) const;
 
     QString socketPath() const { return socketPath_; }
 
@@ -50,10 +60,12 @@ signals:
     // A later start asked to come forward (always before handedOver).
     void activationRequested();
     // A later start handed over this text; the handler runs before the sender is released.
+    // Both are emitted from the event loop, so a handler may open dialogs.
     void handedOver(const QString& text);
 
 private:
     void serve(QLocalSocket* socket);
+    void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
 
     QString lockPath_;
     QString socketPath_;

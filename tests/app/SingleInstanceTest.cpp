@@ -1,16 +1,35 @@
 #include "app/startup/SingleInstance.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QtEndian>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+using testing_support::ScopedEnvironmentVariable;
+
+constexpr uid_t kOtherUser = 65534;
 
 QString uniqueName()
 {
@@ -61,7 +80,7 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     EXPECT_FALSE(second.claim());
 
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = second.handOver(QStringLiteral("/plant/north line.KTVSIMProj")) ? 1 : 0; });
+    std::thread sender([&] { result = second.handOver(QStringLiteral("/plant/north line.KTVSIMProj")) == HandOverResult::Handled ? 1 : 0; });
     pumpUntil([&] { return result.load() >= 0; });
     sender.join();
     EXPECT_EQ(result.load(), 1);
@@ -70,11 +89,74 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     // Without a file the running window is only brought forward.
     events.clear();
     result = -1;
-    std::thread bare([&] { result = second.handOver(QString()) ? 1 : 0; });
+    std::thread bare([&] { result = second.handOver(QString()) == HandOverResult::Handled ? 1 : 0; });
     pumpUntil([&] { return result.load() >= 0; });
     bare.join();
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(events, QStringList{QStringLiteral("activate")});
+}
+
+// Opening a handed-over project shows dialogs (nested event loops); the
+// sender may end meanwhile, and its connection goes away under the dialog.
+TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstanceWhole)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+
+    // The connection's own signal must have returned when the handler runs:
+    // the connection may be freed under the handler's dialog.
+    bool connectionSignalReturned = false;
+    bool ranInsideConnectionSignal = false;
+    auto* server = first.findChild<QLocalServer*>();
+    ASSERT_NE(server, nullptr);
+    QObject probe;
+    QObject::connect(server, &QLocalServer::newConnection, &probe, [&] {
+        for (QLocalSocket* connection : first.findChildren<QLocalSocket*>())
+            QObject::connect(connection, &QLocalSocket::readyRead, &probe, [&] { connectionSignalReturned = true; });
+    });
+
+    std::promise<void> dialogOpen;
+    QStringList received;
+    bool closedBySendersEnd = false;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) {
+        received << text;
+        ranInsideConnectionSignal = !connectionSignalReturned;
+        QEventLoop dialog;
+        for (QLocalSocket* connection : first.findChildren<QLocalSocket*>())
+            QObject::connect(connection, &QObject::destroyed, &dialog, [&] {
+                closedBySendersEnd = true;
+                dialog.quit();
+            });
+        QTimer::singleShot(5000, &dialog, &QEventLoop::quit);
+        dialogOpen.set_value();
+        dialog.exec();
+    });
+
+    std::atomic<bool> senderDone{false};
+    std::thread sender([&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        if (socket.waitForConnected(5000)) {
+            const QByteArray text = EncodeHandOverText(QStringLiteral("/plant/south.KTVSIMProj"));
+            QByteArray frame(4, '\0');
+            qToLittleEndian<quint32>(static_cast<quint32>(text.size()), frame.data());
+            socket.write(frame + text);
+            socket.waitForBytesWritten(5000);
+            // The second instance ends while the running one still shows its dialog.
+            dialogOpen.get_future().wait_for(std::chrono::seconds(5));
+        }
+        socket.abort();
+        senderDone = true;
+    });
+    pumpUntil([&] { return senderDone && !received.isEmpty(); });
+    sender.join();
+    // The event loop goes on over the place where the connection was.
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/south.KTVSIMProj")});
+    EXPECT_TRUE(closedBySendersEnd);
+    EXPECT_FALSE(ranInsideConnectionSignal);
 }
 
 TEST(SingleInstance, AnOversizedHandOverIsRefused)
@@ -121,7 +203,81 @@ TEST(SingleInstance, TheNameIsFreeAgainWhenTheInstanceEnds)
     EXPECT_TRUE(next.listen());
     // Nobody listens under another name: the hand-over fails instead of waiting.
     SingleInstance nobody(uniqueName());
-    EXPECT_FALSE(nobody.handOver(QStringLiteral("/x"), 500, 500));
+    EXPECT_EQ(nobody.handOver(QStringLiteral("/x"), 500, 500), HandOverResult::NoAnswer);
+}
+
+// A program of another user listening under the instance's name gets nothing:
+// not the file name, not even the frame that brings a window forward.
+TEST(SingleInstance, NothingIsHandedToAServerOfAnotherUser)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "serving a socket as another user needs root";
+    // The other user's server listens in a folder it may write to; its socket
+    // is then moved to the instance's name in the user's runtime folder.
+    QTemporaryDir base(QStringLiteral("/tmp/tvsim-test-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(base.path()).constData(), 0711), 0);
+    const QString runtimeFolder = base.path() + QStringLiteral("/run");
+    const QString sharedFolder = base.path() + QStringLiteral("/shared");
+    ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
+    ASSERT_EQ(mkdir(QFile::encodeName(sharedFolder).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(sharedFolder).constData(), 0777), 0);
+    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    SingleInstance second(uniqueName());
+    ASSERT_EQ(second.socketPath().left(runtimeFolder.size() + 1), runtimeFolder + u'/');
+
+    const QString listening = sharedFolder + QStringLiteral("/listening.sock");
+    QProcess server;
+    server.setReadChannel(QProcess::StandardError);
+    server.start(QStringLiteral("setpriv"),
+                 {QStringLiteral("--reuid=%1").arg(kOtherUser), QStringLiteral("--regid=%1").arg(kOtherUser),
+                  QStringLiteral("--clear-groups"), QStringLiteral("socat"), QStringLiteral("-d"), QStringLiteral("-d"),
+                  QStringLiteral("-u"), QStringLiteral("UNIX-LISTEN:") + listening, QStringLiteral("STDOUT")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QByteArray log;
+    QDeadlineTimer deadline(10000);
+    while (!log.contains("listening on") && !deadline.hasExpired() && server.state() == QProcess::Running)
+        if (server.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            log += server.readAllStandardError();
+    ASSERT_TRUE(log.contains("listening on")) << log.toStdString();
+    ASSERT_EQ(std::rename(QFile::encodeName(listening).constData(), QFile::encodeName(second.socketPath()).constData()),
+              0);
+
+    EXPECT_EQ(second.handOver(QStringLiteral("/plant/confidential.KTVSIMProj"), 5000, 300),
+              HandOverResult::ForeignServer);
+    // The server ends when the connection closes; whatever reached it came out on its output.
+    if (!server.waitForFinished(5000))
+        server.kill();
+    server.waitForFinished(5000);
+    EXPECT_EQ(server.readAllStandardOutput(), QByteArray());
+}
+
+// When the user's private folder has been taken by someone else, the instance
+// runs without the claim rather than in a folder others share.
+TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir systemTemp;
+    ASSERT_TRUE(systemTemp.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(systemTemp.path()).constData(), 01777), 0);
+    const QByteArray taken = QFile::encodeName(systemTemp.path() + QStringLiteral("/tvsim-") + QString::number(getuid()));
+    ASSERT_EQ(mkdir(taken.constData(), 0777), 0);
+    ASSERT_EQ(chown(taken.constData(), kOtherUser, kOtherUser), 0);
+    const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp.path()));
+    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+
+    SingleInstance instance(uniqueName());
+    EXPECT_FALSE(instance.available());
+    EXPECT_EQ(instance.socketPath(), QString());
+    EXPECT_FALSE(instance.claim());
+    EXPECT_FALSE(instance.listen());
+    EXPECT_EQ(instance.handOver(QStringLiteral("/plant/x.KTVSIMProj"), 200, 200), HandOverResult::NoAnswer);
+    // Nothing of the instance was left in the shared folder or the taken one.
+    EXPECT_EQ(QDir(systemTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{QStringLiteral("tvsim-") + QString::number(getuid())});
+    EXPECT_EQ(QDir(QFile::decodeName(taken)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList());
 }
 
 } // namespace

@@ -149,20 +149,21 @@ protected:
         return *dialog;
     }
 
+    // An update of the program and its revision history, its information file signed unless told otherwise.
     void publish(const QByteArray& program, bool sign = true)
     {
+        const QByteArray history = "{\\rtf1 history}";
         server->put(folder + QStringLiteral("/tvsim"), program);
-        server->put(folder + QStringLiteral("/KSIMTV_REV.rtf"), "{\\rtf1 history}");
-        if (sign) {
-            ASSERT_TRUE(server->sign(folder + QStringLiteral("/tvsim")));
-            ASSERT_TRUE(server->sign(folder + QStringLiteral("/KSIMTV_REV.rtf")));
-        }
-        server->put(folder + QStringLiteral("/TVMAXSIM2.INF"),
-                    QStringLiteral("[Update]\nVersion=1.3.0\n[WhatsNew]\nStaging of three pumps.\n"
-                                   "[File1]\nName=tvsim\nSize=%1\nDescription=The program\n"
-                                   "[File2]\nName=KSIMTV_REV.rtf\n")
-                        .arg(program.size())
+        server->put(folder + QStringLiteral("/KSIMTV_REV.rtf"), history);
+        const QString information = folder + QStringLiteral("/TVMAXSIM2.INF");
+        server->put(information,
+                    (QStringLiteral("[Update]\nVersion=1.3.0\n[WhatsNew]\nStaging of three pumps.\n") +
+                     UpdateServerPeer::fileSection(1, QStringLiteral("tvsim"), program, QStringLiteral("The program")) +
+                     UpdateServerPeer::fileSection(2, QStringLiteral("KSIMTV_REV.rtf"), history))
                         .toUtf8());
+        if (sign) {
+            ASSERT_TRUE(server->sign(information));
+        }
     }
 
     std::vector<QString> messageTexts() const
@@ -240,51 +241,55 @@ TEST_F(UpdateDialogTest, TheWizardFindsTheUpdateDownloadsItWithProgressAndInstal
     EXPECT_FALSE(d.isVisible());
 }
 
-TEST_F(UpdateDialogTest, AnUnsignedOrAlteredUpdateIsOfferedOnlyAsADownloadAndSaysWhy)
+TEST_F(UpdateDialogTest, AnUnsignedOrAlteredUpdateIsRefusedAndTheErrorBoxSaysWhy)
 {
+    const auto checkNow = [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); };
+    const auto updateNow = [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnUpdateNow"); };
+    const auto next3 = [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext3"); };
+    const auto next5 = [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext5"); };
     const struct {
         const char* what;
         bool sign;
         QByteArray servedAfterSigning;
-        const char* reason;
+        std::vector<WizardSteps::Step> steps;
+        QString text;
     } cases[] = {
-        {"unsigned", false, {}, "tvsim: the update server has no signature for this file."},
-        {"altered", true, "the program, sIgned",
-         "tvsim: the signature does not match the file; it may have been altered."},
+        {"unsigned",
+         false,
+         {},
+         {{1, checkNow}},
+         QStringLiteral("Update aborted : Signature Error #11\n\nThe update information has no signature: %1 is not "
+                        "on the server.")},
+        {"altered",
+         true,
+         "the program, sIgned",
+         {{1, checkNow}, {2, updateNow}, {3, next3}, {5, next5}},
+         QStringLiteral("Update aborted : Incorrect Source Error #10\n\ntvsim is not the file the update information "
+                        "names: its SHA-256 differs, so nothing was installed.")},
     };
     for (const auto& c : cases) {
         folder += QStringLiteral("x");
         publish("the program, signed", c.sign);
         if (!c.servedAfterSigning.isEmpty())
             server->put(folder + QStringLiteral("/tvsim"), c.servedAfterSigning);
+        modal::ScriptedAnswers caseAnswers;
+        caseAnswers.handle(kUpdateDialogKind, [](modal::Question& q) {
+            return (*std::any_cast<TUpdateAvailableDialog*>(&q.payload))->exec();
+        });
         TUpdateAvailableDialog& d = make();
-        QString restartInfo;
-        bool restartEnabled = true;
-        WizardSteps steps(d, {
-                                 {1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }},
-                                 {2, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnUpdateNow"); }},
-                                 {3, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext3"); }},
-                                 {5, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnNext5"); }},
-                                 {7,
-                                  [&](TUpdateAvailableDialog& d) {
-                                      restartInfo = d.lblRestartInfo->text();
-                                      restartEnabled = d.btnRestartNow->isEnabled();
-                                      pressUpdateButton(d, "btnRestartNow"); // off: nothing happens
-                                      pressUpdateButton(d, "btnCancel7");
-                                  }},
-                             });
+        WizardSteps steps(d, c.steps);
         d.ShowUpdateDialog(QString());
 
         EXPECT_TRUE(steps.allDone()) << c.what;
-        EXPECT_FALSE(restartEnabled) << c.what;
-        EXPECT_TRUE(restartInfo.contains(QString::fromLatin1(c.reason))) << restartInfo.toStdString();
-        EXPECT_TRUE(restartInfo.contains(QDir::toNativeSeparators(d.WebUpdate.DownloadFolder)))
-            << "the download is offered: " << restartInfo.toStdString();
-        EXPECT_EQ(updateFileBytes(d.WebUpdate.DownloadFolder + QStringLiteral("/tvsim")),
-                  c.sign ? c.servedAfterSigning : QByteArray("the program, signed"));
-        EXPECT_FALSE(QFile::exists(install + QStringLiteral("/tvsim"))) << c.what;
+        ASSERT_EQ(caseAnswers.count(messages::kMessageDialogKind), 1) << c.what;
+        const QString expected = c.text.contains(QStringLiteral("%1"))
+                                     ? c.text.arg(server->url(folder + QStringLiteral("/TVMAXSIM2.INF.sig")))
+                                     : c.text;
+        EXPECT_EQ(caseAnswers.asked().back().text, expected + kAbortedTail) << c.what;
+        EXPECT_FALSE(d.isVisible()) << c.what;
+        EXPECT_FALSE(QFile::exists(d.WebUpdate.DownloadFolder + QStringLiteral("/tvsim"))) << c.what;
+        EXPECT_TRUE(QDir(install).isEmpty()) << c.what;
         EXPECT_EQ(restarts, 0) << c.what;
-        EXPECT_TRUE(messageTexts().empty()) << c.what;
     }
 }
 

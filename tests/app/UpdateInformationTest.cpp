@@ -5,6 +5,8 @@
 namespace
 {
 
+const QByteArray kSha = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+
 TEST(UpdateInformation, AFileIsReadWithItsVersionTextAndFiles)
 {
     const QByteArray text = "; update of the simulator\r\n"
@@ -19,10 +21,13 @@ TEST(UpdateInformation, AFileIsReadWithItsVersionTextAndFiles)
                             "[File1]\r\n"
                             "Name=tvsim\r\n"
                             "Size=1024\r\n"
+                            "SHA256=9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08\r\n"
                             "Description=The program\r\n"
                             "Unknown=kept for later formats\r\n"
                             "[File2]\r\n"
-                            "Name=KSIMTV_REV.rtf\r\n";
+                            "Name=KSIMTV_REV.rtf\r\n"
+                            "sha256 = 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08\r\n"
+                            "Size=0\r\n";
     QString error;
     const std::optional<UpdateInformation> info = ParseUpdateInformation(text, &error);
     ASSERT_TRUE(info) << error.toStdString();
@@ -32,33 +37,66 @@ TEST(UpdateInformation, AFileIsReadWithItsVersionTextAndFiles)
     EXPECT_EQ(info->Files[0].Name, QStringLiteral("tvsim"));
     EXPECT_EQ(info->Files[0].Size, 1024);
     EXPECT_EQ(info->Files[0].Description, QStringLiteral("The program"));
+    EXPECT_EQ(info->Files[0].Sha256, QByteArray::fromHex(kSha));
     EXPECT_EQ(info->Files[1].Name, QStringLiteral("KSIMTV_REV.rtf"));
-    EXPECT_EQ(info->Files[1].Size, -1);
+    EXPECT_EQ(info->Files[1].Size, 0);
+    EXPECT_EQ(info->Files[1].Sha256, info->Files[0].Sha256);
 }
 
 TEST(UpdateInformation, UnusableFilesAreRefusedWithAReason)
 {
+    const QByteArray file = "[Update]\nVersion=1.2\n[File1]\nSize=5\nSHA256=" + kSha + "\nName=";
     const struct {
-        const char* text;
+        QByteArray text;
         const char* reason;
     } cases[] = {
         {"[File1]\nName=tvsim\n", "[Update] section is missing"},
         {"[Update]\nVersion=1.x\n", "not a version number"},
         {"[Update]\nVersion=\n", "not a version number"},
-        {"[Update]\nVersion=1.2\n[File1]\nName=../tvsim\n", "not a plain file name"},
-        {"[Update]\nVersion=1.2\n[File1]\nName=/usr/bin/tvsim\n", "not a plain file name"},
-        {"[Update]\nVersion=1.2\n[File1]\nName=.bashrc\n", "not a plain file name"},
+        {file + "../tvsim\n", "not a plain file name"},
+        {file + "/usr/bin/tvsim\n", "not a plain file name"},
+        {file + ".bashrc\n", "not a plain file name"},
         {"[Update]\nVersion=1.2\n[File1]\nDescription=no name\n", "not a plain file name"},
-        {"[Update]\nVersion=1.2\n[File1]\nName=tvsim.sig\n", "kept for signatures"},
-        {"[Update]\nVersion=1.2\n[File1]\nName=a\n[File2]\nName=a\n", "listed twice"},
-        {"[Update]\nVersion=1.2\n[File1]\nName=a\nSize=-5\n", "not a number of bytes"},
+        {file + "tvsim.sig\n", "kept for signatures"},
+        {file + "a\n[File2]\nName=a\nSize=5\nSHA256=" + kSha + "\n", "listed twice"},
+        {file + "a\nSize=-5\n", "not a number of bytes"},
         {"[Update]\nVersion 1.2\n", "is not a setting"},
+        {"[Update]\nVersion=1.2\n[File1]\nName=tvsim\nSHA256=" + kSha + "\n", "the size of tvsim is not stated"},
+        {"[Update]\nVersion=1.2\n[File1]\nName=tvsim\nSize=5\n", "the SHA-256 of tvsim is not stated"},
+        {file + "tvsim\nSHA256=" + kSha.left(63) + "\n", "is not 64 hexadecimal digits"},
+        {file + "tvsim\nSHA256=" + kSha.left(63) + "g\n", "is not 64 hexadecimal digits"},
+        {file + "Tvsim-Update-Key.pem\n", "the program's update key"},
     };
     for (const auto& c : cases) {
         QString error;
-        EXPECT_FALSE(ParseUpdateInformation(c.text, &error)) << c.text;
-        EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << c.text << " gave " << error.toStdString();
+        EXPECT_FALSE(ParseUpdateInformation(c.text, &error)) << c.text.constData();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason)))
+            << c.text.constData() << " gave " << error.toStdString();
     }
+}
+
+TEST(UpdateInformation, TheUpdateKeyIsKnownInEveryCaseAndPathForm)
+{
+    const QString configured = QStringLiteral("/etc/tvsim/plant-key.pem");
+    const struct {
+        const char* name;
+        bool key;
+    } cases[] = {
+        {"tvsim-update-key.pem", true},
+        {"TVSIM-UPDATE-KEY.PEM", true},
+        {"./tvsim-update-key.pem", true},
+        {"a/../tvsim-update-key.pem", true},
+        {"..\\Tvsim-Update-Key.pem", true},
+        {"tvsim-update-key.pem. ", true},
+        {"Plant-Key.PEM", true},
+        {"tvsim-update-key.pem.bak", false},
+        {"old-tvsim-update-key.pem", false},
+        {"tvsim", false},
+        {"plant-key.pem.sig", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUpdateKeyFileName(QString::fromLatin1(c.name), configured), c.key) << c.name;
+    EXPECT_FALSE(IsUpdateKeyFileName(QStringLiteral("plant-key.pem"), QString())) << "no key named: only the default";
 }
 
 TEST(UpdateInformation, AVersionIsNewerByNumberAndNotByTrailingZeros)

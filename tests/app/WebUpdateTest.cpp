@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -122,20 +123,55 @@ protected:
         update->Events = &events;
     }
 
-    // Puts an update of these files on the server, each signed unless told otherwise.
+    QString informationFile() const { return folder + QStringLiteral("/TVMAXSIM2.INF"); }
+
+    // Puts an update of these files on the server, its information file signed unless told otherwise.
     void publish(const std::map<QString, QByteArray>& files, const QString& version = QStringLiteral("1.2.0"),
                  bool sign = true, const QString& extra = QString())
     {
         QString info = QStringLiteral("[Update]\nVersion=%1\n\n[WhatsNew]\nPumps stage faster.\n\n").arg(version);
         int n = 0;
         for (const auto& [name, data] : files) {
-            info += QStringLiteral("[File%1]\nName=%2\nSize=%3\n").arg(++n).arg(name).arg(data.size());
+            info += UpdateServerPeer::fileSection(++n, name, data);
             peer->put(folder + u'/' + name, data);
-            if (sign) {
-                ASSERT_TRUE(peer->sign(folder + u'/' + name));
-            }
         }
-        peer->put(folder + QStringLiteral("/TVMAXSIM2.INF"), (info + extra).toUtf8());
+        peer->put(informationFile(), (info + extra).toUtf8());
+        if (sign) {
+            ASSERT_TRUE(peer->sign(informationFile()));
+        }
+    }
+
+    // A file of the program as it is before the update.
+    void putInstalled(const QString& name, const QByteArray& data) const
+    {
+        QFile f(install + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    }
+
+    // Nothing was installed: the program folder holds just these files with these bytes.
+    void expectInstalledUnchanged(const std::map<QString, QByteArray>& files, const char* what) const
+    {
+        QStringList names;
+        for (const auto& [name, data] : files) {
+            names << name;
+            EXPECT_EQ(updateFileBytesOf(install + u'/' + name), data) << what << ": " << name.toStdString();
+        }
+        QStringList present = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        present.sort();
+        names.sort();
+        EXPECT_EQ(present, names) << what;
+        EXPECT_EQ(restarts, 0) << what;
+    }
+
+    // Points the update at another folder of the server with fresh events.
+    void useFolder(const QString& name)
+    {
+        folder = name;
+        update->URL = peer->url(informationFile());
+        events = RecordedEvents{};
     }
 
     static UpdateServerPeer* peer;
@@ -175,6 +211,7 @@ TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
 {
     publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
     peer->put(folder + QStringLiteral("/BROKEN.INF"), "Version=2.0\n");
+    ASSERT_TRUE(peer->sign(folder + QStringLiteral("/BROKEN.INF")));
     const struct {
         const char* what;
         std::function<void(TWebUpdate&)> arrange;
@@ -206,6 +243,7 @@ TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
         u.Password = kPassword;
         u.ExtraCaCertificates = peer->caCertificates();
         u.CurrentVersion = QStringLiteral("1.0.0");
+        u.PublicKeyFile = peer->publicKeyFile();
         u.Events = &e;
         c.arrange(u);
         EXPECT_FALSE(u.NewVersionAvailable()) << c.what;
@@ -251,7 +289,6 @@ TEST_F(WebUpdateTest, ASignedUpdateIsDownloadedWithProgressThenInstalledOverTheO
     EXPECT_EQ(big.back().size, program.size());
 
     ASSERT_TRUE(events.download);
-    EXPECT_TRUE(events.download->Verified());
     EXPECT_EQ(events.download->Files.size(), 2);
     EXPECT_EQ(QFileInfo(events.download->Folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 
@@ -261,71 +298,6 @@ TEST_F(WebUpdateTest, ASignedUpdateIsDownloadedWithProgressThenInstalledOverTheO
     EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("/left-out.txt")));
     EXPECT_EQ(QDir(install).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no staging file is left";
     EXPECT_EQ(restarts, 1);
-}
-
-TEST_F(WebUpdateTest, AnUpdateWithoutAValidSignatureIsOfferedAsADownloadAndNeverInstalled)
-{
-    const QByteArray program = QByteArray("new program");
-    const struct {
-        const char* what;
-        std::function<void()> arrange;
-        FileSignature expected;
-        const char* reason;
-    } cases[] = {
-        {"unsigned",
-         [&] {
-             publish({{QStringLiteral("tvsim"), program}}, QStringLiteral("1.2.0"), false);
-         },
-         FileSignature::Missing, "has no signature"},
-        {"changed after signing",
-         [&] {
-             publish({{QStringLiteral("tvsim"), program}});
-             peer->put(folder + QStringLiteral("/tvsim"), "new progrAm");
-         },
-         FileSignature::Mismatch, "may have been altered"},
-        {"signed with another key",
-         [&] {
-             publish({{QStringLiteral("tvsim"), program}});
-             update->PublicKeyFile = update->InstallFolder + QStringLiteral("/../other.pub");
-             QFile::copy(platform::programFolder() + QStringLiteral("/tvsim-update-key.pem"), update->PublicKeyFile);
-         },
-         FileSignature::Mismatch, "may have been altered"},
-        {"a damaged signature",
-         [&] {
-             publish({{QStringLiteral("tvsim"), program}});
-             peer->put(folder + QStringLiteral("/tvsim.sig"), "short");
-         },
-         FileSignature::Malformed, "is damaged"},
-        {"no update key",
-         [&] {
-             publish({{QStringLiteral("tvsim"), program}});
-             update->PublicKeyFile = update->InstallFolder + QStringLiteral("/missing.pem");
-         },
-         FileSignature::KeyUnusable, "update key"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        folder = QStringLiteral("unverified%1").arg(++n);
-        update->URL = peer->url(folder + QStringLiteral("/TVMAXSIM2.INF"));
-        update->PublicKeyFile = peer->publicKeyFile();
-        events = RecordedEvents{};
-        events.allowRestart = true; // even when asked to, nothing unverified is installed
-        c.arrange();
-
-        EXPECT_FALSE(update->DoUpdate()) << c.what;
-        EXPECT_TRUE(events.failures.empty()) << c.what;
-        ASSERT_TRUE(events.download) << c.what;
-        ASSERT_EQ(events.download->Files.size(), 1);
-        EXPECT_EQ(events.download->Files.front().Signature, c.expected) << c.what;
-        EXPECT_FALSE(events.download->Verified());
-        EXPECT_TRUE(events.download->Reason().contains(QString::fromLatin1(c.reason)))
-            << c.what << ": " << events.download->Reason().toStdString();
-        EXPECT_EQ(updateFileBytesOf(events.download->Files.front().Path),
-                  updateFileBytesOf(peer->servedFile(folder + QStringLiteral("/tvsim"))))
-            << "the download is kept for the user";
-        EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("/tvsim"))) << c.what;
-        EXPECT_EQ(restarts, 0) << c.what;
-    }
 }
 
 TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
@@ -365,6 +337,235 @@ TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
         EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
         EXPECT_TRUE(QDir(install).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
         EXPECT_EQ(restarts, 0);
+    }
+}
+
+TEST_F(WebUpdateTest, TheUpdateInformationIsActedOnOnlyWhenItsSignatureVerifies)
+{
+    const QByteArray program("new program");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"no signature",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}}, QStringLiteral("1.2.0"), false);
+         },
+         "has no signature"},
+        {"a version changed after signing",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}});
+             const QByteArray signedText = updateFileBytesOf(peer->servedFile(informationFile()));
+             peer->put(informationFile(), QByteArray(signedText).replace("Version=1.2.0", "Version=99.0"));
+         },
+         "does not match"},
+        {"signed with another key",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}});
+             update->PublicKeyFile = platform::programFolder() + QStringLiteral("/tvsim-update-key.pem");
+         },
+         "does not match"},
+        {"a damaged signature",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}});
+             peer->put(informationFile() + QStringLiteral(".sig"), "short");
+         },
+         "is damaged"},
+        {"no update key",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}});
+             update->PublicKeyFile = install + QStringLiteral("/missing.pem");
+         },
+         "update key"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        useFolder(QStringLiteral("unsigned%1").arg(++n));
+        update->PublicKeyFile = peer->publicKeyFile();
+        c.arrange();
+
+        EXPECT_FALSE(update->NewVersionAvailable()) << c.what;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::SignatureError)}) << c.what;
+        EXPECT_TRUE(events.failures.front().second.contains(QString::fromLatin1(c.reason)))
+            << c.what << ": " << events.failures.front().second.toStdString();
+        EXPECT_TRUE(update->FileList().isEmpty()) << c.what << ": nothing of it is taken";
+
+        EXPECT_FALSE(update->DoUpdate()) << c.what;
+        EXPECT_TRUE(events.whatsNew.isEmpty()) << c.what;
+        EXPECT_TRUE(events.listed.isEmpty()) << c.what;
+        expectInstalledUnchanged({}, c.what);
+    }
+}
+
+TEST_F(WebUpdateTest, AFileIsInstalledOnlyUnderTheNameSizeAndHashTheInformationSigns)
+{
+    // A program and a library of one size: the one served in the other's place.
+    const QByteArray program = updateNoise(4096, 11);
+    const QByteArray library = updateNoise(4096, 12);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"the library served as the program", [&] { peer->put(folder + QStringLiteral("/tvsim"), library); }},
+        {"the program altered after signing",
+         [&] {
+             QByteArray altered = program;
+             altered[100] = char(altered[100] ^ 1);
+             peer->put(folder + QStringLiteral("/tvsim"), altered);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        useFolder(QStringLiteral("swapped%1").arg(++n));
+        putInstalled(QStringLiteral("tvsim"), "old program");
+        publish({{QStringLiteral("libpump.so"), library}, {QStringLiteral("tvsim"), program}});
+        c.arrange();
+
+        EXPECT_FALSE(update->DoUpdate()) << c.what;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::IncorrectSource)}) << c.what;
+        EXPECT_TRUE(events.failures.front().second.contains(QStringLiteral("tvsim")) &&
+                    events.failures.front().second.contains(QStringLiteral("SHA-256")))
+            << c.what << ": " << events.failures.front().second.toStdString();
+        EXPECT_FALSE(events.download) << c.what << ": no restart is offered";
+        EXPECT_FALSE(QFileInfo::exists(update->DownloadFolder + QStringLiteral("/tvsim"))) << c.what;
+        expectInstalledUnchanged({{QStringLiteral("tvsim"), "old program"}}, c.what);
+    }
+}
+
+TEST_F(WebUpdateTest, OnlyANewerVersionThanTheProgramsIsInstalled)
+{
+    const QByteArray oldProgram("the program of 1.0.0");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        WebUpdateStatus expected;
+        const char* reason;
+    } cases[] = {
+        {"an older signed program announced as 99.0",
+         [&] {
+             publish({{QStringLiteral("tvsim"), oldProgram}}, QStringLiteral("1.0.0"));
+             const QByteArray signedText = updateFileBytesOf(peer->servedFile(informationFile()));
+             peer->put(informationFile(), QByteArray(signedText).replace("Version=1.0.0", "Version=99.0"));
+         },
+         WebUpdateStatus::SignatureError, "does not match"},
+        {"the signed information of the running version",
+         [&] {
+             publish({{QStringLiteral("tvsim"), oldProgram}}, QStringLiteral("1.0"));
+         },
+         WebUpdateStatus::IncorrectSource, "version 1.0, which is not newer than this program's version 1.0.0"},
+        {"the signed information of an older version",
+         [&] {
+             publish({{QStringLiteral("tvsim"), oldProgram}}, QStringLiteral("0.9.12"));
+         },
+         WebUpdateStatus::IncorrectSource, "version 0.9.12, which is not newer"},
+        {"a program whose own version is unreadable",
+         [&] {
+             publish({{QStringLiteral("tvsim"), oldProgram}}, QStringLiteral("1.2.0"));
+             update->CurrentVersion = QStringLiteral("1.0-beta");
+         },
+         WebUpdateStatus::IncorrectSource, "\"1.0-beta\" is not a version number"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        useFolder(QStringLiteral("older%1").arg(++n));
+        update->CurrentVersion = QStringLiteral("1.0.0");
+        putInstalled(QStringLiteral("tvsim"), "the program of 1.0.0, running");
+        c.arrange();
+
+        EXPECT_FALSE(update->NewVersionAvailable()) << c.what;
+        events = RecordedEvents{};
+        EXPECT_FALSE(update->DoUpdate()) << c.what;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
+        EXPECT_TRUE(events.failures.front().second.contains(QString::fromLatin1(c.reason)))
+            << c.what << ": " << events.failures.front().second.toStdString();
+        EXPECT_TRUE(events.listed.isEmpty()) << c.what << ": no file is offered";
+        expectInstalledUnchanged({{QStringLiteral("tvsim"), "the program of 1.0.0, running"}}, c.what);
+    }
+}
+
+TEST_F(WebUpdateTest, NoUpdateReplacesTheUpdateKey)
+{
+    const QByteArray key = updateFileBytesOf(peer->publicKeyFile());
+    const QString names[] = {
+        QStringLiteral("tvsim-update-key.pem"),
+        QStringLiteral("TVSIM-Update-Key.PEM"),
+        QStringLiteral("tvsim-update-key.pem."),
+        QStringLiteral("./tvsim-update-key.pem"),
+        QStringLiteral("keys/../tvsim-update-key.pem"),
+        QStringLiteral("..\\tvsim-update-key.pem"),
+        QStringLiteral("signing.pub"), // the key the settings name
+        QStringLiteral("SIGNING.pub"),
+    };
+    int n = 0;
+    for (const QString& name : names) {
+        const std::string what = name.toStdString();
+        useFolder(QStringLiteral("key%1").arg(++n));
+        putInstalled(QStringLiteral("tvsim-update-key.pem"), key);
+        publish({{QStringLiteral("tvsim"), QByteArray("new program")}, {name, QByteArray("an attacker's key")}});
+
+        EXPECT_FALSE(update->NewVersionAvailable()) << what;
+        EXPECT_FALSE(update->DoUpdate()) << what;
+        ASSERT_FALSE(events.failures.empty()) << what;
+        for (const auto& [code, text] : events.failures) {
+            EXPECT_EQ(code, int32_t(WebUpdateStatus::IncorrectSource)) << what;
+            EXPECT_TRUE(text.contains(name.left(80))) << what << ": " << text.toStdString();
+        }
+        EXPECT_TRUE(events.listed.isEmpty()) << what;
+        expectInstalledUnchanged({{QStringLiteral("tvsim-update-key.pem"), key}}, what.c_str());
+        EXPECT_EQ(updateFileBytesOf(peer->publicKeyFile()), key);
+    }
+}
+
+TEST_F(WebUpdateTest, AnUpdateIsInstalledWholeOrNotAtAll)
+{
+    const std::map<QString, QByteArray> old = {{QStringLiteral("KSIMTV_REV.rtf"), "{\\rtf1 old history}"},
+                                               {QStringLiteral("libpump.so"), "old library"},
+                                               {QStringLiteral("tvsim"), "old program"}};
+    const auto failingRenameOver = [](const QString& failing) {
+        return [failing](const QString& from, const QString& to) {
+            if (QFileInfo(to).fileName() == failing)
+                return false;
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"the second rename fails", [&] { update->ReplaceFile = failingRenameOver(QStringLiteral("libpump.so")); }},
+        {"the last rename fails", [&] { update->ReplaceFile = failingRenameOver(QStringLiteral("tvsim")); }},
+        {"a folder stands where the second file goes",
+         [&] {
+             QFile::remove(install + QStringLiteral("/libpump.so"));
+             ASSERT_TRUE(QDir().mkpath(install + QStringLiteral("/libpump.so/inside")));
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        useFolder(QStringLiteral("whole%1").arg(++n));
+        for (const auto& [name, data] : old)
+            putInstalled(name, data);
+        update->ReplaceFile = {};
+        publish({{QStringLiteral("KSIMTV_REV.rtf"), "{\\rtf1 new history}"},
+                 {QStringLiteral("libpump.so"), "new library"},
+                 {QStringLiteral("tvsim"), "new program"}});
+        c.arrange();
+
+        EXPECT_FALSE(update->DoUpdate()) << c.what;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::FileReplaceError)}) << c.what;
+        const bool folderInTheWay = QFileInfo(install + QStringLiteral("/libpump.so")).isDir();
+        for (const auto& [name, data] : old) {
+            if (folderInTheWay && name == QStringLiteral("libpump.so"))
+                continue;
+            EXPECT_EQ(updateFileBytesOf(install + u'/' + name), data) << c.what << ": " << name.toStdString();
+            EXPECT_TRUE(QFileInfo(install + u'/' + name).isExecutable()) << c.what << ": the old permissions";
+        }
+        const QStringList present = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(present.size(), 3) << c.what << ": " << present.join(u' ').toStdString();
+        EXPECT_EQ(restarts, 0) << c.what;
+        QDir(install).removeRecursively();
+        QDir().mkpath(install);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "model/UnitInitialization.h"
 #include "platform/LinkOpener.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #ifdef TVSIM_TEST_WIDGETS
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
     // The program's temporary files (and its single-instance socket) stay the
     // test program's own, apart from other test programs running beside it.
     qputenv("TMPDIR", testing_support::scratchFolder().toLocal8Bit());
+    const QString runtime = testing_support::scratchFolder() + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 

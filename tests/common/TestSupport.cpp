@@ -25,4 +25,23 @@ void useFreshSettings()
     platform::SettingsStore::user().reload();
 }
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* name, const std::optional<QByteArray>& value)
+    : name_(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        old_ = qgetenv(name);
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (old_)
+        qputenv(name_, *old_);
+    else
+        qunsetenv(name_);
+}
+
 } // namespace testing_support

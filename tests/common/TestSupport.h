@@ -1,8 +1,10 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <ostream>
 
 namespace testing_support {
@@ -13,6 +15,19 @@ QString scratchFolder();
 QString sourceFolder();
 // Points the user's settings store at a fresh, empty file.
 void useFreshSettings();
+
+// Sets (or, with no value, removes) an environment variable until it goes.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const std::optional<QByteArray>& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
 
 } // namespace testing_support
 

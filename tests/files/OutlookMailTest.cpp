@@ -3,6 +3,7 @@
 
 #include "files/OutlookMail.h"
 #include "ReportTestSupport.h"
+#include "platform/MailAddress.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -66,7 +67,7 @@ TEST_F(OutlookMailTest, OnlyOnePlainAddressIsHandedOn)
         EXPECT_TRUE(arguments().isEmpty());
     }
     EXPECT_EQ(messages().first(), u"Error detected while sending mail [INVALID RECIPIENTS]"_qs);
-    EXPECT_TRUE(IsPlainMailAddress(u"first.last+pumps@plant-3.example.com"_qs));
+    EXPECT_TRUE(platform::IsPlainMailAddress(u"first.last+pumps@plant-3.example.com"_qs));
 }
 
 TEST_F(OutlookMailTest, FailuresOfTheMailCommandAreToldAsMapiResults)

@@ -28,6 +28,7 @@ const ReplayedTarget kReplayedTargets[] = {
     {"definition_file", fuzz::DefinitionFile},
     {"library_cache", fuzz::LibraryCache},
     {"cmp_file", fuzz::CmpFile},
+    {"report_template", fuzz::ReportTemplate},
 };
 
 void PrintTo(const ReplayedTarget& target, std::ostream* os)

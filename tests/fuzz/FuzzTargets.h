@@ -29,5 +29,7 @@ void DefinitionFile(const uint8_t* data, std::size_t size);
 void LibraryCache(const uint8_t* data, std::size_t size);
 // A Ctrlmate drive file: its scrambled header and a parameter list behind it.
 void CmpFile(const uint8_t* data, std::size_t size);
+// A report template read from a folder with pictures inside and outside it.
+void ReportTemplate(const uint8_t* data, std::size_t size);
 
 } // namespace fuzz

@@ -1,5 +1,6 @@
 #include "UpdateServerPeer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,4 +133,17 @@ bool UpdateServerPeer::sign(const QString& path) const
                     QStringLiteral("-inkey"), dir_.filePath(QStringLiteral("signing.key")), QStringLiteral("-in"), file,
                     QStringLiteral("-out"), file + QStringLiteral(".sig")},
                    nullptr);
+}
+
+QString UpdateServerPeer::fileSection(int number, const QString& name, const QByteArray& data,
+                                      const QString& description)
+{
+    QString section = QStringLiteral("[File%1]\nName=%2\nSize=%3\nSHA256=%4\n")
+                          .arg(number)
+                          .arg(name)
+                          .arg(data.size())
+                          .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()));
+    if (!description.isEmpty())
+        section += QStringLiteral("Description=%1\n").arg(description);
+    return section;
 }

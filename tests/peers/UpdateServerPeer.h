@@ -38,6 +38,9 @@ public:
     QString servedFile(const QString& path) const;
     // Writes <path>.sig beside a served file, signed with the run's key (openssl); false when openssl fails.
     bool sign(const QString& path) const;
+    // The [File<number>] section of an update information file for these bytes, with their size and SHA-256.
+    static QString fileSection(int number, const QString& name, const QByteArray& data,
+                               const QString& description = QString());
 
 private:
     bool openssl(const QStringList& arguments, QString* error) const;

@@ -91,6 +91,54 @@ TEST_F(LinkOpenerTest, OnlyWebMailAndProgramFilesPass)
     }
 }
 
+// A mailto link keeps its one address, its subject and its body; every other
+// header it names is dropped, and a link that would reach further is refused.
+TEST_F(LinkOpenerTest, MailLinksKeepOneAddressASubjectAndABody)
+{
+    const struct {
+        const char* target;
+        const char* expected; // empty: refused
+    } rows[] = {
+        {"mailto:support@korvane.example?subject=Pump%20drive&body=Hello", //
+         "mailto:support@korvane.example?subject=Pump%20drive&body=Hello"},
+        {"mailto:support@korvane.example?body=Line%201%0D%0ALine%202", // line breaks belong in a body
+         "mailto:support@korvane.example?body=Line%201%0D%0ALine%202"},
+        {"MAILTO:support@korvane.example?Subject=A%26B%3DC", "mailto:support@korvane.example?subject=A%26B%3DC"},
+        {"mailto:support@korvane.example?subject=first&subject=second", //
+         "mailto:support@korvane.example?subject=first"},
+        {"mailto:support%40korvane.example", "mailto:support@korvane.example"},
+        {"mailto:support@korvane.example#part", "mailto:support@korvane.example"},
+        {"mailto:support@korvane.example?cc=boss@example.test&bcc=spy@example.test&attach=/etc/shadow",
+         "mailto:support@korvane.example"},
+        {"mailto:support@korvane.example?subject=Hi&attachment=%2Fetc%2Fshadow&body=x",
+         "mailto:support@korvane.example?subject=Hi&body=x"},
+        {"mailto:support@korvane.example?to=spy@example.test&in-reply-to=x&x-header=1",
+         "mailto:support@korvane.example"},
+        {"mailto:support@korvane.example?subject=Hi%0D%0ABcc:%20spy@example.test", ""},
+        {"mailto:support@korvane.example?subject=Hi%0ABcc:%20spy@example.test", ""},
+        {"mailto:support@korvane.example?subject=Hi%0DBcc:%20spy@example.test", ""},
+        {"mailto:support@korvane.example?subject=Hi%E2%80%A8Bcc:%20spy@example.test", ""},
+        {"mailto:support@korvane.example?subject=Hi\nBcc: spy@example.test", ""},
+        {"mailto:support@korvane.example,spy@example.test", ""},
+        {"mailto:support@korvane.example%2Cspy@example.test", ""},
+        {"mailto:support@korvane.example;spy@example.test", ""},
+        {"mailto:support@korvane.example%0ABcc:spy@example.test", ""},
+        {"mailto:Support%20%3Csupport@korvane.example%3E", ""},
+        {"mailto:--attach=/etc/shadow", ""},
+        {"mailto:-oProxyCommand@example.test", ""},
+        {"mailto://support@korvane.example", ""},
+        {"mailto:?to=support@korvane.example", ""},
+        {"mailto:no-address", ""},
+    };
+    for (const auto& r : rows) {
+        const std::optional<QUrl> url = platform::CheckedLinkUrl(QString::fromLatin1(r.target), program);
+        if (*r.expected == 0)
+            EXPECT_FALSE(url) << r.target << " -> " << url->toString(QUrl::FullyEncoded).toStdString();
+        else
+            EXPECT_EQ(url ? url->toString(QUrl::FullyEncoded) : QString(), QString::fromLatin1(r.expected)) << r.target;
+    }
+}
+
 TEST_F(LinkOpenerTest, OpeningHandsOnlyCheckedUrlsToTheDesktop)
 {
     EXPECT_TRUE(platform::OpenLink("guide.pdf", program));

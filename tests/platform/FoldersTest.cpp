@@ -1,0 +1,89 @@
+#include "platform/Folders.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::ScopedEnvironmentVariable;
+
+constexpr uid_t kOtherUser = 65534;
+
+// A system temporary folder and a runtime folder of the test's own.
+struct RuntimeFolderCase {
+    const char* what;
+    bool runtimeSet;
+    mode_t runtimeMode;
+    bool runtimeOfOtherUser;
+    bool runtimeIsLink;
+    bool tempFolderOfOtherUser;
+    const char* expected; // "runtime", "temp" or "none"
+};
+
+class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolderCase> {};
+
+TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
+{
+    const RuntimeFolderCase& c = GetParam();
+    if ((c.runtimeOfOtherUser || c.tempFolderOfOtherUser) && getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString systemTemp = base.path() + QStringLiteral("/tmp");
+    const QString runtimeFolder = base.path() + QStringLiteral("/run");
+    const QString tempFolder = systemTemp + QStringLiteral("/tvsim-") + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(systemTemp));
+    ASSERT_EQ(chmod(QFile::encodeName(systemTemp).constData(), 01777), 0);
+    ASSERT_TRUE(QDir().mkpath(runtimeFolder));
+    ASSERT_EQ(chmod(QFile::encodeName(runtimeFolder).constData(), c.runtimeMode), 0);
+    if (c.runtimeOfOtherUser) {
+        ASSERT_EQ(chown(QFile::encodeName(runtimeFolder).constData(), kOtherUser, kOtherUser), 0);
+    }
+    QString runtimeVariable = runtimeFolder;
+    if (c.runtimeIsLink) {
+        runtimeVariable = base.path() + QStringLiteral("/run-link");
+        ASSERT_TRUE(QFile::link(runtimeFolder, runtimeVariable));
+    }
+    if (c.tempFolderOfOtherUser) {
+        ASSERT_TRUE(QDir().mkpath(tempFolder));
+        ASSERT_EQ(chown(QFile::encodeName(tempFolder).constData(), kOtherUser, kOtherUser), 0);
+    }
+
+    const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
+    const ScopedEnvironmentVariable runtime(
+        "XDG_RUNTIME_DIR", c.runtimeSet ? std::optional<QByteArray>(QFile::encodeName(runtimeVariable)) : std::nullopt);
+    QString whyNot;
+    const QString folder = platform::privateRuntimeFolder(&whyNot);
+
+    const QString expected = QString::fromLatin1(c.expected);
+    if (expected == QStringLiteral("runtime"))
+        EXPECT_EQ(folder, runtimeFolder);
+    else if (expected == QStringLiteral("temp"))
+        EXPECT_EQ(folder, tempFolder);
+    else {
+        EXPECT_EQ(folder, QString());
+        EXPECT_TRUE(whyNot.contains(tempFolder)) << whyNot.toStdString();
+    }
+    EXPECT_NE(folder, systemTemp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrivateRuntimeFolder,
+    ::testing::Values(RuntimeFolderCase{"own", true, 0700, false, false, false, "runtime"},
+                      RuntimeFolderCase{"unset", false, 0700, false, false, false, "temp"},
+                      RuntimeFolderCase{"open_to_group", true, 0750, false, false, false, "temp"},
+                      RuntimeFolderCase{"open_to_all", true, 0777, false, false, false, "temp"},
+                      RuntimeFolderCase{"of_another_user", true, 0700, true, false, false, "temp"},
+                      RuntimeFolderCase{"a_link", true, 0700, false, true, false, "temp"},
+                      RuntimeFolderCase{"unset_and_temp_taken", false, 0700, false, false, true, "none"},
+                      RuntimeFolderCase{"foreign_and_temp_taken", true, 0700, true, false, true, "none"}),
+    [](const ::testing::TestParamInfo<RuntimeFolderCase>& info) { return std::string(info.param.what); });
+
+} // namespace
