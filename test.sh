@@ -8,7 +8,7 @@ scripts/install-deps
 jobs=$(nproc)
 # Unity builds (sources compiled in batches) keep a clean build fast; names in
 # anonymous namespaces must therefore be unique within a target.
-unity="-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16"
+unity="-DTVSIM_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD=OFF"
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $unity >/dev/null

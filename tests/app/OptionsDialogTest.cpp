@@ -36,16 +36,19 @@ protected:
     {
         testing_support::useFreshSettings();
         reg.setPath(kSetupKeyPath);
+        // The list the tests before left stays theirs and comes back afterwards.
+        savedDatabaseSeries = Database_Series;
+        savedDatabaseSeriesCount = Database_Series_Count;
+        savedProductSeries = Product_Series;
+        savedProductSeriesCount = Product_Series_Count;
     }
     void TearDown() override
     {
         dialog.reset();
-        for (int32_t i = 1; i <= Database_Series_Count; ++i)
-            Database_Series[i] = nullptr;
-        Database_Series_Count = 0;
-        for (int32_t i = 1; i <= Product_Series_Count; ++i)
-            Product_Series[i] = nullptr;
-        Product_Series_Count = 0;
+        Database_Series = savedDatabaseSeries;
+        Database_Series_Count = savedDatabaseSeriesCount;
+        Product_Series = savedProductSeries;
+        Product_Series_Count = savedProductSeriesCount;
     }
 
     void databases(std::initializer_list<std::tuple<const char*, const char*, bool>> rows)
@@ -96,6 +99,10 @@ protected:
     TReg reg;
     std::unique_ptr<TPSetup> dialog;
     std::vector<std::unique_ptr<Database_Record>> databaseRecords;
+    decltype(Database_Series) savedDatabaseSeries;
+    int32_t savedDatabaseSeriesCount = 0;
+    decltype(Product_Series) savedProductSeries;
+    int32_t savedProductSeriesCount = 0;
     QStringList helpTopics;
     int proxyShown = 0;
     bool proxyNotification = false;

@@ -54,7 +54,8 @@ TEST_P(LinkLoss, ARequestEndsSoonAfterTheMediumGoes)
     QElapsedTimer clock;
     qint64 lostAt = -1;
     constexpr int kLossAfterMs = 300;
-    QTimer::singleShot(kLossAfterMs, [&] {
+    QObject lossTimerScope; // a request that ends early leaves no loss pending for later tests
+    QTimer::singleShot(kLossAfterMs, &lossTimerScope, [&] {
         lostAt = clock.elapsed();
         rig.loseMedium();
     });

@@ -14,6 +14,11 @@ QString scratchFolder()
     return dir.path();
 }
 
+QString sourceFolder()
+{
+    return QStringLiteral(TVSIM_TEST_SOURCE_FOLDER);
+}
+
 void useFreshSettings()
 {
     QFile::remove(platform::SettingsStore::user().fileName());

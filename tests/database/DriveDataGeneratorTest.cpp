@@ -134,8 +134,7 @@ TEST(DriveDataGenerator, RefusesInconsistentSourcesAndSaysWhere)
 
 TEST(DriveDataGenerator, TheSameSourceGivesTheSameSql)
 {
-    const QString shipped =
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/drive-database/STD.tvdb"));
+    const QString shipped = testing_support::sourceFolder() + QStringLiteral("/data/drive-database/STD.tvdb");
     const GeneratorRun first = generate(shipped);
     const GeneratorRun second = generate(shipped);
     ASSERT_EQ(first.exitCode, 0) << qPrintable(first.errors);

@@ -2,6 +2,7 @@
 // (series TVP, version 1013) for a drive of that series built by hand.
 
 #include "ProjectFileTestSupport.h"
+#include "TestSupport.h"
 
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
@@ -254,7 +255,7 @@ TEST_F(BackupExport, TheArchiveHoldsTheBackupListOfTheReferenceFile)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, u"CM10 Backup.xml"_qs);
     const QByteArray expected =
-        fileBytes(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/CM10 Backup.xml")));
+        fileBytes(testing_support::sourceFolder() + QStringLiteral("/tests/files/data/CM10 Backup.xml"));
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(entries[0].second, expected);
     // Nothing is left beside the archive.

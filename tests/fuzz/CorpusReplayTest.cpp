@@ -3,6 +3,7 @@
 // test run, with or without a fuzzer at hand.
 
 #include "FuzzSupport.h"
+#include "TestSupport.h"
 #include "FuzzTargets.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ class CorpusReplay : public ::testing::TestWithParam<ReplayedTarget>
 TEST_P(CorpusReplay, EveryKeptInputRunsThrough)
 {
     fuzz::EnsureApplication();
-    const QString root = QStringLiteral(TVSIM_FUZZ_DATA_DIR);
+    const QString root = testing_support::sourceFolder() + QStringLiteral("/tests/fuzz");
     const QString name = QString::fromLatin1(GetParam().name);
     const QStringList corpus = inputsOf(root + QStringLiteral("/corpus/") + name);
     EXPECT_FALSE(corpus.isEmpty()) << "no corpus for " << GetParam().name;

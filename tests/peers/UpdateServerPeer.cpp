@@ -1,6 +1,7 @@
 #include "UpdateServerPeer.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,8 +75,10 @@ bool UpdateServerPeer::start(QString* error)
                    {QStringLiteral(TVSIM_UPDATE_SERVER_SCRIPT), QStringLiteral("--root"), dir_.filePath("www"),
                     QStringLiteral("--cert"), dir_.filePath("server.pem"), QStringLiteral("--key"),
                     dir_.filePath("server.key"), QStringLiteral("--user"), user_});
+    // Python starts slowly on a loaded machine; the wait ends as soon as the port is printed.
     QByteArray line;
-    while (!line.contains('\n') && server_->waitForReadyRead(10000))
+    QDeadlineTimer deadline(60000);
+    while (!line.contains('\n') && server_->waitForReadyRead(int(deadline.remainingTime())))
         line += server_->readAllStandardOutput();
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^PORT (\\d+)")).match(QString::fromLatin1(line));

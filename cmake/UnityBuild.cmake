@@ -1,0 +1,87 @@
+# Unity builds: each target's C++ sources compiled in batches, one file of
+# includes a batch. CMake's own batch files include the sources by their
+# absolute paths, so they differ between two clones and ccache must run the
+# preprocessor to find them in its cache; ours name each source by its path
+# relative to the batch file, which reads the same in every clone of the same
+# layout, so a second clone hits the cache directly.
+#
+# Names in anonymous namespaces must be unique within a target.
+
+option(TVSIM_UNITY_BUILD "Compile each target's sources in batches" OFF)
+set(TVSIM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources in one batch of a unity build")
+
+function(tvsim_unity_build target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(batch_dir ${binary_dir}/CMakeFiles/${target}.dir/batches)
+
+  set(members)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    get_source_file_property(generated ${path} TARGET_DIRECTORY ${target} GENERATED)
+    if(generated OR NOT EXISTS ${path})
+      continue()
+    endif()
+    list(APPEND members ${path})
+  endforeach()
+  list(LENGTH members count)
+  if(count LESS 2)
+    return()
+  endif()
+
+  set(batches)
+  set(content)
+  set(in_batch 0)
+  set(index 0)
+  foreach(path IN LISTS members)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${batch_dir} OUTPUT_VARIABLE relative)
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL TVSIM_UNITY_BATCH_SIZE)
+      list(APPEND batches "${content}")
+      set(content)
+      set(in_batch 0)
+    endif()
+  endforeach()
+  if(content)
+    list(APPEND batches "${content}")
+  endif()
+
+  set(batch_files)
+  foreach(content IN LISTS batches)
+    set(file ${batch_dir}/batch_${index}.cpp)
+    # Written only when it changes, so that a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    list(APPEND batch_files ${file})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_source_files_properties(${members} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batch_files})
+endfunction()
+
+# Every target of the folder and the folders below it.
+function(tvsim_unity_build_all directory)
+  if(NOT TVSIM_UNITY_BUILD)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    tvsim_unity_build(${target})
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    tvsim_unity_build_all(${subdirectory})
+  endforeach()
+endfunction()
