@@ -71,6 +71,7 @@ public:
     std::function<void(const QString& Topic)> Help; // the main window's help
     std::function<QString()> DriveText;             // the main window's drive label
     std::function<QString()> ProjectFileTitle;      // the active project's file name without folder
+    int RefreshIntervalMs = kMonitorRefreshIntervalMs; // between two refreshes of the live loop
 
     // ---- events
     void FormShow();

@@ -35,6 +35,11 @@ protected:
     bool open(TOprPanelLogic& logic);
     // Lets events run (the control timer's cycles, the motor's ramp) until the condition holds.
     bool waitFor(const std::function<bool()>& condition, int ms = 8000);
+    // Lets events run for the time given (to show that nothing more comes).
+    void letRun(int ms);
+    // Makes the fixture's link form the program's and drive 1 the active drive,
+    // where the monitor panel and the drive control window look for them, until the test ends.
+    void useAsProgramLink();
 
     static int32_t index(const char* number) { return parameterIndex(QString::fromLatin1(number)); }
     uint16_t reg(uint16_t address) const { return drive.registers.value(address); }
@@ -53,4 +58,7 @@ protected:
     std::unique_ptr<emu::SocatPair> cable;
     std::unique_ptr<emu::RtuEmulatorPort> port;
     Project_Tabs_Type savedProjectStatus_{};
+    TDrive_Select_Serial_Setup* savedLinkForm_ = nullptr;
+    int32_t savedActiveDrive_ = 0;
+    bool programLink_ = false;
 };

@@ -92,10 +92,7 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
 {
     ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
     options.OPR_STOP_ON_CLOSE = true;
-    TDrive_Select_Serial_Setup* const savedLinkForm = Drive_Select_Serial_Setup;
-    const int32_t savedActive = Active_Drive_Record;
-    Drive_Select_Serial_Setup = form.get();
-    Active_Drive_Record = 1;
+    useAsProgramLink();
     {
         TMonitorPanel panel([this] { return &form->Link; });
         panel.DriveControl = DriveControlCalls();
@@ -128,8 +125,6 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
         delete OprPanelForm;
     }
     EXPECT_EQ(OprPanelForm, nullptr);
-    Drive_Select_Serial_Setup = savedLinkForm;
-    Active_Drive_Record = savedActive;
 }
 
 TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
