@@ -14,6 +14,7 @@
 #include "model/DriveRecords.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -274,19 +275,24 @@ TEST_F(DriveControlClosing, OpensAgainFromTheMonitorPanelAfterClosing)
 
 TEST_F(DriveControlClosing, TheCycleKeepsItsPeriodWhenTheMetersStop)
 {
+    // Each cycle writes the command word back once (its keep-alive): the times between those writes.
+    QVector<qint64> writtenAt;
+    QElapsedTimer clock;
+    clock.start();
+    motion->log = [&](const QString&) { writtenAt << clock.elapsed(); };
     ASSERT_TRUE(startMeters());
     TOprPanelForm* w = openFromPanel(TOprPanelLogic::kControlIntervalMs);
     ASSERT_TRUE(w);
     ASSERT_TRUE(waitFor([&] { return w->btnOn->isEnabled(); }));
     ASSERT_TRUE(stopMeters());
-    // Each cycle writes the command word back once (its keep-alive).
-    constexpr int kSpanMs = 5 * TOprPanelLogic::kControlIntervalMs;
-    const qsizetype mark = motion->commandWords.size();
-    letRun(kSpanMs);
-    const qsizetype cycles = motion->commandWords.size() - mark;
-    EXPECT_GE(cycles, 1);
-    EXPECT_LE(cycles, kSpanMs / TOprPanelLogic::kControlIntervalMs + 1);
+    const qsizetype from = writtenAt.size();
+    ASSERT_TRUE(waitFor([&] { return writtenAt.size() >= from + 4; }));
     key(w, Qt::Key_Escape);
+    // A timer may fire a little early; a cycle without its pause comes far sooner.
+    constexpr qint64 kShortestGapMs = TOprPanelLogic::kControlIntervalMs * 9 / 10;
+    for (qsizetype i = from + 1; i < writtenAt.size(); ++i)
+        EXPECT_GE(writtenAt[i] - writtenAt[i - 1], kShortestGapMs) << "between cycles " << i - 1 << " and " << i;
+    motion->log = nullptr;
 }
 
 } // namespace

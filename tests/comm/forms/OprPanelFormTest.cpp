@@ -19,8 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -149,6 +153,32 @@ TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
     RegisterSetupOptions(nullptr);
     delete WarningForm;
     WarningForm = nullptr;
+}
+
+// Run at 100 % and, as a test of its own, at 150 % scale (QT_SCALE_FACTOR),
+// where the offscreen screen is too short for the whole text.
+TEST(DriveControlWarningWindow, EveryParagraphShowsWholeBelowItsHeading)
+{
+    TWarningForm f;
+    f.show();
+    QCoreApplication::processEvents();
+    const QList<QLabel*> paragraphs = f.Paragraphs->widget()->findChildren<QLabel*>();
+    ASSERT_EQ(paragraphs.size(), 13);
+    int below = 0;
+    for (QLabel* p : paragraphs) {
+        SCOPED_TRACE(p->text().left(40).toStdString());
+        EXPECT_GE(p->height(), p->heightForWidth(p->width()));
+        EXPECT_GE(p->y(), below);
+        below = p->geometry().bottom() + 1;
+    }
+    // The text scrolls rather than push the window off the screen; the box and the buttons always show.
+    EXPECT_LE(f.frameGeometry().height(), f.screen()->availableGeometry().height());
+    const QScrollBar* bar = f.Paragraphs->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, below > f.Paragraphs->viewport()->height());
+    for (QWidget* w : {static_cast<QWidget*>(f.cbShowWarning), static_cast<QWidget*>(f.btnAccept),
+                       static_cast<QWidget*>(f.btnCancel)})
+        EXPECT_TRUE(f.rect().contains(w->geometry())) << w->objectName().toStdString();
+    EXPECT_GE(f.cbShowWarning->y(), f.Paragraphs->geometry().bottom());
 }
 
 } // namespace
