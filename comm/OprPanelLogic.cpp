@@ -94,6 +94,9 @@ bool TOprPanelLogic::bindingHolds() const
 
 void TOprPanelLogic::bind()
 {
+    // A stop the last closing still owes goes to the drive it was for, before anything else.
+    if (stopOwed_ && Services.Link && !Services.Link->SerialLockout)
+        stop_motor(false);
     boolClosingOperator = false;
     stopOwed_ = stopAfterCycle_ = false;
     closingWatch_.stop();

@@ -102,6 +102,7 @@ TOprPanelServices DriveControlFixture::services()
 bool DriveControlFixture::open(TOprPanelLogic& logic)
 {
     logic.Services = services();
+    logic.ControlTimer.setInterval(kTestControlIntervalMs);
     if (!logic.ShowDigitalOperatorForm(1, 1))
         return false;
     logic.FormShow();

@@ -19,6 +19,9 @@
 
 enum class ControlMedium { Tcp, Rtu };
 
+// The control cycle's pause in the tests that do not look at it: they wait for its results.
+constexpr int kTestControlIntervalMs = 10;
+
 class DriveControlFixture : public CommFixture
 {
 protected:
@@ -31,7 +34,8 @@ protected:
     bool connectDrive(ControlMedium medium, const QString& extra = {});
     // The services of the drive link form.
     TOprPanelServices services();
-    // Opens the drive control on drive 1 as the window does and waits for a cycle after showing.
+    // Opens the drive control on drive 1 as the window does (with the tests' pause between
+    // cycles) and waits for a cycle after showing.
     bool open(TOprPanelLogic& logic);
     // Lets events run (the control timer's cycles, the motor's ramp) until the condition holds.
     bool waitFor(const std::function<bool()>& condition, int ms = 8000);

@@ -65,9 +65,9 @@ void closeByTitleBar(QWidget* w)
     w->windowHandle()->close();
 }
 
-// The periods of the control cycle and of the panel's live loop, shortened
+// The pauses of the control cycle and of the panel's live loop, shortened
 // (the period itself is looked at with the window's own).
-constexpr int kControlMs = 20;
+constexpr int kControlMs = 2 * kTestControlIntervalMs;
 constexpr int kRefreshMs = 100;
 // Time enough for a cycle that still ran to write.
 constexpr int kQuietMs = 3 * kControlMs + 50;

@@ -58,6 +58,7 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
     options.OPR_STOP_ON_CLOSE = true;
     TOprPanelForm w;
     w.Logic.Services = services();
+    w.Logic.ControlTimer.setInterval(kTestControlIntervalMs);
     w.ShowDigitalOperatorForm(1, 1, false);
     ASSERT_TRUE(w.isVisible());
     EXPECT_TRUE(Operator_Panel_Active);
@@ -100,6 +101,7 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
     {
         TMonitorPanel panel([this] { return &form->Link; });
         panel.DriveControl = DriveControlCalls();
+        panel.RefreshIntervalMs = 100;
         panel.show();
         ASSERT_TRUE(panel.DigitalOperatorControl->isEnabled());
         QComboBox* signal = panel.Meters[1].MonSig;
@@ -111,6 +113,7 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
         panel.DigitalOperatorControl->trigger();
         ASSERT_TRUE(waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }));
         TOprPanelForm& w = *OprPanelForm;
+        w.Logic.ControlTimer.setInterval(kTestControlIntervalMs);
         EXPECT_EQ(w.parentWidget(), &panel);
         ASSERT_TRUE(waitFor([&] { return w.btnOn->isEnabled(); }));
         w.btnOn->click();
