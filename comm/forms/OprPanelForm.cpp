@@ -188,6 +188,8 @@ TOprPanelForm::~TOprPanelForm()
 {
     if (OprPanelForm == this)
         OprPanelForm = nullptr;
+    // The entry field loses its focus as the widgets go; the logic is gone by then.
+    disconnect(RefEdit, nullptr, this, nullptr);
 }
 
 void TOprPanelForm::showState()

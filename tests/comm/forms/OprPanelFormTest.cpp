@@ -134,6 +134,22 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
     EXPECT_EQ(OprPanelForm, nullptr);
 }
 
+// The entry field loses its focus while the window is destroyed (the program
+// closing): what it says then must not reach the window's logic, already gone
+// (the sanitizers see it).
+TEST(DriveControlWindowLifetime, GoesWithTheEntryFieldFocused)
+{
+    auto* w = new TOprPanelForm;
+    w->show();
+    w->activateWindow();
+    w->Logic.Display.ControlsEnabled = true; // control from the PC: the field takes input
+    w->showState();
+    w->RefEdit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->RefEdit->hasFocus());
+    delete w;
+}
+
 TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
 {
     TPSetupOptions options;
