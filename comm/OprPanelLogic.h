@@ -163,9 +163,9 @@ private:
     void closingWatchTimer();
 
     bool stopAfterCycle_ = false;
-    bool shown_ = false;     // between FormShow and FormClose
-    bool stopOwed_ = false;  // closing owes the stop of the option
-    bool stopping_ = false;  // the closing stop is being written
+    bool shown_ = false;    // between FormShow and FormClose
+    bool stopOwed_ = false; // closing owes the stop of the option
+    bool stopping_ = false; // the closing stop is being written
     TDriveLink* boundLink_ = nullptr;
     uint32_t boundSession_ = 0;
     comm_setup_record boundSetup_;

@@ -12,10 +12,10 @@
 #include "platform/MainWindowHandle.h"
 #include "platform/uHelp.h"
 
-#include <QHideEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -14,9 +14,9 @@
 #include "model/DriveRecords.h"
 
 #include <QAction>
-#include <QElapsedTimer>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,8 +147,9 @@ TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWit
         for (const bool stopOnClose : {false, true}) {
             SCOPED_TRACE(std::string(nameOf(way)) + (stopOnClose ? ", stop on close" : ", keep running"));
             options.OPR_STOP_ON_CLOSE = stopOnClose;
-            if (!form->Link.COMM_OPEN)
+            if (!form->Link.COMM_OPEN) {
                 ASSERT_TRUE(connectProjectDrive());
+            }
             if (!panel->isVisible())
                 showPanel();
             std::unique_ptr<TMainform1> main;
@@ -172,8 +173,9 @@ TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWit
                 w->Logic.ControlTimer.setInterval(kControlMs);
                 EXPECT_EQ(w->parentWidget(), main.get());
             } else {
-                if (way == Closing::EscapeWhileMetersRun)
+                if (way == Closing::EscapeWhileMetersRun) {
                     ASSERT_TRUE(startMeters());
+                }
                 w = openFromPanel();
                 ASSERT_TRUE(w) << "Drive Control opens from the monitor panel";
             }
@@ -208,8 +210,9 @@ TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWit
                 EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
             else
                 EXPECT_TRUE(motion->running());
-            if (Monitor_Panel_Active)
+            if (Monitor_Panel_Active) {
                 ASSERT_TRUE(stopMeters());
+            }
             if (main) {
                 // The main window closed the project: a new one on a fresh test drive.
                 main.reset();
