@@ -108,6 +108,8 @@ public:
     // ---- transport
     bool open_communications();
     bool close_communications();
+    // Changes with every open and close: a drive reached under one value is the drive the link reached then.
+    uint32_t Session() const { return session_; }
     bool DriveGoOnline();
     void Initialize_Comm();
     bool Send_Frame(const QByteArray& Frame);
@@ -198,6 +200,10 @@ public:
     void IPPORT_ASYNCWsConnect();
     void IPPORT_ASYNCWsDisconnect();
 
+signals:
+    // close_communications is about to close the link; the medium is still open.
+    void closing();
+
 private:
     struct Request;
     enum class Verdict { SendAgain = 0, Accepted = 1, Ignored = 2, Failed = 3 };
@@ -238,5 +244,6 @@ private:
     Verdict lastVerdict_ = Verdict::Failed;
     bool exceptionAnswered_ = false; // the last attempt got an exception reply
     bool closing_ = false;
+    uint32_t session_ = 0;
     bool mediumLost_ = false; // the medium went away during the running request
 };

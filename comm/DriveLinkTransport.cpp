@@ -139,11 +139,14 @@ bool TDriveLink::open_communications()
     COMM_OPEN = true;
     Communication_Setup.Online_Active = true;
     Communication_Strength_Index = 20;
+    ++session_;
     return true;
 }
 
 bool TDriveLink::close_communications()
 {
+    emit closing();
+    ++session_;
     COMM_OPEN = false;
     boolHardTerminateCommunication = false;
     closing_ = true;

@@ -48,11 +48,23 @@ MON_Rec* monitorAt(Drive_Prm_Array& d, int32_t index)
     return index >= 1 && index <= std::min(d.Number_of_Monitors, kMaxMonitors) ? d.Monitors[index] : nullptr;
 }
 
+// Whether two setups reach the same drive: the medium, its port and the station.
+bool sameDrive(const comm_setup_record& a, const comm_setup_record& b)
+{
+    const auto station = [](const comm_setup_record& s, const Bounded<QString, 0, 8>& list) {
+        return s.IP_Selection >= 0 && s.IP_Selection <= 8 ? list[s.IP_Selection] : QString();
+    };
+    return a.protocol == b.protocol && a.Serial_Medium == b.Serial_Medium && a.Comport == b.Comport &&
+           a.Serial_Address == b.Serial_Address && a.Serial_Address2 == b.Serial_Address2 &&
+           a.Address_Offset == b.Address_Offset && a.IP_Selection == b.IP_Selection &&
+           station(a, a.IP_Address) == station(b, b.IP_Address) && station(a, a.IP_Port) == station(b, b.IP_Port);
+}
+
 } // namespace
 
 TOprPanelLogic::TOprPanelLogic(QObject* parent) : QObject(parent)
 {
-    ControlTimer.setInterval(100);
+    ControlTimer.setInterval(kControlIntervalMs);
     MsgTimer.setInterval(500);
     connect(&ControlTimer, &QTimer::timeout, this, &TOprPanelLogic::ControlTimerTimer);
     connect(&MsgTimer, &QTimer::timeout, this, &TOprPanelLogic::MsgTimerTimer);
@@ -60,10 +72,51 @@ TOprPanelLogic::TOprPanelLogic(QObject* parent) : QObject(parent)
     connect(&closingWatch_, &QTimer::timeout, this, &TOprPanelLogic::closingWatchTimer);
 }
 
+TOprPanelLogic::~TOprPanelLogic()
+{
+    // A window destroyed while shown takes its cycle with it.
+    if (shown_)
+        Operator_Panel_Active = false;
+}
+
 bool TOprPanelLogic::online() const
 {
     return Services.Link && IsValidDriveNumber(Private_Drive_Record) &&
            DriveRecord(Private_Drive_Record).Comm_setup.Online_Active;
+}
+
+bool TOprPanelLogic::bindingHolds() const
+{
+    return boundLink_ && Services.Link == boundLink_ && boundLink_->Session() == boundSession_ &&
+           IsValidDriveNumber(Private_Drive_Record) &&
+           sameDrive(DriveRecord(Private_Drive_Record).Comm_setup, boundSetup_);
+}
+
+void TOprPanelLogic::bind()
+{
+    // A stop the last closing still owes goes to the drive it was for, before anything else.
+    if (stopOwed_ && Services.Link && !Services.Link->SerialLockout)
+        stop_motor(false);
+    boolClosingOperator = false;
+    stopOwed_ = stopAfterCycle_ = false;
+    closingWatch_.stop();
+    disconnect(linkClosing_);
+    boundLink_ = Services.Link;
+    boundSession_ = boundLink_ ? boundLink_->Session() : 0;
+    boundSetup_ = DriveRecord(Private_Drive_Record).Comm_setup;
+    // The stop of the option still reaches the drive before the link closes.
+    if (boundLink_)
+        linkClosing_ = connect(boundLink_, &TDriveLink::closing, this, &TOprPanelLogic::requestClose);
+}
+
+void TOprPanelLogic::requestClose()
+{
+    if (!shown_)
+        return;
+    if (CloseWindow)
+        CloseWindow();
+    else
+        FormClose();
 }
 
 void TOprPanelLogic::changed()
@@ -131,6 +184,7 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
     }
     WordReferenceSourceSettingOld = static_cast<uint16_t>(d.Parameters[intReferenceIndex]->Actual_Value.Value());
     WordReferenceSourceSequenceOld = static_cast<uint16_t>(d.Parameters[intSequenceIndex]->Actual_Value.Value());
+    bind();
     setReferenceUnits();
     if (online())
         send_tuning_command(1003, 6, 1, false);
@@ -201,7 +255,6 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
         changed();
         return false;
     }
-    ControlTimer.setInterval(100);
     ControlTimer.start();
     changed();
     return true;
@@ -212,9 +265,11 @@ void TOprPanelLogic::FormShow()
     boolSwitchControlOn = boolSwitchControlOff = false;
     boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
     boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
-    stopAfterCycle_ = false;
+    stopAfterCycle_ = stopOwed_ = false;
     closingWatch_.stop();
-    Display.OnEnabled = Display.OffEnabled = false;
+    shown_ = true;
+    // The keys wait for a cycle to say again that control is from the PC.
+    Display.OnEnabled = Display.OffEnabled = Display.ControlsEnabled = false;
     Display.KeyPressed.fill(false);
     Display.SyncVisible = false;
     MsgTimer.start();
@@ -224,40 +279,37 @@ void TOprPanelLogic::FormShow()
 
 void TOprPanelLogic::FormClose()
 {
+    if (!shown_)
+        return;
+    shown_ = false;
     boolClosingOperator = true;
     Operator_Panel_Active = false;
     ControlTimer.stop();
     MsgTimer.stop();
+    disconnect(linkClosing_);
+    stopOwed_ = true;
     if (boolOperatorUpdating) {
-        // A cycle waits for the drive: the motor is stopped when it has ended,
-        // so that the two never send at once.
-        stopAfterCycle_ = !Monitor_Panel_Active;
-        if (Monitor_Panel_Active)
-            closingWatch_.start();
+        // A cycle waits for the drive: it ends at its next step and then makes
+        // the stop, so that the two never send at once.
+        stopAfterCycle_ = true;
         return;
     }
-    boolOperatorUpdating = false;
-    if (!Monitor_Panel_Active)
-        stop_motor(false);
-    else
-        closingWatch_.start();
+    if (Services.Link && Services.Link->SerialLockout) {
+        closingWatch_.start(); // another request holds the link
+        return;
+    }
+    stop_motor(false);
     ProcessPendingEvents();
 }
 
 void TOprPanelLogic::closingWatchTimer()
 {
-    // The panel's loop stops the motor on its next pass and clears the flag;
-    // when the panel closed first, no pass comes, and the stop is made here
-    // once the link is free.
-    if (!boolClosingOperator) {
+    if (!stopOwed_) {
         closingWatch_.stop();
         return;
     }
-    if (Monitor_Panel_Active || Monitor_Running || boolOperatorUpdating || !Services.Link ||
-        Services.Link->SerialLockout)
+    if (Monitor_Running || boolOperatorUpdating || (Services.Link && Services.Link->SerialLockout))
         return;
-    closingWatch_.stop();
-    boolClosingOperator = false;
     stop_motor(false);
 }
 
@@ -278,12 +330,12 @@ bool TOprPanelLogic::readStatusBit(int32_t MonitorIndex, bool& Bit)
 bool TOprPanelLogic::writeCommandBits(uint16_t Bits, bool Clear)
 {
     const int32_t word = DriveRecord(Private_Drive_Record).inv_status_addr_monitor_runstop_index;
-    return Services.Link->Write_Monitor(Private_Drive_Record, word, 0, Bits, false, Clear, false);
+    return mayWrite() && Services.Link->Write_Monitor(Private_Drive_Record, word, 0, Bits, false, Clear, false);
 }
 
 bool TOprPanelLogic::writeWhole(int32_t MonitorIndex, uint16_t Value)
 {
-    return Services.Link->Write_Monitor(Private_Drive_Record, MonitorIndex, 0, Value, false, false, true);
+    return mayWrite() && Services.Link->Write_Monitor(Private_Drive_Record, MonitorIndex, 0, Value, false, false, true);
 }
 
 bool TOprPanelLogic::update_operator_status()
@@ -291,23 +343,28 @@ bool TOprPanelLogic::update_operator_status()
     ControlTimer.stop();
     if (!Services.Link || !IsValidDriveNumber(Private_Drive_Record))
         return false;
+    if (!bindingHolds()) {
+        requestClose(); // the link closed or reaches another drive
+        return false;
+    }
+    if (boolClosingOperator)
+        return false;
     if (Monitor_Running) {
         // The monitor panel prepares its start: no cycle now, but the timer
         // keeps ticking so that the cycles go on when the start is refused.
-        if (!boolClosingOperator && Operator_Panel_Active)
+        if (Operator_Panel_Active)
             ControlTimer.start();
         return false;
     }
     boolOperatorUpdating = true;
-    if (ControlTimer.interval() == 100)
-        ControlTimer.setInterval(2);
     TDriveLink& link = *Services.Link;
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
 
+    // Each step waits for the drive; a window closed meanwhile ends the cycle at the next.
     const auto statusLed = [&](int32_t index, bool& led) {
         if (index < 1) {
             led = false;
-            return;
+            return cycleGoesOn();
         }
         bool bit = led;
         if (readStatusBit(index, bit)) {
@@ -316,16 +373,21 @@ bool TOprPanelLogic::update_operator_status()
         } else {
             link.increase_comm_error();
         }
+        return cycleGoesOn();
     };
-    statusLed(d.inv_status_addr_monitor_run_status_index, Display.Run);
-    statusLed(d.inv_status_addr_monitor_rev_status_index, Display.Rev);
-    statusLed(d.inv_status_addr_monitor_rdy_status_index, Display.Ready);
-    statusLed(d.inv_status_addr_monitor_fault_status_index, Display.Fault);
+    if (!statusLed(d.inv_status_addr_monitor_run_status_index, Display.Run) ||
+        !statusLed(d.inv_status_addr_monitor_rev_status_index, Display.Rev) ||
+        !statusLed(d.inv_status_addr_monitor_rdy_status_index, Display.Ready) ||
+        !statusLed(d.inv_status_addr_monitor_fault_status_index, Display.Fault))
+        return finishCycle(false);
     Display.RUNFWD = Display.Run && !Display.Rev;
     Display.RUNREV = Display.Run && Display.Rev;
 
     bool comRef = Display.LedComRef, comSeq = Display.LedComSeq;
-    if (get_operator_control_status(Private_Drive_Record, comRef, comSeq)) {
+    const bool status = get_operator_control_status(Private_Drive_Record, comRef, comSeq);
+    if (!cycleGoesOn())
+        return finishCycle(false);
+    if (status) {
         Display.LedComRef = comRef;
         Display.LedComSeq = comSeq;
         boolLocalOperatorActive = comRef && comSeq;
@@ -337,6 +399,8 @@ bool TOprPanelLogic::update_operator_status()
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
     if (MON_Rec* m = monitorAt(d, word); m && link.Read_Monitor(Private_Drive_Record, word, 0, false))
         writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+    if (!cycleGoesOn())
+        return finishCycle(false);
 
     const auto analog = [&](int32_t index, double& value, int32_t& digits, bool showCommState) {
         MON_Rec* m = monitorAt(d, index);
@@ -350,7 +414,7 @@ bool TOprPanelLogic::update_operator_status()
             value = info.Mon_Actual_Value;
             digits = info.Number_of_Digits;
             link.clear_comm_error();
-            return;
+            return cycleGoesOn();
         }
         if (showCommState) {
             Display.CommOkVisible = false;
@@ -359,26 +423,38 @@ bool TOprPanelLogic::update_operator_status()
         if (index > 0)
             Set_Status_Number(4);
         value = 0.0;
+        return cycleGoesOn();
     };
-    analog(d.inv_status_addr_monitor_FOUT_index, Display.Fout, Display.FoutDigits, true);
-    analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false);
+    if (!analog(d.inv_status_addr_monitor_FOUT_index, Display.Fout, Display.FoutDigits, true) ||
+        !analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false))
+        return finishCycle(false);
 
     if (boolSwitchControlOff && operator_control(Private_Drive_Record, false))
         boolLocalOperatorActive = false;
-    if (boolSwitchControlOn && operator_control(Private_Drive_Record, true))
+    if (boolSwitchControlOn && cycleGoesOn() && operator_control(Private_Drive_Record, true))
         boolLocalOperatorActive = true;
     boolSwitchControlOff = boolSwitchControlOn = false;
     Display.ControlsEnabled = boolLocalOperatorActive;
+    if (!cycleGoesOn())
+        return finishCycle(false);
 
     if (boolSetFrequency) {
         writeWhole(d.inv_status_addr_monitor_opr_reference_index, static_cast<uint16_t>(LIRefFrequency & 0xFFFF));
         boolSetFrequency = false;
     }
     executeQueuedKeys();
+    return finishCycle(true);
+}
 
-    Update_Status_Label();
-    boolOperatorRunning = true;
+bool TOprPanelLogic::finishCycle(bool Completed)
+{
+    if (Completed) {
+        Update_Status_Label();
+        boolOperatorRunning = true;
+    }
     boolOperatorUpdating = false;
+    if (!bindingHolds())
+        requestClose();
     if (stopAfterCycle_) {
         stopAfterCycle_ = false;
         stop_motor(false);
@@ -386,7 +462,7 @@ bool TOprPanelLogic::update_operator_status()
         ControlTimer.start();
     }
     changed();
-    return true;
+    return Completed;
 }
 
 void TOprPanelLogic::executeQueuedKeys()
@@ -445,8 +521,8 @@ bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t 
     int32_t value = Setting;
     if (!ControlOn)
         value = KeepRemembered && Remembered != Setting ? Remembered : p->default_value.Value();
-    if (!Services.Link->Write_Raw_data(Drive_Record, static_cast<uint16_t>(Address), 2,
-                                       static_cast<uint16_t>(value & 0xFFFF)))
+    if (!mayWrite() || !Services.Link->Write_Raw_data(Drive_Record, static_cast<uint16_t>(Address), 2,
+                                                      static_cast<uint16_t>(value & 0xFFFF)))
         return false;
     SetParameterValue(Drive_Record, d, Index, value, false, false, true, true);
     return true;
@@ -482,7 +558,7 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
 
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
     if (mode & (kOptionReference | kOptionSequence)) {
-        if (series->Inv_Adr_Volatile > 0xFFFF ||
+        if (series->Inv_Adr_Volatile > 0xFFFF || !mayWrite() ||
             !link.Write_Data(d.Comm_setup, static_cast<uint16_t>(series->Inv_Adr_Volatile), 0, QStringLiteral("Drive"),
                              2, series->InverterType, CommFaultResponse{}, 0))
             return false;
@@ -615,13 +691,21 @@ bool TOprPanelLogic::send_tuning_command(int32_t FixedId, int32_t Command, int32
 
 bool TOprPanelLogic::stop_motor(bool Overide)
 {
-    if (!online() || (!Overide && !SetupOptions().OPR_STOP_ON_CLOSE) || (!Display.LedComRef && !Display.LedComSeq))
+    if (!Overide) {
+        if (!stopOwed_)
+            return false;
+        stopOwed_ = stopAfterCycle_ = false;
+        closingWatch_.stop();
+    }
+    if (!online() || !bindingHolds() || (!Overide && !SetupOptions().OPR_STOP_ON_CLOSE) ||
+        (!Display.LedComRef && !Display.LedComSeq))
         return false;
     Set_Status_Number(6);
     Update_Status_Label();
     changed();
     ProcessPendingEvents();
     const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    stopping_ = true;
     if (Display.LedComSeq) {
         writeWhole(d.inv_status_addr_monitor_runstop_index, 0);
         ProcessPendingEvents();
@@ -630,6 +714,7 @@ bool TOprPanelLogic::stop_motor(bool Overide)
         writeWhole(d.inv_status_addr_monitor_opr_reference_index, 0);
         ProcessPendingEvents();
     }
+    stopping_ = false;
     return false;
 }
 
@@ -791,6 +876,11 @@ void TOprPanelLogic::RefEditCheck(const QString& Text)
 
 void TOprPanelLogic::ControlTimerTimer()
 {
+    if (!bindingHolds()) {
+        ControlTimer.stop();
+        requestClose(); // the link closed or reaches another drive
+        return;
+    }
     if (!online()) {
         Set_Status_Number(5);
         Update_Status_Label();

@@ -7,7 +7,11 @@
 // the next control cycle (ControlTimer, or the monitor panel's live loop), so
 // that key presses never interleave with the cycle's requests. The window
 // (comm/forms/OprPanelForm.h) shows Display and forwards the user's input.
+// The cycle is bound to the link and the drive it was opened on: when the
+// link closes or reaches another drive, the window closes and nothing more is
+// written.
 
+#include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 
 #include <QObject>
@@ -63,12 +67,18 @@ class TOprPanelLogic : public QObject
 {
     Q_OBJECT
 public:
+    // The control timer's interval: the pause between two cycles.
+    static constexpr int kControlIntervalMs = 100;
+
     explicit TOprPanelLogic(QObject* parent = nullptr);
+    ~TOprPanelLogic() override;
 
     TOprPanelServices Services;
     TOprPanelDisplay Display;
     // Called whenever Display changed.
     std::function<void()> Changed;
+    // Closes the window, whose closing runs FormClose; unset, FormClose runs itself.
+    std::function<void()> CloseWindow;
 
     // ---- state
     int32_t Private_Drive_Record = 1;
@@ -87,13 +97,14 @@ public:
     auto_tuning_command_array autotuning_cmd_mon;
     bool boolClosingOperator = false, boolOperatorUpdating = false, boolOperatorRunning = false;
 
-    QTimer ControlTimer; // 100 ms, then 2 ms after the first cycle
+    QTimer ControlTimer; // kControlIntervalMs
     QTimer MsgTimer;     // 500 ms
 
     // The checks and the safety warning before the window opens; true when
     // the window is to be shown (then ControlTimer runs while the drive is online).
     bool ShowDigitalOperatorForm(int32_t Drive_Record, int32_t OnlineID);
-    // The window is shown / closes.
+    // The window is shown / closes. Closing ends the cycle at once and makes
+    // the stop of the option "stop on close" once, when the link is free.
     void FormShow();
     void FormClose();
 
@@ -101,7 +112,9 @@ public:
     bool update_operator_status();
     // Stops the motor and sets the reference to 0 when the window closes (always
     // False): with Overide or the option OPR_STOP_ON_CLOSE, on an online drive
-    // whose reference or run command comes from the PC.
+    // whose reference or run command comes from the PC, and only on the drive
+    // the window was opened for. Without Overide it is the stop closing owes,
+    // made once whichever path calls it first.
     bool stop_motor(bool Overide);
     void Set_Status_Number(int32_t n);
     void Update_Status_Label();
@@ -129,6 +142,14 @@ public:
 
 private:
     bool online() const;
+    // The link and the drive are still those the window was opened on.
+    bool bindingHolds() const;
+    void bind();
+    // Whether the cycle under way goes on, and whether a write may be sent.
+    bool cycleGoesOn() const { return !boolClosingOperator && bindingHolds(); }
+    bool mayWrite() const { return bindingHolds() && (!boolClosingOperator || stopping_); }
+    bool finishCycle(bool Completed);
+    void requestClose();
     void setReferenceUnits();
     void changed();
     bool readStatusBit(int32_t MonitorIndex, bool& Bit);
@@ -138,10 +159,16 @@ private:
                       uint16_t Remembered, bool KeepRemembered, int32_t IndexError);
     void executeQueuedKeys();
 
-    // After closing while the panel's meters ran: stops the motor when the
-    // panel's loop ended without doing so.
+    // After closing while another request held the link: makes the owed stop once it is free.
     void closingWatchTimer();
 
     bool stopAfterCycle_ = false;
+    bool shown_ = false;    // between FormShow and FormClose
+    bool stopOwed_ = false; // closing owes the stop of the option
+    bool stopping_ = false; // the closing stop is being written
+    TDriveLink* boundLink_ = nullptr;
+    uint32_t boundSession_ = 0;
+    comm_setup_record boundSetup_;
+    QMetaObject::Connection linkClosing_;
     QTimer closingWatch_;
 };

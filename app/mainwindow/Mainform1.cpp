@@ -14,6 +14,7 @@
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
+#include "comm/forms/OprPanelForm.h"
 #include "comm/TransferCalls.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
@@ -65,6 +66,7 @@ MainWindowServices MainWindowServices::Program()
 {
     MainWindowServices s;
     s.closeCommunications = CloseDriveCommunications;
+    s.closeDriveControl = CloseDriveControl;
     s.closeDatabases = CloseDriveDatabases;
     s.pause = WaitWithEventLoop;
     s.processMessages = [] { QCoreApplication::processEvents(); };
@@ -700,6 +702,9 @@ void TMainform1::ShowBackstage(bool show)
 void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
 {
     if (Mode == Project_Tabs_Type::Project_Closed) {
+        // The drive control window works on the project's drive: it closes while the drive is still there.
+        if (Services.closeDriveControl)
+            Services.closeDriveControl();
         if (projectCommands_)
             projectCommands_->ProposedFileName.clear();
         ResetNetworkHeader();

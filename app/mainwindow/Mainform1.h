@@ -52,6 +52,8 @@ class Ribbon;
 // What the main window calls outside itself.
 struct MainWindowServices {
     std::function<bool()> closeCommunications;
+    // Closes the drive control window (its stop on close still reaches the drive); unset, nothing to close.
+    std::function<void()> closeDriveControl;
     std::function<void()> closeDatabases;
     std::function<void(int)> pause; // an event-loop wait
     std::function<void()> processMessages;

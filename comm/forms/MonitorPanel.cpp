@@ -556,7 +556,7 @@ void TMonitorPanel::MonitorTimerTimer()
         STOP1Click();
         return;
     }
-    MonitorTimer->start(kMonitorRefreshIntervalMs);
+    MonitorTimer->start(RefreshIntervalMs);
 }
 
 void TMonitorPanel::livePass(int32_t k)

@@ -68,9 +68,10 @@ public:
     TMonitorPanelLogic Logic;
     TReg REGIST;
     TDriveControlCalls DriveControl;
-    std::function<void(const QString& Topic)> Help; // the main window's help
-    std::function<QString()> DriveText;             // the main window's drive label
-    std::function<QString()> ProjectFileTitle;      // the active project's file name without folder
+    std::function<void(const QString& Topic)> Help;    // the main window's help
+    std::function<QString()> DriveText;                // the main window's drive label
+    std::function<QString()> ProjectFileTitle;         // the active project's file name without folder
+    int RefreshIntervalMs = kMonitorRefreshIntervalMs; // between two refreshes of the live loop
 
     // ---- events
     void FormShow();

@@ -12,10 +12,10 @@
 #include "platform/MainWindowHandle.h"
 #include "platform/uHelp.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +177,10 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
             Logic.RefEditCheck(RefEdit->text());
     });
     Logic.Changed = [this] { showState(); };
+    Logic.CloseWindow = [this] {
+        close();
+        Logic.FormClose(); // close() does not reach done() when the window is not visible
+    };
     showState();
 }
 
@@ -184,6 +188,8 @@ TOprPanelForm::~TOprPanelForm()
 {
     if (OprPanelForm == this)
         OprPanelForm = nullptr;
+    // The entry field loses its focus as the widgets go; the logic is gone by then.
+    disconnect(RefEdit, nullptr, this, nullptr);
 }
 
 void TOprPanelForm::showState()
@@ -267,10 +273,19 @@ void TOprPanelForm::showEvent(QShowEvent* event)
         Logic.FormShow();
 }
 
-void TOprPanelForm::closeEvent(QCloseEvent* event)
+void TOprPanelForm::done(int result)
 {
     Logic.FormClose();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
+}
+
+void TOprPanelForm::hideEvent(QHideEvent* event)
+{
+    // Hidden by the program other than through done(): the window has closed
+    // all the same. Minimising (a spontaneous hide) keeps it going.
+    if (!reparenting_ && !event->spontaneous())
+        Logic.FormClose();
+    QDialog::hideEvent(event);
 }
 
 bool TOprPanelForm::eventFilter(QObject* watched, QEvent* event)
@@ -318,8 +333,16 @@ void ShowDriveControl(QWidget* Parent, int32_t Drive_Record, bool ModalDisplay)
         OprPanelForm = new TOprPanelForm(parent);
     else
         OprPanelForm->setPopupParent(parent);
-    OprPanelForm->Logic.Services = ProgramOprPanelServices();
+    // A shown window keeps the link it was opened on.
+    if (!OprPanelForm->isVisible())
+        OprPanelForm->Logic.Services = ProgramOprPanelServices();
     OprPanelForm->ShowDigitalOperatorForm(Drive_Record > 0 ? Drive_Record : Active_Drive_Record, 1, ModalDisplay);
+}
+
+void CloseDriveControl()
+{
+    if (OprPanelForm && OprPanelForm->isVisible())
+        OprPanelForm->close();
 }
 
 TDriveControlCalls DriveControlCalls()
@@ -350,9 +373,6 @@ TDriveControlCalls DriveControlCalls()
         if (OprPanelForm)
             OprPanelForm->setPopupParent(PopupParent);
     };
-    c.closeWindow = [] {
-        if (OprPanelForm)
-            OprPanelForm->close();
-    };
+    c.closeWindow = CloseDriveControl;
     return c;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The "Drive Control" window: runs the connected drive from the PC like a
 // keypad (comm/OprPanelLogic.h holds what it does). Modeless; the monitor
-// panel is its popup parent when it opens it.
+// panel is its popup parent when it opens it. However it closes (Escape, the
+// title bar, its popup parent, the link), its control cycle ends.
 
 #include "comm/OprPanelLogic.h"
 
@@ -40,6 +41,8 @@ public:
     void showState();
     // Makes Parent the window's popup parent; a shown window stays shown where it is.
     void setPopupParent(QWidget* Parent);
+    // Every way of closing: the close action, then closed.
+    void done(int result) override;
 
     QPushButton* btnOn = nullptr;
     QPushButton* btnOff = nullptr;
@@ -70,7 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -87,5 +90,7 @@ TOprPanelServices ProgramOprPanelServices();
 // 0 or less), over Parent (the main window when null): the main window's and
 // the monitor panel's command. Made when first shown.
 void ShowDriveControl(QWidget* Parent = nullptr, int32_t Drive_Record = 0, bool ModalDisplay = false);
+// Closes the window when it is shown (the main window's, when its project closes).
+void CloseDriveControl();
 // What the monitor panel calls of the window.
 TDriveControlCalls DriveControlCalls();

@@ -7,7 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TWarningForm* WarningForm = nullptr;
 
@@ -39,11 +42,14 @@ const WarningItem kWarningItems[] = {
      "Control function."},
 };
 
+constexpr int kWarningWidth = 520;
+
 QLabel* wrapped(const QString& text, QWidget* parent, bool bold = false)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (bold) {
         QFont f = label->font();
         f.setBold(true);
@@ -62,15 +68,26 @@ TWarningForm::TWarningForm(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(wrapped(QStringLiteral("Make sure it is safe to control the drive with the Drive Control "
-                                             "function. Please read and check the items listed below before using the "
-                                             "Drive Control function. Click Accept to continue or Cancel to abort."),
-                              this));
+    Paragraphs = new QScrollArea(this);
+    Paragraphs->setFrameShape(QFrame::NoFrame);
+    Paragraphs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Paragraphs->setWidgetResizable(true);
+    auto* text = new QWidget(Paragraphs);
+    auto* textLayout = new QVBoxLayout(text);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->addWidget(wrapped(QStringLiteral("Make sure it is safe to control the drive with the Drive Control "
+                                                 "function. Please read and check the items listed below before using "
+                                                 "the Drive Control function. Click Accept to continue or Cancel to "
+                                                 "abort."),
+                                  text));
     for (const WarningItem& item : kWarningItems) {
-        layout->addSpacing(6);
-        layout->addWidget(wrapped(QString::fromLatin1(item.heading), this, true));
-        layout->addWidget(wrapped(QString::fromLatin1(item.text), this));
+        textLayout->addSpacing(6);
+        textLayout->addWidget(wrapped(QString::fromLatin1(item.heading), text, true));
+        textLayout->addWidget(wrapped(QString::fromLatin1(item.text), text));
     }
+    textLayout->addStretch(1);
+    Paragraphs->setWidget(text);
+    layout->addWidget(Paragraphs, 1);
     layout->addSpacing(8);
     cbShowWarning = new QCheckBox(QStringLiteral("Show warning when activating the Drive Control function"), this);
     cbShowWarning->setToolTip(QStringLiteral("When checked displays warning before using the digital operator"));
@@ -90,7 +107,26 @@ TWarningForm::TWarningForm(QWidget* parent) : QDialog(parent)
         accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedWidth(520);
+    setFixedWidth(kWarningWidth);
+}
+
+void TWarningForm::showEvent(QShowEvent* event)
+{
+    // Wrapped paragraphs are as tall as their width makes them, which a window
+    // does not take from its layout: the window is made tall enough for all of
+    // the text, as far as the screen allows.
+    QLayout* outer = layout();
+    const QMargins m = outer->contentsMargins();
+    const int textHeight = Paragraphs->widget()->layout()->totalHeightForWidth(kWarningWidth - m.left() - m.right());
+    const int rest = outer->totalSizeHint().height() - Paragraphs->sizeHint().height();
+    int fits = textHeight;
+    if (const QScreen* s = screen()) {
+        const int frame = frameGeometry().height() - geometry().height();
+        fits = std::min(fits, s->availableGeometry().height() - std::max(frame, 40) - rest);
+    }
+    Paragraphs->setMinimumHeight(std::max(fits, 0));
+    setFixedHeight(rest + std::max(fits, 0));
+    QDialog::showEvent(event);
 }
 
 bool TWarningForm::ShowWarningMessage()

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QScrollArea;
 
 class TWarningForm : public QDialog
 {
@@ -22,6 +23,10 @@ public:
     QCheckBox* cbShowWarning = nullptr;
     QPushButton* btnAccept = nullptr;
     QPushButton* btnCancel = nullptr;
+    QScrollArea* Paragraphs = nullptr; // the text, which scrolls only on a screen too short for it
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TWarningForm* WarningForm;

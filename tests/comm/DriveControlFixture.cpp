@@ -26,6 +26,10 @@ void DriveControlFixture::SetUp()
 
 void DriveControlFixture::TearDown()
 {
+    if (programLink_) {
+        Drive_Select_Serial_Setup = savedLinkForm_;
+        Active_Drive_Record = savedActiveDrive_;
+    }
     motion.reset();
     CommFixture::TearDown();
     port.reset();
@@ -41,6 +45,7 @@ bool DriveControlFixture::connectDrive(ControlMedium medium, const QString& extr
 {
     if (medium == ControlMedium::Rtu && !emu::SocatPair::available())
         return false;
+    motion.reset(); // the motor of a drive started before lets go of it first
     startDrive(QStringLiteral("series = TVM\n") + extra);
     motion = std::make_unique<emu::DriveMotion>(drive, persona.motion);
     motion->rampPerSecond = 4000.0;
@@ -96,6 +101,7 @@ TOprPanelServices DriveControlFixture::services()
 bool DriveControlFixture::open(TOprPanelLogic& logic)
 {
     logic.Services = services();
+    logic.ControlTimer.setInterval(kTestControlIntervalMs);
     if (!logic.ShowDigitalOperatorForm(1, 1))
         return false;
     logic.FormShow();
@@ -106,6 +112,23 @@ bool DriveControlFixture::waitFor(const std::function<bool()>& condition, int ms
 {
     LinkWaiter waiter;
     return condition() || waiter.waitUntil(condition, ms);
+}
+
+void DriveControlFixture::letRun(int ms)
+{
+    LinkWaiter waiter;
+    waiter.pause(ms);
+}
+
+void DriveControlFixture::useAsProgramLink()
+{
+    if (!programLink_) {
+        savedLinkForm_ = Drive_Select_Serial_Setup;
+        savedActiveDrive_ = Active_Drive_Record;
+        programLink_ = true;
+    }
+    Drive_Select_Serial_Setup = form.get();
+    Active_Drive_Record = 1;
 }
 
 QVector<uint16_t> DriveControlFixture::writesTo(uint16_t address) const

@@ -19,6 +19,9 @@
 
 enum class ControlMedium { Tcp, Rtu };
 
+// The control cycle's pause in the tests that do not look at it: they wait for its results.
+constexpr int kTestControlIntervalMs = 10;
+
 class DriveControlFixture : public CommFixture
 {
 protected:
@@ -31,10 +34,16 @@ protected:
     bool connectDrive(ControlMedium medium, const QString& extra = {});
     // The services of the drive link form.
     TOprPanelServices services();
-    // Opens the drive control on drive 1 as the window does and waits for a cycle after showing.
+    // Opens the drive control on drive 1 as the window does (with the tests' pause between
+    // cycles) and waits for a cycle after showing.
     bool open(TOprPanelLogic& logic);
     // Lets events run (the control timer's cycles, the motor's ramp) until the condition holds.
     bool waitFor(const std::function<bool()>& condition, int ms = 8000);
+    // Lets events run for the time given (to show that nothing more comes).
+    void letRun(int ms);
+    // Makes the fixture's link form the program's and drive 1 the active drive,
+    // where the monitor panel and the drive control window look for them, until the test ends.
+    void useAsProgramLink();
 
     static int32_t index(const char* number) { return parameterIndex(QString::fromLatin1(number)); }
     uint16_t reg(uint16_t address) const { return drive.registers.value(address); }
@@ -53,4 +62,7 @@ protected:
     std::unique_ptr<emu::SocatPair> cable;
     std::unique_ptr<emu::RtuEmulatorPort> port;
     Project_Tabs_Type savedProjectStatus_{};
+    TDrive_Select_Serial_Setup* savedLinkForm_ = nullptr;
+    int32_t savedActiveDrive_ = 0;
+    bool programLink_ = false;
 };

@@ -19,8 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,6 +58,7 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
     options.OPR_STOP_ON_CLOSE = true;
     TOprPanelForm w;
     w.Logic.Services = services();
+    w.Logic.ControlTimer.setInterval(kTestControlIntervalMs);
     w.ShowDigitalOperatorForm(1, 1, false);
     ASSERT_TRUE(w.isVisible());
     EXPECT_TRUE(Operator_Panel_Active);
@@ -92,13 +97,11 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
 {
     ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
     options.OPR_STOP_ON_CLOSE = true;
-    TDrive_Select_Serial_Setup* const savedLinkForm = Drive_Select_Serial_Setup;
-    const int32_t savedActive = Active_Drive_Record;
-    Drive_Select_Serial_Setup = form.get();
-    Active_Drive_Record = 1;
+    useAsProgramLink();
     {
         TMonitorPanel panel([this] { return &form->Link; });
         panel.DriveControl = DriveControlCalls();
+        panel.RefreshIntervalMs = 100;
         panel.show();
         ASSERT_TRUE(panel.DigitalOperatorControl->isEnabled());
         QComboBox* signal = panel.Meters[1].MonSig;
@@ -110,6 +113,7 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
         panel.DigitalOperatorControl->trigger();
         ASSERT_TRUE(waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }));
         TOprPanelForm& w = *OprPanelForm;
+        w.Logic.ControlTimer.setInterval(kTestControlIntervalMs);
         EXPECT_EQ(w.parentWidget(), &panel);
         ASSERT_TRUE(waitFor([&] { return w.btnOn->isEnabled(); }));
         w.btnOn->click();
@@ -128,8 +132,22 @@ TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithT
         delete OprPanelForm;
     }
     EXPECT_EQ(OprPanelForm, nullptr);
-    Drive_Select_Serial_Setup = savedLinkForm;
-    Active_Drive_Record = savedActive;
+}
+
+// The entry field loses its focus while the window is destroyed (the program
+// closing): what it says then must not reach the window's logic, already gone
+// (the sanitizers see it).
+TEST(DriveControlWindowLifetime, GoesWithTheEntryFieldFocused)
+{
+    auto* w = new TOprPanelForm;
+    w->show();
+    w->activateWindow();
+    w->Logic.Display.ControlsEnabled = true; // control from the PC: the field takes input
+    w->showState();
+    w->RefEdit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->RefEdit->hasFocus());
+    delete w;
 }
 
 TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
@@ -154,6 +172,32 @@ TEST(DriveControlWarningWindow, AcceptAndTheBoxAreTheAnswer)
     RegisterSetupOptions(nullptr);
     delete WarningForm;
     WarningForm = nullptr;
+}
+
+// Run at 100 % and, as a test of its own, at 150 % scale (QT_SCALE_FACTOR),
+// where the offscreen screen is too short for the whole text.
+TEST(DriveControlWarningWindow, EveryParagraphShowsWholeBelowItsHeading)
+{
+    TWarningForm f;
+    f.show();
+    QCoreApplication::processEvents();
+    const QList<QLabel*> paragraphs = f.Paragraphs->widget()->findChildren<QLabel*>();
+    ASSERT_EQ(paragraphs.size(), 13);
+    int below = 0;
+    for (QLabel* p : paragraphs) {
+        SCOPED_TRACE(p->text().left(40).toStdString());
+        EXPECT_GE(p->height(), p->heightForWidth(p->width()));
+        EXPECT_GE(p->y(), below);
+        below = p->geometry().bottom() + 1;
+    }
+    // The text scrolls rather than push the window off the screen; the box and the buttons always show.
+    EXPECT_LE(f.frameGeometry().height(), f.screen()->availableGeometry().height());
+    const QScrollBar* bar = f.Paragraphs->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, below > f.Paragraphs->viewport()->height());
+    for (QWidget* w : {static_cast<QWidget*>(f.cbShowWarning), static_cast<QWidget*>(f.btnAccept),
+                       static_cast<QWidget*>(f.btnCancel)})
+        EXPECT_TRUE(f.rect().contains(w->geometry())) << w->objectName().toStdString();
+    EXPECT_GE(f.cbShowWarning->y(), f.Paragraphs->geometry().bottom());
 }
 
 } // namespace

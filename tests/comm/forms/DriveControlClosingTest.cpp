@@ -1,0 +1,301 @@
+// However the "Drive Control" window closes, its control cycle ends at once:
+// afterwards the test drive takes no command word, or with the option "stop
+// on close" exactly the one stop. The cycle never reaches a drive the link
+// was connected to later, keeps its period when the monitor panel's meters
+// stop, and the window opens again from the monitor panel.
+
+#include "DriveControlFixture.h"
+
+#include "app/mainwindow/Mainform1.h"
+#include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
+#include "comm/forms/OprPanelForm.h"
+#include "controls/Led.h"
+#include "model/DriveRecords.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+enum class Closing { Escape, TitleBar, MonitorPanel, LinkCloses, MainWindow, EscapeWhileMetersRun };
+
+const char* nameOf(Closing c)
+{
+    switch (c) {
+    case Closing::Escape:
+        return "Escape";
+    case Closing::TitleBar:
+        return "the title bar's close";
+    case Closing::MonitorPanel:
+        return "the monitor panel closing";
+    case Closing::LinkCloses:
+        return "the link closing";
+    case Closing::MainWindow:
+        return "the main window closing";
+    case Closing::EscapeWhileMetersRun:
+        return "Escape while the meters run";
+    }
+    return "";
+}
+
+void key(QWidget* w, int k, const QString& text = {})
+{
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// The window system's close, as the title bar's button sends it.
+void closeByTitleBar(QWidget* w)
+{
+    ASSERT_TRUE(w->windowHandle());
+    w->windowHandle()->close();
+}
+
+// The pauses of the control cycle and of the panel's live loop, shortened
+// (the period itself is looked at with the window's own).
+constexpr int kControlMs = 2 * kTestControlIntervalMs;
+constexpr int kRefreshMs = 100;
+// Time enough for a cycle that still ran to write.
+constexpr int kQuietMs = 3 * kControlMs + 50;
+
+class DriveControlClosing : public DriveControlFixture
+{
+protected:
+    void SetUp() override
+    {
+        DriveControlFixture::SetUp();
+        ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+        useAsProgramLink();
+        panel = std::make_unique<TMonitorPanel>([this] { return &form->Link; });
+        panel->DriveControl = DriveControlCalls();
+        panel->RefreshIntervalMs = kRefreshMs;
+        showPanel();
+    }
+    void TearDown() override
+    {
+        delete OprPanelForm;
+        panel.reset();
+        Monitor_Panel_Active = Monitor_Running = false;
+        DriveControlFixture::TearDown();
+    }
+
+    void showPanel()
+    {
+        panel->show();
+        QComboBox* signal = panel->Meters[1].MonSig;
+        signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
+    }
+    bool startMeters()
+    {
+        panel->START1Click();
+        return Monitor_Panel_Active && waitFor([&] { return panel->STOP1->isEnabled(); });
+    }
+    bool stopMeters()
+    {
+        panel->STOP1Click();
+        return waitFor([&] { return !panel->STOP1->isEnabled(); });
+    }
+    // The monitor panel's Drive Control button; while the meters run, its loop opens the window.
+    TOprPanelForm* openFromPanel(int controlMs = kControlMs)
+    {
+        if (!panel->DigitalOperatorControl->isEnabled())
+            return nullptr;
+        panel->DigitalOperatorControl->trigger();
+        if (!waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }))
+            return nullptr;
+        OprPanelForm->Logic.ControlTimer.setInterval(controlMs);
+        return OprPanelForm;
+    }
+    // Control from the PC, a reference typed, Run Forward: the motor runs.
+    bool runMotor(TOprPanelForm& w)
+    {
+        if (!waitFor([&] { return w.btnOn->isEnabled() || w.RunFwdKey->isEnabled(); }))
+            return false;
+        if (w.btnOn->isEnabled())
+            w.btnOn->click();
+        if (!waitFor([&] { return w.RunFwdKey->isEnabled(); }))
+            return false;
+        w.RefEdit->setFocus();
+        w.RefEdit->setText(QStringLiteral("2"));
+        key(w.RefEdit, Qt::Key_Return);
+        w.RunFwdKey->click();
+        return waitFor([&] { return motion->running() && w.LedRun->isActive(); });
+    }
+    QVector<uint16_t> commandWordsSince(qsizetype mark) const { return motion->commandWords.mid(mark); }
+
+    std::unique_ptr<TMonitorPanel> panel;
+};
+
+TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWithTheOption)
+{
+    for (const Closing way : {Closing::Escape, Closing::TitleBar, Closing::MonitorPanel, Closing::LinkCloses,
+                              Closing::EscapeWhileMetersRun, Closing::MainWindow})
+        for (const bool stopOnClose : {false, true}) {
+            SCOPED_TRACE(std::string(nameOf(way)) + (stopOnClose ? ", stop on close" : ", keep running"));
+            options.OPR_STOP_ON_CLOSE = stopOnClose;
+            if (!form->Link.COMM_OPEN) {
+                ASSERT_TRUE(connectProjectDrive());
+            }
+            if (!panel->isVisible())
+                showPanel();
+            std::unique_ptr<TMainform1> main;
+            TOprPanelForm* w = nullptr;
+            if (way == Closing::MainWindow) {
+                // Opened with the main window's Drive Control command, over the main window.
+                MainWindowServices services = MainWindowServices::Program();
+                services.closeDatabases = [] {};
+                services.pause = [](int) {};
+                main = std::make_unique<TMainform1>(services);
+                Mainform1 = main.get();
+                main->HeartbeatTimer()->stop();
+                main->show();
+                panel->done(0);
+                QAction* command = main->command(QStringLiteral("OperatorPanelButton"));
+                ASSERT_TRUE(command);
+                command->setEnabled(true);
+                command->trigger();
+                ASSERT_TRUE(waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }));
+                w = OprPanelForm;
+                w->Logic.ControlTimer.setInterval(kControlMs);
+                EXPECT_EQ(w->parentWidget(), main.get());
+            } else {
+                if (way == Closing::EscapeWhileMetersRun) {
+                    ASSERT_TRUE(startMeters());
+                }
+                w = openFromPanel();
+                ASSERT_TRUE(w) << "Drive Control opens from the monitor panel";
+            }
+            ASSERT_TRUE(runMotor(*w));
+
+            const qsizetype mark = motion->commandWords.size();
+            switch (way) {
+            case Closing::Escape:
+            case Closing::EscapeWhileMetersRun:
+                key(w, Qt::Key_Escape);
+                break;
+            case Closing::TitleBar:
+                closeByTitleBar(w);
+                break;
+            case Closing::MonitorPanel:
+                key(panel.get(), Qt::Key_Escape);
+                EXPECT_FALSE(panel->isVisible());
+                break;
+            case Closing::LinkCloses:
+                form->close_communications();
+                break;
+            case Closing::MainWindow:
+                ClearProjectModified(); // no question whether to save
+                EXPECT_TRUE(main->close());
+                break;
+            }
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_FALSE(Operator_Panel_Active);
+            letRun(way == Closing::EscapeWhileMetersRun ? kRefreshMs + kQuietMs : kQuietMs);
+            EXPECT_EQ(commandWordsSince(mark), stopOnClose ? QVector<uint16_t>{0x0000} : QVector<uint16_t>{});
+            if (stopOnClose)
+                EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+            else
+                EXPECT_TRUE(motion->running());
+            if (Monitor_Panel_Active) {
+                ASSERT_TRUE(stopMeters());
+            }
+            if (main) {
+                // The main window closed the project: a new one on a fresh test drive.
+                main.reset();
+                Project_Status = Project_Tabs_Type::Project_Active;
+                ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+            }
+        }
+}
+
+TEST_F(DriveControlClosing, NoCommandWordReachesTheDriveTheLinkConnectsToAfterwards)
+{
+    // A second test drive on another port: the link is connected to it while the window is open.
+    emu::DriveEmulator other;
+    emu::ApplyPersona(persona, other);
+    emu::TcpEmulatorServer otherServer(other);
+    ASSERT_TRUE(otherServer.listen());
+    emu::DriveMotion otherMotion(other, persona.motion);
+    const quint16 first = CommFixture::port; // the TCP port connectProjectDrive uses
+    for (const bool stopOnClose : {false, true}) {
+        SCOPED_TRACE(stopOnClose ? "stop on close" : "keep running");
+        options.OPR_STOP_ON_CLOSE = stopOnClose;
+        CommFixture::port = first;
+        ASSERT_TRUE(connectProjectDrive());
+        TOprPanelForm* w = openFromPanel();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(runMotor(*w));
+
+        const qsizetype mark = motion->commandWords.size();
+        CommFixture::port = otherServer.port();
+        ASSERT_TRUE(connectProjectDrive());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(Operator_Panel_Active);
+        letRun(kQuietMs);
+        EXPECT_TRUE(otherMotion.commandWords.isEmpty()) << otherMotion.commandWords.size() << " command words";
+        EXPECT_TRUE(otherMotion.writes.isEmpty());
+        // The drive it was opened for got the stop before the link left it, and nothing else.
+        EXPECT_EQ(commandWordsSince(mark), stopOnClose ? QVector<uint16_t>{0x0000} : QVector<uint16_t>{});
+    }
+    CommFixture::port = first;
+}
+
+TEST_F(DriveControlClosing, OpensAgainFromTheMonitorPanelAfterClosing)
+{
+    TOprPanelForm* w = openFromPanel();
+    ASSERT_TRUE(w);
+    key(w, Qt::Key_Escape);
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_TRUE(openFromPanel()) << "after Escape";
+    closeByTitleBar(w);
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_TRUE(openFromPanel()) << "after the title bar's close";
+    form->close_communications();
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_TRUE(connectProjectDrive());
+    ASSERT_TRUE(openFromPanel()) << "after the link closed";
+    // While the meters run, the panel's loop opens it.
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(startMeters());
+    ASSERT_TRUE(openFromPanel()) << "while the meters run";
+    EXPECT_TRUE(w->Logic.boolOperatorRunning);
+    ASSERT_TRUE(stopMeters());
+}
+
+TEST_F(DriveControlClosing, TheCycleKeepsItsPeriodWhenTheMetersStop)
+{
+    // Each cycle writes the command word back once (its keep-alive): the times between those writes.
+    QVector<qint64> writtenAt;
+    QElapsedTimer clock;
+    clock.start();
+    motion->log = [&](const QString&) { writtenAt << clock.elapsed(); };
+    ASSERT_TRUE(startMeters());
+    TOprPanelForm* w = openFromPanel(TOprPanelLogic::kControlIntervalMs);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitFor([&] { return w->btnOn->isEnabled(); }));
+    ASSERT_TRUE(stopMeters());
+    const qsizetype from = writtenAt.size();
+    ASSERT_TRUE(waitFor([&] { return writtenAt.size() >= from + 4; }));
+    key(w, Qt::Key_Escape);
+    // A timer may fire a little early; a cycle without its pause comes far sooner.
+    constexpr qint64 kShortestGapMs = TOprPanelLogic::kControlIntervalMs * 9 / 10;
+    for (qsizetype i = from + 1; i < writtenAt.size(); ++i)
+        EXPECT_GE(writtenAt[i] - writtenAt[i - 1], kShortestGapMs) << "between cycles " << i - 1 << " and " << i;
+    motion->log = nullptr;
+}
+
+} // namespace
