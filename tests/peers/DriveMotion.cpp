@@ -169,7 +169,9 @@ double DriveMotion::waveShare() const
     if (!running())
         return 0.0;
     // Run by its terminals or at a goal of 0 Hz the drive runs all the same.
-    return goal_ > 0.0 ? std::clamp(frequency_ / goal_, 0.0, 1.0) : 1.0;
+    if ((terminalRun_ && !driving()) || goal_ <= 0.0)
+        return 1.0;
+    return std::clamp(frequency_ / goal_, 0.0, 1.0);
 }
 
 uint16_t DriveMotion::waveShown(uint16_t reg, uint16_t waveValue) const
