@@ -1,5 +1,6 @@
 #include "CommErrorLog.h"
 
+#include <QHash>
 #include <algorithm>
 
 void CommErrorLog::AddtoErrorLogPrm(int32_t intPrmIndex, int32_t intErrorCode)
@@ -29,6 +30,8 @@ QString CommErrorLog::GetErrorfromLog(int32_t intErrorCode)
         return QStringLiteral("Undervoltage");
     case 36:
         return QStringLiteral("Data Process Error");
+    case kNotWrittenWhileRunning:
+        return QStringLiteral("Not written while running");
     default:
         return QStringLiteral("-");
     }
@@ -42,6 +45,30 @@ CommErrorLog CommErrorLog::Without(const std::vector<int32_t>& Parameter_Indexes
         if (std::find(Parameter_Indexes.begin(), Parameter_Indexes.end(), entry.Parameter_Index) ==
             Parameter_Indexes.end())
             out.PrmErrorIndex[++out.intPrmCountError] = entry;
+    }
+    return out;
+}
+
+void CommErrorLog::AppendEntries(const std::vector<int32_t>& Parameter_Indexes, int32_t intErrorCode)
+{
+    for (const int32_t i : Parameter_Indexes)
+        if (intPrmCountError < kMaxEntries)
+            PrmErrorIndex[++intPrmCountError] = {i, intErrorCode};
+}
+
+CommErrorLog CommErrorLog::OnePerParameter() const
+{
+    CommErrorLog out;
+    QHash<int32_t, int32_t> position; // parameter index -> its entry in out
+    for (int32_t e = 1; e <= std::min(intPrmCountError, kMaxEntries); ++e) {
+        const PrmErrorEntry& entry = PrmErrorIndex[e];
+        const auto it = position.constFind(entry.Parameter_Index);
+        if (it != position.constEnd()) {
+            out.PrmErrorIndex[*it].Error_Code = entry.Error_Code;
+            continue;
+        }
+        out.PrmErrorIndex[++out.intPrmCountError] = entry;
+        position.insert(entry.Parameter_Index, out.intPrmCountError);
     }
     return out;
 }

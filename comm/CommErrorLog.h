@@ -15,6 +15,9 @@ struct PrmErrorEntry {
 
 struct CommErrorLog {
     static constexpr int32_t kMaxEntries = 1000;
+    // Not an exception code: a parameter that was not sent because it may
+    // not change while the drive runs.
+    static constexpr int32_t kNotWrittenWhileRunning = 0x100;
 
     int32_t intPrmCountError = 0;
     OneBased<PrmErrorEntry, kMaxEntries> PrmErrorIndex;
@@ -26,4 +29,9 @@ struct CommErrorLog {
     static QString GetErrorfromLog(int32_t intErrorCode);
     // The log without the entries of the given parameters.
     CommErrorLog Without(const std::vector<int32_t>& Parameter_Indexes) const;
+    // Each parameter once, where it first stands, with the code of its last
+    // entry (a parameter refused at first and again in the second pass).
+    CommErrorLog OnePerParameter() const;
+    // Appends an entry for each parameter, as far as the log has room.
+    void AppendEntries(const std::vector<int32_t>& Parameter_Indexes, int32_t intErrorCode);
 };

@@ -482,13 +482,18 @@ void TCommSetupDialog::btnEthernetConfiguratorClick()
     const NetworkConfiguratorResult r = View.showNetworkConfigurator();
     if (!r.boolIPTransfer)
         return;
+    // A station is reached at its card's Modbus port, not at the port it had before.
+    const QString port = QString::number(r.modbusPort);
     if (!r.AllDevicesSelected) {
+        Fields.ipPort[0] = port;
         SetIPAddress(r.strIPSelected, QString(), 0);
         return;
     }
     const int32_t n = std::min<int32_t>(static_cast<int32_t>(r.devices.size()), 8);
-    for (int32_t i = 1; i <= n; ++i)
+    for (int32_t i = 1; i <= n; ++i) {
+        Fields.ipPort[i] = port;
         SetIPAddress(r.devices[i - 1].first, r.devices[i - 1].second, i);
+    }
 }
 
 void TCommSetupDialog::CheckField(CommField field, QString& text)

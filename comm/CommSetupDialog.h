@@ -27,6 +27,7 @@ struct NetworkConfiguratorResult {
     bool AllDevicesSelected = false; // else a single device (SingleDeviceSelected)
     QString strIPSelected;
     QList<std::pair<QString, QString>> devices; // IP address and device type of each device found
+    uint16_t modbusPort = 502;                  // the port the cards serve Modbus TCP on
 };
 
 // The connection summaries of the drive selection page.

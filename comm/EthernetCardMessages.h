@@ -9,6 +9,8 @@
 #include <cstdint>
 
 inline constexpr uint16_t kOptionCardPort = 6160;
+// The port on which a card serves its drive over Modbus TCP (the standard one).
+inline constexpr uint16_t kOptionCardModbusPort = 502;
 inline const QString kOptionCardBroadcast = QStringLiteral("255.255.255.255");
 inline const QString kScanRequestText = QStringLiteral("Korvane Network Scan");
 inline const QString kConfigurationAcceptedText = QStringLiteral("Configuration Accepted = ");

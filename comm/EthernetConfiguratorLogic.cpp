@@ -76,6 +76,7 @@ TEthernetConfigurator::~TEthernetConfigurator()
 
 void TEthernetConfigurator::LoadSettings()
 {
+    REGIST.ReadFileAgainIfChanged();
     const QString address =
         REGIST.ReadString(kEthernetConfiguratorSection, QStringLiteral("BROADCAST"), kOptionCardBroadcast).trimmed();
     BroadcastAddress = QHostAddress(IsValidIPv4Text(address) ? address : kOptionCardBroadcast);
@@ -104,6 +105,7 @@ void TEthernetConfigurator::ScanNetwork()
     NetworkStartupScan.stop();
     if (boolUpdateInProgress)
         return;
+    LoadSettings();
     SelectedDevice = 0;
     intNumberofDevices = 0;
     strIPSelected.clear();
@@ -307,6 +309,7 @@ NetworkConfiguratorResult TEthernetConfigurator::Result() const
     r.boolIPTransfer = boolIPTransfer;
     r.AllDevicesSelected = intTransferSelected == TransferSelectedID::AllDevicesSelected;
     r.strIPSelected = strIPSelected;
+    r.modbusPort = kOptionCardModbusPort;
     for (int32_t i = 1; i <= intNumberofDevices; ++i)
         r.devices.append({RemoveSpaces(NetworkDevices[i].strIPAddr), NetworkDevices[i].strDevType});
     return r;

@@ -58,7 +58,8 @@ public:
     QString strIPSelected;
 
     // Where scans and requests go (settings ETHERNET_CONFIGURATOR BROADCAST and
-    // PORT below the communication key; the port is used on both sides).
+    // PORT below the communication key; the port is used on both sides), read
+    // from the settings file as it is at each showing and each scan.
     QHostAddress BroadcastAddress{QHostAddress(kOptionCardBroadcast)};
     uint16_t Port = kOptionCardPort;
     void LoadSettings();

@@ -309,7 +309,8 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
 
 void TParameterWrite::keepRefused()
 {
-    report_.refused = link_.Without(report_.written);
+    report_.refused = link_.Without(report_.written).OnePerParameter();
+    report_.refused.AppendEntries(report_.skippedWhileRunning, CommErrorLog::kNotWrittenWhileRunning);
 }
 
 bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, std::span<const write_prm_array> List)
@@ -546,8 +547,10 @@ bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
         }
         if (run.sizeDiffers && !Parameter_Transfer_Allowed(d, entry.index, 0))
             continue;
-        if (run.runOnlyChangeable && p.Change_Flag != 1)
+        if (run.runOnlyChangeable && p.Change_Flag != 1) {
+            report_.skippedWhileRunning.push_back(entry.index);
             continue;
+        }
         if (!writeWorkingValue(d, entry.index, 2, true))
             return false;
         if (entry.write_in == PrmWriteInCommand::ERAM && !store(d, false, 2))

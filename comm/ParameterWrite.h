@@ -36,8 +36,11 @@ struct ParameterWriteReport {
     bool sentAll = false; // every value went out (or was left out by the rules)
     bool stored = false;  // the drive confirmed its non-volatile store at the end
     DriveIdentity drive;  // the drive written to, once identified (series 0 before)
+    // The parameters left out because they may not change while the drive runs.
+    std::vector<int32_t> skippedWhileRunning;
     // The parameters the drive refused (not available, out of range...) and
-    // never took, with its exception codes, from the link's error log.
+    // never took, with its exception codes, from the link's error log; then
+    // those left out while it runs (CommErrorLog::kNotWrittenWhileRunning).
     CommErrorLog refused;
 };
 

@@ -10,6 +10,11 @@ platform::SettingsStore& TCustomRegistry::store() const
     return m_Registry ? *m_Registry : platform::SettingsStore::user();
 }
 
+void TCustomRegistry::ReadFileAgainIfChanged() const
+{
+    store().reloadIfChanged();
+}
+
 QString TCustomRegistry::KeyPath(const QString& Section) const
 {
     const QString root =

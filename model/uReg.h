@@ -38,6 +38,9 @@ public:
 
     // The full key of a section: root, path and section joined by "\".
     QString KeyPath(const QString& Section) const;
+    // The next reads see the settings file as it is now, also when it was
+    // edited outside the program since it was read.
+    void ReadFileAgainIfChanged() const;
 
 protected:
     platform::SettingsStore& store() const;

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -98,12 +100,28 @@ void SettingsStore::reload()
     sections_.clear();
 }
 
+void SettingsStore::reloadIfChanged()
+{
+    if (loaded_ && currentStamp() != stamp_)
+        reload();
+}
+
+SettingsStore::FileStamp SettingsStore::currentStamp() const
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName_).constData(), &st) != 0)
+        return {};
+    return {true, static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void SettingsStore::ensureLoaded() const
 {
     if (loaded_)
         return;
     loaded_ = true;
     sections_.clear();
+    stamp_ = currentStamp();
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -234,7 +252,10 @@ bool SettingsStore::save() const
         out << '\n';
     }
     out.flush();
-    return file.commit();
+    const bool written = file.commit();
+    if (written)
+        stamp_ = currentStamp();
+    return written;
 }
 
 } // namespace platform

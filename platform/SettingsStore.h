@@ -27,6 +27,9 @@ public:
     const QString& fileName() const { return fileName_; }
     // Forgets what was read, so the next access reads the file again.
     void reload();
+    // Forgets what was read when the file changed since it was last read or
+    // written (a person or another program edited it).
+    void reloadIfChanged();
 
     static QString normalizedKey(const QString& keyPath);
 
@@ -35,12 +38,22 @@ private:
         QString path;                       // as first written
         QList<QPair<QString, QString>> values; // in order of first write
     };
+    // What tells one state of the file from another.
+    struct FileStamp {
+        bool exists = false;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    FileStamp currentStamp() const;
     void ensureLoaded() const;
     bool save() const;
     Section* findSection(const QString& keyPath) const;
 
     QString fileName_;
     mutable bool loaded_ = false;
+    mutable FileStamp stamp_; // of the file as last read or written
     mutable QList<Section> sections_;
 };
 

@@ -135,15 +135,18 @@ void TDriveMsg::PrintTo(QPrinter& Printer)
         log_->Pinfo->print(&Printer);
 }
 
+int PresentParameterTransferLog(modal::Question& Question)
+{
+    auto* log = std::any_cast<std::shared_ptr<TParameterTransferLog>>(&Question.payload);
+    if (!log || !*log)
+        return 0;
+    if (!DriveMsg)
+        DriveMsg = new TDriveMsg(Question.parent);
+    DriveMsg->ShowLog(*log);
+    return 1;
+}
+
 void RegisterTransferLogPresenter()
 {
-    modal::registerPresenter(kParameterTransferLogKind, [](modal::Question& q) {
-        auto* log = std::any_cast<std::shared_ptr<TParameterTransferLog>>(&q.payload);
-        if (!log || !*log)
-            return 0;
-        if (!DriveMsg)
-            DriveMsg = new TDriveMsg(q.parent);
-        DriveMsg->ShowLog(*log);
-        return 1;
-    });
+    modal::registerPresenter(kParameterTransferLogKind, PresentParameterTransferLog);
 }

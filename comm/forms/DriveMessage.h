@@ -49,5 +49,13 @@ private:
 
 extern TDriveMsg* DriveMsg;
 
-// Makes the window the presenter of the transfer information (created when first shown).
+namespace modal
+{
+struct Question;
+}
+
+// Shows the window for a question of the kind kParameterTransferLogKind
+// (created when first shown); 1 when it was shown.
+int PresentParameterTransferLog(modal::Question& Question);
+// Makes the window the presenter of the transfer information.
 void RegisterTransferLogPresenter();

@@ -3,9 +3,7 @@
 // quick setup rows, and Compare reads the test drive over Modbus TCP on the
 // loopback address and shows the drive's values beside the working values.
 
-#include "DriveEmulator.h"
-#include "DrivePersona.h"
-#include "EmulatorTransports.h"
+#include "LoopbackTestDrive.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/parameters/MODSELECT.h"
@@ -64,57 +62,11 @@ protected:
         return texts;
     }
 
-    // The test drive as the project's drive, and the drive link joined to it.
-    void startTestDrive(const std::function<void(emu::DriveEmulator&)>& adjust)
-    {
-        const Drive_Prm_Array& d = DriveRecord(1);
-        const Drive_Series_Rec& s = *Product_Series[d.Active_Drive_Series_Index];
-        const Inverter_Flash_Version_Rec& v = *s.Flash_Series[d.Active_Flash_Series_Index];
-        const QString description =
-            QStringLiteral("series = %1\nversion = %2\nmodel = 0x%3\ncontrol-method = %4\n")
-                .arg(s.SeriesName)
-                .arg(v.flash_version)
-                .arg(v.Model_Series[d.Active_Model_Series_Index]->KVA_Data, 0, 16)
-                .arg(v.ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
-        emu::PersonaDescription pd;
-        QString error;
-        ASSERT_TRUE(emu::PersonaDescription::parse(description, pd, error)) << qPrintable(error);
-        ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
-                                     QByteArray(kDefaultDatabasePassword), pd, persona, error))
-            << qPrintable(error);
-        emu::ApplyPersona(persona, drive);
-        adjust(drive);
-        server = std::make_unique<emu::TcpEmulatorServer>(drive);
-        ASSERT_TRUE(server->listen());
-
-        TCommSetupDialog& setup = link->Setup;
-        setup.SER2Click();
-        setup.Fields.ipSelection = 1;
-        setup.Fields.ipAddress[1] = QStringLiteral("127.0.0.1");
-        setup.Fields.ipPort[1] = QString::number(server->port());
-        setup.Fields.transmissionDelayIp[1] = QStringLiteral("0");
-        setup.Fields.responseDelayIp[1] = QStringLiteral("200");
-        link->showState();
-        link->transfer_settings_to_comm_setup();
-        link->close_communications();
-        ASSERT_TRUE(link->open_communications());
-        setup.Fields.online = true;
-        link->save_settings_drive_record(1);
-        ASSERT_TRUE(DriveRecord(1).Comm_setup.Online_Active);
-    }
-
     // Drive Selection, Select Drive, Escape in the application picker.
     void startNewProject()
     {
-        openShippedDatabase();
+        startNewShippedProject();
         window->Services.chooseModifiedOverview = ChooseModifiedOverview;
-        window->BoolMainFormActive = true;
-        ModalSequence steps;
-        steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); })
-            .then([](QWidget* w) { w->close(); });
-        window->NewProjectClick();
-        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-        ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
     }
     // A value of the parameter within its limits other than its working value.
     static int32_t otherValue(const PRM_Rec& p)
@@ -126,14 +78,15 @@ protected:
     {
         if (link)
             link->close_communications();
-        server.reset();
+        testDrive.server.reset();
         delete ModifiedSelection;
         ProjectStartTest::TearDown();
     }
 
-    emu::DriveEmulator drive;
-    emu::Persona persona;
-    std::unique_ptr<emu::TcpEmulatorServer> server;
+    // The test drive as the project's drive, and the drive link joined to it.
+    void startTestDrive(const std::function<void(emu::DriveEmulator&)>& adjust) { testDrive.start(*link, {}, adjust); }
+
+    LoopbackTestDrive testDrive;
 };
 
 TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)

@@ -1,4 +1,5 @@
 #include "ProjectStartFixture.h"
+#include "ModalSequence.h"
 #include "OverviewTestSupport.h"
 
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QUuid>
 
 namespace project_test
@@ -232,6 +234,18 @@ void ProjectStartTest::openShippedDatabase()
     DDB = database.get();
     ASSERT_TRUE(database->OpenDataBases()) << qPrintable(database->OpenFailureText);
     makeForms();
+}
+
+void ProjectStartTest::startNewShippedProject()
+{
+    ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
+    window->BoolMainFormActive = true;
+    ModalSequence steps;
+    steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
+    steps.then([](QWidget* w) { w->close(); });
+    window->NewProjectClick();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
 }
 
 void ProjectStartTest::openShippedProgramFolder()

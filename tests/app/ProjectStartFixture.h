@@ -48,6 +48,9 @@ protected:
     void openDatabase(const QString& sql);
     // Opens the shipped database of the build's program folder.
     void openShippedDatabase();
+    // Opens the shipped database and starts a new Tivera Max project as a new
+    // user does: Drive Selection, Select Drive, Escape in the application picker.
+    void startNewShippedProject();
     // A program folder with the shipped database, the sample drive data
     // library and the shipped definition files, started as the program
     // starts: definition files, library cache, then databases.

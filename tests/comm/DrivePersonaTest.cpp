@@ -114,4 +114,33 @@ TEST_F(DrivePersona, TheRegistersCarryTheIdentity)
     EXPECT_EQ(drive.station, 2);
 }
 
+// What the drive refuses, with the exception code it answers: a value outside
+// the range of its database (signed where the range reaches below 0), a
+// register it does not have, and the registers its description names.
+TEST_F(DrivePersona, TheDriveRefusesWritesAsItsDatabaseAndDescriptionSay)
+{
+    emu::Persona p;
+    QString error;
+    ASSERT_TRUE(load(QStringLiteral("series = TVA\nrefuse 0x0103, 260 # b1-01, b1-02"), p, error)) << qPrintable(error);
+    EXPECT_EQ(p.refusedRegisters, (QList<uint16_t>{0x0103, 0x0104}));
+    EXPECT_TRUE(p.summary().endsWith(QStringLiteral(", refusing writes to 0103h, 0104h"))) << qPrintable(p.summary());
+    emu::ApplyPersona(p, drive);
+    struct Case {
+        uint16_t reg;
+        uint16_t value;
+        uint8_t code;
+    };
+    // C1-01 0 to 6000; d1-01 -100 to 100; b1-01 and b1-02 refused whatever the value; 301 not there.
+    const Case cases[] = {
+        {261, 6000, 0},   {261, 6001, 0x21},   {262, 0xFF9C, 0}, {262, 100, 0},  {262, 0xFF9B, 0x21},
+        {262, 101, 0x21}, {262, 0x8000, 0x21}, {259, 1, 0x21},   {260, 1, 0x21}, {301, 1, 0x02},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drive.registers.checkWrite(c.reg, c.value), c.code) << c.reg << ' ' << c.value;
+
+    emu::PersonaDescription d;
+    EXPECT_FALSE(emu::PersonaDescription::parse(QStringLiteral("refuse 0x0201, x"), d, error));
+    EXPECT_EQ(error, QStringLiteral("line 1: \"refuse REGISTER, REGISTER ...\" with 16-bit registers expected"));
+}
+
 } // namespace

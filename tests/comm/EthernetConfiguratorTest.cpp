@@ -73,8 +73,15 @@ protected:
         TReg reg;
         reg.setPath(kCommSettingsKeyPath);
         reg.WriteString(kEthernetConfiguratorSection, QStringLiteral("BROADCAST"), kTestBroadcast.toString());
-        reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), port);
-        logic.LoadSettings();
+        scanOn(port);
+    }
+
+    // The port setting, which the next scan takes.
+    void scanOn(uint16_t p)
+    {
+        TReg reg;
+        reg.setPath(kCommSettingsKeyPath);
+        reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), p);
     }
 
     void addCard(const EmulatedOptionCard& c)
@@ -244,7 +251,7 @@ TEST_F(EthernetConfigurator, OnlyTheSelectedCardsOwnAcknowledgementCounts)
         if (c.rogueNeighbour) {
             ASSERT_TRUE(segment.addCard(rogue, why)) << qPrintable(why);
         }
-        logic.Port = p;
+        scanOn(p);
         const int32_t expected = c.rogueNeighbour ? 2 : 1;
         logic.ScanNetwork();
         ASSERT_TRUE(runEventsUntil([&] { return logic.intNumberofDevices == expected; }));
@@ -331,7 +338,7 @@ TEST_F(EthernetConfigurator, APortThatCannotBeOpenedIsReportedWithItsErrorCode)
 {
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
-    logic.Port = holder.localPort();
+    scanOn(holder.localPort());
     logic.ScanNetwork();
     settle(50);
     ASSERT_EQ(answers.asked().size(), 1u);

@@ -385,6 +385,11 @@ TEST_P(ParameterWrite, ARunningDriveTakesOnlyWhatMayChangeWhileItRuns)
     EXPECT_EQ(writtenRegisters(), (QList<uint16_t>{512, kStore}));
     EXPECT_EQ(onDrive("C1-01"), 444);
     EXPECT_EQ(onDrive("b1-01"), 1);
+    // What was left out is listed for the user, with its reason.
+    const CommErrorLog& listed = write->Report().refused;
+    ASSERT_EQ(listed.intPrmCountError, 1);
+    EXPECT_EQ(listed.PrmErrorIndex[1].Parameter_Index, index("b1-01"));
+    EXPECT_EQ(CommErrorLog::GetErrorfromLog(listed.PrmErrorIndex[1].Error_Code), u"Not written while running"_qs);
 
     // One parameter: the drive says why it cannot take it.
     drive.forgetFrames();

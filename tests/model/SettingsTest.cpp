@@ -57,6 +57,29 @@ TEST_F(Settings, WritesRoundTripAsText)
     EXPECT_TRUE(reg.Open());
 }
 
+// A value a person edits in the file while the program runs is read when
+// the reader asks for the file as it is now.
+TEST_F(Settings, AnEditOfTheFileIsReadWhenAskedFor)
+{
+    reg.WriteInteger("PRG", "Port", 6160);
+    reg.WriteInteger("PRG", "Other", 1);
+    const QString file = platform::SettingsStore::user().fileName();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("Port=6160"));
+    text.replace("Port=6160", "Port=46161");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    EXPECT_EQ(reg.ReadInteger("PRG", "Port", 0), 6160); // what was read stays until asked for
+    reg.ReadFileAgainIfChanged();
+    EXPECT_EQ(reg.ReadInteger("PRG", "Port", 0), 46161);
+    EXPECT_EQ(reg.ReadInteger("PRG", "Other", 0), 1);
+}
+
 TEST_F(Settings, TrailingSeparatorInPathIsTheSameKey)
 {
     TReg other;

@@ -70,6 +70,7 @@ void RegisterMap::clear()
     values_.clear();
     limits_.clear();
     readOnly_.clear();
+    refused_.clear();
     runLocked_.clear();
     ram_.clear();
     running_ = false;
@@ -81,6 +82,7 @@ void RegisterMap::remove(uint16_t reg)
     values_.remove(reg);
     limits_.remove(reg);
     readOnly_.remove(reg);
+    refused_.remove(reg);
     runLocked_.remove(reg);
 }
 
@@ -105,12 +107,15 @@ uint8_t RegisterMap::checkWrite(uint16_t reg, uint16_t value) const
 {
     if (!has(reg))
         return 0x02;
+    if (const uint8_t code = refused_.value(reg, 0))
+        return code;
     if (readOnly_.value(reg, false) || (running_ && runLocked_.value(reg, false)))
         return 0x22;
     const auto it = limits_.constFind(reg);
-    if (it != limits_.constEnd() && (value < it->first || value > it->second))
-        return 0x21;
-    return 0;
+    if (it == limits_.constEnd())
+        return 0;
+    const int32_t v = it->isSigned ? static_cast<int16_t>(value) : value;
+    return v < it->min || v > it->max ? 0x21 : 0;
 }
 
 void DriveEmulator::injectOnce(const Fault& fault, int times)
@@ -176,7 +181,7 @@ void DriveEmulator::moveWaves()
     const int64_t now = clock();
     for (const RegisterWave& w : waves)
         if (registers.has(w.reg))
-            registers.set(w.reg, w.valueAt(now));
+            registers.set(w.reg, shapeWave ? shapeWave(w.reg, w.valueAt(now)) : w.valueAt(now));
 }
 
 QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)

@@ -36,9 +36,14 @@ public:
     void set(uint16_t reg, uint16_t value) { values_[reg] = value; }
     bool has(uint16_t reg) const { return values_.contains(reg); }
     uint16_t value(uint16_t reg) const { return values_.value(reg, 0); }
-    // Writes outside min..max are refused with exception 21h; read-only registers with 22h.
-    void limit(uint16_t reg, uint16_t min, uint16_t max) { limits_[reg] = {min, max}; }
+    // Writes outside min..max are refused with exception 21h (data setting
+    // error); read-only registers with 22h. A signed limit compares the
+    // value as a 16-bit signed number.
+    void limit(uint16_t reg, uint16_t min, uint16_t max) { limits_[reg] = {min, max, false}; }
+    void limitSigned(uint16_t reg, int16_t min, int16_t max) { limits_[reg] = {min, max, true}; }
     void readOnly(uint16_t reg) { readOnly_[reg] = true; }
+    // Every write to the register is refused with the exception code.
+    void refuse(uint16_t reg, uint8_t code = 0x21) { refused_[reg] = code; }
     void setRam(uint32_t address, uint32_t value) { ram_[address] = value; }
     bool hasRam(uint32_t address) const { return ram_.contains(address); }
     uint32_t ram(uint32_t address) const { return ram_.value(address, 0); }
@@ -55,9 +60,15 @@ public:
     uint8_t checkWrite(uint16_t reg, uint16_t value) const;
 
 private:
+    struct Limit {
+        int32_t min = 0;
+        int32_t max = 0;
+        bool isSigned = false;
+    };
     QHash<uint16_t, uint16_t> values_;
-    QHash<uint16_t, std::pair<uint16_t, uint16_t>> limits_;
+    QHash<uint16_t, Limit> limits_;
     QHash<uint16_t, bool> readOnly_;
+    QHash<uint16_t, uint8_t> refused_;
     QHash<uint16_t, bool> runLocked_;
     QHash<uint32_t, uint32_t> ram_;
     bool running_ = false;
@@ -128,6 +139,9 @@ public:
     QVector<RegisterWave> waves;
     // Milliseconds for the waves (a steady clock from the emulator's start unless a test sets its own).
     std::function<int64_t()> clock;
+    // When set, turns a wave's value of the moment into what its register
+    // shows (the motor's registers move only while it runs).
+    std::function<uint16_t(uint16_t reg, uint16_t waveValue)> shapeWave;
 
     // Faults for the next requests, in order; then the standing fault, if any.
     void injectOnce(const Fault& fault, int times = 1);

@@ -13,6 +13,7 @@ DriveMotion::DriveMotion(DriveEmulator& drive, const MotionRegisters& registers,
     if (regs_.volatileStore != 0 && !drive_.registers.has(regs_.volatileStore))
         drive_.registers.set(regs_.volatileStore, 0);
     drive_.onWrite = [this](uint16_t reg, uint16_t value) { written(reg, value); };
+    drive_.shapeWave = [this](uint16_t reg, uint16_t value) { return waveShown(reg, value); };
     connect(&timer_, &QTimer::timeout, this, [this] {
         const qint64 ms = clock_.restart();
         advance(static_cast<int>(std::min<qint64>(ms, 1000)));
@@ -24,6 +25,7 @@ DriveMotion::DriveMotion(DriveEmulator& drive, const MotionRegisters& registers,
 DriveMotion::~DriveMotion()
 {
     drive_.onWrite = nullptr;
+    drive_.shapeWave = nullptr;
 }
 
 void DriveMotion::start(int tickMs)
@@ -114,14 +116,15 @@ void DriveMotion::setBit(const RegisterBit& b, bool on)
 {
     if (!b.present())
         return;
-    RegisterMap& r = drive_.registers;
-    const uint16_t v = r.value(b.reg);
-    r.set(b.reg, on ? static_cast<uint16_t>(v | b.mask()) : static_cast<uint16_t>(v & ~b.mask()));
+    const uint16_t v = computed(b.reg);
+    put(b.reg, on ? static_cast<uint16_t>(v | b.mask()) : static_cast<uint16_t>(v & ~b.mask()));
 }
 
 void DriveMotion::refresh()
 {
     RegisterMap& r = drive_.registers;
+    if (driving())
+        goal_ = target();
     const bool turning = running();
     setBit(regs_.running, turning);
     r.setRunning(turning);
@@ -137,12 +140,57 @@ void DriveMotion::refresh()
 
 void DriveMotion::setValue(uint16_t reg, uint16_t value)
 {
-    if (reg == 0)
-        return;
-    for (const RegisterWave& w : drive_.waves)
-        if (w.reg == reg)
-            return;
+    if (reg != 0)
+        put(reg, value);
+}
+
+bool DriveMotion::hasWave(uint16_t reg) const
+{
+    return std::any_of(drive_.waves.begin(), drive_.waves.end(), [reg](const RegisterWave& w) { return w.reg == reg; });
+}
+
+// A register with a wave holds the wave's value between refreshes: its
+// computed value is kept aside.
+uint16_t DriveMotion::computed(uint16_t reg) const
+{
+    const auto it = computed_.constFind(reg);
+    return it != computed_.constEnd() && hasWave(reg) ? *it : drive_.registers.value(reg);
+}
+
+void DriveMotion::put(uint16_t reg, uint16_t value)
+{
+    if (hasWave(reg))
+        computed_[reg] = value;
     drive_.registers.set(reg, value);
+}
+
+double DriveMotion::waveShare() const
+{
+    if (!running())
+        return 0.0;
+    // Run by its terminals or at a goal of 0 Hz the drive runs all the same.
+    if ((terminalRun_ && !driving()) || goal_ <= 0.0)
+        return 1.0;
+    return std::clamp(frequency_ / goal_, 0.0, 1.0);
+}
+
+uint16_t DriveMotion::waveShown(uint16_t reg, uint16_t waveValue) const
+{
+    const bool valueRegister =
+        reg == regs_.outputFrequency || reg == regs_.outputCurrent || reg == regs_.frequencyReference;
+    bool bitRegister = false;
+    for (const RegisterBit* b :
+         {&regs_.running, &regs_.reversing, &regs_.ready, &regs_.fault, &regs_.comRef, &regs_.comSeq})
+        bitRegister = bitRegister || (b->present() && b->reg == reg);
+    if (reg == 0 || (!valueRegister && !bitRegister))
+        return waveValue;
+    const uint16_t own = computed(reg);
+    const double share = waveShare();
+    if (share <= 0.0)
+        return own;
+    if (!valueRegister)
+        return waveValue;
+    return static_cast<uint16_t>(std::lround(own + (static_cast<double>(waveValue) - own) * share));
 }
 
 } // namespace emu

@@ -12,8 +12,11 @@
 // that in the command word's status bits. Every value written to the
 // command word is logged. The drive status register's run bit (and with it
 // the refusal of writes not allowed during run) follows the motor; a drive
-// described as running keeps running from its own terminals. Registers that
-// move as waves are left to them.
+// described as running keeps running from its own terminals. A wave on a
+// register the motor computes shows only while the motor turns: standing,
+// the register holds the computed value; ramping, a value register moves
+// from the computed value toward the wave as the output frequency reaches
+// its goal (bit registers take the wave at once).
 //
 // No clock of its own: advance() moves the ramp, and start() lets a timer call
 // it with the real time passed.
@@ -21,6 +24,7 @@
 #include "DriveEmulator.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <QVector>
@@ -99,10 +103,19 @@ private:
     void refresh();
     void setBit(const RegisterBit& b, bool on);
     void setValue(uint16_t reg, uint16_t value);
+    // What a register the motor computes holds, and its writing.
+    uint16_t computed(uint16_t reg) const;
+    void put(uint16_t reg, uint16_t value);
+    bool hasWave(uint16_t reg) const;
+    // How far a wave on a computed register shows: 0 standing .. 1 at full run.
+    double waveShare() const;
+    uint16_t waveShown(uint16_t reg, uint16_t waveValue) const;
 
     DriveEmulator& drive_;
     MotionRegisters regs_;
     double frequency_ = 0.0;
+    double goal_ = 0.0;                  // the frequency of the last run command, for the ramp's share
+    QHash<uint16_t, uint16_t> computed_; // computed values of registers with a wave
     bool reverse_ = false;
     bool fault_ = false;
     bool comRef_ = false, comSeq_ = false;

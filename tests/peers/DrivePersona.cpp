@@ -209,6 +209,15 @@ bool PersonaDescription::parse(const QString& text, PersonaDescription& out, QSt
             error = QStringLiteral("line %1: %2").arg(i + 1).arg(what);
             return false;
         };
+        if (line.startsWith(QLatin1String("refuse "), Qt::CaseInsensitive)) {
+            for (const QString& item : line.mid(7).split(u',')) {
+                int64_t reg = 0;
+                if (!parseNumber(item, reg) || reg < 0 || reg > 0xFFFF)
+                    return fail(QStringLiteral("\"refuse REGISTER, REGISTER ...\" with 16-bit registers expected"));
+                out.refusedRegisters.append(static_cast<uint16_t>(reg));
+            }
+            continue;
+        }
         const int eq = line.indexOf(u'=');
         if (eq < 0)
             return fail(QStringLiteral("\"key = value\" expected"));
@@ -282,13 +291,17 @@ bool PersonaDescription::parseAll(const QString& text, QList<PersonaDescription>
 
 QString Persona::summary() const
 {
-    return QStringLiteral("%1 %2, model 0x%3, control method %4, init mode %5%6")
+    QStringList refused;
+    for (const uint16_t reg : refusedRegisters)
+        refused << QString::number(reg, 16).toUpper().rightJustified(4, u'0') + u'h';
+    return QStringLiteral("%1 %2, model 0x%3, control method %4, init mode %5%6%7")
         .arg(seriesName)
         .arg(version)
         .arg(model, 2, 16, QLatin1Char('0'))
         .arg(controlMethod)
         .arg(initMode)
-        .arg(running ? QStringLiteral(", running") : QString());
+        .arg(running ? QStringLiteral(", running") : QString())
+        .arg(refused.isEmpty() ? QString() : QStringLiteral(", refusing writes to ") + refused.join(u", "));
 }
 
 // ---- loading
@@ -413,6 +426,7 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
     p.running = d.running;
     p.registerValues = d.registerValues;
     p.registerWaves = d.registerWaves;
+    p.refusedRegisters = d.refusedRegisters;
 
     // The software version: the one asked for, else the last in display order.
     const QString S = p.seriesName;
@@ -509,9 +523,11 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
                 break;
             }
             r.value = asWord(value);
+            // The range as the drive checks it: unsigned, or signed when it reaches below 0.
             const int64_t min = q.integer("MinVal"), max = q.integer("MaxVal");
-            if (!q.isNull("MinVal") && !q.isNull("MaxVal") && min >= 0 && max >= min && max <= 0xFFFF)
-                r.limits = std::pair{static_cast<uint16_t>(min), static_cast<uint16_t>(max)};
+            if (!q.isNull("MinVal") && !q.isNull("MaxVal") && max >= min &&
+                ((min >= 0 && max <= 0xFFFF) || (min >= INT16_MIN && max <= INT16_MAX)))
+                r.limits = std::pair{static_cast<int32_t>(min), static_cast<int32_t>(max)};
             r.runLocked = q.integer("Changeflg") != 1;
             p.parameters.append(r);
         }
@@ -548,8 +564,11 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
         r.set(m, 0);
     for (const PersonaRegister& prm : p.parameters) {
         r.set(prm.address, prm.value);
-        if (prm.limits)
-            r.limit(prm.address, prm.limits->first, prm.limits->second);
+        if (prm.limits && prm.limits->first < 0)
+            r.limitSigned(prm.address, static_cast<int16_t>(prm.limits->first),
+                          static_cast<int16_t>(prm.limits->second));
+        else if (prm.limits)
+            r.limit(prm.address, static_cast<uint16_t>(prm.limits->first), static_cast<uint16_t>(prm.limits->second));
         if (prm.runLocked)
             r.lockWhileRunning(prm.address);
     }
@@ -601,6 +620,8 @@ void ApplyPersona(const Persona& p, DriveEmulator& drive)
     setIdentity(p.initModeAddress, static_cast<uint32_t>(p.initMode));
     for (const auto& [address, value] : p.registerValues)
         r.set(address, value);
+    for (const uint16_t address : p.refusedRegisters)
+        r.refuse(address);
     r.setRunStatus(p.statusAddress, p.runMask);
     r.setRunning(p.running);
     drive.waves = QVector<RegisterWave>(p.registerWaves.begin(), p.registerWaves.end());

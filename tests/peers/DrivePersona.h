@@ -17,6 +17,8 @@
 //   running = yes            the drive runs: its status says so and it refuses
 //                            writes to the parameters not changeable during run
 //   wave 0x0041 = 0 6000 20  a register that moves between two values, once every 20 seconds
+//   refuse 0x0201, 0x0202    registers whose every write the drive refuses with
+//                            exception 21h (data setting error), as a value out of its range
 // Several descriptions may stand in one text, separated by lines "---".
 
 #include "DriveEmulator.h"
@@ -43,6 +45,7 @@ struct PersonaDescription {
     bool running = false;
     QList<std::pair<uint16_t, uint16_t>> registerValues;
     QList<RegisterWave> registerWaves;
+    QList<uint16_t> refusedRegisters;
 
     // Reads one description; false with a line-numbered message.
     static bool parse(const QString& text, PersonaDescription& out, QString& error);
@@ -54,7 +57,8 @@ struct PersonaDescription {
 struct PersonaRegister {
     uint16_t address = 0;
     uint16_t value = 0;
-    std::optional<std::pair<uint16_t, uint16_t>> limits; // writes outside are refused
+    // Writes outside are refused; a minimum below 0 makes the register signed.
+    std::optional<std::pair<int32_t, int32_t>> limits;
     QString number;                                      // "P1-02", for messages
     bool runLocked = false;                              // not changeable while the drive runs
 };
@@ -91,6 +95,7 @@ struct Persona {
     // monitors, the source parameters and their communication settings.
     MotionRegisters motion;
     QList<RegisterWave> registerWaves;
+    QList<uint16_t> refusedRegisters; // the description's refuse lines
 
     // "TVX 1000, model 0x22, control method 2, init mode 0".
     QString summary() const;

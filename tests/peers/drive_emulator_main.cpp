@@ -64,7 +64,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("file"));
     const QCommandLineOption persona(QStringLiteral("persona"),
                                      QStringLiteral("A persona description <file> (series, version, model, "
-                                                    "control-method, init-mode, station, set REG = VALUE)."),
+                                                    "control-method, init-mode, station, set REG = VALUE, "
+                                                    "running, wave REG = LOW HIGH SECONDS, refuse REG, REG)."),
                                      QStringLiteral("file"));
     const QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Be a drive of series <name>."),
                                     QStringLiteral("name"));

@@ -1,0 +1,209 @@
+// "Write Parameters" through the main window to the test drive, a Tivera Max
+// of the shipped database on the loopback address: the parameters the drive
+// refuses (a value outside its range, a parameter its software does not
+// have, registers its description refuses) and those left out while it runs
+// are listed in the "Project Transfer Information" window, which prints the
+// list through the program's print path and saves it as RTF and plain text.
+
+#include "LoopbackTestDrive.h"
+#include "ModalRunner.h"
+#include "ProjectStartFixture.h"
+#include "app/project/ProjectFileDialogs.h"
+#include "comm/CommErrorQuestion.h"
+#include "comm/ParameterTransferLog.h"
+#include "comm/ParameterWrite.h"
+#include "comm/forms/DriveMessage.h"
+#include "controls/Ribbon.h"
+#include "files/ReportTestSupport.h"
+#include "files/forms/ReportPreview.h"
+#include "model/DriveRecords.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+#include "platform/RichTextRtf.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TransferInformation : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        files = report_test::freshFolder();
+        answers.handle(messages::kMessageDialogKind, [](modal::Question&) { return int(mrYes); });
+        answers.handle(messages::kMessageKind, [](modal::Question&) { return int(mrYes); });
+        answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
+    }
+    void TearDown() override
+    {
+        delete DriveMsg;
+        DriveMsg = nullptr;
+        if (link)
+            link->close_communications();
+        testDrive.server.reset();
+        ProjectStartTest::TearDown();
+    }
+
+    // A new project written to the test drive with "Write Parameters" on the
+    // PARAMETERS tab; Listed acts on the "Project Transfer Information" window.
+    void writeParameters(const std::function<void(TDriveMsg&)>& listed)
+    {
+        answers.handle(kParameterTransferLogKind, [&](modal::Question& q) {
+            const WhenModalShows act([&](QWidget* w) {
+                auto* window = qobject_cast<TDriveMsg*>(w);
+                ASSERT_NE(window, nullptr);
+                listed(*window);
+                QTest::mouseClick(window->btnClose, Qt::LeftButton);
+            });
+            return PresentParameterTransferLog(q);
+        });
+        window->show();
+        window->RibbonMenu()->setCurrentTab(QStringLiteral("TabEdit"));
+        auto* button = window->RibbonMenu()->findChild<QToolButton*>(QStringLiteral("WriteAllParametersButton"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    int32_t parameterIndex(const char* number) const
+    {
+        const Drive_Prm_Array& d = DriveRecord(1);
+        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
+            if (d.Parameters[i] && d.Parameters[i]->Parameter_Number == QLatin1String(number))
+                return i;
+        return 0;
+    }
+    // The list's lines, "C1-01 Acceleration Time 1 (5.0 s) [reason]", after "Parameters:".
+    static QStringList rows(const QString& text)
+    {
+        QStringList lines = text.split(u'\n');
+        while (!lines.isEmpty() && lines.takeFirst().trimmed() != QLatin1String("Parameters:")) {
+        }
+        QStringList out;
+        for (const QString& line : lines)
+            if (!line.trimmed().isEmpty())
+                out << line.trimmed();
+        return out;
+    }
+    // The list's line of a parameter; empty when it is not listed.
+    static QString row(const QString& text, const QString& number)
+    {
+        for (const QString& line : rows(text))
+            if (line.startsWith(number + u' '))
+                return line;
+        return {};
+    }
+
+    modal::ScriptedAnswers answers;
+    LoopbackTestDrive testDrive;
+    QString files;
+};
+
+TEST_F(TransferInformation, WhatTheDriveRefusesIsListedPrintedAndSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    ASSERT_GT(parameterIndex("b1-17"), 0);
+    // The project's H3-04 lies below the drive's range (-999.9 %); the drive's
+    // software 1010 has no b1-17; it refuses C1-01 and C1-02 as its description says.
+    DriveRecord(1).Parameters[parameterIndex("H3-04")]->Actual_Value.SetValue(-10000);
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("version = 1010\nrefuse 0x0201, 0x0202\n")));
+
+    const QString rtf = files + QStringLiteral("/refused.rtf"), txt = files + QStringLiteral("/refused.txt");
+    const QString pdf = files + QStringLiteral("/refused.pdf");
+    answers.handle(kReportPrintKind, [&](modal::Question& q) {
+        QPrinter* printer = std::any_cast<TReportPrintRequest*>(q.payload)->Printer;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(mrOk);
+    });
+    int32_t filter = 1;
+    answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+        q.details[file_dialogs::kFileName] = files + QStringLiteral("/refused");
+        q.details[file_dialogs::kFilterIndex] = filter++;
+        return int(mrOk);
+    });
+    QString shown;
+    ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) {
+        shown = w.Pinfo->toPlainText();
+        EXPECT_EQ(w.Lbl_001->text(), QStringLiteral("TVM"));
+        EXPECT_EQ(w.Lbl_002a->text(), QStringLiteral("1010"));
+        QTest::mouseClick(w.BtnPrint, Qt::LeftButton);
+        QTest::mouseClick(w.btnSave, Qt::LeftButton); // Rich Text Format
+        QTest::mouseClick(w.btnSave, Qt::LeftButton); // Plain Text
+    }));
+    EXPECT_EQ(answers.count(kParameterTransferLogKind), 1);
+    EXPECT_EQ(filter, 3);
+
+    // The window lists the four, each with the drive's reason, and nothing the drive took.
+    const std::pair<const char*, const char*> refused[] = {{"C1-01", "[Out of range]"},
+                                                           {"C1-02", "[Out of range]"},
+                                                           {"H3-04", "[Out of range]"},
+                                                           {"b1-17", "[Not Available]"}};
+    for (const auto& [number, reason] : refused) {
+        EXPECT_TRUE(row(shown, QLatin1String(number)).endsWith(QLatin1String(reason)))
+            << number << ": " << qPrintable(shown);
+    }
+    EXPECT_TRUE(row(shown, QStringLiteral("C1-01")).startsWith(QStringLiteral("C1-01 Acceleration Time 1 (")));
+    EXPECT_EQ(rows(shown).size(), 4) << qPrintable(shown);
+
+    // The saved files and the printed pages hold the same rows.
+    QTextDocument fromRtf;
+    RtfToDocument(QString::fromLatin1(contents(rtf)), fromRtf);
+    const QString plain = platform::fromWindows1252(contents(txt));
+    const QString printed =
+        QString::fromUtf8(report_test::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).output);
+    for (const QString& text : {fromRtf.toPlainText(), plain, printed}) {
+        for (const auto& [number, reason] : refused)
+            EXPECT_EQ(row(text, QLatin1String(number)), row(shown, QLatin1String(number))) << number << " in\n"
+                                                                                           << qPrintable(text);
+    }
+    EXPECT_TRUE(plain.contains(QStringLiteral("\r\n")));
+}
+
+TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreListed)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("running = yes\n")));
+    const std::vector<write_prm_array> list = ProjectSettingsWriteList(1);
+    std::vector<int32_t> runLocked;
+    for (const write_prm_array& e : list)
+        if (DriveRecord(1).Parameters[e.index]->Change_Flag != 1)
+            runLocked.push_back(e.index);
+    ASSERT_FALSE(runLocked.empty());
+
+    QString shown;
+    ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) { shown = w.Pinfo->toPlainText(); }));
+    ASSERT_EQ(answers.count(kParameterTransferLogKind), 1);
+    // Every one left out is listed with its reason, and nothing else: what may
+    // change while the drive runs was written.
+    for (const int32_t i : runLocked) {
+        const QString number = DriveRecord(1).Parameters[i]->Parameter_Number;
+        EXPECT_TRUE(row(shown, number).endsWith(QStringLiteral("[Not written while running]"))) << qPrintable(number);
+    }
+    EXPECT_EQ(rows(shown).size(), static_cast<qsizetype>(runLocked.size()));
+    const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex("C1-01")];
+    EXPECT_EQ(accel.Change_Flag, 1);
+    EXPECT_EQ(testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)), accel.Actual_Value.Value());
+}
+
+} // namespace
