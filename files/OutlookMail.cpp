@@ -11,7 +11,7 @@ namespace
 
 constexpr int32_t kMapiSuccess = 0;
 constexpr int32_t kMapiNotAvailable = 1; // the library lacks its send function
-constexpr int32_t kMapiFailure = 2;
+constexpr int32_t kMapiFailure = kMailSendFailure;
 constexpr int32_t kMapiAttachmentNotFound = 11;
 constexpr int32_t kMapiAttachmentOpenFailure = 12;
 constexpr int32_t kMapiInvalidMessage = 17;
@@ -96,6 +96,46 @@ QString MapiErrorText(int32_t Code)
     default:
         return QStringLiteral("UNKNOWN");
     }
+}
+
+QString MailStatusText(int32_t Result)
+{
+    QString reason;
+    switch (Result) {
+    case kMapiSuccess:
+        return QStringLiteral("Handed to the mail program");
+    case kMailLibraryMissing:
+        reason = QStringLiteral("no mail program could be opened (xdg-email)");
+        break;
+    case kMapiNotAvailable:
+        reason = QStringLiteral("no mail program is set up");
+        break;
+    case kMapiFailure:
+        reason = QStringLiteral("the mail program could not be opened");
+        break;
+    case kMapiAttachmentNotFound:
+        reason = QStringLiteral("the PDF attachment was not found");
+        break;
+    case kMapiAttachmentOpenFailure:
+        reason = QStringLiteral("the PDF attachment cannot be read");
+        break;
+    case kMapiInvalidMessage:
+        reason = QStringLiteral("the mail program did not take the message");
+        break;
+    case kMapiInvalidRecipients:
+        reason = QStringLiteral("the recipient must be one plain e-mail address");
+        break;
+    default:
+        reason = MapiErrorText(Result);
+        break;
+    }
+    return QStringLiteral("Failed: ") + reason;
+}
+
+QString MailPdfFailedStatusText(const QString& Error)
+{
+    return QStringLiteral("Failed: the report could not be made as PDF") +
+           (Error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(Error));
 }
 
 int32_t SendMailMAPI(const QString& Subject, const QString& MessageText, const QString& AttachmentPath,

@@ -20,5 +20,14 @@ int32_t SendMailMAPI(const QString& Subject, const QString& MessageText, const Q
 
 QString MapiErrorText(int32_t Code);
 
+// The result of a failure of the mail sender itself (Simple MAPI's general failure).
+inline constexpr int32_t kMailSendFailure = 2;
+
+// The status line of a mail command once SendMailMAPI gave Result: the
+// message was handed to the mail program, or why it was not.
+QString MailStatusText(int32_t Result);
+// The status line when the report's PDF for the mail could not be made (Error: why; may be empty).
+QString MailPdfFailedStatusText(const QString& Error);
+
 // How long the mail command may take to hand the message over (ms); tests shorten it.
 extern int32_t Mail_Program_Wait_Ms;

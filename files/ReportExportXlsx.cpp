@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace
@@ -29,16 +32,48 @@ uint32_t xlsxRgb(const QColor& c)
     return static_cast<uint32_t>(c.rgb() & 0xFFFFFF);
 }
 
+// A number as the report shows it: "-12.50" or "12.50 PSI" (a unit after one
+// blank). The cell holds the value, and its number format shows the same
+// decimals and unit, so that the sheet sorts and sums what it shows.
+struct TCellNumber {
+    double value = 0.0;
+    QString format;
+};
+
+std::optional<TCellNumber> cellNumberOf(const QString& text)
+{
+    // No leading zeros and no more digits than a double keeps, so that the cell shows the text again.
+    static const QRegularExpression number(QStringLiteral(
+        R"(^(-?(?:0|[1-9][0-9]{0,14})(?:\.([0-9]{1,10}))?)(?: ([^\s\d:"\\=+\-.,;][^\s"\\]{0,15}))?$)"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString digits = m.captured(1);
+    if (std::count_if(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }) > 15)
+        return std::nullopt;
+    TCellNumber cell;
+    bool ok = false;
+    cell.value = digits.toDouble(&ok);
+    if (!ok || (cell.value == 0.0 && text.startsWith(u'-'))) // "-0.0" would show without its sign
+        return std::nullopt;
+    const qsizetype decimals = m.capturedLength(2);
+    cell.format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+    if (m.capturedLength(3) > 0)
+        cell.format += QStringLiteral("\" ") + m.captured(3) + u'"';
+    return cell;
+}
+
 class XlsxWriter
 {
 public:
     explicit XlsxWriter(lxw_workbook* book) : book_(book) {}
 
-    lxw_format* cellFormat(const TReportObject& o, bool bold, bool italic, bool underline, const QColor& color)
+    lxw_format* cellFormat(const TReportObject& o, bool bold, bool italic, bool underline, const QColor& color,
+                           const QString& numberFormat = {})
     {
         const TReportTextStyle& s = o.style;
         const QString key =
-            QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+            QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
                 .arg(s.fontFamily)
                 .arg(s.fontSize)
                 .arg(int(bold) * 4 + int(italic) * 2 + int(underline))
@@ -47,10 +82,15 @@ public:
                 .arg(int(s.horizontal))
                 .arg(int(s.vertical))
                 .arg(int(s.wordWrap))
-                .arg(int(o.frame.left) * 8 + int(o.frame.top) * 4 + int(o.frame.right) * 2 + int(o.frame.bottom));
+                .arg(int(o.frame.left) * 8 + int(o.frame.top) * 4 + int(o.frame.right) * 2 + int(o.frame.bottom)) +
+            numberFormat;
         if (lxw_format* f = formats_.value(key))
             return f;
         lxw_format* f = workbook_add_format(book_);
+        if (!numberFormat.isEmpty()) {
+            const QByteArray code = numberFormat.toUtf8();
+            format_set_num_format(f, code.constData());
+        }
         const QByteArray family = s.fontFamily.toUtf8();
         format_set_font_name(f, family.constData());
         format_set_font_size(f, s.fontSize);
@@ -134,11 +174,16 @@ public:
         };
         if (runs.size() == 1) {
             const TReportTextRun& r = runs.front();
+            const bool bold = o.style.bold || r.bold, italic = o.style.italic || r.italic,
+                       underline = o.style.underline || r.underline;
+            const QColor color = r.color.isValid() ? r.color : o.style.color;
+            if (const std::optional<TCellNumber> number = cellNumberOf(r.text))
+                return worksheet_write_number(sheet, row, col, number->value,
+                                              cellFormat(o, bold, italic, underline, color, number->format));
+            // Written as a string, a text is never read as a formula.
             const QByteArray t = cleaned(r.text);
             return worksheet_write_string(sheet, row, col, t.constData(),
-                                          cellFormat(o, o.style.bold || r.bold, o.style.italic || r.italic,
-                                                     o.style.underline || r.underline,
-                                                     r.color.isValid() ? r.color : o.style.color));
+                                          cellFormat(o, bold, italic, underline, color));
         }
         std::vector<QByteArray> texts;
         std::vector<lxw_rich_string_tuple> tuples(runs.size());

@@ -89,30 +89,45 @@ TDriveDocumentList BuildDriveDocumentList(const TsiLang& Texts, const QString& P
         add.spacer();
     }
 
+    // A series' own quick start guide and technical manual, local or online.
+    auto ownDocuments = [&](const Drive_Series_Rec& series) {
+        const QString& guide = series.Quick_Start_Guide_Link;
+        const QString& manual = series.Technical_Manual_Link;
+        if (guide.isEmpty() && manual.isEmpty())
+            return;
+        add.heading(series.display_name);
+        if (IsLocalDocument(ProgramFolder, guide))
+            add.document(Texts[QStringLiteral("IDS_0")], kDocStyleNormal, Texts[QStringLiteral("IDS_1")], guide);
+        else if (!guide.isEmpty())
+            add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")],
+                         kDocStyleNormal, online, guide);
+        if (IsLocalDocument(ProgramFolder, manual))
+            add.document(Texts[QStringLiteral("IDS_5")], kDocStyleNormal, Texts[QStringLiteral("IDS_1")], manual);
+        else if (!manual.isEmpty())
+            add.document(Texts[QStringLiteral("IDS_5")], kDocStyleNormal, online, manual);
+        add.spacer();
+    };
+
     for (int32_t s = 1; s <= Product_Series_Count; ++s) {
         const Drive_Series_Rec* series = Product_Series[s];
         if (!series)
             continue;
-        const QString& guide = series->Quick_Start_Guide_Link;
-        const QString& manual = series->Technical_Manual_Link;
         if (!series->DriveSeriesDLLBased) {
-            if (guide.isEmpty() && manual.isEmpty())
-                continue;
+            ownDocuments(*series);
+            continue;
+        }
+        if (series->display_name == QStringLiteral("Quill"))
+            continue;
+        // A library series of the maker's product families has their product page (in region 1 only);
+        // any other is listed with the documents its library names, so that no listed document is missing.
+        const QString productPage = libraryDocumentTarget(series->display_name);
+        if (productPage.isEmpty()) {
+            ownDocuments(*series);
+        } else if (RegionCode == 1 && !add.full()) {
             add.heading(series->display_name);
-            if (IsLocalDocument(ProgramFolder, guide))
-                add.document(Texts[QStringLiteral("IDS_0")], kDocStyleNormal, Texts[QStringLiteral("IDS_1")], guide);
-            else if (!guide.isEmpty())
-                add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")],
-                             kDocStyleNormal, online, guide);
-            if (IsLocalDocument(ProgramFolder, manual))
-                add.document(Texts[QStringLiteral("IDS_5")], kDocStyleNormal, Texts[QStringLiteral("IDS_1")], manual);
-            else if (!manual.isEmpty())
-                add.document(Texts[QStringLiteral("IDS_5")], kDocStyleNormal, online, manual);
-            add.spacer();
-        } else if (RegionCode == 1 && !add.full() && series->display_name != QStringLiteral("Quill")) {
-            add.heading(series->display_name);
-            add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")], kDocStyleNormal,
-                         online, libraryDocumentTarget(series->display_name));
+            add.document(Texts[series->Technical_Manual_Link.isEmpty() ? QStringLiteral("IDS_2")
+                                                                        : QStringLiteral("IDS_3")],
+                         kDocStyleNormal, online, productPage);
             add.spacer();
         }
     }

@@ -3,7 +3,10 @@
 // quick-start guide and technical manual, as a local PDF beside the program
 // or as an online document, and the region's documentation page. Each
 // document is a hypertext item numbered from 0 in listing order; item n has
-// its target in document_links[n + 1]. At most 100 documents are listed.
+// its target in document_links[n + 1]. At most 100 documents are listed. A
+// series served by a drive data library is listed with the maker's product
+// page of its family (region 1 only), else with the documents its library
+// names, like a series of the drive database.
 
 #include "TranslationStore.h"
 #include "platform/OneBased.h"
@@ -38,7 +41,8 @@ struct TDriveDocumentList {
 TsiLang DriveDocumentationTexts();
 
 // The list for the catalogue's series. RegionLink is the product link of the
-// region option; a library-served series is listed only for region code 1.
+// region option; a product page of a library-served series is listed only for
+// region code 1.
 TDriveDocumentList BuildDriveDocumentList(const TsiLang& Texts, const QString& ProgramFolder, int32_t RegionCode,
                                           const QString& RegionLink);
 

@@ -1,17 +1,23 @@
 // tvsim-rtfgen: makes one of the program's rich-text pages (the revision
-// history, the simulator information pages) from its readable source.
+// history, the simulator information pages) or documents (the drive series'
+// quick start guides) from its readable source.
 //
 //   tvsim-rtfgen --output OUT.rtf SOURCE.txt
+//   tvsim-rtfgen --output OUT.pdf SOURCE.txt
 //
-// Source lines: "= text" the title, "== text" a version heading, "- text" an
-// item of a list, any other text a paragraph; an empty line ends a paragraph
-// and lines starting with "#" are left out. The RTF is written by the
-// program's own RTF writer, so that the program reads it back as it was made.
+// Source lines: "= text" the title, "== text" a heading, "- text" an item of
+// a list, any other text a paragraph; an empty line ends a paragraph and lines
+// starting with "#" are left out. The RTF is written by the program's own RTF
+// writer, so that the program reads it back as it was made; a PDF is the same
+// text laid out on numbered A4 pages.
 
 #include "platform/RichTextRtf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextCursor>
@@ -58,6 +64,21 @@ private:
     bool first_ = true;
 };
 
+QByteArray pdfOf(QTextDocument& document, const QString& title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("tvsim"));
+    // The document keeps margins of its own on every page (2 cm) and numbers the pages.
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+    document.print(&writer);
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,7 +88,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4 || args[1] != QStringLiteral("--output"))
-        return fail(QStringLiteral("usage: tvsim-rtfgen --output OUT.rtf SOURCE.txt"));
+        return fail(QStringLiteral("usage: tvsim-rtfgen --output OUT.rtf|OUT.pdf SOURCE.txt"));
 
     QFile source(args[3]);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -84,6 +105,7 @@ int main(int argc, char** argv)
             out.paragraph(pending, textFormat(10, false, ink));
         pending.clear();
     };
+    QString title;
     int number = 0;
     for (const QString& raw : lines) {
         ++number;
@@ -100,7 +122,8 @@ int main(int argc, char** argv)
             out.paragraph(line.mid(3).trimmed(), textFormat(12, true, accent));
         } else if (line.startsWith(QStringLiteral("= "))) {
             flush();
-            out.paragraph(line.mid(2).trimmed(), textFormat(16, true, accent));
+            title = line.mid(2).trimmed();
+            out.paragraph(title, textFormat(16, true, accent));
         } else if (line.startsWith(QStringLiteral("- "))) {
             flush();
             out.paragraph(QStringLiteral("\u2022  ") + line.mid(2).trimmed(), textFormat(10, false, ink));
@@ -115,7 +138,8 @@ int main(int argc, char** argv)
     QSaveFile output(args[2]);
     if (!output.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot write %1").arg(args[2]));
-    output.write(DocumentToRtf(document).toLatin1());
+    const bool pdf = args[2].endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    output.write(pdf ? pdfOf(document, title) : DocumentToRtf(document).toLatin1());
     if (!output.commit())
         return fail(QStringLiteral("cannot write %1").arg(args[2]));
     return 0;

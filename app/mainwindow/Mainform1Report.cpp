@@ -297,6 +297,8 @@ void TMainform1::CreateMailClick()
         return;
     ReportSelection->CreateMail->setEnabled(false);
     Report_Export_Busy = true;
+    QString error;
+    QString status = MailPdfFailedStatusText(error);
     try {
         TReport report;
         if (!loadParameterReport(report, true) || !report.PrepareReport())
@@ -304,20 +306,24 @@ void TMainform1::CreateMailClick()
         const QString pdf = Temp_Folder + u'/' +
                             ReportExportFileTitle(Get_active_project_filename(), Report_File_Title) +
                             QStringLiteral(".pdf");
-        QString error;
-        if (!ExportReportPdfFile(report.Prepared(), pdf, this, error))
+        if (!ExportReportPdfFile(report.Prepared(), pdf, this, error)) {
+            status = MailPdfFailedStatusText(error);
             throw ReportCommandFailed{};
+        }
         ReportSelection->MAILSTAT->setText(kOpeningMail);
+        int32_t result = kMailSendFailure;
         try {
-            SendMailMAPI(ReportSelection->EmailSubject->text(), ReportSelection->EmailBody->toPlainText(), pdf,
-                         QString(), QString(), QString(), QString(), ReportSelection->EmailFormAddr->text());
+            result = SendMailMAPI(ReportSelection->EmailSubject->text(), ReportSelection->EmailBody->toPlainText(),
+                                  pdf, QString(), QString(), QString(), QString(),
+                                  ReportSelection->EmailFormAddr->text());
         } catch (...) {
             // The mail sender has told the user already.
         }
+        status = MailStatusText(result);
     } catch (...) {
         // No PDF: no mail.
     }
-    ReportSelection->MAILSTAT->setText(QStringLiteral("-"));
+    ReportSelection->MAILSTAT->setText(status);
     ReportSelection->CreateMail->setEnabled(true);
     Report_Export_Busy = false;
 }

@@ -13,13 +13,11 @@
 #include <functional>
 
 class QWidget;
+struct Drive_Prm_Array;
 
 // The file dialog's title and filter.
 inline const QString kBackupDialogTitle = QStringLiteral("Save Mobile App Backup File");
 inline const QString kBackupDialogFilter = QStringLiteral("Mobile App Backup (*.cmbkp)|*.cmbkp|");
-inline const QString kBackupNeedsLibraryText =
-    QStringLiteral("Backups for the mobile app are made from the drive data library of the drive software. "
-                   "The software version of the active drive is served by the drive database, which has none.");
 
 class TBackupExportCommand
 {
@@ -40,6 +38,10 @@ private:
     const TsiLang& texts_;
     QWidget* parent_;
 };
+
+// Why no backup for the mobile app can be made of the drive, in the user's
+// terms; empty when one can.
+QString BackupUnavailableText(const Drive_Prm_Array& Drive);
 
 // The plain-text lines of the project information (RTF source or plain text).
 QStringList ProjectInfoPlainLines(const QString& ProjectInfo);

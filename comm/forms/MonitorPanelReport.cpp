@@ -206,20 +206,22 @@ void TMonitorPanel::CreateMailClick()
 {
     if (noProjectMessage())
         return;
+    QString error;
+    QString status;
     try {
         TReport report;
-        QString error;
         const QString pdf =
             Temp_Folder + u'/' + MonitorReportFileTitle(projectFileTitle(), false) + QStringLiteral(".pdf");
         if (loadReport(report) && report.PrepareReport() && ExportReportPdfFile(report.Prepared(), pdf, this, error)) {
             CreateMail->setEnabled(false);
             MAILSTAT->setText(QStringLiteral("Opening email program..."));
-            SendMailMAPI(EmailSubject->text(), EmailBody->toPlainText(), pdf, QString(), QString(), QString(),
-                         QString(), EmailFormAddr->text());
+            status = MailStatusText(kMailSendFailure); // kept should the mail sender throw
+            status = MailStatusText(SendMailMAPI(EmailSubject->text(), EmailBody->toPlainText(), pdf, QString(),
+                                                 QString(), QString(), QString(), EmailFormAddr->text()));
         }
     } catch (...) {
         // The mail sender tells the user of its own failures.
     }
-    MAILSTAT->setText(QStringLiteral("-"));
+    MAILSTAT->setText(status.isEmpty() ? MailPdfFailedStatusText(error) : status);
     CreateMail->setEnabled(true);
 }

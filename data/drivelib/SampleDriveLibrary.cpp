@@ -938,10 +938,11 @@ int32_t Help_GetQuickStartGuide(int32_t size, char16_t* buffer, int32_t)
     return writeText(u"TVP_QuickStartGuide.pdf", size, buffer);
 }
 
+// The series ships a quick start guide and no technical manual.
 int32_t Help_GetTechnicalManual(int32_t size, char16_t* buffer, int32_t)
 {
     FAIL_CHECK(Help_GetTechnicalManual, kAnyId);
-    return writeText(u"TVP_TechnicalManual.pdf", size, buffer);
+    return writeText(u"", size, buffer);
 }
 
 int32_t Help_GetDriveImageLink(int32_t size, char16_t* buffer, int32_t)

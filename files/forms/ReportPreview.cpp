@@ -5,29 +5,48 @@
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 
+namespace
+{
+
+QPageLayout pageLayoutOf(const TPreparedPage& Page)
+{
+    return QPageLayout(Page.paper, Page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool samePage(const QPageLayout& Layout, const TPreparedPage& Page)
+{
+    return Layout.pageSize().isEquivalentTo(Page.paper) && Layout.orientation() == Page.orientation;
+}
+
+} // namespace
+
 void SetPrinterPage(QPrinter& Printer, const TPreparedPage& Page)
 {
     Printer.setFullPage(true);
-    Printer.setPageLayout(QPageLayout(Page.paper, Page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    Printer.setPageLayout(pageLayoutOf(Page));
 }
 
 bool PrintPreparedReport(QPrinter& Printer, const TPreparedReport& Report)
 {
     if (Report.pages.empty())
         return false;
+    // The layout is set before painting starts: once it paints, only a PDF printer takes another.
     SetPrinterPage(Printer, Report.pages.front());
     QPainter painter;
     if (!painter.begin(&Printer))
         return false;
+    const bool pdf = Printer.paintEngine() && Printer.paintEngine()->type() == QPaintEngine::Pdf;
     for (size_t i = 0; i < Report.pages.size(); ++i) {
         if (i > 0) {
-            SetPrinterPage(Printer, Report.pages[i]);
+            if (pdf && !samePage(Printer.pageLayout(), Report.pages[i]))
+                Printer.setPageLayout(pageLayoutOf(Report.pages[i]));
             Printer.newPage();
         }
         PaintReportPage(painter, Report.pages[i], Printer.resolution());

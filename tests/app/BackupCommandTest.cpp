@@ -117,8 +117,24 @@ TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)
     modal::ScriptedAnswers answers;
     trigger();
     EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
-    EXPECT_EQ(texts(answers), QStringList{kBackupNeedsLibraryText});
+    // The user learns which drives have a backup and what to do instead, in the terms of the program's windows.
+    EXPECT_EQ(texts(answers),
+              QStringList{u"Mobile Backup is not available for TVX drives (software 1030). The mobile app takes "
+                          u"backups only of drive series that come with their own drive data library (here: TVL). "
+                          u"To keep the settings of this drive, save the project."_qs});
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupCommand, ALibraryDriveWhoseLibraryIsNotLoadedSaysSo)
+{
+    fixture->openDrive(2, 1);
+    Project_Status = Project_Tabs_Type::Project_Active;
+    modal::ScriptedAnswers answers;
+    trigger();
+    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
+    EXPECT_EQ(texts(answers),
+              QStringList{u"Mobile Backup is not available for TVL drives (software 2000): the drive data library "
+                          u"of the drive is not loaded."_qs});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -150,16 +151,120 @@ TEST_F(ReportCommandsTest, CreateMailHandsThePdfToTheMailProgram)
     panel.EmailBody->setPlainText(u"The settings of pump 1."_qs);
     const QString subject = panel.EmailSubject->text();
     EXPECT_FALSE(subject.isEmpty()); // set by the tree's selection
-    window->CreateMailClick();
+    window->show();
+    window->EmailReportButtonClick();
+    panel.CreateMail->click();
     const QString pdf = Temp_Folder + u"/Booster Station Parameters.pdf"_qs;
     EXPECT_EQ(mail.arguments(),
               (QStringList{u"--utf8"_qs, u"--subject"_qs, subject, u"--body"_qs, u"The settings of pump 1."_qs,
                            u"--attach"_qs, pdf, u"service@example.com"_qs}));
     EXPECT_TRUE(pdfText(pdf).contains(u"Parameter Settings Report (Program)"_qs));
-    EXPECT_EQ(panel.MAILSTAT->text(), u"-"_qs);
+    EXPECT_EQ(panel.MAILSTAT->text(), u"Handed to the mail program"_qs);
     EXPECT_TRUE(panel.CreateMail->isEnabled());
     EXPECT_FALSE(Report_Export_Busy);
     EXPECT_TRUE(texts(answers).isEmpty());
+}
+
+TEST_F(ReportCommandsTest, TheMailStatusTellsWhyAMailWasNotHandedOver)
+{
+    report_test::FakeMailProgram mail;
+    TReportPanel& panel = *window->ReportPanel();
+    window->show();
+    window->EmailReportButtonClick();
+    struct Case {
+        QString recipient;
+        const char* exitCode;
+        QString status;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {u"service@example.com"_qs, "4", u"Failed: the mail program could not be opened"_qs, {}},
+        {u"service@example.com"_qs, "3", u"Failed: no mail program is set up"_qs,
+         {u"E-Mail function [MAPI] is not available."_qs}},
+        {u"a@example.com, b@example.com"_qs, "0", u"Failed: the recipient must be one plain e-mail address"_qs,
+         {u"Error detected while sending mail [INVALID RECIPIENTS]"_qs}},
+    };
+    for (const Case& c : cases) {
+        modal::ScriptedAnswers quiet;
+        qputenv("FAKE_MAIL_EXIT", c.exitCode);
+        panel.EmailFormAddr->setText(c.recipient);
+        panel.CreateMail->click();
+        EXPECT_EQ(panel.MAILSTAT->text(), c.status) << c.exitCode;
+        EXPECT_EQ(texts(quiet), c.messages) << c.exitCode;
+        EXPECT_TRUE(panel.CreateMail->isEnabled());
+    }
+
+    // Without a template there is no PDF to send: the status says so and no mail program is asked.
+    const QString program = Program_Folder;
+    Program_Folder = report_test::freshFolder();
+    mail.arguments(); // forgets the calls so far
+    panel.CreateMail->click();
+    Program_Folder = program;
+    EXPECT_EQ(panel.MAILSTAT->text(), u"Failed: the report could not be made as PDF"_qs);
+    EXPECT_TRUE(mail.arguments().isEmpty());
+}
+
+// Qt's messages while a command runs.
+class QtMessages
+{
+public:
+    QtMessages() { previous_ = qInstallMessageHandler(&QtMessages::record); }
+    ~QtMessages() { qInstallMessageHandler(previous_); }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+    static QStringList& recorded()
+    {
+        static QStringList list;
+        return list;
+    }
+    static int count(const QString& Text) { return int(recorded().filter(Text).size()); }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& Text) { recorded() << Text; }
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(ReportCommandsTest, NoPageLayoutIsChangedWhileThePagesArePainted)
+{
+    project.fixture.fillTo(260);
+    project.placeInGroups();
+    const QString active = u"Cannot be changed while printer is active"_qs;
+    QtMessages messages;
+    QtMessages::recorded().clear();
+
+    exportInto(folder);
+    window->PDFClick();
+    report_test::FakeMailProgram mail;
+    window->CreateMailClick();
+    EXPECT_FALSE(mail.arguments().isEmpty());
+    EXPECT_EQ(QtMessages::count(active), 0) << "exporting and mailing";
+    answers.handle(kReportPrintKind, [&](modal::Question& q) {
+        QPrinter* printer = std::any_cast<TReportPrintRequest*>(q.payload)->Printer;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder + u"/printed.pdf"_qs);
+        return int(mrOk);
+    });
+    window->print_reportClick();
+    EXPECT_EQ(QtMessages::count(active), 0) << "printing";
+    // The preview paints the same pages on its own engine.
+    int previewPages = 0;
+    answers.handle(kReportPreviewKind, [&](modal::Question& q) {
+        const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
+        QPrinter printer(QPrinter::HighResolution);
+        SetPrinterPage(printer, report.pages.front());
+        QPrintPreviewWidget preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                         [&report](QPrinter* p) { PrintPreparedReport(*p, report); });
+        preview.updatePreview();
+        previewPages = preview.pageCount();
+        return int(mrOk);
+    });
+    window->Preview_reportClick();
+
+    EXPECT_GE(previewPages, 3);
+    EXPECT_EQ(QtMessages::count(active), 0) << QtMessages::recorded().join(u'\n').toStdString();
+    const report_test::ProgramRun info = report_test::run(u"pdfinfo"_qs, {folder + u"/printed.pdf"_qs});
+    EXPECT_TRUE(info.output.contains("842 x 595")) << info.output.toStdString(); // A4 across, every page
 }
 
 TEST_F(ReportCommandsTest, RibbonButtonsOpenTheReportPanelsPages)

@@ -85,10 +85,16 @@ TEST_F(ReportExportTest, XlsxReadsBackWithItsRowsAsCells)
 {
     prepare();
     const QString xlsx = exported(TReportExportFormat::Xlsx, u"report.xlsx"_qs);
-    const QString script = u"import sys, openpyxl\n"
+    // A number cell is read as a spreadsheet shows it: with its format's decimals and unit.
+    const QString script = u"import re, sys, openpyxl\n"
+                           "def shown(c):\n"
+                           "    if c.value is None: return ''\n"
+                           "    if c.data_type != 'n': return str(c.value)\n"
+                           "    m = re.fullmatch(r'0(?:\\.(0+))?(?:\"(.*)\")?', c.number_format)\n"
+                           "    return f'{c.value:.{len(m.group(1) or \"\")}f}{m.group(2) or \"\"}'\n"
                            "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
-                           "for row in sheet.iter_rows(values_only=True):\n"
-                           "    print('|'.join('' if v is None else str(v) for v in row).rstrip('|'))\n"_qs;
+                           "for row in sheet.iter_rows():\n"
+                           "    print('|'.join(shown(c) for c in row).rstrip('|'))\n"_qs;
     const report_test::ProgramRun read = report_test::run(u"/usr/bin/python3"_qs, {u"-c"_qs, script, xlsx});
     ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
     const QStringList lines = QString::fromUtf8(read.output).split(u'\n');
@@ -96,6 +102,60 @@ TEST_F(ReportExportTest, XlsxReadsBackWithItsRowsAsCells)
     EXPECT_TRUE(lines.contains(u"Parameter||Value|Default||Information"_qs)) << read.output.toStdString();
     EXPECT_TRUE(lines.contains(u" P1-02|Acceleration Time|10.0 s|10.0 s"_qs)) << read.output.toStdString();
     EXPECT_TRUE(lines.contains(u"*P2-01|Pressure Setpoint... [M]|50.0 PSI|40.0 PSI"_qs)) << read.output.toStdString();
+}
+
+TEST_F(ReportExportTest, XlsxHoldsNumbersAsNumberCellsAndTextsAsTexts)
+{
+    // The text of a memo, and its cell read back: "n|value|number format" or "s|text".
+    const std::pair<QString, QString> cases[] = {
+        {u"10.0 s"_qs, u"n|10.0|0.0\" s\""_qs},
+        {u"-5.25"_qs, u"n|-5.25|0.00"_qs},
+        {u"1020"_qs, u"n|1020.0|0"_qs},
+        {u"0.5 %"_qs, u"n|0.5|0.0\" %\""_qs},
+        {u"145.000 PSI"_qs, u"n|145.0|0.000\" PSI\""_qs},
+        {u"=SUM(A1:A3)"_qs, u"s|=SUM(A1:A3)"_qs},
+        {u"=1+1"_qs, u"s|=1+1"_qs},
+        {u"P1-03"_qs, u"s|P1-03"_qs},
+        {u"0012"_qs, u"s|0012"_qs},
+        {u"-0.0"_qs, u"s|-0.0"_qs},
+        {u"1 : Enabled"_qs, u"s|1 : Enabled"_qs},
+        {u"12:30"_qs, u"s|12:30"_qs},
+        {u"1F"_qs, u"s|1F"_qs},
+        {u"5 \"quoted\""_qs, u"s|5 \"quoted\""_qs},
+        {u"1234567890123456"_qs, u"s|1234567890123456"_qs},
+    };
+    TPreparedReport prepared;
+    TPreparedPage page;
+    page.size = QSizeF(210, 297);
+    double top = 0;
+    for (const auto& [text, cell] : cases) {
+        TPreparedBand band;
+        band.top = top;
+        band.height = 5;
+        top += 5;
+        TPreparedItem item;
+        item.object.rect = QRectF(0, 0, 40, 5);
+        item.object.text = text;
+        item.runs = {TReportTextRun::plain(text)};
+        band.items.push_back(item);
+        page.bands.push_back(band);
+    }
+    prepared.pages.push_back(page);
+    const QString xlsx = folder + u"/cells.xlsx"_qs;
+    QString error;
+    ASSERT_TRUE(ExportReport(prepared, TReportExportFormat::Xlsx, xlsx, TReportExportOptions{}, error))
+        << error.toStdString();
+
+    const QString script = u"import sys, openpyxl\n"
+                           "for (c,) in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+                           "    print(f'{c.data_type}|{float(c.value)!r}|{c.number_format}' if c.data_type == 'n'\n"
+                           "          else f'{c.data_type}|{c.value}')\n"_qs;
+    const report_test::ProgramRun read = report_test::run(u"/usr/bin/python3"_qs, {u"-c"_qs, script, xlsx});
+    ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
+    const QStringList cells = QString::fromUtf8(read.output).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(cells.size(), qsizetype(std::size(cases))) << read.output.toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cells[qsizetype(i)], cases[i].second) << cases[i].first.toStdString();
 }
 
 TEST_F(ReportExportTest, HtmlOpensInChromiumWithDriveTextsAsText)

@@ -121,14 +121,16 @@ TEST_F(DocumentListTest, RegionPageAndLibrarySeries)
     catalogue({
         {"Pryor", "", "", true},
         {"Sorel BYPASS", "", "https://x.test/m", true},
-        {"Quill", "", "", true},
+        {"Quill", "local_qsg.pdf", "", true},
         {"Other", "", "", true},
+        {"Own", "local_qsg.pdf", "", true},
     });
+    // Outside region 1 only a library series without a product page is listed, with its own documents.
     EXPECT_EQ(lines(build(0, "https://www.korvane.example/docs")),
               (QStringList{"",
                            "All Documentation | View (Online Document/Internet Required) -> "
                            "https://www.korvane.example/docs",
-                           ""}));
+                           "", "# Own", "Quick Start Guide (PDF) | View (PDF Document) -> local_qsg.pdf", ""}));
     const QStringList region1 = lines(build(1));
     EXPECT_EQ(region1, (QStringList{
                            "# Pryor",
@@ -139,10 +141,16 @@ TEST_F(DocumentListTest, RegionPageAndLibrarySeries)
                            "Quick Start Guide | View (Online Document/Internet Required) -> "
                            "https://www.korvane.example/products/sorel-series/sorel-bypass",
                            "",
-                           "# Other",
-                           "All Documentation | View (Online Document/Internet Required) -> ",
+                           "# Own",
+                           "Quick Start Guide (PDF) | View (PDF Document) -> local_qsg.pdf",
                            "",
                        }));
+    // No listed document is without a target.
+    for (const int32_t region : {0, 1}) {
+        const TDriveDocumentList list = build(region);
+        for (int32_t id = 0; id < list.intDocumentsListed; ++id)
+            EXPECT_FALSE(DocumentTarget(list, id).isEmpty()) << region << ' ' << id;
+    }
 }
 
 TEST_F(DocumentListTest, AtMostAHundredDocuments)

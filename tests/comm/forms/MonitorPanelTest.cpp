@@ -294,14 +294,20 @@ TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
     report_test::FakeMailProgram mail;
     panel->EmailFormAddr->setText(u"service@example.com"_qs);
     panel->EmailBody->setPlainText(u"Readings of today"_qs);
-    panel->CreateMailClick();
+    panel->CreateMail->click();
     const QStringList arguments = mail.arguments();
     const QString attachment = Temp_Folder + u"/Booster Station Monitor Report.pdf"_qs;
     EXPECT_TRUE(arguments.contains(attachment)) << arguments.join(u' ').toStdString();
     EXPECT_TRUE(arguments.contains(u"service@example.com"_qs));
     EXPECT_TRUE(arguments.contains(u"Booster Station: TVM 4A0002 - Monitor Report"_qs));
     EXPECT_TRUE(QFileInfo(attachment).isFile());
-    EXPECT_EQ(panel->MAILSTAT->text(), "-");
+    EXPECT_EQ(panel->MAILSTAT->text(), "Handed to the mail program");
+    EXPECT_TRUE(panel->CreateMail->isEnabled());
+
+    // A mail program that cannot be opened shows no message of its own: the status says so.
+    qputenv("FAKE_MAIL_EXIT", "4");
+    panel->CreateMail->click();
+    EXPECT_EQ(panel->MAILSTAT->text(), "Failed: the mail program could not be opened");
     EXPECT_TRUE(panel->CreateMail->isEnabled());
 
     panel->BackToMonitorClick();
