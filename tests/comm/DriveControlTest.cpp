@@ -83,14 +83,18 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
     EXPECT_GT(logic.Display.Iout, 0.0);
     EXPECT_EQ(logic.Display.FoutDigits, 2);
 
-    // A running drive keeps its control: OFF is refused.
+    // A running drive keeps its control: OFF is refused. The refusal shows for
+    // a few flashes of the status line only, so it is caught as it shows.
+    bool refusalShown = false;
+    logic.Changed = [&] {
+        refusalShown = refusalShown || (logic.intStatusNumber == 1 &&
+                                        logic.Display.StatusText == QStringLiteral("Stop drive to change control!"));
+    };
     logic.btnOffClick();
     ASSERT_TRUE(waitFor([&] { return !logic.boolSwitchControlOff && !logic.boolOperatorUpdating; }));
     EXPECT_TRUE(logic.boolLocalOperatorActive);
-    EXPECT_EQ(logic.intStatusNumber, 1);
-    // The status line follows the status number at its next refresh.
-    waitFor([&] { return logic.Display.StatusText == QStringLiteral("Stop drive to change control!"); });
-    EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Stop drive to change control!"));
+    EXPECT_TRUE(waitFor([&] { return refusalShown; }));
+    logic.Changed = nullptr;
     EXPECT_EQ(reg(kRunSource), setting);
 
     // Run reverse (run and direction bits): it comes to a stop and runs the other way.
