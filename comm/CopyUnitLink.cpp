@@ -28,6 +28,8 @@ constexpr uint16_t kReadBlock = 0x007A;
 constexpr uint16_t kWriteBlock = 0x0079;
 constexpr int kWriteReplyLength = 7;
 constexpr int kCheckWords = 5;
+// How long after the commit the unit may take to store the image and answer again.
+constexpr int kCommitSettleMs = 500;
 
 // The copy unit answers one exchange at a time: the heartbeat stays out while it runs.
 class CopyUnitBusy
@@ -372,7 +374,7 @@ bool TCopyUnitLink::readCommittedCheck(QByteArray& check)
     // a check read it leaves unanswered is sent again and not counted.
     QElapsedTimer settling;
     settling.start();
-    while (link_.COMM_OPEN && settling.elapsed() < CommitSettleMs)
+    while (link_.COMM_OPEN && settling.elapsed() < kCommitSettleMs)
         if (readBlockOnce(0, kCheckWords, check))
             return true;
     return ReadZendraBlock(0, kCheckWords, check);

@@ -44,8 +44,6 @@ public:
 
     // The image the write operations fill (a template, then the drive's values).
     TIcfFile icfLoad;
-    // How long after the commit the unit may take to store the image and answer again.
-    int CommitSettleMs = 500;
 
     // Mode 0 when the dialog is shown, 1 before the copy unit is used and
     // when the device arrives: the port of the device, 9600 baud and (mode 1)
