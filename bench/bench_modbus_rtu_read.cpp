@@ -10,6 +10,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "SocatPair.h"
+#include "helpers/PacedSerialPeer.h"
 #include "comm/DriveLink.h"
 #include "comm/SerialPortNames.h"
 #include "model/CommSetup.h"
@@ -22,15 +23,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -38,72 +33,6 @@ namespace
 constexpr int kBaud = 19200;
 constexpr int kBaudIndex = 3; // 19200 in the drive link's list
 constexpr double kReplyDelaySeconds = 0.002;
-constexpr double kByteSeconds = 10.0 / kBaud;
-constexpr double kGapSeconds = 3.5 * kByteSeconds;
-
-// The test drive on its end of the pair, in a thread of its own, answering
-// in wire time. Wire time of every exchange is added up.
-class PacedDrive
-{
-public:
-    PacedDrive(const emu::Persona& persona, const QString& device)
-    {
-        emu::ApplyPersona(persona, drive_);
-        fd_ = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        if (fd_ < 0)
-            throw std::runtime_error("cannot open the drive's end");
-        termios t{};
-        tcgetattr(fd_, &t);
-        cfmakeraw(&t);
-        tcsetattr(fd_, TCSANOW, &t);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~PacedDrive()
-    {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    double takeWireSeconds() { return wireMicros_.exchange(0) / 1e6; }
-
-private:
-    void serve()
-    {
-        using clock = std::chrono::steady_clock;
-        QByteArray pending;
-        char buffer[512];
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            pending.append(buffer, n);
-            for (;;) {
-                const int len = emu::DriveEmulator::rtuRequestLength(pending);
-                if (len == 0 || pending.size() < len)
-                    break;
-                const auto arrived = clock::now();
-                const QByteArray frame = pending.left(len);
-                pending.remove(0, len);
-                const emu::Answer a = drive_.answerRtu(frame);
-                const double wire = static_cast<double>(frame.size() + a.bytes.size()) * kByteSeconds +
-                                    2 * kGapSeconds + kReplyDelaySeconds;
-                wireMicros_ += static_cast<int64_t>(wire * 1e6);
-                std::this_thread::sleep_until(arrived + std::chrono::duration<double>(wire));
-                if (!a.silent)
-                    (void)!::write(fd_, a.bytes.constData(), static_cast<size_t>(a.bytes.size()));
-            }
-        }
-    }
-
-    emu::DriveEmulator drive_;
-    int fd_ = -1;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int64_t> wireMicros_{0};
-};
 
 struct Rig {
     Rig()
@@ -119,7 +48,8 @@ struct Rig {
         words.resize(registers.size());
         if (!cable.start())
             throw std::runtime_error("no pseudo-terminal pair");
-        drive = std::make_unique<PacedDrive>(persona, cable.endB());
+        emu::ApplyPersona(persona, testDrive);
+        drive = std::make_unique<PacedSerialPeer>(testDrive, cable.endB(), kBaud, kReplyDelaySeconds);
         link.Initialize_Comm();
         ResetCommSetupRecord(link.Communication_Setup);
         comm_setup_record& s = link.Communication_Setup;
@@ -147,7 +77,8 @@ struct Rig {
     std::vector<uint16_t> registers;
     std::vector<uint16_t> words;
     emu::SocatPair cable;
-    std::unique_ptr<PacedDrive> drive;
+    emu::DriveEmulator testDrive;
+    std::unique_ptr<PacedSerialPeer> drive;
     TDriveLink link;
 };
 

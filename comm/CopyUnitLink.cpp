@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -27,7 +28,8 @@ constexpr uint16_t kReadBlock = 0x007A;
 constexpr uint16_t kWriteBlock = 0x0079;
 constexpr int kWriteReplyLength = 7;
 constexpr int kCheckWords = 5;
-constexpr int kCommitPauseMs = 500;
+// How long after the commit the unit may take to store the image and answer again.
+constexpr int kCommitSettleMs = 500;
 
 // The copy unit answers one exchange at a time: the heartbeat stays out while it runs.
 class CopyUnitBusy
@@ -134,30 +136,43 @@ void TCopyUnitLink::choosePort(int32_t Mode, uint16_t ProductId)
 
 bool TCopyUnitLink::ReadZendraBlock(uint16_t BlockOffset, uint8_t BlockLength, QByteArray& Block)
 {
+    link_.RETRY_TIMER = 0;
+    for (;;) {
+        if (readBlockOnce(BlockOffset, BlockLength, Block))
+            return true;
+        if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
+            return false;
+    }
+}
+
+bool TCopyUnitLink::readBlockOnce(uint16_t BlockOffset, uint8_t BlockLength, QByteArray& Block)
+{
     Block.clear();
     QByteArray request = blockRequest(kReadBlock, BlockOffset, BlockLength);
     const QByteArray header = request;
     AppendCrcBe(request);
     const int n = 9 + 2 * BlockLength;
-    link_.RETRY_TIMER = 0;
-    for (;;) {
-        // Late bytes of an earlier reply arrive now and are dropped with the buffer.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        link_.Clear_Receive_Buffer();
-        if (link_.Send_Frame(request)) {
-            const auto timeout = static_cast<uint32_t>(std::max(0, link_.Communication_Setup.Response_Delay) * 18);
-            link_.HandleSerialReceive(n, timeout, false);
-            const uint8_t* reply = link_.BUFFER_REC();
-            if (link_.BUFFER_POINTER == n &&
-                QByteArray::fromRawData(reinterpret_cast<const char*>(reply), header.size()) == header &&
-                HasValidCrcBe(reply, n)) {
-                Block = QByteArray(reinterpret_cast<const char*>(reply) + header.size(), 2 * BlockLength);
-                return true;
-            }
-        }
-        if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
-            return false;
-    }
+    // Late bytes of an earlier reply arrive now and are dropped with the buffer.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    link_.Clear_Receive_Buffer();
+    if (!link_.Send_Frame(request))
+        return false;
+    const int timeout = std::max(0, link_.Communication_Setup.Response_Delay) * 18 + lineMs(request.size() + n);
+    link_.HandleSerialReceive(n, static_cast<uint32_t>(timeout), false);
+    const uint8_t* reply = link_.BUFFER_REC();
+    if (link_.BUFFER_POINTER != n ||
+        QByteArray::fromRawData(reinterpret_cast<const char*>(reply), header.size()) != header ||
+        !HasValidCrcBe(reply, n))
+        return false;
+    Block = QByteArray(reinterpret_cast<const char*>(reply) + header.size(), 2 * BlockLength);
+    return true;
+}
+
+int TCopyUnitLink::lineMs(int bytes) const
+{
+    const int32_t b = link_.Communication_Setup.Baudrate;
+    const int baud = b >= 0 && b < BaudRateList.size() ? BaudRateList[b].toInt() : 0;
+    return baud > 0 ? (bytes * 10 * 1000 + baud - 1) / baud : 0;
 }
 
 void TCopyUnitLink::reportOpenFailure()
@@ -288,6 +303,11 @@ bool TCopyUnitLink::OpenZendraSetup(int32_t Drive_Record, QByteArray&, bool)
 
 bool TCopyUnitLink::WriteZendraSetup(int32_t Drive_Record, QByteArray&, bool)
 {
+    return FillZendraSetup(Drive_Record) && WriteZendra(DriveRecord(Drive_Record).Comm_setup, icfLoad.GetImageData());
+}
+
+bool TCopyUnitLink::FillZendraSetup(int32_t Drive_Record)
+{
     if (!IsValidDriveNumber(Drive_Record) || !icfLoad.Loaded())
         return false;
     const Drive_Prm_Array& d = DriveRecord(Drive_Record);
@@ -315,7 +335,7 @@ bool TCopyUnitLink::WriteZendraSetup(int32_t Drive_Record, QByteArray&, bool)
         ++entries;
     }
     icfLoad.SetBCC();
-    return WriteZendra(d.Comm_setup, icfLoad.GetImageData());
+    return true;
 }
 
 bool TCopyUnitLink::WriteZendraBlock(const comm_setup_record& Communication_Setup, const QByteArray& Data,
@@ -334,8 +354,9 @@ bool TCopyUnitLink::WriteZendraBlock(const comm_setup_record& Communication_Setu
         if (!link_.Send_Frame(request))
             return false;
         link_.Reset_Watchdog_Timer();
-        const auto timeout = static_cast<uint32_t>(std::max(0, Communication_Setup.Response_Delay) * 5);
-        link_.HandleSerialReceive(kWriteReplyLength, timeout, false);
+        const int timeout = std::max(0, Communication_Setup.Response_Delay) * 5 +
+                            lineMs(static_cast<int>(request.size()) + kWriteReplyLength);
+        link_.HandleSerialReceive(kWriteReplyLength, static_cast<uint32_t>(timeout), false);
         link_.Reset_Watchdog_Timer();
         const uint8_t* reply = link_.BUFFER_REC();
         if (link_.BUFFER_POINTER == kWriteReplyLength &&
@@ -345,6 +366,18 @@ bool TCopyUnitLink::WriteZendraBlock(const comm_setup_record& Communication_Setu
         if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
             return false;
     }
+}
+
+bool TCopyUnitLink::readCommittedCheck(QByteArray& check)
+{
+    // The unit may store the image before it answers again: while it settles,
+    // a check read it leaves unanswered is sent again and not counted.
+    QElapsedTimer settling;
+    settling.start();
+    while (link_.COMM_OPEN && settling.elapsed() < kCommitSettleMs)
+        if (readBlockOnce(0, kCheckWords, check))
+            return true;
+    return ReadZendraBlock(0, kCheckWords, check);
 }
 
 bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data)
@@ -378,16 +411,14 @@ bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data
         if (!WriteZendraBlock(setup, Data, static_cast<uint16_t>((i - 1) * kBlockWords),
                               static_cast<uint8_t>(blockWords(i))))
             return finish(false);
-        link_.Wait_Delay1(1);
         SetDatabaseStatusPosition(++progress);
         QCoreApplication::processEvents();
     }
     if (!WriteZendraBlock(setup, Data, 0, 0))
         return finish(false);
     SetDatabaseStatusPosition(++progress);
-    link_.waiter().pause(kCommitPauseMs);
     QByteArray check;
-    if (!ReadZendraBlock(0, kCheckWords, check))
+    if (!readCommittedCheck(check))
         return finish(false);
     SetDatabaseStatusPosition(++progress);
     // The unit must hold what was written: its identity read back is the image's.

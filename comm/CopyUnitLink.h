@@ -61,6 +61,8 @@ public:
     bool OpenZendraSetup(int32_t Drive_Record, QByteArray& ZendraData, bool SHOW_STATUS_WINDOW);
     // Puts the drive's control method, model and modified parameters into icfLoad and writes it.
     bool WriteZendraSetup(int32_t Drive_Record, QByteArray& ZendraData, bool SHOW_STATUS_WINDOW);
+    // The filling alone, without the link: false when the drive's values do not fit the image.
+    bool FillZendraSetup(int32_t Drive_Record);
     // Writes a whole image (the dialog's settings are used), commits it and reads it back as a check.
     bool WriteZendra(const comm_setup_record& Communication_Setup, const QByteArray& Data);
     bool WriteZendraBlock(const comm_setup_record& Communication_Setup, const QByteArray& Data, uint16_t BlockOffset,
@@ -70,6 +72,13 @@ public:
     static QString TemplateFileName(const QString& SeriesName, int32_t FlashVersion);
 
 private:
+    // One request of a block, without retries.
+    bool readBlockOnce(uint16_t BlockOffset, uint8_t BlockLength, QByteArray& Block);
+    // The read-back after the commit, sent as soon as the commit is acknowledged.
+    bool readCommittedCheck(QByteArray& check);
+    // What the bytes take on the line at the link's baud rate (10 bits each), in milliseconds:
+    // a reply wait counts from the end of the request, which leaves the port after the send returns.
+    int lineMs(int bytes) const;
     void choosePort(int32_t Mode, uint16_t ProductId);
     void transferSettings();
     void reportOpenFailure();

@@ -24,6 +24,7 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -435,6 +436,43 @@ TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
             << qPrintable(DriveRecord(1).Parameters[i]->Parameter_Number);
     EXPECT_EQ(DriveRecord(1).Parameters[hidden.first]->Actual_Value.Value(),
               DriveRecord(1).Parameters[hidden.first]->default_value.Value());
+}
+
+TEST_F(CopyUnit, OnA9600BaudLineEachBlockIsWrittenOnce)
+{
+    // The unit answers each request after the time the request and its reply take on the line at 9600 baud
+    // (10 bits a byte, two 3.5-character gaps); the dialog's reply wait is at its least (10).
+    port->onRequest = [this](const QByteArray& request) {
+        const bool write = uint8_t(request[3]) == 0x79;
+        const int replyBytes = write ? 7 : 9 + 2 * uint8_t(request[6]);
+        const int lineMs = int((request.size() + replyBytes + 7) * 10 * 1000 / 9600);
+        drive.injectAlways(emu::Fault::of(emu::FaultKind::None, lineMs));
+    };
+    form->Setup.Fields.responseDelay = QStringLiteral("10");
+    form->showState();
+    holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
+    buildPersonasDrive();
+    const auto [index, value] = editableParameters(1).first();
+    DriveRecord(1).Parameters[index]->Actual_Value.SetValue(value);
+    store->image = QByteArray(emu::kCopyUnitImageBytes, '\0');
+
+    QByteArray unused;
+    ASSERT_TRUE(form->CopyUnit.OpenZendraSetup(1, unused, false));
+    EXPECT_TRUE(form->CopyUnit.WriteZendraSetup(1, unused, false));
+    QList<Request> sent = blocks(0x0079);
+    sent.append({0x0079, 0, 0});
+    sent.append({0x007A, 0, 5});
+    // A reply that a busy machine holds past its wait has its request sent again; a wait shorter than the
+    // line sends every block twice.
+    QList<Request> seen = requests();
+    EXPECT_LE(seen.size(), sent.size() + 4);
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen, sent);
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    emu::CopyUnitContent held;
+    QString error;
+    ASSERT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
+    EXPECT_EQ(held.entries, (HeldEntries{{uint16_t(DriveRecord(1).Parameters[index]->ADDRESS), uint16_t(value)}}));
 }
 
 TEST_F(CopyUnit, AtMost106ModifiedParametersAreWrittenAndMoreSendNothing)
