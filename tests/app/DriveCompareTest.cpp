@@ -103,14 +103,15 @@ protected:
         ASSERT_TRUE(DriveRecord(1).Comm_setup.Online_Active);
     }
 
-    // Drive Selection, Select Drive, Escape in the application picker.
+    // Project information, Drive Selection, Select Drive, Escape in the application picker.
     void startNewProject()
     {
         openShippedDatabase();
         window->Services.chooseModifiedOverview = ChooseModifiedOverview;
         window->BoolMainFormActive = true;
         ModalSequence steps;
-        steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); })
+        steps.then(EnterProjectInformation(QStringLiteral("Pump house")))
+            .then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); })
             .then([](QWidget* w) { w->close(); });
         window->NewProjectClick();
         ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);

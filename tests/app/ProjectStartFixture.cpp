@@ -2,6 +2,7 @@
 #include "OverviewTestSupport.h"
 
 #include "TestSupport.h"
+#include "app/project/Projectinfo.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
@@ -20,6 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 namespace project_test
@@ -146,6 +150,22 @@ QString FixtureDatabaseSql()
                        .arg(p.fixedId);
     }
     return sql;
+}
+
+std::function<void(QWidget*)> EnterProjectInformation(const QString& name, const QString& user)
+{
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<TProject_Information*>(w);
+        ASSERT_NE(dialog, nullptr) << "expected the project information, got " << qPrintable(w->objectName());
+        for (const auto& [edit, text] : {std::pair{dialog->ProjectName_Edit, name}, {dialog->UserName_Edit, user}})
+            if (!text.isEmpty()) {
+                QTest::keyClick(edit, Qt::Key_End);
+                QTest::keyClicks(edit, text);
+            }
+        // Apart from the caller's tick: a key that opens another modal window waits in it.
+        QTimer::singleShot(0, dialog->ProjectName_Edit,
+                           [edit = dialog->ProjectName_Edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    };
 }
 
 MainWindowServices QuietServices()
