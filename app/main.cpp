@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
     InitializeProgramUnits();
     // The definition files registered next report their errors in message boxes.
     RegisterMessagePresenters();
+    // The one application style stands in for the skins: no skin file is read.
     controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
 

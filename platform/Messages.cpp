@@ -66,7 +66,16 @@ QString MessageDlgTitle(TMsgDlgType Type)
     return messages::ProgramName();
 }
 
-int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent)
+TMsgDlgButtons MessageDlgDefaultButton(TMsgDlgButtons Buttons, TMsgDlgButtons DefaultButton)
+{
+    for (const TMsgDlgButtons b : {DefaultButton, mbOK, mbYes})
+        if ((b & Buttons) && (b & (b - 1)) == 0) // one button of the set
+            return b;
+    return 0;
+}
+
+int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent,
+                   TMsgDlgButtons DefaultButton)
 {
     Buttons &= mbAllButtons;
     if (Buttons == 0)
@@ -77,6 +86,7 @@ int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons
     q.text = Text;
     q.details.insert(QStringLiteral("type"), int(Type));
     q.details.insert(QStringLiteral("buttons"), int(Buttons));
+    q.details.insert(QStringLiteral("default"), int(MessageDlgDefaultButton(Buttons, DefaultButton)));
     q.parent = Parent;
     return modal::ask(q, MessageDlgEscapeResult(Buttons));
 }

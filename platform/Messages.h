@@ -62,11 +62,15 @@ constexpr TMsgDlgButtons mbAbort = 0x10;
 constexpr TMsgDlgButtons mbAllButtons = mbYes | mbNo | mbOK | mbCancel | mbAbort;
 
 // Shows the standard box and returns the modal result of the button pressed;
-// an empty set shows OK.
-int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent = nullptr);
+// an empty set shows OK. Enter presses DefaultButton when it is one of the
+// set, else OK, else Yes (the question's detail "default").
+int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent = nullptr,
+                   TMsgDlgButtons DefaultButton = 0);
 void ShowErrorMessage(const QString& Text, QWidget* Parent = nullptr);
 void ShowInformationMessage(const QString& Text, QWidget* Parent = nullptr);
 
+// The button Enter presses in a box of these buttons; 0 for none.
+TMsgDlgButtons MessageDlgDefaultButton(TMsgDlgButtons Buttons, TMsgDlgButtons DefaultButton);
 // The answer of Esc (and of the close box) for a set of buttons.
 int32_t MessageDlgEscapeResult(TMsgDlgButtons Buttons);
 // The window title of a type: "Warning", "Error", "Information", "Confirm"; the program's name for mtCustom.

@@ -91,6 +91,8 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     // The program's key until initializeAU names one, so that the proxy page keeps its settings there too.
     REGIST.setPath(kSetupKeyPath);
     buildPages();
+    // The stored choice from the start: the options dialog shows and sets this same flag.
+    showNotificationChoice(REGIST.ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true));
     UpdateStrings();
     siLang1.ActiveLanguage = ActiveLanguageIndex();
     AuInitialized = false;
@@ -148,11 +150,16 @@ void TUpdateAvailableDialog::initializeAU(const QString& TAU_RGP_Update, const Q
     Load_AutoUpdate_Check_Setting();
 }
 
-void TUpdateAvailableDialog::SetAUU_CheckForUpdateFlag(bool Value)
+void TUpdateAvailableDialog::showNotificationChoice(bool Value)
 {
     boolAutoUpdateNotificationEnabled = Value;
     R1->setChecked(Value);
     R2->setChecked(!Value);
+}
+
+void TUpdateAvailableDialog::SetAUU_CheckForUpdateFlag(bool Value)
+{
+    showNotificationChoice(Value);
     REGIST.WriteBoolean(kUpdateNotificationSection, kUpdateNotificationValue, Value);
 }
 

@@ -145,6 +145,8 @@ private:
     void showPage(int32_t index);
     void updateFileCount();
     void notificationBoxClicked(QCheckBox* box, bool checked);
+    // The notification flag and the first page's answer, without storing them.
+    void showNotificationChoice(bool Value);
     int32_t showModally();
 
     bool restartPending_ = false;

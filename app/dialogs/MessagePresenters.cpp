@@ -88,10 +88,12 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
     for (const ButtonMapping& m : kButtons)
         if (buttons & m.flag)
             box->addButton(m.button);
-    // OK, else Yes, is the default button.
-    box->setDefaultButton(buttons & mbOK    ? QMessageBox::Ok
-                          : buttons & mbYes ? QMessageBox::Yes
-                                            : QMessageBox::NoButton);
+    const TMsgDlgButtons enter =
+        MessageDlgDefaultButton(buttons, TMsgDlgButtons(q.details.value(QStringLiteral("default")).toInt()));
+    box->setDefaultButton(QMessageBox::NoButton);
+    for (const ButtonMapping& m : kButtons)
+        if (m.flag == enter)
+            box->setDefaultButton(m.button);
     box->setEscapeButton(mappingOfResult(MessageDlgEscapeResult(buttons))->button);
     return box;
 }

@@ -37,6 +37,7 @@ const std::vector<RibbonGroupEntry>& MainRibbonGroups()
         {QStringLiteral("TabTools"), QStringLiteral("grpTools"), QStringLiteral("Tools")},
         {QStringLiteral("TabHelp"), QStringLiteral("grpHelp"), QStringLiteral("Help")},
         {QStringLiteral("TabHelp"), QStringLiteral("grpAbout"), QStringLiteral("About")},
+        {QStringLiteral("TabHelp"), QStringLiteral("grpOptions"), QStringLiteral("Options")},
     };
     return groups;
 }
@@ -131,6 +132,7 @@ const std::vector<MainCommandEntry>& MainCommands()
          always, W::UpdateDialog},
         {"ProgramVersionButton", "Version", "Program version", "version", help, "grpAbout", L, true, always,
          W::AboutBox},
+        {"OptionsButton", "Opt&ions", "Program options", "options", help, "grpOptions", L, true, always, W::Options},
 
         // Commands of the pages, the backstage view and the quick access (not on a ribbon page).
         {"SaveButtonSmall", "&Save", "Save the active project", "save", {}, {}, S, true, project},

@@ -83,6 +83,7 @@ void TMainform1::bindMainCommands()
     bind("RestoreParametersButton", &TMainform1::RestoreParametersClick);
     bind("projectInformationButton", &TMainform1::projectInformationButtonClick);
     bind("PreferencesButton", &TMainform1::PreferencesClick);
+    bind("OptionsButton", &TMainform1::PreferencesClick);
     bind("btnConvertProject", &TMainform1::btnConvertProjectClick);
     bind("dxBarButtonNetworkConfig", &TMainform1::dxBarButtonNetworkConfigClick);
     bind("HelpContentsButton", &TMainform1::HelpContentsClick);
@@ -121,6 +122,8 @@ void TMainform1::buildCommandPages()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
     }
+    startPage_->addLink(commands_.value(QStringLiteral("RestoreParametersButton")),
+                        QStringLiteral("Restore to Default"));
     startPage_->addLink(commands_.value(QStringLiteral("FeedbackButton")));
 
     QWidget* about = backstage_->tabPage(QStringLiteral("bvtsAbout"));

@@ -8,10 +8,12 @@
 #include "Mainform1.h"
 #include "platform/Messages.h"
 #include "app/project/NewProjectSelect.h"
+#include "app/project/Projectinfo.h"
 #include "app/dialogs/Setup.h"
 #include "SimulatorWindowCall.h"
 #include "comm/CopyUnitProject.h"
 #include "model/CommSetup.h"
+#include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/SetValue.h"
@@ -50,6 +52,15 @@ std::unique_ptr<TTvMaxDrive> modelOfRecord(int32_t Drive_Record)
 ProjectStartServices ProjectStartServices::Program()
 {
     ProjectStartServices s;
+    s.showProjectInfo = [] {
+        return ProjectInformationDialog().Show_Project_Info(Project_Network.Project_Name, Project_Network.User_Name,
+                                                            Project_Network.Project_Info, false);
+    };
+    // The dialog's fields as they were left: the names last entered or shown.
+    s.saveDefaultProjectInfo = [] {
+        ProjectInformationDialog().Save_Project_Info(Project_Network.Project_Name, Project_Network.User_Name,
+                                                     Project_Network.Project_Info);
+    };
     s.showSimulator = ShowApplicationSimulatorWindow;
     s.readAllParametersFromDrive = [](int32_t Drive_Record, int32_t) {
         return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Read_All_Parameters_From_Drive(Drive_Record);

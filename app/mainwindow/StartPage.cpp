@@ -33,14 +33,26 @@ QToolButton* StartPage::addHotSpot(const QString& name, const QString& caption, 
     return button;
 }
 
-QToolButton* StartPage::addLink(QAction* command)
+QToolButton* StartPage::addLink(QAction* command, const QString& caption)
 {
     if (!command)
         return nullptr;
     auto* link = new QToolButton(this);
     link->setObjectName(command->objectName() + QStringLiteral("StartLink"));
     link->setProperty("startLink", true);
-    link->setDefaultAction(command);
+    if (caption.isEmpty()) {
+        link->setDefaultAction(command);
+    } else {
+        link->setText(caption);
+        const auto follow = [link, command] {
+            link->setIcon(command->icon());
+            link->setToolTip(command->toolTip());
+            link->setEnabled(command->isEnabled());
+        };
+        follow();
+        connect(command, &QAction::changed, link, follow);
+        connect(link, &QToolButton::clicked, command, &QAction::trigger);
+    }
     link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     link->setIconSize(QSize(16, 16));
     link->setAutoRaise(true);

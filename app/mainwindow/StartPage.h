@@ -16,8 +16,9 @@ public:
 
     QToolButton* addHotSpot(const QString& name, const QString& caption, const QString& hint, const QIcon& icon);
     QToolButton* hotSpot(const QString& name) const { return hotSpots_.value(name); }
-    // A text link under the picture that runs a command (and follows its state).
-    QToolButton* addLink(QAction* command);
+    // A text link under the picture that runs a command (and follows its state);
+    // it shows the command's caption unless it has one of its own.
+    QToolButton* addLink(QAction* command, const QString& caption = {});
     // Puts every hot spot at its place on the centred picture.
     void placeHotSpots();
 

@@ -176,11 +176,9 @@ void TProject_Information::buildDialog()
     help->setObjectName(QStringLiteral("btnHelp"));
     auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
+    ok->setDefault(true); // Enter in the edits accepts; a focused button takes Enter itself
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
     buttons->addWidget(clear);
     buttons->addStretch(1);
     buttons->addWidget(help);
@@ -357,7 +355,9 @@ void TProject_Information::PasteClick()
 
 void TProject_Information::btnNewClick()
 {
-    if (MessageDlg(siLang1[QStringLiteral("IDS_10")], TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) != mrYes)
+    // Enter keeps the information: clearing takes Yes itself.
+    if (MessageDlg(siLang1[QStringLiteral("IDS_10")], TMsgDlgType::mtConfirmation, mbYes | mbCancel, this, mbCancel) !=
+        mrYes)
         return;
     Project_Name.clear();
     User_Name.clear();

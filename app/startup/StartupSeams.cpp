@@ -203,17 +203,18 @@ bool CheckForUpdateAuto(bool boolForce)
     return UpdateAvailableDialog && UpdateAvailableDialog->CheckForUpdateAuto(boolForce);
 }
 
-// Before the update dialog has its settings, the notification choice is read from and written to its settings value.
+// The update dialog holds the one notification flag (also before it has its server
+// settings); without the dialog the flag is its settings value.
 bool AutoUpdateNotificationEnabled()
 {
-    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized)
+    if (UpdateAvailableDialog)
         return UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
     return setupRegistry().ReadBoolean(kUpdateNotificationSection, kUpdateNotificationValue, true);
 }
 
 void SetUpdateNotificationFlag(bool Value)
 {
-    if (UpdateAvailableDialog && UpdateAvailableDialog->AuInitialized) {
+    if (UpdateAvailableDialog) {
         UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(Value);
         return;
     }

@@ -85,6 +85,7 @@ const std::vector<CommandRow>& commandTable()
         {"ParameterOperationsButton",         "p2",          "p2",               "p2",                 "p2"},
         {"projectInformationButton",          kAskNewProject, "q:project-information", "q:project-information", "q:project-information"},
         {"PrintButton",                       "-",           "+",                "+",                  "+"},
+        {"OptionsButton",                     "w:options inactive", "w:options inactive", "w:options inactive", "w:options inactive"},
         {"ParameterOverviewButton",           "p1",          "p1",               "p1",                 "p1"},
         {"ButtonFindParameters",              kNoProject,    "q:parameter-search", "q:parameter-search", "q:parameter-search"},
         {"ModifiedParameterOverviewButton",   kNoProject,    "n:29999",          "n:29999",            "n:29999"},

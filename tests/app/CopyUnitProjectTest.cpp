@@ -10,6 +10,7 @@
 #include "EmulatorTransports.h"
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
+#include "app/project/Projectinfo.h"
 #include "comm/SerialDevices.h"
 #include "comm/SerialPortNames.h"
 #include "model/DatabasePassword.h"
@@ -93,6 +94,9 @@ TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
 {
     holdDrive({{QStringLiteral("C1-01"), 123}, {QStringLiteral("d2-02"), 55}});
     ASSERT_TRUE(link->Link.ZENDRA_CONNECTED);
+    // The project information as its dialog was left: the new project takes it as its default.
+    ProjectInformationDialog().Set_Project_Info(QStringLiteral("Booster station"), QStringLiteral("Anna"), QString(),
+                                                false);
     startFromCopyUnit();
     ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
     EXPECT_TRUE(answers.asked().empty());
@@ -105,6 +109,8 @@ TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
     EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 123);
     EXPECT_EQ(parameterValue(1, QStringLiteral("d2-02")), 55);
     EXPECT_EQ(Project_Network.Project_Info, QStringLiteral("Zendra Project"));
+    EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Booster station"));
+    EXPECT_EQ(Project_Network.User_Name, QStringLiteral("Anna"));
     // The copy unit's port was used and let go.
     EXPECT_EQ(SerialPortDeviceOf(link->Link.Communication_Setup), cable.endA());
     EXPECT_FALSE(link->Link.COMM_OPEN);

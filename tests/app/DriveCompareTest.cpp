@@ -62,7 +62,7 @@ protected:
         return texts;
     }
 
-    // Drive Selection, Select Drive, Escape in the application picker.
+    // Project information, Drive Selection, Select Drive, Escape in the application picker.
     void startNewProject()
     {
         startNewShippedProject();

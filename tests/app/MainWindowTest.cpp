@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLayoutItem>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -323,7 +324,10 @@ TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommand
     w.bindCommand(QStringLiteral("ButtonNewProject"), [&] { ++exits; });
     auto* hotSpot = w.findChild<QToolButton*>(QStringLiteral("HotSpot_NewProject"));
     ASSERT_NE(hotSpot, nullptr);
-    hotSpot->click();
+    {
+        modal::ScriptedAnswers answers; // the new project stops at its project information
+        hotSpot->click();
+    }
     EXPECT_EQ(exits, 1);
     w.enable_menu_functions(false);
     EXPECT_FALSE(hotSpot->isEnabled());
@@ -338,6 +342,27 @@ TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommand
     w.Dialogs.showMonitorPanel = [] {};
     w.refreshCommandStates();
     EXPECT_TRUE(w.command(QStringLiteral("MonitorButton"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheStartPageLinkRestoresToDefaultAsItsCommandDoes)
+{
+    TMainform1& w = make();
+    w.show();
+    w.WelcomeWindowClick();
+    auto* link = w.findChild<QToolButton*>(QStringLiteral("RestoreParametersButtonStartLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), QStringLiteral("Restore to Default"));
+    EXPECT_TRUE(link->isVisible());
+    {
+        modal::ScriptedAnswers answers;
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text, QStringLiteral("There is currently no project active!"));
+    }
+    w.enable_menu_functions(false);
+    EXPECT_FALSE(link->isEnabled());
+    w.enable_menu_functions(true);
+    EXPECT_TRUE(link->isEnabled());
 }
 
 } // namespace

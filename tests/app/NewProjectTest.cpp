@@ -4,6 +4,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/project/ApplicationCodes.h"
+#include "app/project/Projectinfo.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
@@ -11,6 +12,7 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ModelScheduler.h"
@@ -80,6 +82,14 @@ Action pickApplication(int32_t code, int32_t lagPumps = 1, std::function<void()>
 class NewProject : public ProjectStartTest
 {
 public:
+    NewProject()
+    {
+        // The project information is accepted as it is, unless a test shows the real dialog.
+        answers.handle(kProjectInformationKind, [this](modal::Question& q) {
+            return realProjectInformation ? ExecDialogPayload<TProject_Information>(q) : int(mrOk);
+        });
+    }
+
     // Starts a project for the series and application; false when it did not become active.
     bool startProject(int32_t seriesId, int32_t code, int32_t lagPumps = 1, std::function<void()> beforePick = {})
     {
@@ -144,13 +154,44 @@ public:
     }
 
     modal::ScriptedAnswers answers;
+    bool realProjectInformation = false;
 };
 
 TEST_F(NewProject, EachApplicationOfTheFixtureDatabaseStartsWithItsPresetsAndItsSimulator)
 {
     openDatabase(FixtureDatabaseSql());
     EXPECT_EQ(startEveryApplication(), 6 + 5 + 4);
-    EXPECT_EQ(answers.asked().size(), 0u);
+    // Each start asked for the project information and nothing else.
+    EXPECT_EQ(answers.count(kProjectInformationKind), 6 + 5 + 4);
+    EXPECT_EQ(answers.asked().size(), size_t(6 + 5 + 4));
+}
+
+TEST_F(NewProject, TheProjectInformationComesFirstAndTheProjectKeepsIt)
+{
+    openDatabase(FixtureDatabaseSql());
+    realProjectInformation = true;
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) {
+            ASSERT_TRUE(qobject_cast<TProject_Information*>(w));
+            w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        });
+        window->NewProjectClick();
+    }
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    EXPECT_TRUE(window->controlEnabledByRules(QStringLiteral("ButtonNewProject")));
+
+    {
+        ModalSequence dialogs;
+        dialogs.then(EnterProjectInformation(QStringLiteral("Booster station"), QStringLiteral("Anna")))
+            .then(selectDrive(352))
+            .then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Booster station"));
+    EXPECT_EQ(Project_Network.User_Name, QStringLiteral("Anna"));
+    expectPresets(101, 1);
 }
 
 TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
@@ -504,6 +545,7 @@ TEST_F(NewProject, WithACopyUnitTheUserChoosesBetweenADriveAndACopyUnitProject)
 TEST_F(NewProject, ACopyUnitProjectTakesTheDriveOfTheImageAndStoresTheImage)
 {
     openDatabase(FixtureDatabaseSql());
+    realProjectInformation = true;
     zendraConnected = true;
     const int32_t lite = seriesIndexOf(355);
     link->LinkCalls.ScanAndReadZendraSetup = [&](QByteArray& data, bool) {
@@ -519,11 +561,16 @@ TEST_F(NewProject, ACopyUnitProjectTakesTheDriveOfTheImageAndStoresTheImage)
     };
     {
         ModalSequence dialogs;
-        dialogs.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnStartZendra"))->click(); });
+        dialogs.then(EnterProjectInformation(QStringLiteral("Well 4"), QStringLiteral("Ben"))).then([](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("btnStartZendra"))->click();
+        });
         window->NewProjectClick();
     }
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
     EXPECT_EQ(stored, QByteArrayLiteral("image"));
+    // The copy-unit start begins anew and stores the information just entered as its default.
+    EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Well 4"));
+    EXPECT_EQ(Project_Network.User_Name, QStringLiteral("Ben"));
     const Drive_Prm_Array& d = DriveRecord(1);
     EXPECT_EQ(d.Active_Drive_Series_Index, lite);
     EXPECT_EQ(d.Active_Model_Series_Index, 2);
@@ -540,6 +587,8 @@ protected:
     {
         NewProject::SetUp();
         openDatabase(FixtureDatabaseSql());
+        // These tests count the questions of the drive selection alone.
+        window->ProjectStart.showProjectInfo = nullptr;
         ASSERT_TRUE(startProject(352, 101));
         ClearProjectModified();
     }

@@ -3,8 +3,11 @@
 // and file dialog answered through the modal seam.
 
 #include "app/project/ProjectCommands.h"
+#include "ModalSequence.h"
+#include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
@@ -18,7 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -176,6 +183,52 @@ TEST_F(ProjectCommands, AnOpenedProjectShowsItsInformationThenTheOverviewAndTheS
         Project_Network.Project_Modified = false;
         Project_Status = Project_Tabs_Type::Project_Closed;
     }
+}
+
+// Enter in the project information accepts it; the question of "Clear
+// information" keeps everything on Enter. The real dialogs, with the real
+// confirmation box.
+TEST_F(ProjectCommands, EnterAcceptsTheProjectInformationAndNeverClearsIt)
+{
+    RegisterMessagePresenters();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    Project_Network.Project_Name = "Booster";
+    Project_Network.User_Name = "Anna";
+    Project_Network.Project_Info.clear();
+    Project_Network.Project_Modified = false;
+    QAction* info = window->command("projectInformationButton");
+    {
+        ModalSequence dialogs;
+        dialogs.then(EnterProjectInformation(" 2"));
+        info->trigger();
+        EXPECT_EQ(dialogs.opened(), 1);
+    }
+    EXPECT_EQ(Project_Network.Project_Name, "Booster 2");
+    EXPECT_EQ(Project_Network.User_Name, "Anna");
+    EXPECT_TRUE(Project_Network.Project_Modified);
+
+    {
+        ModalSequence dialogs;
+        dialogs
+            .then([](QWidget* w) {
+                auto* clear = w->findChild<QPushButton*>("btnNew");
+                ASSERT_NE(clear, nullptr);
+                QTimer::singleShot(0, clear, &QPushButton::click);
+            })
+            .then([](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->text(), "Clear project information?");
+                QTest::keyClick(box, Qt::Key_Return);
+            })
+            .then(EnterProjectInformation());
+        info->trigger();
+        EXPECT_EQ(dialogs.opened(), 3);
+    }
+    EXPECT_EQ(Project_Network.Project_Name, "Booster 2");
+    EXPECT_EQ(Project_Network.User_Name, "Anna");
+    modal::unregisterPresenter(messages::kMessageKind);
+    modal::unregisterPresenter(messages::kMessageDialogKind);
 }
 
 TEST_F(ProjectCommands, OpeningAsksNothingAndChangesNothingWhenItCannotStart)
@@ -450,7 +503,10 @@ TEST_F(ProjectCommands, CloseProjectAsksTheSaveQuestionAndShowsTheStartPage)
     // The status-bar item of a closed project starts a new one.
     int newProjects = 0;
     window->bindCommand("ButtonNewProject", [&] { ++newProjects; });
-    window->findChild<QToolButton*>("stProjectClosed")->click();
+    {
+        modal::ScriptedAnswers answers; // the new project stops at its project information
+        window->findChild<QToolButton*>("stProjectClosed")->click();
+    }
     EXPECT_EQ(newProjects, 1);
 }
 

@@ -3,6 +3,7 @@
 #include "OverviewTestSupport.h"
 
 #include "TestSupport.h"
+#include "app/project/Projectinfo.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
@@ -21,7 +22,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 namespace project_test
@@ -150,6 +154,22 @@ QString FixtureDatabaseSql()
     return sql;
 }
 
+std::function<void(QWidget*)> EnterProjectInformation(const QString& name, const QString& user)
+{
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<TProject_Information*>(w);
+        ASSERT_NE(dialog, nullptr) << "expected the project information, got " << qPrintable(w->objectName());
+        for (const auto& [edit, text] : {std::pair{dialog->ProjectName_Edit, name}, {dialog->UserName_Edit, user}})
+            if (!text.isEmpty()) {
+                QTest::keyClick(edit, Qt::Key_End);
+                QTest::keyClicks(edit, text);
+            }
+        // Apart from the caller's tick: a key that opens another modal window waits in it.
+        QTimer::singleShot(0, dialog->ProjectName_Edit,
+                           [edit = dialog->ProjectName_Edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    };
+}
+
 MainWindowServices QuietServices()
 {
     MainWindowServices s = QuietMainWindowServices();
@@ -241,6 +261,7 @@ void ProjectStartTest::startNewShippedProject()
     ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
     window->BoolMainFormActive = true;
     ModalSequence steps;
+    steps.then(EnterProjectInformation(QStringLiteral("Pump house")));
     steps.then([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
     steps.then([](QWidget* w) { w->close(); });
     window->NewProjectClick();

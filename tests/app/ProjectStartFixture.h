@@ -13,6 +13,7 @@
 #include "model/DrvDatabase.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -37,6 +38,10 @@ QString FixtureDatabaseSql();
 
 // Main window services that do nothing and record nothing.
 MainWindowServices QuietServices();
+
+// Acts on the project information dialog as the user does: types the names
+// behind what the edits hold and presses Enter in the project name.
+std::function<void(QWidget*)> EnterProjectInformation(const QString& name = {}, const QString& user = {});
 
 class ProjectStartTest : public ::testing::Test
 {
