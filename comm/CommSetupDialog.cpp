@@ -10,6 +10,7 @@
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
 #include "model/Catalogue.h"
+#include "platform/SettingsStore.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
@@ -121,6 +122,7 @@ bool TCommSetupDialog::Load_Serial_Setup()
 bool TCommSetupDialog::Save_Serial_Setup()
 {
     const CommSetupFields& f = Fields;
+    const platform::SettingsBatch oneSave; // some sixty values: one file write, not one each
     REGIST.Open();
     const int32_t medium = f.medium >= 0 && f.medium <= 2 ? f.medium : 0;
     REGIST.WriteInteger(MAIN, QStringLiteral("MEDIUM"), medium);

@@ -80,6 +80,7 @@ MainWindowServices MainWindowServices::Program()
     s.connectionHint = ActiveConnectionHint;
     s.displayLevel = ParameterDisplayLevel;
     s.hideDatabaseStatus = HideDriveDatabaseStatusWindow;
+    s.databaseStatusVisible = DriveDatabaseStatusWindowVisible;
     s.hideLoadingScreen = [] {};
     s.chooseModifiedOverview = ChooseModifiedOverview;
     s.openLink = [](const QString& Link) { return platform::OpenLink(Link, Program_Folder); };
@@ -733,8 +734,11 @@ void TMainform1::enable_menu_functions(bool boolENA)
     }
     if (boolENA) {
         Services.processMessages();
+        // The pause lets a showing status window go; with none showing, nothing is waited for.
+        const bool statusShowing = !Services.databaseStatusVisible || Services.databaseStatusVisible();
         Services.hideDatabaseStatus();
-        Services.pause(100);
+        if (statusShowing)
+            Services.pause(100);
         Services.processMessages();
     }
 }
