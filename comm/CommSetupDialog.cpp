@@ -11,6 +11,7 @@
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
 #include "model/Catalogue.h"
+#include "platform/SettingsStore.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
@@ -138,6 +139,7 @@ bool TCommSetupDialog::Load_Serial_Setup()
 bool TCommSetupDialog::Save_Serial_Setup()
 {
     const CommSetupFields& f = Fields;
+    const platform::SettingsBatch oneSave; // some sixty values: one file write, not one each
     REGIST.Open();
     const int32_t medium = f.medium >= 0 && f.medium <= 2 ? f.medium : 0;
     REGIST.WriteInteger(MAIN, QStringLiteral("MEDIUM"), medium);
@@ -267,7 +269,10 @@ void TCommSetupDialog::save_settings_drive_record(int32_t Drive_Record)
         return;
     }
     transfer_settings_to_comm_setup();
-    DriveRecord(Drive_Record).Comm_setup = link_.Communication_Setup;
+    comm_setup_record& s = DriveRecord(Drive_Record).Comm_setup;
+    s = link_.Communication_Setup;
+    // Online means reached through the open link (a copy unit's port, for one, is closed again).
+    s.Online_Active = s.Online_Active && link_.COMM_OPEN;
 }
 
 void TCommSetupDialog::fillFieldsFromRecord()

@@ -56,6 +56,9 @@ struct DriveLinkView {
     std::function<void(bool enabled)>
         setSetupButtonsEnabled; // btnTest, btnScan, btnOk, btnConnect, btnCancel, MainPage
     std::function<void()> onlineCheckboxCleared;
+    // The link closed, or its medium went away by itself (lost): no drive is
+    // reached through it now, and the drive records say so.
+    std::function<void(bool lost)> linkClosed;
     std::function<void()> statusListChanged; // ListStatus
     std::function<void()> usbDevicesChanged; // the flags of the last USB discovery
     std::function<void()> transferSettingsToCommSetup;
@@ -139,6 +142,13 @@ public:
     // Looks at the USB devices now and then and runs WMDeviceChange when they change.
     void startUsbDeviceWatch(int intervalMs = 1000);
     void show_active_error_message();
+    // Tells the user that the link was lost, at most once per opening: the
+    // Communication Error dialog with Abort only. False when already told.
+    bool reportLinkLost(const QString& Drive_Name, const QString& DetailedCause = QString());
+    // The medium went away under a drive that was online, and the user has not been told yet.
+    bool LinkLossUntold() const { return lossUntold_; }
+    // The name the messages give the drive of a record: its series' display name.
+    QString driveNameOf(int32_t Drive_Record) const;
 
     // ---- Communication Error dialog and counters
     int32_t Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
@@ -222,6 +232,8 @@ private:
     LinkMedium* activeMedium();
     // A medium went away by itself: the link closes and the running wait ends.
     void mediumLost();
+    // No drive record is online while the link is closed; true when one was.
+    bool takeDrivesOffline();
     // Whether a receive wait is to end whatever has arrived.
     bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
     void storeReceived(const char* bytes, qint64 count);
@@ -229,7 +241,6 @@ private:
     bool openTcp();
     bool openUsb();
     void addStatusLine(const QString& line);
-    QString driveNameOf(int32_t Drive_Record) const;
     int32_t transmitTypeOf(int32_t Drive_Record) const;
 
     LinkWaiter waiter_;
@@ -246,4 +257,6 @@ private:
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false; // the medium went away during the running request
+    bool lossReported_ = false; // the user was told of a loss since the last opening
+    bool lossUntold_ = false;   // an online drive was lost and the user not told yet
 };

@@ -10,6 +10,7 @@
 #include "SerialPortNames.h"
 #include "TcpMedium.h"
 #include "UsbLinkMedium.h"
+#include "model/DriveRecords.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -119,6 +120,8 @@ bool TDriveLink::open_communications()
     Error_code = 0;
     boolHardTerminateCommunication = false;
     mediumLost_ = false;
+    lossReported_ = false;
+    lossUntold_ = false;
     COMM_OPEN = false;
     bool opened = false;
     switch (Communication_Setup.Serial_Medium) {
@@ -155,9 +158,23 @@ bool TDriveLink::close_communications()
     closing_ = false;
     Communication_Setup.Online_Active = false;
     COMMUNICATION_ERROR = 0;
+    takeDrivesOffline();
     if (View.onlineCheckboxCleared)
         View.onlineCheckboxCleared();
+    if (View.linkClosed)
+        View.linkClosed(false);
     return true;
+}
+
+bool TDriveLink::takeDrivesOffline()
+{
+    bool wasOnline = false;
+    for (int32_t d = 1; d <= kMaxDrives; ++d) {
+        comm_setup_record& s = DriveRecord(d).Comm_setup;
+        wasOnline |= s.Online_Active;
+        s.Online_Active = false;
+    }
+    return wasOnline;
 }
 
 bool TDriveLink::DriveGoOnline()
@@ -187,9 +204,16 @@ void TDriveLink::IPPORT_ASYNCWsDisconnect()
 
 void TDriveLink::mediumLost()
 {
+    const bool wasOpen = COMM_OPEN;
     COMM_OPEN = false;
     Communication_Setup.Online_Active = false;
     mediumLost_ = true;
+    if (wasOpen) {
+        if (takeDrivesOffline() && !lossReported_)
+            lossUntold_ = true;
+        if (View.linkClosed)
+            View.linkClosed(true);
+    }
     waiter_.wake();
 }
 
@@ -381,6 +405,17 @@ void TDriveLink::startUsbDeviceWatch(int intervalMs)
 void TDriveLink::show_active_error_message()
 {
     Show_Comm_Error_Dialog(QString(), -1, Error_code, QString());
+}
+
+bool TDriveLink::reportLinkLost(const QString& Drive_Name, const QString& DetailedCause)
+{
+    lossUntold_ = false;
+    if (lossReported_)
+        return false;
+    lossReported_ = true;
+    const int32_t selector = Communication_Setup.Serial_Medium == 1 ? 3 : 1;
+    Show_Comm_Error_Dialog(reply_text::Lost + Drive_Name + u'!', -1, selector, DetailedCause);
+    return true;
 }
 
 int32_t TDriveLink::Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,

@@ -111,6 +111,8 @@ int32_t TLinkHeartbeat::Serial_Status_Strength(int32_t Drive_Record)
         link_.close_communications();
         if (Calls.save_settings_drive_record)
             Calls.save_settings_drive_record(Drive_Record);
+        // The drive stopped answering: the user learns why the project went offline.
+        link_.reportLinkLost(link_.driveNameOf(Drive_Record));
     }
     return s * 5;
 }

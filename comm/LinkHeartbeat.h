@@ -4,7 +4,7 @@
 // the link quality from the count of consecutive failed exchanges (at 0 the
 // link closes and the drive goes offline), and one monitor of the overview
 // refreshed per tick, round robin. Failures are never shown: they only lower
-// the link quality.
+// the link quality; the link closing for want of answers is told once.
 
 #include <QString>
 #include <cstdint>

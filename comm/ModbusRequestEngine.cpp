@@ -210,6 +210,8 @@ namespace
 // before the next tick makes the kernel reprogram the processor's timer for
 // it, which in a virtual machine costs about as much as the exchange itself.
 constexpr int kQuickReplyWaitMs = 5;
+// Watchdog periods a Modbus TCP request waits for the first byte of its reply.
+constexpr int kTcpReplyRounds = 5;
 } // namespace
 
 bool TDriveLink::receiveTcpRounds(Request&, int rounds)
@@ -243,7 +245,9 @@ bool TDriveLink::receiveTcpReply(Request& r)
         if (BUFFER_POINTER == 0 && !receiveEnds())
             receiveTcpRounds(r, 1);
     } else {
-        receiveTcpRounds(r, 5);
+        // A single attempt without retries (a probe: identity, heartbeat, monitor
+        // refresh) waits the station's response delay once; others five times.
+        receiveTcpRounds(r, r.retries > 0 ? kTcpReplyRounds : 1);
     }
     if (BUFFER_POINTER == 0)
         return false;
@@ -270,10 +274,8 @@ TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& messag
 // sent again and the dialog offers no Retry.
 TDriveLink::Verdict TDriveLink::lostVerdict(Request& r)
 {
-    if (r.retries > 0 && (r.showDialog || r.write)) {
-        const int32_t selector = Communication_Setup.Serial_Medium == 1 ? 3 : 1;
-        Show_Comm_Error_Dialog(reply_text::Lost + r.driveName + u'!', -1, selector, exchangeLog(r));
-    }
+    if (r.retries > 0 && (r.showDialog || r.write))
+        reportLinkLost(r.driveName, exchangeLog(r));
     return Verdict::Failed;
 }
 

@@ -96,6 +96,8 @@ QString SettingsStore::normalizedKey(const QString& keyPath)
 
 void SettingsStore::reload()
 {
+    if (unsaved_)
+        save();
     loaded_ = false;
     sections_.clear();
 }
@@ -235,6 +237,11 @@ bool SettingsStore::keyExists(const QString& keyPath) const
 
 bool SettingsStore::save() const
 {
+    if (batchDepth_ > 0) {
+        unsaved_ = true;
+        return true;
+    }
+    unsaved_ = false;
     const QFileInfo info(fileName_);
     QDir().mkpath(info.absolutePath());
     QSaveFile file(fileName_);
@@ -256,6 +263,17 @@ bool SettingsStore::save() const
     if (written)
         stamp_ = currentStamp();
     return written;
+}
+
+SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store)
+{
+    ++store_.batchDepth_;
+}
+
+SettingsBatch::~SettingsBatch()
+{
+    if (--store_.batchDepth_ == 0 && store_.unsaved_)
+        store_.save();
 }
 
 } // namespace platform

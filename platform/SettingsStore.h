@@ -34,6 +34,8 @@ public:
     static QString normalizedKey(const QString& keyPath);
 
 private:
+    friend class SettingsBatch;
+
     struct Section {
         QString path;                       // as first written
         QList<QPair<QString, QString>> values; // in order of first write
@@ -55,6 +57,21 @@ private:
     mutable bool loaded_ = false;
     mutable FileStamp stamp_; // of the file as last read or written
     mutable QList<Section> sections_;
+    int batchDepth_ = 0;
+    mutable bool unsaved_ = false; // written during a batch, saved when it ends
+};
+
+// Writes made while a batch lives reach the file in one save when the last
+// batch ends, instead of one save (a whole file synced to disk) per value.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(SettingsStore& store = SettingsStore::user());
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    SettingsStore& store_;
 };
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -153,6 +154,13 @@ void TDrive_Select_Serial_Setup::buildWindow()
     Online_checkbox->setEnabled(false); // shows the state; the buttons set it
     buttons->addWidget(Online_checkbox);
     buttons->addStretch(1);
+    // The scan's progress, beside "Stop Scan" while a scan runs on either page.
+    ScanProgress = new QProgressBar(this);
+    ScanProgress->setObjectName(QStringLiteral("ScanProgress"));
+    ScanProgress->setRange(0, 100);
+    ScanProgress->setFormat(QStringLiteral("Scanning... %p%"));
+    ScanProgress->hide();
+    buttons->addWidget(ScanProgress, 1);
     const auto button = [&](const char* name, const char* caption, const char* hint) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromLatin1(name));

@@ -30,6 +30,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -102,6 +103,7 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
     QCheckBox* Online_checkbox = nullptr;
+    QProgressBar* ScanProgress = nullptr; // shown with BtnAbortScan
 
     // ---- Drive selection (also the communication side's TDriveSelectionSide) --------------
     bool Initialize_Drive_Series() override;
@@ -178,8 +180,11 @@ private:
     void buildWindow();
     QWidget* buildDriveSelectionPage();
     void wireLogic();
-    // The role changes in place of Change_drive_setup; the result (-1 or 2).
-    int32_t changeSetupInPlace(int32_t Drive_Record);
+    // The role changes in place of Change_drive_setup; the result (-1 or 2). online:
+    // whether the drive was online when the choice began.
+    int32_t changeSetupInPlace(int32_t Drive_Record, bool online);
+    // Tells the user of a lost link once no request runs any longer.
+    void tellLinkLossWhenIdle();
 };
 
 extern TDrive_Select_Serial_Setup* Drive_Select_Serial_Setup;

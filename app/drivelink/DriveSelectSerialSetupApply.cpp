@@ -17,6 +17,8 @@ int32_t TDrive_Select_Serial_Setup::Change_drive_setup(int32_t Drive_Record, boo
         ShowInformationMessage(siLang1[QStringLiteral("IDS_364")], this);
         return -1;
     }
+    // Closing the link in the dialog takes the drive offline: the question below asks as it was.
+    const bool wasOnline = DriveRecord(Drive_Record).Comm_setup.Online_Active;
     if (!PassThrough) {
         exec();
         if (Communication_Window_Result != 1)
@@ -29,7 +31,7 @@ int32_t TDrive_Select_Serial_Setup::Change_drive_setup(int32_t Drive_Record, boo
     if (series < 1 || flash < 1)
         return -1; // nothing usable chosen (a series without versions)
     if (series == d.Active_Drive_Series_Index && flash == d.Active_Flash_Series_Index)
-        return changeSetupInPlace(Drive_Record);
+        return changeSetupInPlace(Drive_Record, wasOnline);
 
     if (Project_Status == Project_Tabs_Type::Project_Active && !PassThrough &&
         MessageDlg(QStringLiteral("Project setup has changed. The current project will be closed and a new project "
@@ -48,7 +50,7 @@ int32_t TDrive_Select_Serial_Setup::Change_drive_setup(int32_t Drive_Record, boo
     return 1;
 }
 
-int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record)
+int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record, bool online)
 {
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
     const int32_t model = Lists.ModelRating_Combo.ItemIndex + 1;
@@ -60,7 +62,6 @@ int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record)
         return 2;
     }
 
-    const bool online = d.Comm_setup.Online_Active;
     const QString question =
         online ? siLang1[QStringLiteral("IDS_365")] + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_366")]
                : siLang1[QStringLiteral("IDS_370")] + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_371")];

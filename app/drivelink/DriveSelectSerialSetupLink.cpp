@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 
 void TDrive_Select_Serial_Setup::wireLogic()
 {
@@ -40,6 +42,11 @@ void TDrive_Select_Serial_Setup::wireLogic()
     Link.View.onlineCheckboxCleared = [this] {
         Setup.Fields.online = false;
         showState();
+    };
+    Link.View.linkClosed = [this](bool lost) {
+        RefreshMainWindowStatus();
+        if (lost && Link.LinkLossUntold())
+            tellLinkLossWhenIdle();
     };
     Link.View.transferSettingsToCommSetup = [this] { transfer_settings_to_comm_setup(); };
     Link.View.closeDatabaseProgress = [] { HideDatabaseStatus(); };
@@ -70,6 +77,22 @@ void TDrive_Select_Serial_Setup::wireLogic()
     });
 }
 
+void TDrive_Select_Serial_Setup::tellLinkLossWhenIdle()
+{
+    // The loss is seen inside the medium's own event; a request that ran then
+    // may tell it itself. Asked from the event loop, after that request.
+    constexpr int kRetryMs = 100;
+    QTimer::singleShot(0, this, [this] {
+        if (!Link.LinkLossUntold())
+            return;
+        if (Link.SerialLockout || Link.waiter().waiting()) {
+            QTimer::singleShot(kRetryMs, this, [this] { tellLinkLossWhenIdle(); });
+            return;
+        }
+        Link.reportLinkLost(Link.driveNameOf(Active_Drive_Record));
+    });
+}
+
 void TDrive_Select_Serial_Setup::showState()
 {
     if (!CommunicationSetupPage)
@@ -93,6 +116,8 @@ void TDrive_Select_Serial_Setup::showState()
         b->setEnabled(Setup.DriveSelectionButtonsEnabled);
     BtnAbortScan->setVisible(Setup.BtnAbortScanVisible);
     btnScan->setVisible(!Setup.BtnAbortScanVisible);
+    ScanProgress->setVisible(Setup.BtnAbortScanVisible);
+    ScanProgress->setValue(f.testBar);
 }
 
 void TDrive_Select_Serial_Setup::transfer_settings_to_comm_setup()

@@ -53,3 +53,14 @@ void ProgramHeartbeat(const std::function<void(TLinkHeartbeat&)>& call)
     JoinHeartbeatToMainWindow(beat);
     call(beat);
 }
+
+void RefreshMainWindowStatus()
+{
+    if (!Mainform1)
+        return;
+    QTimer::singleShot(0, Mainform1, [] {
+        // Only once the window keeps its status bar current itself (after its first showing).
+        if (Mainform1 && Mainform1->StatusBarInfoUpdate()->isActive())
+            Mainform1->StatusBarInfoUpdateTimer();
+    });
+}

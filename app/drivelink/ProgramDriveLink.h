@@ -19,3 +19,7 @@ void ProgramHeartbeat(const std::function<void(TLinkHeartbeat&)>& call);
 // Joins a heartbeat to the main window: its timer is held while a call runs
 // and a refreshed monitor redraws its row of the monitor overview.
 void JoinHeartbeatToMainWindow(TLinkHeartbeat& Heartbeat);
+
+// Brings the main window's status bar up to date as soon as the event loop
+// runs (after the link's state changed); nothing before the window keeps it.
+void RefreshMainWindowStatus();

@@ -82,6 +82,7 @@ MainWindowServices MainWindowServices::Program()
     s.connectionHint = ActiveConnectionHint;
     s.displayLevel = ParameterDisplayLevel;
     s.hideDatabaseStatus = HideDriveDatabaseStatusWindow;
+    s.databaseStatusVisible = DriveDatabaseStatusWindowVisible;
     s.hideLoadingScreen = [] {};
     s.chooseModifiedOverview = ChooseModifiedOverview;
     s.openLink = [](const QString& Link) { return platform::OpenLink(Link, Program_Folder); };
@@ -738,8 +739,11 @@ void TMainform1::enable_menu_functions(bool boolENA)
     }
     if (boolENA) {
         Services.processMessages();
+        // The pause lets a showing status window go; with none showing, nothing is waited for.
+        const bool statusShowing = !Services.databaseStatusVisible || Services.databaseStatusVisible();
         Services.hideDatabaseStatus();
-        Services.pause(100);
+        if (statusShowing)
+            Services.pause(100);
         Services.processMessages();
     }
 }
@@ -804,9 +808,10 @@ void TMainform1::StatusBarInfoUpdateTimer()
     in.zendraConnected = Services.zendraConnected();
     if (validDrive) {
         const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
-        in.online = d.Comm_setup.Online_Active;
-        if (Project_Status == Project_Tabs_Type::Project_Active && in.online)
+        if (Project_Status == Project_Tabs_Type::Project_Active && d.Comm_setup.Online_Active)
             in.linkStrength = Services.statusStrength(Active_Drive_Record);
+        // Read after the strength: a link whose strength ran out has just gone offline.
+        in.online = d.Comm_setup.Online_Active;
         in.initAddressAppIndex2 = d.init_address_app_index2;
         in.statusMonitorIndex = d.inv_status_addr_monitor_index;
         if (in.statusMonitorIndex >= 1 && in.statusMonitorIndex <= d.Number_of_Monitors && d.Monitors[in.statusMonitorIndex])

@@ -73,6 +73,8 @@ struct MainWindowServices {
     std::function<QString()> connectionHint;
     std::function<QString(int32_t)> displayLevel;
     std::function<void()> hideDatabaseStatus;
+    // Whether the drive database's status window is showing; unset, it counts as showing.
+    std::function<bool()> databaseStatusVisible;
     std::function<void()> hideLoadingScreen;
     // Creates the start-up forms still waiting behind the shown window; unset, nothing waits.
     std::function<void()> finishStartupForms;

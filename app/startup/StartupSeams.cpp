@@ -120,6 +120,11 @@ void HideDriveDatabaseStatusWindow()
         DDB->HideStatus();
 }
 
+bool DriveDatabaseStatusWindowVisible()
+{
+    return DDB && DDB->StatusVisible();
+}
+
 QString ActiveDriveDatabaseName()
 {
     return Active_Database_Name;

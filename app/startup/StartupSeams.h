@@ -29,6 +29,7 @@ int32_t DriveDataLibraryCount();
 // Closes the drive databases and the application list.
 void CloseDriveDatabases();
 void HideDriveDatabaseStatusWindow();
+bool DriveDatabaseStatusWindowVisible();
 // The name of the active drive database file.
 QString ActiveDriveDatabaseName();
 

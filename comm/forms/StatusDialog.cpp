@@ -37,14 +37,27 @@ void TStatusDlg::Init_Show_Status_Bar_Dialog(int32_t Max1, const QString& Status
 {
     TTransferProgress::Init_Show_Status_Bar_Dialog(Max1, StatusLine, DialogStatus);
     showState();
+    barShown_.invalidate();
     show();
     raise();
+}
+
+void TStatusDlg::showBar(bool now)
+{
+    // A bar whose value changes repaints the window at once: for a transfer
+    // of many quick steps that costs more than the steps, so the steps
+    // between two frames are not drawn one by one.
+    constexpr qint64 kFrameMs = 40;
+    if (!now && barShown_.isValid() && barShown_.elapsed() < kFrameMs)
+        return;
+    ProgressBar1->setValue(std::clamp(Percent, 0, 100));
+    barShown_.start();
 }
 
 void TStatusDlg::SetBar(int32_t Position)
 {
     SetPosition(Position);
-    ProgressBar1->setValue(std::clamp(Percent, 0, 100));
+    showBar(Percent >= 100 || Position <= 0);
     QApplication::processEvents();
 }
 

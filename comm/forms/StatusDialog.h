@@ -5,6 +5,7 @@
 #include "comm/TransferProgress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 
@@ -33,5 +34,8 @@ protected:
 
 private:
     void showState();
+    // Draws the bar at Percent; between two positions at most once a frame.
+    void showBar(bool now);
     bool asking_ = false;
+    QElapsedTimer barShown_;
 };

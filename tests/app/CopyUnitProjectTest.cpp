@@ -22,6 +22,8 @@
 #include "platform/ModalSeam.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -114,6 +116,19 @@ TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
     // The copy unit's port was used and let go.
     EXPECT_EQ(SerialPortDeviceOf(link->Link.Communication_Setup), cable.endA());
     EXPECT_FALSE(link->Link.COMM_OPEN);
+}
+
+TEST_F(CopyUnitProject, ANewProjectFromTheCopyUnitIsOffline)
+{
+    holdDrive({});
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    // The copy unit is no drive, and its port was let go: nothing is online.
+    EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
+    window->Services.connectionText = [this] { return link->Link.Communication_Setup.Active_Connection_Str; };
+    window->StatusBarInfoUpdateTimer();
+    EXPECT_EQ(window->findChild<QToolButton*>(QStringLiteral("btnOnlineOffline"))->text(), QStringLiteral("OFFLINE"));
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("stCommunicationInfo"))->isVisibleTo(window.get()));
 }
 
 TEST_F(CopyUnitProject, AProjectWrittenToTheCopyUnitStartsAgainFromIt)

@@ -267,6 +267,22 @@ TEST_F(MainWindowTest, LongOperationsSwitchTheCommandsAsAWhole)
                                          QStringLiteral("pause 100"), QStringLiteral("messages")}));
 }
 
+TEST_F(MainWindowTest, SwitchingTheCommandsOnWaitsOnlyForAShowingStatusWindow)
+{
+    TMainform1& w = make();
+    bool showing = false;
+    w.Services.databaseStatusVisible = [&] { return showing; };
+    w.enable_menu_functions(false);
+    recorder.log.clear();
+    w.enable_menu_functions(true);
+    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("messages"), QStringLiteral("hide status"),
+                                         QStringLiteral("messages")}));
+    showing = true;
+    recorder.log.clear();
+    w.enable_menu_functions(true);
+    EXPECT_TRUE(recorder.log.contains(QStringLiteral("pause 100")));
+}
+
 TEST_F(MainWindowTest, HeartbeatRefreshesTheOfflineDrivesMonitors)
 {
     TMainform1& w = make();

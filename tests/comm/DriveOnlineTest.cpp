@@ -339,7 +339,9 @@ TEST_F(DriveOnline, TheLinkQualityFallsAndTheLinkClosesWhenTheDriveStops)
     EXPECT_LT(quality.size(), 30);
     EXPECT_FALSE(form->Link.COMM_OPEN);
     EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
-    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0); // never shown to the user
+    // The failed heartbeats are not shown; the lost link is, once.
+    ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
+    EXPECT_EQ(script.asked().back().text, QStringLiteral("Connection lost while waiting for the Tivera A!"));
 }
 
 TEST_F(DriveOnline, TheMonitorOverviewRefreshesRoundRobin)

@@ -129,3 +129,33 @@ TEST(SettingsFile, UnreadableLinesAreSkipped)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SettingsFile, ABatchOfWritesReachesTheFileOnceWhenItEnds)
+{
+    const QString file = testing_support::scratchFolder() + QStringLiteral("/batch.ini");
+    QFile::remove(file);
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\X");
+    platform::SettingsStore store(file);
+    {
+        const platform::SettingsBatch outer(store);
+        store.write(key, QStringLiteral("A"), QStringLiteral("1"));
+        {
+            const platform::SettingsBatch inner(store);
+            store.write(key, QStringLiteral("B"), QStringLiteral("2"));
+        }
+        EXPECT_FALSE(QFile::exists(file)); // still held by the outer batch
+        EXPECT_EQ(store.read(key, QStringLiteral("B")), QStringLiteral("2"));
+    }
+    platform::SettingsStore again(file);
+    EXPECT_EQ(again.read(key, QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_EQ(again.read(key, QStringLiteral("B")), QStringLiteral("2"));
+    // Without a batch every write saves at once.
+    store.write(key, QStringLiteral("C"), QStringLiteral("3"));
+    again.reload();
+    EXPECT_EQ(again.read(key, QStringLiteral("C")), QStringLiteral("3"));
+    QFile::remove(file);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// What the main window's status bar says about the drive link, as a user
+// meets it: connected to the test drive through the drive selection dialog,
+// then a connect to a peer that never answers or answers garbage, and a link
+// whose medium goes away (the serial adapter pulled out, the drive dropping
+// its TCP connection). The status follows the link at once, and a lost link
+// is told once.
+
+#include "DriveEmulator.h"
+#include "DrivePersona.h"
+#include "EmulatorTransports.h"
+#include "ModalSequence.h"
+#include "ProjectStartFixture.h"
+#include "SocatPair.h"
+#include "app/startup/StartupSeams.h"
+#include "comm/CommErrorQuestion.h"
+#include "comm/SerialPortNames.h"
+#include "comm/forms/CommSetupPage.h"
+#include "model/DatabasePassword.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+const QString kScanFailed =
+    QStringLiteral("Unable to determine drive series. Please check communication settings, connection and try again.");
+
+// A station that takes the connection and then never answers, or answers every request with bytes that are no reply.
+class OddPeer
+{
+public:
+    explicit OddPeer(bool garbage)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, garbage] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                s->setParent(&server_);
+                if (garbage)
+                    QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                        s->readAll();
+                        s->write(QByteArray::fromHex("deadbeef0000000000ff7f01"));
+                    });
+            }
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+
+private:
+    QTcpServer server_;
+};
+
+class LinkStatus : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        openShippedDatabase();
+        // The status bar asks the program's drive link, as in the program.
+        window->Services.statusStrength = SerialStatusStrength;
+        window->Services.connectionText = ActiveConnectionText;
+        window->Services.connectionHint = ActiveConnectionHint;
+        window->Services.serialLockout = SerialLockout;
+        window->Services.serialHeartBeat = SerialHeartBeat;
+        window->Services.updateMonitorPanel = UpdateMonitorPanel;
+        window->BoolMainFormActive = true;
+        answers.setDefaultAnswer(mrOk);
+
+        emu::PersonaDescription description;
+        description.series = QStringLiteral("TVM");
+        QString error;
+        ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
+                                     QByteArray(kDefaultDatabasePassword), description, persona, error))
+            << qPrintable(error);
+        emu::ApplyPersona(persona, drive);
+        server = std::make_unique<emu::TcpEmulatorServer>(drive);
+        ASSERT_TRUE(server->listen());
+    }
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        server.reset();
+        ClearSerialPortDevices();
+        ProjectStartTest::TearDown();
+    }
+
+    TCommSetupPage& page() { return *link->CommunicationSetupPage; }
+    // On the open dialog: Ethernet, station n at 127.0.0.1:port with the response delay of its row.
+    void chooseStation(int n, quint16 port, int responseDelayMs = 1000)
+    {
+        link->SER2->click();
+        page().Station[n]->click();
+        page().IPADDR[n]->setText(QStringLiteral("127.0.0.1"));
+        page().PortNo[n]->setText(QString::number(port));
+        page().Response_Delay_Ethernet[(n - 1) % 4 + 1]->setText(QString::number(responseDelayMs));
+    }
+    // On the open dialog: the serial port at 19200 baud, the drive at the other end of the cable.
+    void chooseSerial(const QString& device)
+    {
+        SetSerialPortDevice(0, device);
+        link->SER1->click();
+        link->Setup.Fields.comport = 0;
+        link->Setup.Fields.baudrate = 3;
+        link->showState();
+    }
+    // New Project, Connect in the drive selection dialog, Escape in the application picker.
+    void connectNewProject(const std::function<void()>& choose)
+    {
+        ModalSequence steps;
+        steps
+            .then([&](QWidget*) {
+                choose();
+                link->btnConnect->click();
+            })
+            .then([](QWidget* picker) { picker->close(); });
+        window->NewProjectClick();
+    }
+    QString onlineOffline() const
+    {
+        return window->findChild<QToolButton*>(QStringLiteral("btnOnlineOffline"))->text();
+    }
+    QString connectionInfo() const
+    {
+        const auto* info = window->findChild<QLabel*>(QStringLiteral("stCommunicationInfo"));
+        return info->isVisibleTo(window.get()) ? info->text() : QString();
+    }
+    QStringList told(const QString& kind) const
+    {
+        QStringList out;
+        for (const modal::Question& q : answers.asked())
+            if (q.kind == kind)
+                out << (kind == messages::kMessageKind ? q.comment : q.text);
+        return out;
+    }
+
+    emu::DriveEmulator drive;
+    emu::Persona persona;
+    std::unique_ptr<emu::TcpEmulatorServer> server;
+    modal::ScriptedAnswers answers;
+};
+
+class FailedConnect : public LinkStatus, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FailedConnect, TakesTheDriveOfflineAtOnce)
+{
+    connectNewProject([&] { chooseStation(4, server->port()); });
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    window->StatusBarInfoUpdateTimer();
+    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ASSERT_EQ(connectionInfo(), QStringLiteral("Ethernet <Drive 4>"));
+
+    // Drive Selection: station 5 answers nothing usable; Connect fails, Cancel.
+    OddPeer peer(GetParam());
+    ModalSequence steps;
+    steps.then([&](QWidget*) {
+        chooseStation(5, peer.port(), 200);
+        link->btnConnect->click();
+        EXPECT_TRUE(link->isVisible()); // nothing found: the dialog stays open
+        EXPECT_FALSE(link->Online_checkbox->isChecked());
+        link->btnCancel->click();
+    });
+    window->DriveSelectionClick();
+    EXPECT_EQ(told(messages::kMessageKind), QStringList{kScanFailed});
+
+    window->StatusBarInfoUpdateTimer();
+    EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(connectionInfo(), QString());
+    EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, FailedConnect, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Garbage") : std::string("Silent");
+                         });
+
+TEST_F(LinkStatus, ASilentStationIsGivenUpAfterItsResponseDelayWithTheScanShown)
+{
+    constexpr int kResponseDelayMs = 400;
+    OddPeer peer(false);
+    bool progressShown = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QProgressBar* bar = link->findChild<QProgressBar*>(QStringLiteral("ScanProgress"));
+        progressShown |= bar && bar->isVisible() && bar->value() > 0 && link->BtnAbortScan->isVisible();
+    });
+    qint64 scanMs = -1;
+    ModalSequence steps;
+    steps.then([&](QWidget*) {
+        chooseStation(1, peer.port(), kResponseDelayMs);
+        watch.start();
+        QElapsedTimer clock;
+        clock.start();
+        link->btnConnect->click();
+        scanMs = clock.elapsed();
+        watch.stop();
+        link->btnCancel->click();
+    });
+    window->NewProjectClick();
+    EXPECT_EQ(told(messages::kMessageKind), QStringList{kScanFailed});
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(link->findChild<QProgressBar*>(QStringLiteral("ScanProgress"))->isVisibleTo(link.get()));
+    // One attempt per series, each waiting the station's response delay: far
+    // less than the five delays a request with retries waits.
+    EXPECT_LT(scanMs, Product_Series_Count * 3 * kResponseDelayMs);
+}
+
+class LostLink : public LinkStatus, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LostLink, GoesOfflineAtOnceAndIsToldOnce)
+{
+    const bool serial = GetParam();
+    emu::SocatPair cable;
+    emu::RtuEmulatorPort port(drive);
+    if (serial) {
+        if (!emu::SocatPair::available())
+            GTEST_SKIP() << "socat is not installed";
+        ASSERT_TRUE(cable.start());
+        ASSERT_TRUE(port.open(cable.endB(), 19200));
+        connectNewProject([&] { chooseSerial(cable.endA()); });
+    } else {
+        connectNewProject([&] { chooseStation(2, server->port()); });
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    window->StatusBarInfoUpdateTimer(); // as after the first showing: the status timer runs
+    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ASSERT_TRUE(told(kCommErrorQuestionKind).isEmpty());
+
+    if (serial)
+        cable.stop(); // the adapter pulled out
+    else
+        server->dropConnections();
+    const QDeadlineTimer deadline(3000);
+    while (onlineOffline() != QStringLiteral("OFFLINE") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(connectionInfo(), QString());
+    EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
+
+    // Told once, however many heartbeats and status ticks come after.
+    const QDeadlineTimer settle(1500);
+    while (told(kCommErrorQuestionKind).isEmpty() && !settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i) {
+        window->HeartbeatTimerTimer();
+        window->StatusBarInfoUpdateTimer();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 120);
+    }
+    EXPECT_EQ(told(kCommErrorQuestionKind), QStringList{QStringLiteral("Connection lost while waiting for the Tivera Max!")});
+    EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, LostLink, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("SerialAdapterPulledOut") : std::string("TcpDropped");
+                         });
+
+} // namespace
