@@ -6,6 +6,7 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "app/project/ApplicationCodes.h"
 #include "files/ReportEngine.h"
 #include "files/ReportMarkup.h"
 #include "files/forms/ReportPreview.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -85,6 +87,47 @@ TEST_F(LibraryProject, EveryGroupOfTheTreeListsItsParameters)
     // The root lists every parameter the views show, as for a Tivera Max.
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Parameter Groups")));
     EXPECT_GT(shownParameters(*window).size(), 150);
+}
+
+// New Project for every series the program offers, as a person starts it:
+// the project ends on its overview, which lists rows, and the search finds them.
+TEST_F(LibraryProject, EverySeriesStartsOnItsOverviewAndTheSearchFindsItsParameters)
+{
+    int started = 0;
+    for (int32_t s = 1; s <= Product_Series_Count; ++s) {
+        const QString series = Product_Series[s]->display_name;
+        SCOPED_TRACE(series.toStdString());
+        const QList<int32_t> offered = OfferedApplications(Product_Series[s]->InverterID);
+        ClearProjectModified(); // the previous project closes without the save question
+        {
+            ModalSequence dialogs;
+            dialogs.then([s](QWidget* w) {
+                auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+                ASSERT_NE(form, nullptr);
+                form->DriveSeries_Combo->setCurrentIndex(s - 1);
+                QTest::mouseClick(form->btnOk, Qt::LeftButton);
+            });
+            if (!offered.isEmpty())
+                dialogs.then([code = offered.first()](QWidget* w) {
+                    auto* picker = qobject_cast<TApplicationPicker*>(w);
+                    ASSERT_NE(picker, nullptr);
+                    QToolButton* link = picker->ApplicationLink(code);
+                    ASSERT_NE(link, nullptr);
+                    QTest::mouseClick(link, Qt::LeftButton);
+                });
+            ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));
+        }
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        ++started;
+        EXPECT_EQ(window->CurrentPage(), 1);
+        const QStringList shown = shownParameters(*window);
+        ASSERT_FALSE(shown.isEmpty());
+        typeSearch(*window, shown.last());
+        EXPECT_TRUE(shownParameters(*window).contains(shown.last())) << qPrintable(shown.last());
+        EXPECT_FALSE(searchResult()->isVisible());
+        window->SearchEditExit();
+    }
+    EXPECT_GE(started, 2); // the database's series and the library's
 }
 
 TEST_F(LibraryProject, TheSearchFindsTheParametersAndSaysWhenItFindsNone)
