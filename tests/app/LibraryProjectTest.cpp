@@ -64,8 +64,7 @@ TEST_F(LibraryProject, EveryGroupOfTheTreeListsItsParameters)
     startTvpProject();
     ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ParameterOverviewButton")));
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("A1 ")));
-    EXPECT_EQ(shownParameters(*window),
-              (QStringList{"A1-01", "A1-02", "A1-03", "A1-06", "A1-99"}));
+    EXPECT_EQ(shownParameters(*window), (QStringList{"A1-01", "A1-02", "A1-03", "A1-06", "A1-99"}));
 
     // Every group and sub group of the drive shows some of its parameters.
     const PARAMETER_GROUP& tree = DriveRecord(1).Parameter_Group_Tree;
