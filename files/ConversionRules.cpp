@@ -136,6 +136,8 @@ void TParameterConversion::Convert()
     position_ = 0;
     Pass(false);
     Pass(true);
+    if (!run_.FromFile)
+        reportUnkeptValues();
 }
 
 void TParameterConversion::Pass(bool Logging)
@@ -153,6 +155,11 @@ void TParameterConversion::Pass(bool Logging)
         return;
     }
     const int32_t total = std::min(DriveRecord(run_.Source_Record).Number_of_Parameters, kMaxParameters);
+    if (Logging) {
+        skipped_.assign(static_cast<std::size_t>(total) + 1, Skip::None);
+        logged_.clear();
+        loggedValue_.clear();
+    }
     for (int32_t j = 1; j <= total; ++j) {
         convertParameter(j);
         if (Progress)
@@ -319,14 +326,20 @@ void TParameterConversion::convertParameter(int32_t j)
     s.display = s.current.PrmRealActualValue;
     readDisplay(s.current.Prm_Value, s.display);
 
+    const auto skip = [&](Skip Why) {
+        if (logging_ && std::size_t(j) < skipped_.size())
+            skipped_[std::size_t(j)] = Why;
+    };
     if (run_.NonKVAOnly && !Parameter_Transfer_Allowed(run_.Source_Record, j, 0))
+        return skip(Skip::DriveSize);
+    // A parameter without a register (the simulator application) is the
+    // project's own and converts as well: skipping it would lose its value.
+    if (!s.p->Visible_Prm)
         return;
-    if (!s.p->Visible_Prm || s.p->ADDRESS <= 0)
-        return;
-    if (!passesFilters(s, source.Active_Control_Method_Index))
-        return;
+    if (const Skip why = filterOf(s, source.Active_Control_Method_Index); why != Skip::None)
+        return skip(why);
     if (!IsVisibleForControlMethod(run_.Source_Record, source.Active_Control_Method_Index, s.p->Control_Display))
-        return;
+        return skip(Skip::ControlMethod);
     applyRows(s);
 }
 
@@ -367,20 +380,20 @@ void TParameterConversion::convertImportedParameter(const TImportedParameter& f)
         return;
     if (s.p->FixedID == 7)
         return;
-    if (!passesFilters(s, target.Active_Control_Method_Index))
+    if (filterOf(s, target.Active_Control_Method_Index) != Skip::None)
         return;
     imported_ = &s;
     applyRows(s);
     imported_ = nullptr;
 }
 
-bool TParameterConversion::passesFilters(const Source& s, int32_t ControlMethod) const
+TParameterConversion::Skip TParameterConversion::filterOf(const Source& s, int32_t ControlMethod) const
 {
     if (run_.ModifiedOnly && s.current.Prm_Value == s.def.Prm_Value)
-        return false;
+        return Skip::Default;
     if (s.p->Display_Flag.Value() == 2)
-        return false;
-    return !isFactoryModeCharacter(s.p->Control_Display, ControlMethod);
+        return Skip::DisplayOnly;
+    return isFactoryModeCharacter(s.p->Control_Display, ControlMethod) ? Skip::FactoryMode : Skip::None;
 }
 
 void TParameterConversion::applyRows(Source& s)
@@ -660,6 +673,10 @@ TParameterConversion::Next TParameterConversion::fixedSettingRow(Source& s, cons
         format(run_.Target_Record, t, Parameter_Value_Type::Current_Value, value);
         noteLine(target.Parameter_Number + u' ' + Fit_Log_Text(target.NAME) + QStringLiteral(" -> ") + value.Prm_Value +
                  value.Prm_Unit_wSp + text("IDS_81"));
+        if (logging_) {
+            logged_.insert(s.j);
+            loggedValue_.insert(t, value.Prm_Value + value.Prm_Unit_wSp);
+        }
     } else {
         storeFailedLine(s, t, text("IDS_82"));
     }
@@ -695,6 +712,8 @@ void TParameterConversion::noteLine(const QString& Text)
 void TParameterConversion::errorLine(const Source& s, const QString& Message)
 {
     noteLine(s.number + u' ' + Fit_Log_Text(s.name) + Message);
+    if (logging_)
+        logged_.insert(s.j);
 }
 
 void TParameterConversion::storeFailedLine(const Source& s, int32_t t, const QString& Message)
@@ -735,4 +754,6 @@ void TParameterConversion::convertedLine(const Source& s, int32_t t, const QStri
     log_->AddRun(s.current.Prm_Value + s.current.Prm_Unit_wSp + QStringLiteral(" -> ") + now.Prm_Value +
                      now.Prm_Unit_wSp + Suffix,
                  TConversionLogStyle::BlueNormal);
+    logged_.insert(s.j);
+    loggedValue_.insert(t, now.Prm_Value + now.Prm_Unit_wSp);
 }

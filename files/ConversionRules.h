@@ -10,10 +10,13 @@
 #include "model/DisplayFormatting.h"
 #include "model/TranslationStore.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TConversionLog;
 
@@ -62,7 +65,9 @@ public:
     // Called after every source parameter of each pass with the count so far.
     std::function<void(int32_t Position)> Progress;
 
-    // Both passes; the log lines are written in the second.
+    // Both passes; the log lines are written in the second. Then every
+    // parameter both drives have whose value the target does not keep gets
+    // a line that says why, unless one says so already.
     void Convert();
     // One pass over the source parameters.
     void Pass(bool Logging);
@@ -93,12 +98,17 @@ public:
 
 private:
     enum class Next { Row, Parameter };
+    // Why a source parameter was passed over.
+    enum class Skip : uint8_t { None, DriveSize, Default, DisplayOnly, FactoryMode, ControlMethod };
     struct Source;
 
     void convertParameter(int32_t j);
     void convertImportedParameter(const TImportedParameter& f);
     // The filters of a parameter step that both kinds of source share.
-    bool passesFilters(const Source& s, int32_t ControlMethod) const;
+    Skip filterOf(const Source& s, int32_t ControlMethod) const;
+    // The closing lines for the values the target does not keep (ConversionKeptValues.cpp).
+    void reportUnkeptValues();
+    QString shownValue(int32_t Drive_Record, int32_t Index) const;
     void applyRows(Source& s);
     Next applyRow(Source& s, const prm_conversion_info& row);
     Next valueRangeRow(Source& s, const prm_conversion_info& row, bool display);
@@ -128,4 +138,8 @@ private:
     int32_t position_ = 0;
     int32_t attempted_ = 0;            // the raw value of the last store the target refused
     const Source* imported_ = nullptr; // the file parameter being stored
+    // What the logging pass wrote, for the closing lines.
+    std::vector<Skip> skipped_;           // by source index
+    QSet<int32_t> logged_;                // source parameters with a line
+    QHash<int32_t, QString> loggedValue_; // target parameter -> the value its last converted line shows
 };

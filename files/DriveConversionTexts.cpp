@@ -55,6 +55,12 @@ const TsiLang& DriveConversionTexts()
         {"IDS_97", " -> Not converted, outside the target's limits: "},
         {"IDS_98", " -> Not converted, not a selection of the target: "},
         {"IDS_99", "The conversion log could not be saved as "},
+        {"IDS_100", " -> Not converted, not used by the control method; the target keeps "},
+        {"IDS_101", " -> Not converted, depends on the drive size; the target keeps "},
+        {"IDS_102", " -> Not converted, display only; the target shows "},
+        {"IDS_103", " -> Not converted, factory setting; the target keeps "},
+        {"IDS_104", " -> Changed by the dependencies of another parameter to "},
+        {"IDS_105", " -> Not converted by the conversion rules; the target keeps "},
     };
     return texts;
 }

@@ -258,6 +258,10 @@ void TMainform1::buildWindow()
         SearchEdit->setClearButtonEnabled(true);
     SearchEdit->installEventFilter(this);
     searchLayout->addWidget(SearchEdit, 1);
+    lblSearchResult = new QLabel(searchPanel);
+    lblSearchResult->setObjectName(QStringLiteral("lblSearchResult"));
+    lblSearchResult->hide();
+    searchLayout->addWidget(lblSearchResult);
     overviewLayout->addWidget(searchPanel);
     auto* split = new QSplitter(overview);
     ParameterGroupTree = new QTreeView(split);
@@ -944,5 +948,6 @@ void TMainform1::clear_and_enable_search()
     SearchEdit->setEnabled(true);
     const QSignalBlocker quiet(SearchEdit); // emptying the box is not a search
     SearchEdit->clear();
+    lblSearchResult->hide();
 }
 

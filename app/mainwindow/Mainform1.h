@@ -205,6 +205,8 @@ public:
     void FindParametersClick();
     void SearchEditPropertiesChange();
     void SearchEditExit();
+    // The note beside the search box: shown while a search finds nothing.
+    void updateSearchResultNote(bool Searching);
     void Set_Filter_Overview(int32_t Active_Parameter_Record, Parameter_Overview_Filter_Type Mode);
     void ModifiedParameterOverviewClick();
     void ModifiedParameterAppOverviewClick();
@@ -338,6 +340,10 @@ private:
     bool buildActiveDriveTables();
     // The drive chosen in the drive selection dialog starts the project (its tables, then the start window).
     void startWithSelectedDrive(bool ClearModified);
+    // A new project's overview, shown when its application choice is over.
+    void showNewProjectOverview();
+    // For a drive without an application picker: how its simulator is chosen.
+    void tellHowToChooseTheApplication();
     bool askStartNewProject();
     // The commands and pages of the ribbon, the start area and the backstage view (MainformCommands.cpp).
     void bindMainCommands();
@@ -380,6 +386,7 @@ private:
     std::unique_ptr<TParameterOverview> parameterOverview_;
     std::unique_ptr<TMonitorOverview> monitorOverview_;
     QLineEdit* SearchEdit = nullptr;
+    QLabel* lblSearchResult = nullptr; // says when a search finds nothing
     QLabel* AutoUpdate_Label = nullptr;
     QToolButton* Focusbutton = nullptr;
     QProgressBar* CommunicationStrength = nullptr;

@@ -332,6 +332,7 @@ void TMainform1::ParameterGroupTreeChange()
     const int32_t state = SelectedTreeStateIndex();
     if (state == -1)
         return;
+    updateSearchResultNote(false); // a group shows itself, not the search
     try {
         Refresh_Tree_Node = true;
         const int32_t d = Active_Drive_Record;

@@ -15,6 +15,7 @@
 #include "model/CommSetup.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
+#include "model/ModifiedParameters.h"
 #include "model/ParameterLookup.h"
 #include "model/SetValue.h"
 #include "model/SharedHelpers.h"
@@ -36,6 +37,36 @@ namespace
 bool activeDriveValid()
 {
     return IsValidDriveNumber(Active_Drive_Record);
+}
+
+const QString kOverwriteModifiedQuestion =
+    QStringLiteral("The active project holds modified parameters. Selecting an application sets every parameter to "
+                   "its default first. Overwrite the modified parameters?");
+
+// The values the drive's application choice gave it: the preset parameter,
+// the parameters its start writes, and the preset values of its list (and
+// the initialize parameter, which every load and preset writes).
+bool IsApplicationValue(const Drive_Prm_Array& Drive, const QStringList& Written, int32_t Index)
+{
+    const PRM_Rec& p = *Drive.Parameters[Index];
+    if (Index == Drive.init_address_app_index || Index == Drive.init_address_index ||
+        Written.contains(p.Parameter_Number.toUpper()))
+        return true;
+    for (int32_t i = 0; i < Application_Parameter_Count && i < int32_t(Application_Parameter_List.size()); ++i)
+        if (Application_Parameter_List[std::size_t(i)].lID == p.ID)
+            return Application_Parameter_List[std::size_t(i)].lValue == p.Actual_Value.Value();
+    return false;
+}
+
+// Some value the user set would go with the defaults an application choice restores.
+bool HoldsUserValues(int32_t Drive_Record)
+{
+    QStringList written; // by any application's start
+    for (const TApplicationEntry& app : ApplicationEntries())
+        for (const TPresetWrite& w : ApplicationParameterWrites(app.Code, 1))
+            written << QStringLiteral("%1%2-%3").arg(w.Letter).arg(w.Group).arg(w.Number, 2, 10, QChar(u'0'));
+    const Drive_Prm_Array& d = DriveRecord(Drive_Record);
+    return HoldsModifiedParameters(d, [&](int32_t i) { return IsApplicationValue(d, written, i); });
 }
 
 // A pump model instance that reads and writes the given drive record: the
@@ -187,6 +218,7 @@ void TMainform1::NewProjectClick()
         }
         projectStart();
         startup_window();
+        showNewProjectOverview();
     }
     StatusBarInfoUpdateTimer();
     enable_menu_functions(true);
@@ -222,12 +254,39 @@ void TMainform1::startup_window()
     if (!app || !picker->Offered().contains(code))
         return;
     const int32_t drive = Active_Drive_Record;
+    // The preset starts from the defaults: values the user changed go only when the user agrees.
+    GetApplicationClick();
+    if (HoldsUserValues(drive) &&
+        MessageDlg(kOverwriteModifiedQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) != mrYes)
+        return;
     InitializeAppData(drive, app->PresetValue);
     const std::unique_ptr<TTvMaxDrive> model = modelOfRecord(drive);
     for (const TPresetWrite& w : ApplicationParameterWrites(code, picker->intNumberofLagPumps))
         model->set_parameter_actual_value(w.Letter, w.Group, w.Number, w.Value);
     if (ProjectStart.showSimulator)
         ProjectStart.showSimulator(code);
+}
+
+void TMainform1::showNewProjectOverview()
+{
+    // As after opening a project: the start page holds nothing of it.
+    if (Project_Status == Project_Tabs_Type::Project_Active && SetupOptions().AUTO_OVERVIEW2 &&
+        ProjectStart.showParameterOverview)
+        ProjectStart.showParameterOverview();
+}
+
+void TMainform1::tellHowToChooseTheApplication()
+{
+    if (!activeDriveValid() || ApplicationPickerForSeries(DriveRecord(Active_Drive_Record).Inverter_Series_ID))
+        return;
+    const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
+    const int32_t a = FindParameterByNumber(Active_Drive_Record, QStringLiteral("A1-99"));
+    if (!IsParameterAssigned(d.Parameters, a) || !d.Parameters[a]->Visible_Prm)
+        return;
+    ShowInformationMessage(QStringLiteral("This drive has no application picker: choose its simulator application in "
+                                          "parameter %1 (%2), then click Active Application.")
+                               .arg(d.Parameters[a]->Parameter_Number, d.Parameters[a]->NAME),
+                           this);
 }
 
 int32_t TMainform1::InitializeAppData(int32_t Drive_Record, int32_t loiValue)
@@ -281,6 +340,7 @@ void TMainform1::SimulatorClick()
         ProjectStart.showParameterOverview();
     if (ProjectStart.refreshOverviewTables)
         ProjectStart.refreshOverviewTables();
+    tellHowToChooseTheApplication();
 }
 
 void TMainform1::DriveSelectionClick()
@@ -314,6 +374,7 @@ int32_t TMainform1::DriveSelection()
             clear_and_enable_search();
             enable_menu_functions(true);
             startup_window();
+            showNewProjectOverview();
         }
     } else if (r == 2) {
         clear_drive_setting_overview();
@@ -354,6 +415,7 @@ void TMainform1::startWithSelectedDrive(bool ClearModified)
     if (ClearModified)
         ClearProjectModified();
     startup_window();
+    showNewProjectOverview();
 }
 
 void TMainform1::auto_scan_start_new_project()

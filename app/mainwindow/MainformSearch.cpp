@@ -9,6 +9,7 @@
 #include "model/ParameterLookup.h"
 #include "platform/Messages.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -37,6 +38,21 @@ void TMainform1::SearchEditPropertiesChange()
         return;
     Set_Filter_Overview(Active_Drive_Record, Parameter_Overview_Filter_Type::Search_Overview);
     OVERVIEW_SELECTED = Overview_Type::Search_Parameter_Overview;
+    updateSearchResultNote(true);
+}
+
+void TMainform1::updateSearchResultNote(bool Searching)
+{
+    if (!lblSearchResult)
+        return;
+    const QString text = SearchEdit->text();
+    const bool monitors = SelectedTreeStateIndex() == kMonitorNodeStateIndex;
+    const int rows = monitors ? monitorOverview_->Shown().rowCount() : parameterOverview_->Shown().rowCount();
+    const bool nothing = Searching && !text.isEmpty() && rows == 0;
+    if (nothing)
+        lblSearchResult->setText(QStringLiteral("No %1 contains \"%2\".")
+                                     .arg(monitors ? QStringLiteral("monitor") : QStringLiteral("parameter"), text));
+    lblSearchResult->setVisible(nothing);
 }
 
 void TMainform1::SearchEditExit()

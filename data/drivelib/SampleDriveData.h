@@ -31,7 +31,7 @@ struct Parameter {
     int32_t editType = 1;
     int32_t sizeCode = 1; // 0 one byte, 1 two bytes, 2 four bytes
     int32_t fixedId = 0;
-    int32_t attribute = 1;
+    int32_t attribute = 3; // Get_SpecialAttribute: 3 listed, 2 display only, 1 never listed, 0 none
     const char* dispAll = "5555555555";
     int32_t userSelect = 1;
     int32_t writeDuringRun = 0;

@@ -2,6 +2,7 @@
 // converted drive becomes the project's drive, the project counts as modified
 // and saving it asks where, proposing a name after the target series.
 
+#include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
 #include "TestSupport.h"
@@ -10,15 +11,19 @@
 #include "files/FileProject.h"
 #include "files/forms/DriveConvert.h"
 #include "model/CatalogueLookups.h"
+#include "model/DisplayFormatting.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -49,6 +54,15 @@ protected:
         ASSERT_TRUE(Write_Project_File(Project_Network, saved));
         Project_Network.Saved_File_Name = saved;
         ClearProjectModified();
+    }
+
+    // A parameter's working value as the overview shows it.
+    static QString shownValue(int32_t Drive_Record, int32_t Index)
+    {
+        parameter_info info;
+        FormatParameterInfo(Drive_Record, *DriveRecord(Drive_Record).Parameters[Index],
+                            Parameter_Value_Type::Current_Value, 0, TScriptableValueMode::svmValue, info);
+        return info.Prm_Value + info.Prm_Unit_wSp;
     }
 
     QString saved;
@@ -119,6 +133,56 @@ TEST_F(ConvertProject, ACancelAfterAConversionLeavesTheProjectAsSaved)
     QFile a(saved), b(again);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// A pump application project converted through the main window keeps its
+// simulator application and every value both versions share (or its log
+// says why not), so Active Application opens the same simulator.
+TEST_F(ConvertProject, TheConvertedProjectKeepsItsApplicationAndItsValues)
+{
+    window->show();
+    Drive_Prm_Array& source = DriveRecord(1);
+    for (const auto& [number, value] : {std::pair{"A1-99", 101.0}, std::pair{"P1-05", 3600.0}}) {
+        const int32_t i = FindParameterByNumber(1, QString::fromLatin1(number));
+        ASSERT_GT(i, 0) << number;
+        ASSERT_EQ(SetParameterDisplayValue(1, source, i, value, false, false, true, true), 0) << number;
+    }
+    QMap<QString, QString> before;
+    for (int32_t j = 1; j <= source.Number_of_Parameters; ++j)
+        if (source.Parameters[j]->Visible_Prm)
+            before.insert(source.Parameters[j]->Parameter_Number.toUpper(), shownValue(1, j));
+
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo); // the modified project need not be saved first
+    answers.push(mrNo); // the log need not be shown
+    QStringList log;
+    WhenModalShows act([&log](QWidget*) {
+        ASSERT_TRUE(DriveConverterSelect);
+        DriveConverterSelect->SoftwareVersion_Combo->setCurrentText("1020");
+        QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+        log = DriveConverterSelect->Log.Lines();
+        QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+    });
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("btnConvertProject")));
+    ASSERT_EQ(Active_Drive_Record, 2);
+    ASSERT_EQ(ActiveVersionOf(DriveRecord(2))->flash_version, 1020);
+
+    EXPECT_EQ(parameterValue(2, "A1-99"), 101);
+    const Drive_Prm_Array& target = DriveRecord(2);
+    for (int32_t t = 1; t <= target.Number_of_Parameters; ++t) {
+        const QString number = target.Parameters[t]->Parameter_Number.toUpper();
+        if (!target.Parameters[t]->Visible_Prm || !before.contains(number) || before.value(number) == shownValue(2, t))
+            continue;
+        const bool listed = std::any_of(log.cbegin(), log.cend(), [&](const QString& line) {
+            return line.mid(1).startsWith(target.Parameters[t]->Parameter_Number + u' ');
+        });
+        EXPECT_TRUE(listed) << qPrintable(number + ": " + before.value(number) + " became " + shownValue(2, t));
+    }
+    EXPECT_EQ(shownValue(2, FindParameterByNumber(2, "P1-05")), "3600.0 s");
+
+    // Active Application opens the project's simulator, not the picker.
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("ApplicationDemoButton")));
+    EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
 }
 
 TEST(ConvertedProjectFileName, FollowsTheTargetSeries)

@@ -115,9 +115,8 @@ protected:
     // On the open dialog: the serial port at 19200 baud, the drive at the other end of the cable.
     void chooseSerial(const QString& device)
     {
-        SetSerialPortDevice(0, device);
         link->SER1->click();
-        link->Setup.Fields.comport = 0;
+        link->Setup.Fields.comportDevice = device;
         link->Setup.Fields.baudrate = 3;
         link->showState();
     }

@@ -1,6 +1,7 @@
 // New projects for a chosen drive and pump application, and the drive
 // selection of an active project, through the real dialogs.
 
+#include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/project/ApplicationCodes.h"
@@ -94,9 +95,22 @@ public:
     bool startProject(int32_t seriesId, int32_t code, int32_t lagPumps = 1, std::function<void()> beforePick = {})
     {
         ModalSequence dialogs;
-        dialogs.then(selectDrive(seriesId)).then(pickApplication(code, lagPumps, std::move(beforePick)));
+        dialogs.then(selectDrive(seriesId)).then(pick(code, lagPumps, std::move(beforePick)));
         window->NewProjectClick();
         return Project_Status == Project_Tabs_Type::Project_Active;
+    }
+
+    // The picker's choice after before() changed a value: the user agrees
+    // that the defaults replace it.
+    Action pick(int32_t code, int32_t lagPumps = 1, std::function<void()> before = {})
+    {
+        if (!before)
+            return pickApplication(code, lagPumps);
+        return pickApplication(code, lagPumps, [this, code, before] {
+            before();
+            if (code != 0)
+                answers.push(mrYes);
+        });
     }
 
     int32_t value(const QString& number) const { return parameterValue(Active_Drive_Record, number); }
@@ -135,7 +149,7 @@ public:
                 SCOPED_TRACE(QStringLiteral("series %1, application %2").arg(id).arg(code).toStdString());
                 const int32_t lagPumps = 1 + started % 3;
                 ClearProjectModified(); // the previous project closes without the save question
-                // A value the user changed before: the preset starts from the defaults.
+                // A value the user changed before: once the user agrees, the preset starts from the defaults.
                 PRM_Rec* changed = nullptr;
                 EXPECT_TRUE(startProject(id, code, lagPumps, [&] {
                     changed = parameter(Active_Drive_Record, QStringLiteral("P5-01"));
@@ -161,9 +175,14 @@ TEST_F(NewProject, EachApplicationOfTheFixtureDatabaseStartsWithItsPresetsAndIts
 {
     openDatabase(FixtureDatabaseSql());
     EXPECT_EQ(startEveryApplication(), 6 + 5 + 4);
-    // Each start asked for the project information and nothing else.
+    // Each start asked for the project information, and once more before the defaults replaced the changed value.
     EXPECT_EQ(answers.count(kProjectInformationKind), 6 + 5 + 4);
-    EXPECT_EQ(answers.asked().size(), size_t(6 + 5 + 4));
+    ASSERT_EQ(answers.asked().size(), size_t(2 * (6 + 5 + 4)));
+    for (const modal::Question& q : answers.asked())
+        if (q.kind != kProjectInformationKind) {
+            EXPECT_TRUE(q.text.startsWith(QStringLiteral("The active project holds modified parameters.")))
+                << qPrintable(q.text);
+        }
 }
 
 TEST_F(NewProject, TheProjectInformationComesFirstAndTheProjectKeepsIt)
@@ -410,6 +429,66 @@ TEST_F(NewProject, TheDefinitionFileVersionStartsAProjectWithItsParameters)
     EXPECT_EQ(parameterValue(1, QStringLiteral("P2-03")), 100);
     expectPresets(101, 1);
     RunSimulatorToSetPoint<TSimTV1A>();
+}
+
+// When the simulator of a new project closes, the project's overview is
+// shown, as after opening a project (the start page holds nothing of it).
+TEST_F(NewProject, ANewProjectEndsOnItsParameterOverview)
+{
+    openShippedDatabase();
+    window->show();
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(kTiveraMaxSeriesId)).then(pickApplication(101));
+        ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));
+    }
+    EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
+    EXPECT_EQ(window->CurrentPage(), 1);
+    EXPECT_FALSE(window_input::shownParameters(*window).isEmpty());
+}
+
+// Select Application replaces every parameter by its default before the
+// presets: with modified parameters it asks first, and Cancel keeps them.
+TEST_F(NewProject, SelectApplicationAsksBeforeTheDefaultsReplaceModifiedParameters)
+{
+    openShippedDatabase();
+    window->show();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 101));
+    Drive_Prm_Array& d = DriveRecord(1);
+    const int32_t delay = FindParameterByNumber(1, QStringLiteral("P1-05"));
+    ASSERT_GT(delay, 0);
+    ASSERT_EQ(SetParameterDisplayValue(1, d, delay, 3600.0, false, false, true, true), 0);
+    const int32_t changed = d.Parameters[delay]->Actual_Value.Value();
+    ASSERT_NE(changed, d.Parameters[delay]->default_value.Value());
+
+    const auto selectApplication = [&](int32_t code, int answer) {
+        ModalSequence dialogs;
+        dialogs.then(pickApplication(code));
+        answers.push(answer);
+        ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("SimulatorButton")));
+    };
+    selectApplication(102, mrCancel);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked().back().text,
+              QStringLiteral("The active project holds modified parameters. Selecting an application sets every "
+                             "parameter to its default first. Overwrite the modified parameters?"));
+    EXPECT_EQ(d.Parameters[delay]->Actual_Value.Value(), changed);
+    EXPECT_EQ(value(QStringLiteral("A1-99")), 101);
+    EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
+
+    selectApplication(102, mrYes);
+    EXPECT_EQ(answers.asked().size(), 2u);
+    expectPresets(102, 1);
+    EXPECT_NE(d.Parameters[delay]->Actual_Value.Value(), changed);
+
+    // Only the values the application gave: nothing to ask.
+    {
+        ModalSequence dialogs;
+        dialogs.then(pickApplication(101));
+        ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("SimulatorButton")));
+    }
+    EXPECT_EQ(answers.asked().size(), 2u);
+    expectPresets(101, 1);
 }
 
 TEST_F(NewProject, ThePresetsGoToTheDriveRecordTheProjectStartedOn)

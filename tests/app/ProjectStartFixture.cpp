@@ -271,8 +271,9 @@ void ProjectStartTest::startNewShippedProject()
 
 void ProjectStartTest::openShippedProgramFolder()
 {
-    const QStringList shipped = QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls"});
-    ASSERT_EQ(shipped.size(), 3);
+    const QStringList shipped =
+        QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls", "*.fr3"});
+    ASSERT_EQ(shipped.size(), 7); // the report templates too
     for (const QString& name : shipped)
         ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
     Program_Folder = folder;

@@ -386,7 +386,9 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"UnreadableMinimum", 1500, "||five|4", 0, 1, " -> Parameter conversion error"},
         RowCase{"RaisedToTheMinimum", 300, "||5.0|4", 500, 1, "3.00 Hertz -> 5.00 Hertz : Minimum Adjusted"},
         RowCase{"AboveTheMinimum", 700, "||5.0|4", 700, 1, "7.00 Hertz -> 7.00 Hertz"},
-        RowCase{"MultiParameterOfNothing", 20000, "0|39999|7|100", 0, 0, ""}),
+        // Nothing stored: the log says that the target keeps its value.
+        RowCase{"MultiParameterOfNothing", 20000, "0|39999|7|100", 0, 1,
+                " -> Not converted by the conversion rules; the target keeps 0.00 Hertz"}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DriveConversion, ChecksAndQuestionsComeBeforeTheTargetIsTouched)
@@ -652,6 +654,98 @@ TEST_F(ShippedConversion, ADiscardedConversionSavesTheSameProject)
     const QString second = testing_support::scratchFolder() + "/second.KTVSIMProj";
     ASSERT_TRUE(Write_Project_File(Project_Network, second));
     EXPECT_NE(bytes(second).indexOf("SOFTWARE VERSION]\r\n\r\n1000"), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+// Every pair of Tivera Max versions the shipped database converts, each from
+// a project whose every shown parameter the user has changed: every parameter
+// both versions have keeps its value, or the log names it with the reason.
+TEST_F(ShippedConversion, EverySharedParameterKeepsItsValueOrIsLoggedWithTheReason)
+{
+    const int32_t series = FindSeriesByName("TVM");
+    ASSERT_GT(series, 0);
+    QStringList pairs;
+    for (int32_t v = 1; v <= Product_Series[series]->Flash_Version_Total; ++v) {
+        const int32_t from = Product_Series[series]->Flash_Series[v]->flash_version;
+        loadDrive(1, from);
+        TDriveConversion conversion;
+        modal::ScriptedAnswers answers;
+        if (!conversion.Open(1))
+            continue; // a version the database converts from nothing
+        QStringList targets;
+        int32_t selected = 0;
+        ASSERT_TRUE(conversion.Update_Software_Version_Series(0, targets, selected));
+        for (int32_t item = 0; item < targets.size(); ++item) {
+            const QString pair = QString::number(from) + "->" + targets[item];
+            SCOPED_TRACE(pair.toStdString());
+            pairs << pair;
+            loadDrive(1, from);
+            Drive_Prm_Array& source = DriveRecord(1);
+            // A value other than the default for every shown parameter the user can set.
+            for (int32_t j = 1; j <= source.Number_of_Parameters; ++j) {
+                PRM_Rec& p = *source.Parameters[j];
+                // Not the drive's setup, nor the initializations (their values start dependency runs).
+                if (!p.Visible_Prm || p.Display_Flag.Value() == 2 || j == source.control_method_motor1_address ||
+                    j == source.init_mode_selection_address || j == source.kva_selection_address ||
+                    j == source.access_level_address || p.FixedID == 5 || p.FixedID == 16 || p.FixedID == 20000)
+                    continue;
+                const int32_t def = p.default_value.Value();
+                int32_t other = def < p.Max.Value() ? def + 1 : def - 1;
+                for (int32_t k = 1; k <= p.Selections.Total_Selections.Value(); ++k)
+                    if (p.Selections.SelectionData[k].Value() != def)
+                        other = p.Selections.SelectionData[k].Value();
+                if (other >= p.Min.Value() && other <= p.Max.Value())
+                    p.Actual_Value.SetValue(other);
+            }
+            set(1, "A1-99", 101);
+
+            TDriveConversion again;
+            ASSERT_TRUE(again.Open(1));
+            QStringList items;
+            int32_t latest = 0;
+            ASSERT_TRUE(again.Update_Software_Version_Series(0, items, latest));
+            TConversionChoice choice;
+            choice.VersionItem = item;
+            again.LookUpSize(0, again.DutyPreset(0).Checked);
+            choice.ModelItem = again.ModelItemOfSize(0, item, again.intTmpKVAValue);
+            TConversionLog log;
+            ASSERT_EQ(again.Go(choice, log), TConversionOutcome::Converted);
+            const QStringList lines = log.Lines();
+            const auto lineOf = [&](const QString& number) {
+                for (const QString& line : lines)
+                    if (line.mid(1).startsWith(number + u' '))
+                        return line;
+                return QString();
+            };
+            const Drive_Prm_Array& target = DriveRecord(2);
+            EXPECT_EQ(value(2, "A1-99"), 101);
+            for (int32_t j = 1; j <= source.Number_of_Parameters; ++j) {
+                const PRM_Rec& p = *source.Parameters[j];
+                const int32_t t = FindParameterByNumber(2, p.Parameter_Number);
+                if (!p.Visible_Prm || t < 1 || !target.Parameters[t]->Visible_Prm)
+                    continue;
+                parameter_info was, now;
+                FormatParameterInfo(1, p, Parameter_Value_Type::Current_Value, 0, TScriptableValueMode::svmValue, was);
+                FormatParameterInfo(2, *target.Parameters[t], Parameter_Value_Type::Current_Value, 0,
+                                    TScriptableValueMode::svmValue, now);
+                if (was.Prm_Value + was.Prm_Unit_wSp != now.Prm_Value + now.Prm_Unit_wSp) {
+                    EXPECT_FALSE(lineOf(p.Parameter_Number).isEmpty())
+                        << qPrintable(p.Parameter_Number + ": " + was.Prm_Value + was.Prm_Unit_wSp + " became " +
+                                      now.Prm_Value + now.Prm_Unit_wSp + " without a line");
+                }
+            }
+            // A motor parameter the control method does not use keeps the target's value, and the log says why.
+            EXPECT_TRUE(lineOf("E5-02").contains("Not converted, not used by the control method"))
+                << qPrintable(lineOf("E5-02"));
+            again.Discard();
+        }
+    }
+    EXPECT_EQ(pairs, (QStringList{"1000->1000", "1000->1010", "1000->1020", "1010->1000", "1010->1010", "1010->1020",
+                                  "1020->1000", "1020->1010", "1020->1020"}));
 }
 
 } // namespace

@@ -97,7 +97,8 @@ TEST_F(LibraryDriveLoad, TheSampleLibraryDrive)
     EXPECT_EQ(accel.Size, 2);
     EXPECT_EQ(accel.Max.Value(), 60000);
     EXPECT_EQ(accel.Actual_Value.Value(), 200);
-    EXPECT_EQ(accel.Display_Status, 3);
+    EXPECT_EQ(accel.Display_Status, 1); // listed by the views, as a database parameter
+    EXPECT_EQ(accel.Display_Flag.Value(), 1);
     EXPECT_EQ(accel.Edit_Type, 1);
     EXPECT_EQ(accel.MotorType, 1);
     EXPECT_EQ(accel.Change_Flag, 1);

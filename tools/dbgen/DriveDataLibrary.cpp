@@ -33,6 +33,14 @@ int hundredths(const QString& text, const SourcePlace& at, const QString& what)
     return static_cast<int>(std::lround(RealOf(text, at, what) * 100.0));
 }
 
+// The special attribute that the program reads back as the display flag of the
+// database (0 not listed, 1 listed, 2 display only): the library's codes are
+// 0, 3 and 2, and its code 1 means a parameter the views never list.
+int libraryAttributeOf(int dispFlag)
+{
+    return dispFlag == 1 ? 3 : dispFlag;
+}
+
 } // namespace
 
 QString WriteLibraryTable(const DataSource& d, const QString& seriesName, const QString& sourceName)
@@ -72,7 +80,7 @@ QString WriteLibraryTable(const DataSource& d, const QString& seriesName, const 
             ".dispType = " + n(p.dispType == 2005 ? 1 : p.dispType),
             ".editType = " + n(p.editType),
             ".fixedId = " + n(p.fixedId),
-            ".attribute = " + n(has("noattr") ? 0 : 1),
+            ".attribute = " + n(has("noattr") ? 0 : libraryAttributeOf(p.dispFlag)),
             ".dispAll = " + c8(p.mask),
             ".userSelect = " + n(p.userConst),
             ".writeDuringRun = " + n(p.changeFlag),
