@@ -41,6 +41,7 @@ protected:
     void startTvpProject()
     {
         ModalSequence dialogs;
+        dialogs.then(EnterProjectInformation());
         dialogs.then([](QWidget* w) {
             auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
             ASSERT_NE(form, nullptr);
@@ -100,6 +101,7 @@ TEST_F(LibraryProject, EverySeriesStartsOnItsOverviewAndTheSearchFindsItsParamet
         ClearProjectModified(); // the previous project closes without the save question
         {
             ModalSequence dialogs;
+            dialogs.then(EnterProjectInformation());
             dialogs.then([s](QWidget* w) {
                 auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
                 ASSERT_NE(form, nullptr);

@@ -454,6 +454,7 @@ TEST_F(NewProject, SelectApplicationAsksBeforeTheDefaultsReplaceModifiedParamete
     openShippedDatabase();
     window->show();
     ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 101));
+    const size_t before = answers.asked().size(); // the project information
     Drive_Prm_Array& d = DriveRecord(1);
     const int32_t delay = FindParameterByNumber(1, QStringLiteral("P1-05"));
     ASSERT_GT(delay, 0);
@@ -468,7 +469,7 @@ TEST_F(NewProject, SelectApplicationAsksBeforeTheDefaultsReplaceModifiedParamete
         ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("SimulatorButton")));
     };
     selectApplication(102, mrCancel);
-    ASSERT_EQ(answers.asked().size(), 1u);
+    ASSERT_EQ(answers.asked().size(), before + 1);
     EXPECT_EQ(answers.asked().back().text,
               QStringLiteral("The active project holds modified parameters. Selecting an application sets every "
                              "parameter to its default first. Overwrite the modified parameters?"));
@@ -477,7 +478,7 @@ TEST_F(NewProject, SelectApplicationAsksBeforeTheDefaultsReplaceModifiedParamete
     EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
 
     selectApplication(102, mrYes);
-    EXPECT_EQ(answers.asked().size(), 2u);
+    EXPECT_EQ(answers.asked().size(), before + 2);
     expectPresets(102, 1);
     EXPECT_NE(d.Parameters[delay]->Actual_Value.Value(), changed);
 
@@ -487,7 +488,7 @@ TEST_F(NewProject, SelectApplicationAsksBeforeTheDefaultsReplaceModifiedParamete
         dialogs.then(pickApplication(101));
         ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("SimulatorButton")));
     }
-    EXPECT_EQ(answers.asked().size(), 2u);
+    EXPECT_EQ(answers.asked().size(), before + 2);
     expectPresets(101, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "app/project/Projectinfo.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/ParameterTransferLog.h"
 #include "comm/ParameterWrite.h"
@@ -18,6 +19,7 @@
 #include "files/forms/ReportPreview.h"
 #include "model/DriveRecords.h"
 #include "platform/AnsiCodec.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
@@ -53,6 +55,7 @@ protected:
         answers.handle(messages::kMessageDialogKind, [](modal::Question&) { return int(mrYes); });
         answers.handle(messages::kMessageKind, [](modal::Question&) { return int(mrYes); });
         answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
+        answers.handle(kProjectInformationKind, ExecDialogPayload<TProject_Information>);
     }
     void TearDown() override
     {
