@@ -3,12 +3,10 @@
 // writes named text values below them. Reads never fail: anything unusable
 // gives the caller's default.
 
+#include "platform/SettingsStore.h"
+
 #include <QString>
 #include <cstdint>
-
-namespace platform {
-class SettingsStore;
-}
 
 enum class TRoot { rHKEY_CURRENT_USER, rHKEY_LOCAL_MACHINE };
 
@@ -38,6 +36,10 @@ public:
 
     // The full key of a section: root, path and section joined by "\".
     QString KeyPath(const QString& Section) const;
+
+    // Holds the writes to the settings file while it lives: many values
+    // written together reach the file at once at its end.
+    platform::SettingsBatch WriteBatch() const { return platform::SettingsBatch(store()); }
 
 protected:
     platform::SettingsStore& store() const;

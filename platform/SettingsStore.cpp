@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +97,7 @@ void SettingsStore::reload()
 {
     loaded_ = false;
     sections_.clear();
+    unsaved_ = false;
 }
 
 void SettingsStore::ensureLoaded() const
@@ -182,7 +184,7 @@ bool SettingsStore::write(const QString& keyPath, const QString& name, const QSt
     }
     if (!found)
         section->values.append({name, value});
-    return save();
+    return changed();
 }
 
 bool SettingsStore::remove(const QString& keyPath, const QString& name)
@@ -194,7 +196,7 @@ bool SettingsStore::remove(const QString& keyPath, const QString& name)
     for (qsizetype i = 0; i < section->values.size(); ++i) {
         if (section->values[i].first.compare(name, Qt::CaseInsensitive) == 0) {
             section->values.removeAt(i);
-            return save();
+            return changed();
         }
     }
     return true;
@@ -213,6 +215,29 @@ bool SettingsStore::keyExists(const QString& keyPath) const
             return true;
     }
     return false;
+}
+
+bool SettingsStore::changed()
+{
+    if (batches_ > 0) {
+        unsaved_ = true;
+        return true;
+    }
+    return save();
+}
+
+SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store)
+{
+    ++store_.batches_;
+}
+
+SettingsBatch::~SettingsBatch()
+{
+    if (--store_.batches_ > 0 || !store_.unsaved_)
+        return;
+    store_.unsaved_ = false;
+    if (!store_.save())
+        qWarning().noquote() << "the settings could not be written to" << store_.fileName_;
 }
 
 bool SettingsStore::save() const
@@ -234,6 +259,7 @@ bool SettingsStore::save() const
         out << '\n';
     }
     out.flush();
+    ++fileWrites_;
     return file.commit();
 }
 
