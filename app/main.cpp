@@ -11,6 +11,7 @@
 #include "app/startup/CrashReporter.h"
 #include "app/startup/DeferredStartupForms.h"
 #include "app/startup/Loadscr.h"
+#include "app/startup/ProgramExit.h"
 #include "app/startup/ProgramRestart.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupProbe.h"
@@ -50,9 +51,8 @@ bool handOverToRunningInstance(const SingleInstance& instance, const QStringList
     return false;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The program from its start to the end of its shutdown.
+int runProgram(int argc, char* argv[])
 {
     // The key derivation of the databases runs on worker threads while Qt and the windows start.
     OpenDatabasesAhead();
@@ -127,4 +127,11 @@ int main(int argc, char* argv[])
     delete TranslationHandlingForm;
     TranslationHandlingForm = nullptr;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EndProgramProcess(runProgram(argc, argv));
 }

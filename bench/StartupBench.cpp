@@ -6,6 +6,11 @@
 // runs from the process's start to that line. Goal: the program costs at most
 // 1.5 times the bare window.
 //
+// Closing, the same way: each is started, left to settle, and asked on its
+// standard input to close its main window (as its close button does, with no
+// project open); the time counted runs from that request to the end of the
+// process. Goal: at most 2 times the bare window.
+//
 // The platform is the one a user has: an X server through xcb. QT_QPA_PLATFORM
 // is honoured when set; else the X server of DISPLAY is used; else, when Xvfb
 // is on the PATH, the benchmark starts its own on a free display for its run
@@ -112,12 +117,20 @@ std::unique_ptr<QProcess> choosePlatform()
     return nullptr;
 }
 
-// Seconds from the start of the program to its "shown" line; negative when it never came.
-double timeToShown(const QString& program)
+QString programPath()
 {
-    QProcess p;
+    return QStringLiteral(TVSIM_BENCH_PROGRAM_FOLDER "/tvsim");
+}
+QString barePath()
+{
+    return QStringLiteral(TVSIM_BENCH_BARE_WINDOW);
+}
+
+// Starts a program with the probe; closing: it waits for the close request.
+void startProbed(QProcess& p, const QString& program, bool closing)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TVSIM_STARTUP_PROBE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TVSIM_STARTUP_PROBE"), closing ? QStringLiteral("close") : QStringLiteral("1"));
     env.insert(QStringLiteral("TVSIM_SETTINGS"), settingsDir().filePath(QStringLiteral("settings.ini")));
     // A temporary folder of the benchmark's own: a program the user runs meanwhile
     // holds the single-instance claim in the usual one, and ours would hand over.
@@ -128,28 +141,66 @@ double timeToShown(const QString& program)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardErrorFile(QProcess::nullDevice());
-    const auto t0 = Clock::now();
-    p.start(program, {});
+    QStringList arguments;
+    if (closing && program == barePath())
+        arguments << QStringLiteral("--close");
+    p.start(program, arguments);
+}
+
+bool waitForShown(QProcess& p)
+{
     QByteArray out;
     while (!out.contains("shown\n") && p.waitForReadyRead(30000))
         out += p.readAllStandardOutput();
-    const auto t1 = Clock::now();
+    return out.contains("shown\n");
+}
+
+void endProcess(QProcess& p)
+{
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
     }
-    if (!out.contains("shown\n"))
-        return -1.0;
-    return std::chrono::duration<double>(t1 - t0).count();
 }
 
-QString programPath()
+// Seconds from the start of the program to its "shown" line; negative when it never came.
+double timeToShown(const QString& program)
 {
-    return QStringLiteral(TVSIM_BENCH_PROGRAM_FOLDER "/tvsim");
+    QProcess p;
+    const auto t0 = Clock::now();
+    startProbed(p, program, false);
+    const bool shown = waitForShown(p);
+    const auto t1 = Clock::now();
+    endProcess(p);
+    return shown ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
 }
-QString barePath()
+
+// What the program still does on its own after its window shows (the forms
+// made behind it) is over by then, as when a user closes it.
+constexpr int kSettleMs = 2500;
+
+// Seconds from the close request to the end of the process; negative when it
+// never showed or did not end by itself.
+double timeToClose(const QString& program)
 {
-    return QStringLiteral(TVSIM_BENCH_BARE_WINDOW);
+    QProcess p;
+    startProbed(p, program, true);
+    if (!waitForShown(p)) {
+        endProcess(p);
+        return -1.0;
+    }
+    QThread::msleep(kSettleMs);
+    const auto t0 = Clock::now();
+    p.write("close\n");
+    p.waitForBytesWritten(1000);
+    const bool ended = p.waitForFinished(30000);
+    const auto t1 = Clock::now();
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+        return -1.0;
+    }
+    return std::chrono::duration<double>(t1 - t0).count();
 }
 
 // Starting one program alone, again and again.
@@ -194,6 +245,28 @@ void BM_StartupOverBareWindow(benchmark::State& state)
     state.counters["goal"] = 1.5;
 }
 BENCHMARK(BM_StartupOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Closing both side by side in every iteration; "ratio" is the program over the bare window.
+void BM_CloseOverBareWindow(benchmark::State& state)
+{
+    double bare = 0, program = 0;
+    for (auto _ : state) {
+        const double b = timeToClose(barePath());
+        const double p = timeToClose(programPath());
+        if (b < 0 || p < 0) {
+            state.SkipWithError("a window did not show or its process did not end");
+            break;
+        }
+        bare += b;
+        program += p;
+        state.SetIterationTime(b + p);
+    }
+    state.counters["bare_ms"] = bare * 1000 / double(state.iterations());
+    state.counters["program_ms"] = program * 1000 / double(state.iterations());
+    state.counters["ratio"] = bare > 0 ? program / bare : 0.0;
+    state.counters["goal"] = 2.0;
+}
+BENCHMARK(BM_CloseOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -139,7 +139,8 @@ bool TCommSetupDialog::Load_Serial_Setup()
 bool TCommSetupDialog::Save_Serial_Setup()
 {
     const CommSetupFields& f = Fields;
-    const platform::SettingsBatch oneSave; // some sixty values: one file write, not one each
+    // Some sixty values: the settings file is written once, at the end.
+    const platform::SettingsBatch batch = REGIST.WriteBatch();
     REGIST.Open();
     const int32_t medium = f.medium >= 0 && f.medium <= 2 ? f.medium : 0;
     REGIST.WriteInteger(MAIN, QStringLiteral("MEDIUM"), medium);

@@ -57,6 +57,15 @@ QFrame[ribbonGroup="true"] QToolButton:disabled { color: #9aa0a6; }
 #BackstageSeparator { color: #4d86c6; margin: 0 16px; }
 #BackstageHeading { color: #1f5fa8; font-size: 20pt; padding-bottom: 12px; }
 
+QScrollBar:vertical { background: #e9edf1; width: 14px; margin: 0; border: none; }
+QScrollBar:horizontal { background: #e9edf1; height: 14px; margin: 0; border: none; }
+QScrollBar::handle { background: #8596a8; border-radius: 4px; margin: 3px; }
+QScrollBar::handle:vertical { min-height: 28px; }
+QScrollBar::handle:horizontal { min-width: 28px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #5b7a9c; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
 #ParameterTabs::pane { border: none; }
 QLabel#PRMGRIDCaption, QLabel#MonitorGridCaption { background-color: rgb(49,106,197); color: white; font-weight: bold; padding: 2px 6px; }
 QLabel#PRMGRIDGroupName, QLabel#MonitorGridGroupName { background-color: rgb(0,86,185); color: white; font-weight: bold; padding: 3px 6px; }

@@ -2,6 +2,7 @@
 
 #include "DriveDllBinding.h"
 #include "DriveDllCacheFile.h"
+#include "DriveDllCacheLocation.h"
 #include "DriveDllFileVersion.h"
 #include "DriveDllRead.h"
 #include "model/Catalogue.h"
@@ -11,6 +12,7 @@
 #include "platform/Folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TDLLXMLForm* DLLXMLForm = nullptr;
 
@@ -55,13 +57,6 @@ QString DllLanguageSuffix(int32_t LanguageId)
     }
 }
 
-QString DriveDllCacheFilePath(int32_t LanguageId)
-{
-    using namespace dll_cache;
-    return QDir(DriveDllFolder())
-        .filePath(QStringLiteral("DATALIB_CMTIVERA") + DllLanguageSuffix(LanguageId) + QStringLiteral(".DAT"));
-}
-
 int32_t DriveDllLanguageId()
 {
     return TranslationHandlingForm && TranslationHandlingForm->intLanguageIndex == 2 ? kDataLanguageJapanese
@@ -101,7 +96,11 @@ QString DriveDllFingerprint(const QStringList& Files)
 
 bool TDLLXMLForm::LoadDLLData(uint8_t LanguageId, const QString& Fingerprint)
 {
-    return ReadDriveDllCacheFile(DriveDllCacheFilePath(LanguageId), Fingerprint, Region_Code, AdvanceBar);
+    for (const QString& path : DriveDllCacheFilesToRead(LanguageId)) {
+        if (QFileInfo::exists(path) && ReadDriveDllCacheFile(path, Fingerprint, Region_Code, AdvanceBar))
+            return true;
+    }
+    return false;
 }
 
 void ReadOneDriveDll(const QString& FileName, int32_t LanguageId, const std::function<void()>& advance)
@@ -139,8 +138,6 @@ bool BuildDriveDllCache(const std::function<void()>& advance)
         ReadOneDriveDll(name, language, advance);
     if (DLLFlash_Version_Count == 0)
         return true;
-    // A program folder the user cannot write to keeps its old cache; the next
-    // start reads the libraries again.
-    WriteDriveDllCacheFile(DriveDllCacheFilePath(language), fingerprint, Region_Code);
+    WriteDriveDllCache(language, fingerprint, Region_Code);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The start-up step that fills DLLFlash_Version_Table: from the library cache
-// file beside the program when it was made for exactly these libraries, this
-// region and its own content, else by loading and reading every drive data
-// library in the program folder and writing a new cache file.
+// file (DriveDllCacheLocation.h) when it was made for exactly these libraries,
+// this region and its own content, else by loading and reading every drive
+// data library in the program folder and writing a new cache file.
 
 #include "DriveDllFileCheck.h"
 
@@ -19,8 +19,6 @@ constexpr int32_t kDataLanguageJapanese = 17;
 
 // The cache file's language suffix of a language id ("_EN" for any other).
 QString DllLanguageSuffix(int32_t LanguageId);
-// The cache file of a language in the program folder.
-QString DriveDllCacheFilePath(int32_t LanguageId);
 // The data language of the user-interface language.
 int32_t DriveDllLanguageId();
 
@@ -38,11 +36,11 @@ QStringList DriveDllFilesInProgramFolder();
 // The fingerprint of those files: the MD5 of their names with their versions.
 QString DriveDllFingerprint(const QStringList& Files);
 
-// The drive data library object: it checks the cache file and reads it.
+// The drive data library object: it checks the cache files and reads the first valid one.
 class TDLLXMLForm
 {
 public:
-    // True when the cache file is valid and the table was filled from it.
+    // True when a cache file is valid and the table was filled from it.
     bool LoadDLLData(uint8_t LanguageId, const QString& Fingerprint);
     // One step of the loading screen's bars.
     std::function<void()> AdvanceBar;

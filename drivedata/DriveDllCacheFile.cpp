@@ -462,16 +462,16 @@ QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode)
     return serialised(doc);
 }
 
-bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode)
+bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode, QString* whyNot)
 {
     using namespace dll_cache_file;
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray text = DriveDllCacheDocument(Fingerprint, RegionCode);
-    if (file.write(text) != text.size())
-        return false;
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return true;
+    if (whyNot)
+        *whyNot = file.errorString();
+    return false;
 }
 
 bool ReadDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,

@@ -17,8 +17,9 @@ QString MD5HexOfText(const QString& Text);
 QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode);
 
 // Writes that document to Path (through a temporary file); false when it
-// could not be written.
-bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode);
+// could not be written, with the reason in whyNot when given.
+bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,
+                            QString* whyNot = nullptr);
 
 // Fills DLLFlash_Version_Table from the cache file when the file is valid for
 // these libraries and this region and its own fingerprint holds; advance is

@@ -136,6 +136,7 @@ void LoadSetupOptions(TPSetupOptions& Options, TCustomRegistry& Reg)
 void SaveSetupOptions(const TPSetupOptions& Options, TCustomRegistry& Reg)
 {
     const QString& S = kSetupSection;
+    const platform::SettingsBatch batch = Reg.WriteBatch();
     Reg.Open();
     for (const TSetupBooleanOption& option : SetupBooleanOptions()) {
         if (option.field == &O::VIEW_PARAMETERS_INDEPENDENT_OF_ACCESS_LEVEL)

@@ -3,12 +3,10 @@
 // writes named text values below them. Reads never fail: anything unusable
 // gives the caller's default.
 
+#include "platform/SettingsStore.h"
+
 #include <QString>
 #include <cstdint>
-
-namespace platform {
-class SettingsStore;
-}
 
 enum class TRoot { rHKEY_CURRENT_USER, rHKEY_LOCAL_MACHINE };
 
@@ -41,6 +39,10 @@ public:
     // The next reads see the settings file as it is now, also when it was
     // edited outside the program since it was read.
     void ReadFileAgainIfChanged() const;
+
+    // Holds the writes to the settings file while it lives: many values
+    // written together reach the file at once at its end.
+    platform::SettingsBatch WriteBatch() const { return platform::SettingsBatch(store()); }
 
 protected:
     platform::SettingsStore& store() const;

@@ -63,6 +63,13 @@ QString privateTempFolder()
     return isUsersOwnFolder(native) ? folder : QString();
 }
 
+QString userCacheFolder()
+{
+    const QString home = qEnvironmentVariable("XDG_CACHE_HOME");
+    const QString base = !home.isEmpty() && QDir::isAbsolutePath(home) ? home : QDir::homePath() + QStringLiteral("/.cache");
+    return withoutTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("/tvsim");
+}
+
 QString privateRuntimeFolder(QString* whyNot)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

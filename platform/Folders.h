@@ -10,6 +10,9 @@ QString programFolder();
 // A folder below the system temporary folder that only this user may enter
 // (mode 0700), created on first use; empty when it cannot be created.
 QString privateTempFolder();
+// The program's folder in the user's cache folder: tvsim below XDG_CACHE_HOME
+// when that is an absolute path, else below ~/.cache. Not created here.
+QString userCacheFolder();
 // The folder for the program's per-user sockets and lock files: XDG_RUNTIME_DIR
 // when it is a folder of this user that nobody else may enter, else the private
 // temporary folder; never a shared one. Empty when neither serves, with the

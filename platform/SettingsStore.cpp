@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,6 +260,7 @@ bool SettingsStore::save() const
         out << '\n';
     }
     out.flush();
+    ++fileWrites_;
     const bool written = file.commit();
     if (written)
         stamp_ = currentStamp();
@@ -272,8 +274,8 @@ SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store)
 
 SettingsBatch::~SettingsBatch()
 {
-    if (--store_.batchDepth_ == 0 && store_.unsaved_)
-        store_.save();
+    if (--store_.batchDepth_ == 0 && store_.unsaved_ && !store_.save())
+        qWarning().noquote() << "the settings could not be written to" << store_.fileName_;
 }
 
 } // namespace platform

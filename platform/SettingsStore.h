@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -30,6 +31,8 @@ public:
     // Forgets what was read when the file changed since it was last read or
     // written (a person or another program edited it).
     void reloadIfChanged();
+    // How often the file was written so far.
+    int64_t fileWrites() const { return fileWrites_; }
 
     static QString normalizedKey(const QString& keyPath);
 
@@ -59,6 +62,7 @@ private:
     mutable QList<Section> sections_;
     int batchDepth_ = 0;
     mutable bool unsaved_ = false; // written during a batch, saved when it ends
+    mutable int64_t fileWrites_ = 0;
 };
 
 // Writes made while a batch lives reach the file in one save when the last

@@ -200,6 +200,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     PageControl1 = new QTabWidget(this);
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
+    if (Layout.PageTabsWest)
+        PageControl1->setTabPosition(QTabWidget::West);
     buildControlPanel(Layout);
     if (networked()) {
         for (int n = 1; n <= driveCount(); ++n)

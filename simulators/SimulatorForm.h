@@ -137,6 +137,8 @@ private:
     bool networked() const;
     int driveCount() const;
     void buildStatusGrid(QWidget* page, const TSimulatorLayout& layout);
+    // The room of a page: the page control less its frame and its tab strip (on top or on the left).
+    QSize pageRoom() const;
     void buildPumpColumns(const TSimulatorLayout& layout);
     void buildStagingAndFlow(const TSimulatorLayout& layout);
     void buildDriveInputs(int drive);

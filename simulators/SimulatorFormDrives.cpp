@@ -16,6 +16,7 @@
 #include "controls/SwitchLed.h"
 
 #include <QDateTime>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace controls;
@@ -55,10 +56,17 @@ struct GridRow {
 
 } // namespace
 
+QSize TSimulatorForm::pageRoom() const
+{
+    if (PageControl1->tabPosition() == QTabWidget::West)
+        return {PageControl1->width() - PageControl1->tabBar()->sizeHint().width() - 6, PageControl1->height() - 6};
+    return {PageControl1->width() - 6, PageControl1->height() - 30};
+}
+
 void TSimulatorForm::buildStatusGrid(QWidget* page, const TSimulatorLayout& layout)
 {
     const int row = layout.StatusRowHeight;
-    const int width = layout.PageControl.width() - 8;
+    const int width = pageRoom().width() - 2;
     const int drives = driveCount();
     auto column = [&](int n) { return width - 14 - (drives - n) * 42 - 28; };
     int y = layout.StatusGridTop;
@@ -233,7 +241,7 @@ void TSimulatorForm::buildDriveFaults(int drive)
     name(page, QString::fromLatin1(pages[drive - 1]));
     page->setAutoFillBackground(true);
     PageControl1->addTab(page, QStringLiteral("Drive %1: Faults && Alarms").arg(drive));
-    page->resize(PageControl1->width() - 6, PageControl1->height() - 30);
+    page->resize(pageRoom());
 
     TStatusRows rows(*this, page, 21, drive);
     buildAlarmsAndFaults(rows, page);

@@ -18,7 +18,7 @@ const TSimulatorLayout& SimplexWindowLayout()
         l.Motor = QRect(612, 368, 120, 74);
         l.MotorMirrored = true;
         l.FeedbackGauge = QRect(594, 480, 140, 140);
-        l.PumpLabel = QRect(520, 336, 90, 18);
+        l.PumpLabel = QRect(520, 452, 90, 18); // under the pump, clear of its riser
         l.Link = QRect(560, 660, 170, 22);
         // Discharge up from the pump to the header; the header feeds the tank
         // on the left and the valve on the right. Suction comes from below.
@@ -57,7 +57,7 @@ const TSimulatorLayout& SubmersibleWindowLayout()
         l.PumpMirrored = true;
         l.Motor = QRect(606, 596, 88, 58);
         l.FeedbackGauge = QRect(380, 470, 150, 150);
-        l.PumpLabel = QRect(650, 398, 96, 18);
+        l.PumpLabel = QRect(640, 328, 110, 18); // above the header and its valve
         l.Link = QRect(360, 660, 170, 22);
         // The riser from the pump in the well up to the header above ground;
         // the header feeds the tank's bottom on the left and the valve on the right.
@@ -228,7 +228,9 @@ constexpr int kHeaderY = 470; // the header's centre line
 TSimulatorLayout NetworkedLayout(int drives, int valveLeft, int width)
 {
     TSimulatorLayout l;
-    l.PageControl = QRect(8, 8, 340, 704);
+    // Its tabs down the left side: the drives' faults tabs would not fit in a row.
+    l.PageControl = QRect(8, 8, 362, 704);
+    l.PageTabsWest = true;
     l.Panel.SliderHeight = 196;
     l.Panel.EditTop = 248;
     l.Panel.ButtonTop = 284;

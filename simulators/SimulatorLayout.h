@@ -116,6 +116,7 @@ struct TSimulatorLayout {
     QRect Valve;
     QRect ValveSlider;
     QRect PumpLabel;
+    bool PageTabsWest = false; // the page control's tabs on its left side
     QRect Link;
     // A well drawn below the ground line (the submersible pump); empty for none.
     QRect Well;

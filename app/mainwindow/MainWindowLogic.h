@@ -23,8 +23,6 @@ constexpr int kStatusTimerInterval = 500;
 constexpr int32_t kHeartbeatTicksPerExchange = 50;
 // The overview tree's monitor node.
 constexpr int32_t kMonitorNodeStateIndex = 32767;
-// Pauses of the closing sequence.
-constexpr int kClosePauseMs = 250;
 
 // Drive status word bits shown in the status bar.
 constexpr uint32_t kStatusBitReady = 0x0040;

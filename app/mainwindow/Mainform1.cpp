@@ -673,12 +673,11 @@ bool TMainform1::FormCloseQuery()
 
 void TMainform1::FormClose()
 {
+    // The link and the databases close at once: the events of the link's
+    // closing run before the databases close, and nothing is waited for.
     Services.closeCommunications();
-    Services.pause(kClosePauseMs);
     Services.processMessages();
-    Services.pause(kClosePauseMs);
     Services.closeDatabases();
-    Services.pause(kClosePauseMs);
 }
 
 void TMainform1::FormDestroy()

@@ -4,6 +4,8 @@
 #include "platform/ModalSeam.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 QStringList DialogNameFilters(const QString& Filter)
 {
@@ -42,6 +44,19 @@ bool TFileDialog::Execute(QWidget* Parent)
     return true;
 }
 
+void FitFileDialog(QFileDialog& dialog)
+{
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 500)));
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!files)
+        return; // the desktop's own dialog
+    QHeaderView* columns = files->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int i = 1; i < columns->count(); ++i)
+        columns->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+}
+
 namespace
 {
 
@@ -62,6 +77,7 @@ int presentFileDialog(modal::Question& q, bool open)
     const QString proposed = q.details.value(file_dialogs::kFileName).toString();
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return mrCancel;
     q.details.insert(file_dialogs::kFileName, dialog.selectedFiles().first());

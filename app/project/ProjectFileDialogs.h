@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <cstdint>
 
+class QFileDialog;
 class QWidget;
 
 namespace file_dialogs
@@ -60,6 +61,10 @@ QStringList DialogNameFilters(const QString& Filter);
 
 // Asks for a folder, starting at Start; the chosen folder, or empty when cancelled.
 QString SelectFolder(const QString& Title, const QString& Start, QWidget* Parent = nullptr);
+
+// Sizes a file dialog as the program shows it: room for the file list, the
+// name column taking what the size, type and date columns leave whole.
+void FitFileDialog(QFileDialog& dialog);
 
 // Registers the real file and folder dialogs. Start-up calls it once.
 void RegisterFileDialogPresenters();

@@ -131,6 +131,9 @@ void TProject_Information::buildDialog()
     cmbFont->setObjectName(QStringLiteral("cmbFont"));
     cmbFont->addItems(QFontDatabase::families());
     cmbFont->setFocusPolicy(Qt::ClickFocus);
+    // Room for a family name such as "DejaVu Sans Mono" whatever the tool row needs.
+    cmbFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbFont->setMinimumContentsLength(18);
     cmbFontSize = new QComboBox(this);
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize->setEditable(true);
@@ -185,7 +188,7 @@ void TProject_Information::buildDialog()
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    resize(720, 480);
+    resize(layout->minimumSize().expandedTo(QSize(720, 480)));
     setFixedSize(size());
 
     connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });

@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
 }
 
-TEST_F(MainWindowTest, ClosingClosesTheLinkThenTheDatabasesWithPausesThenSavesTheRecentLists)
+TEST_F(MainWindowTest, ClosingClosesTheLinkThenTheDatabasesWithoutPausesThenSavesTheRecentLists)
 {
     TMainform1& w = make();
     w.show();
@@ -205,8 +205,7 @@ TEST_F(MainWindowTest, ClosingClosesTheLinkThenTheDatabasesWithPausesThenSavesTh
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
     EXPECT_EQ(recorder.log,
               (QStringList{QStringLiteral("messages"), QStringLiteral("close communications"),
-                           QStringLiteral("pause 250"), QStringLiteral("messages"), QStringLiteral("pause 250"),
-                           QStringLiteral("close databases"), QStringLiteral("pause 250")}));
+                           QStringLiteral("messages"), QStringLiteral("close databases")}));
     // The heartbeat stops at its next tick.
     w.HeartbeatTimerTimer();
     EXPECT_FALSE(w.HeartbeatTimer()->isActive());

@@ -1,6 +1,7 @@
 // The project information dialog and the RTF source it keeps the information text in.
 
 #include "TestSupport.h"
+#include "WidgetFit.h"
 #include "platform/Messages.h"
 #include "app/project/Projectinfo.h"
 #include "platform/RichTextRtf.h"
@@ -9,6 +10,7 @@
 #include "model/DriveRecords.h"
 #include "platform/ModalSeam.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -122,6 +124,19 @@ protected:
     modal::ScriptedAnswers answers;
     int answerNext = mrOk;
 };
+
+TEST_F(ProjectInformation, EveryTextFitsWithTheDefaultFonts)
+{
+    answers.push(mrOk);
+    show();
+    dialog.show();
+    EXPECT_EQ(widget_fit::CutTexts(&dialog), QStringList());
+    // The font box shows a long family name of the usual ones whole.
+    const auto* font = dialog.findChild<QComboBox*>(QStringLiteral("cmbFont"));
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(widget_fit::fits(font, QStringLiteral("DejaVu Sans Mono"), font->rect().adjusted(0, 0, -30, 0)));
+    dialog.hide();
+}
 
 TEST_F(ProjectInformation, OkWithoutAChangeChangesNothing)
 {

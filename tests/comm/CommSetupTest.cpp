@@ -14,9 +14,9 @@
 #include "comm/forms/CommSetupPage.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
-#include "platform/ModalSeam.h"
-
 #include "comm/forms/SerialPortCombo.h"
+#include "platform/ModalSeam.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -216,7 +216,10 @@ TEST_F(CommSetup, SavedSettingsLoadAgain)
     f.stationName[7] = QStringLiteral("Booster pump");
     f.responseDelayIp[3] = QStringLiteral("900");
     f.ipSelection = 7;
+    const int64_t writes = platform::SettingsStore::user().fileWrites();
     dialog->Save_Serial_Setup();
+    // Every value at once: one write of the settings file, not one per value.
+    EXPECT_EQ(platform::SettingsStore::user().fileWrites(), writes + 1);
 
     TCommSetupDialog again(*link);
     again.Load_Serial_Setup();

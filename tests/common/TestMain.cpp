@@ -1,5 +1,5 @@
 // Entry point of every test program: an offscreen application (with widgets
-// for the tests of windows), a settings file and a temporary folder of its
+// for the tests of windows), a settings file, a temporary and a cache folder of its
 // own, and the program's start-up state.
 
 #include "TestSupport.h"
@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    // The library cache a test writes outside the program folder stays out of the user's own.
+    qputenv("XDG_CACHE_HOME", (testing_support::scratchFolder() + "/cache").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 

@@ -6,23 +6,27 @@
 #include "drivedata/DriveDllCache.h"
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCacheFile.h"
+#include "drivedata/DriveDllCacheLocation.h"
 #include "drivedata/DriveDllFileVersion.h"
 #include "drivedata/DriveDllRead.h"
 
 #include "SampleDriveLibraryFixture.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
+#include "model/DatabaseMessages.h"
 #include "model/ProgramGlobals.h"
 #include "model/uReg.h"
 #include "platform/ModalSeam.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -50,6 +54,10 @@ public:
         folder = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QDir().mkpath(folder);
         Program_Folder = folder;
+        // The user's cache folder of its own.
+        cacheHome = folder + QStringLiteral("-cache");
+        QDir().mkpath(cacheHome);
+        qputenv("XDG_CACHE_HOME", cacheHome.toLocal8Bit());
     }
     void clear()
     {
@@ -78,6 +86,7 @@ public:
         return DriveDllOpenCount() - before;
     }
     QString cachePath() const { return folder + QStringLiteral("/DATALIB_CMTIVERA_EN.DAT"); }
+    QString userCachePath() const { return cacheHome + QStringLiteral("/tvsim/DATALIB_CMTIVERA_EN.DAT"); }
     QByteArray cacheText() const
     {
         QFile f(cachePath());
@@ -100,9 +109,52 @@ public:
     static QByteArray tableDocument() { return DriveDllCacheDocument(QStringLiteral("-"), 0); }
 
     QString folder;
+    QString cacheHome;
 
 private:
     QString savedFolder_;
+    const testing_support::ScopedEnvironmentVariable savedCacheHome_{"XDG_CACHE_HOME", qgetenv("XDG_CACHE_HOME")};
+};
+
+// Takes the write access to folders away, as a program installed for all
+// users has none to its folder: for root by acting as the user nobody (the
+// folders in writable become that user's), else by the folders' modes.
+class WithoutWriteAccess
+{
+public:
+    WithoutWriteAccess(const QStringList& locked, const QStringList& writable) : locked_(locked)
+    {
+        if (geteuid() != 0) {
+            for (const QString& f : locked_)
+                QFile::setPermissions(f, kReadOnly);
+            return;
+        }
+        // nobody passes through the test program's private folder to the ones below it.
+        QFile::setPermissions(testing_support::scratchFolder(), kOwnerAll | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        for (const QString& f : writable)
+            EXPECT_EQ(chown(QFile::encodeName(f).constData(), kNobody, kNobody), 0);
+        EXPECT_EQ(seteuid(kNobody), 0);
+    }
+    ~WithoutWriteAccess()
+    {
+        if (geteuid() != kNobody) {
+            for (const QString& f : locked_)
+                QFile::setPermissions(f, kOwnerAll | kReadOnly);
+            return;
+        }
+        EXPECT_EQ(seteuid(0), 0);
+        QFile::setPermissions(testing_support::scratchFolder(), kOwnerAll);
+    }
+    WithoutWriteAccess(const WithoutWriteAccess&) = delete;
+    WithoutWriteAccess& operator=(const WithoutWriteAccess&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    static constexpr QFileDevice::Permissions kOwnerAll =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    static constexpr QFileDevice::Permissions kReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QStringList locked_;
 };
 
 // Changes a cache document and signs it again the way the program does.
@@ -445,6 +497,68 @@ TEST_F(DriveDllCache, WithoutLibrariesNothingIsReadOrWritten)
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(DLLFlash_Version_Count, 0);
     EXPECT_EQ(cacheText(), old);
+}
+
+TEST_F(DriveDllCache, AProgramFolderThatCannotBeWrittenKeepsTheCacheInTheUsersCacheFolder)
+{
+    addLibrary();
+    const WithoutWriteAccess installed({folder}, {cacheHome});
+    EXPECT_EQ(start(), 1);
+    ASSERT_EQ(DLLFlash_Version_Count, 1);
+    const QByteArray fromLibraries = tableDocument();
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    ASSERT_TRUE(QFile::exists(userCachePath()));
+    // The folder made for it is the user's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(cacheHome + QStringLiteral("/tvsim")).permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(tableDocument(), fromLibraries);
+}
+
+TEST_F(DriveDllCache, TheUsersCacheIsReadFirst)
+{
+    addLibrary();
+    start();
+    const QByteArray good = cacheText();
+    ASSERT_FALSE(good.isEmpty());
+    QDir().mkpath(cacheHome + QStringLiteral("/tvsim"));
+    const auto writeUserCache = [&](const QByteArray& text) {
+        QFile f(userCachePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    // Valid in the user's folder alone, and valid only beside the program.
+    writeUserCache(good);
+    writeCache("damaged");
+    EXPECT_EQ(start(), 0);
+    writeUserCache("damaged");
+    writeCache(good);
+    EXPECT_EQ(start(), 0);
+
+    // Rebuilt where the program folder can be written, the cache goes there and the user's copy goes.
+    writeCache("damaged");
+    EXPECT_EQ(start(), 1);
+    EXPECT_EQ(cacheText(), good);
+    EXPECT_FALSE(QFile::exists(userCachePath()));
+}
+
+TEST_F(DriveDllCache, ACacheThatCanBeWrittenNowhereIsReported)
+{
+    addLibrary();
+    ClearDatabaseDiagnostics();
+    {
+        const WithoutWriteAccess installed({folder, cacheHome}, {});
+        EXPECT_EQ(start(), 1);
+        EXPECT_EQ(DLLFlash_Version_Count, 1);
+        EXPECT_EQ(start(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    EXPECT_FALSE(QFile::exists(userCachePath()));
+    ASSERT_EQ(DatabaseDiagnostics().size(), 2);
+    const QString line = DatabaseDiagnostics().first();
+    EXPECT_TRUE(line.contains(cachePath())) << line.toStdString();
+    EXPECT_TRUE(line.contains(userCachePath())) << line.toStdString();
 }
 
 } // namespace

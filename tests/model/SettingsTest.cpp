@@ -115,6 +115,40 @@ TEST_F(Settings, LanguageIsAlwaysEnglish)
     EXPECT_TRUE(constants.siLang1.text(QStringLiteral("IDS_999")).isEmpty());
 }
 
+TEST(SettingsFile, ABatchWritesTheFileOnceAtItsEnd)
+{
+    const QString file = testing_support::scratchFolder() + "/batch.ini";
+    QFile::remove(file);
+    platform::SettingsStore store(file);
+    ASSERT_TRUE(store.write("A", "first", "1"));
+    const int64_t before = store.fileWrites();
+    {
+        const platform::SettingsBatch batch(store);
+        for (int i = 0; i < 60; ++i)
+            EXPECT_TRUE(store.write("A\\B", QStringLiteral("V%1").arg(i), QString::number(i)));
+        {
+            const platform::SettingsBatch inner(store);
+            store.write("A", "first", "2");
+            EXPECT_TRUE(store.remove("A\\B", "V0"));
+        }
+        EXPECT_EQ(store.read("A", "first"), QStringLiteral("2")); // the values change at once
+        EXPECT_EQ(store.fileWrites(), before);
+        EXPECT_EQ(platform::SettingsStore(file).read("A", "first"), QStringLiteral("1")); // the file waits
+    }
+    EXPECT_EQ(store.fileWrites(), before + 1);
+    platform::SettingsStore reread(file);
+    EXPECT_EQ(reread.read("A", "first"), QStringLiteral("2"));
+    EXPECT_EQ(reread.read("A\\B", "V59"), QStringLiteral("59"));
+    EXPECT_FALSE(reread.read("A\\B", "V0"));
+
+    // A batch that changed nothing writes nothing.
+    {
+        const platform::SettingsBatch batch(store);
+        store.write("A", "first", "2");
+    }
+    EXPECT_EQ(store.fileWrites(), before + 1);
+}
+
 TEST(SettingsFile, UnreadableLinesAreSkipped)
 {
     const QString file = testing_support::scratchFolder() + "/odd.ini";
@@ -126,36 +160,6 @@ TEST(SettingsFile, UnreadableLinesAreSkipped)
     EXPECT_EQ(store.read("A\\B", "name"), QStringLiteral("second"));
     EXPECT_TRUE(store.keyExists("A"));
     EXPECT_FALSE(store.keyExists("A\\C"));
-}
-
-} // namespace
-
-namespace {
-
-TEST(SettingsFile, ABatchOfWritesReachesTheFileOnceWhenItEnds)
-{
-    const QString file = testing_support::scratchFolder() + QStringLiteral("/batch.ini");
-    QFile::remove(file);
-    const QString key = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\X");
-    platform::SettingsStore store(file);
-    {
-        const platform::SettingsBatch outer(store);
-        store.write(key, QStringLiteral("A"), QStringLiteral("1"));
-        {
-            const platform::SettingsBatch inner(store);
-            store.write(key, QStringLiteral("B"), QStringLiteral("2"));
-        }
-        EXPECT_FALSE(QFile::exists(file)); // still held by the outer batch
-        EXPECT_EQ(store.read(key, QStringLiteral("B")), QStringLiteral("2"));
-    }
-    platform::SettingsStore again(file);
-    EXPECT_EQ(again.read(key, QStringLiteral("A")), QStringLiteral("1"));
-    EXPECT_EQ(again.read(key, QStringLiteral("B")), QStringLiteral("2"));
-    // Without a batch every write saves at once.
-    store.write(key, QStringLiteral("C"), QStringLiteral("3"));
-    again.reload();
-    EXPECT_EQ(again.read(key, QStringLiteral("C")), QStringLiteral("3"));
-    QFile::remove(file);
 }
 
 } // namespace

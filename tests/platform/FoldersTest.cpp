@@ -86,4 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeFolderCase{"foreign_and_temp_taken", true, 0700, true, false, true, "none"}),
     [](const ::testing::TestParamInfo<RuntimeFolderCase>& info) { return std::string(info.param.what); });
 
+TEST(UserCacheFolder, IsTvsimBelowTheUsersCacheHome)
+{
+    const ScopedEnvironmentVariable home("HOME", QByteArray("/home/someone"));
+    const struct {
+        std::optional<QByteArray> cacheHome;
+        const char* expected;
+    } cases[] = {
+        {QByteArray("/var/cache/someone/"), "/var/cache/someone/tvsim"},
+        {QByteArray("relative/cache"), "/home/someone/.cache/tvsim"}, // not absolute: ignored
+        {QByteArray(""), "/home/someone/.cache/tvsim"},
+        {std::nullopt, "/home/someone/.cache/tvsim"},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", c.cacheHome);
+        EXPECT_EQ(platform::userCacheFolder(), QString::fromLatin1(c.expected))
+            << (c.cacheHome ? c.cacheHome->constData() : "unset");
+    }
+}
+
 } // namespace
