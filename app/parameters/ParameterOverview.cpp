@@ -3,6 +3,7 @@
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
+#include "model/ModifiedParameters.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
 
@@ -101,7 +102,7 @@ void FillParameterRowTexts(int32_t Drive_Record, const Drive_Prm_Array& Drive, i
     const bool displayOnly = p.Display_Flag.Value() == 2;
     Set(PrmCol::DEFAULTSETTING, displayOnly ? QStringLiteral("--") : c.Prm_Value + c.Prm_Unit_wSp);
 
-    const bool noFlags = displayOnly || p.NotDisplayedinModified || !IsParameterVisible(Drive, Index, true, true);
+    const bool noFlags = !TakesPartInModifiedViews(Drive, Index);
     const QString& prmDef = !noFlags && a.Prm_Actual_Value != c.Prm_Actual_Value ? kOne : kZero;
     Set(PrmCol::MODIFIED_FLAG_PRM_DEF, prmDef);
     Set(PrmCol::MODIFIED_FLAG_DRV_DEF, !noFlags && b.Prm_Actual_Value != c.Prm_Actual_Value ? kOne : kZero);
