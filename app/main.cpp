@@ -25,7 +25,7 @@
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -8,7 +8,7 @@
 
 #include "files/FileProject.h"
 #include "files/TaggedTextFile.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>
