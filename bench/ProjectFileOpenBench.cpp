@@ -7,7 +7,7 @@
 #include "../tests/files/ProjectFileFixture.h"
 
 #include "files/FileProject.h"
-#include "files/TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 #include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 

@@ -7,9 +7,8 @@
 #include "DefinitionFileApply.h"
 #include "DefinitionFileLines.h"
 
-#include "files/ProjectFileReader.h"
-#include "files/TaggedLineRegex.h"
-#include "files/TaggedTextFile.h"
+#include "drivedata/TaggedLineRegex.h"
+#include "drivedata/TaggedTextFile.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "platform/AnsiCodec.h"
@@ -134,6 +133,7 @@ struct TableOwner {
     QString series;
 };
 TableOwner g_owner;
+void (*g_startHook)() = nullptr;
 
 bool g_endRequested = false;
 
@@ -769,6 +769,11 @@ void Show_Definition_File_Error(const QString& Text, int32_t Code)
     Definition_Error_Shown = true;
 }
 
+void Set_Definition_File_Start_Hook(void (*Hook)())
+{
+    definition_loader::g_startHook = Hook;
+}
+
 void Reset_Definition_Header()
 {
     Definition_Header = Drive_Info_Record{};
@@ -796,7 +801,8 @@ bool Load_Definition_File(const QString& FileName, Drive_network& Network, uint1
     Definition_Error_Shown = false;
     g_pass = PassState{};
     g_pass.fileName = QFileInfo(FileName).fileName();
-    Reset_Project_File_Records();
+    if (g_startHook)
+        g_startHook();
     Reset_Definition_Section_Flags();
     Reset_Definition_Header();
     resetTables();

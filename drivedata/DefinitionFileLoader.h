@@ -7,7 +7,7 @@
 // Apply_Custom_Definitions then applies. The first error of a pass is shown
 // in the loader's error dialog and ends the pass.
 
-#include "files/FileProject.h"
+#include "model/DriveFileRecords.h"
 #include "model/DriveRecords.h"
 #include "platform/OneBased.h"
 
@@ -197,6 +197,10 @@ extern int32_t Definition_New_Parameter_Counter;
 // pass 0 of a drive's definition file.
 void Reset_Custom_Definition_Tables();
 void Reset_Definition_Header();
+
+// Runs as each pass of a definition file starts: the project file reader, which
+// shares the line state, clears its records then (it sets the hook at start-up).
+void Set_Definition_File_Start_Hook(void (*Hook)());
 
 // Reads one pass of a definition file for drive Drive_Record (0: the catalogue
 // scan, no drive); false when the pass failed (the user was told why).

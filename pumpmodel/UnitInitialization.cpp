@@ -4,6 +4,8 @@
 #include "DriveRecords.h"
 #include "ProgramGlobals.h"
 #include "TranslationConstVariables.h"
+#include "drivedata/DefinitionFileLoader.h"
+#include "files/ProjectFileReader.h"
 
 void InitializeProgramUnits()
 {
@@ -12,4 +14,6 @@ void InitializeProgramUnits()
     TTranslationFormVariables().UpdateStrings();
     ResetCatalogueCounts();
     InitDriveNetwork();
+    // A definition file shares the project reader's line state.
+    Set_Definition_File_Start_Hook(Reset_Project_File_Records);
 }
