@@ -12,7 +12,7 @@
 #include "model/DriveRecords.h"
 #include "model/TranslationStore.h"
 #include "model/uReg.h"
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 
 #include <QHash>
 #include <QMainWindow>
