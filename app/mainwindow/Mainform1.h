@@ -5,7 +5,7 @@
 // other parts of the program go through Services, which tests replace.
 
 #include "MainWindowDialogs.h"
-#include "MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 #include "app/parameters/MonitorOverview.h"
 #include "app/parameters/ParameterOverview.h"
 #include "app/project/ProjectStartServices.h"

@@ -3,7 +3,7 @@
 
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
-#include "app/project/ApplicationCodes.h"
+#include "pumpmodel/ApplicationCodes.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
