@@ -38,16 +38,21 @@ bool applyNoDefinitions(int32_t)
     return false;
 }
 
-void storeNoHeader(const QString&, int32_t) {}
+void storeNoHeader(const QString&, int32_t)
+{
+}
 
-void resetNoTables() {}
+void resetNoTables()
+{
+}
 
 bool servesNoDrive(const Drive_Prm_Array&)
 {
     return false;
 }
 
-TDefinitionFileLoader g_definitionLoader{loadNoDefinitionFile, applyNoDefinitions, storeNoHeader, resetNoTables, servesNoDrive};
+TDefinitionFileLoader g_definitionLoader{loadNoDefinitionFile, applyNoDefinitions, storeNoHeader, resetNoTables,
+                                         servesNoDrive};
 
 } // namespace
 

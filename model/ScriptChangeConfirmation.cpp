@@ -3,7 +3,8 @@
 namespace
 {
 
-class TRefusingConfirmation : public TScriptChangeConfirmation {
+class TRefusingConfirmation : public TScriptChangeConfirmation
+{
 public:
     bool ConfirmScriptChanges(int32_t, Drive_Prm_Array&, int32_t, int32_t, TScriptEngineChangesSettings,
                               QString) override

@@ -18,7 +18,8 @@ enum class TScriptEngineChangesSetting : uint8_t {
 Q_DECLARE_FLAGS(TScriptEngineChangesSettings, TScriptEngineChangesSetting)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TScriptEngineChangesSettings)
 
-class TScriptChangeConfirmation {
+class TScriptChangeConfirmation
+{
 public:
     virtual ~TScriptChangeConfirmation() = default;
 

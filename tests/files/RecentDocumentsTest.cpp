@@ -1,10 +1,10 @@
 // The recent projects and folders: their order, bound and pins, and the INI
 // file they are kept in between runs.
 
+#include "files/RecentDocuments.h"
 #include "ProjectFileTestSupport.h"
 #include "RecentDocumentsTestSupport.h"
 #include "TestSupport.h"
-#include "files/RecentDocuments.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
