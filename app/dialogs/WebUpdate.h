@@ -13,7 +13,7 @@
 // Every transfer waits in an event loop and gives up when no data has arrived
 // for ReceiveTimeout ms.
 
-#include "UpdateInformation.h"
+#include "files/UpdateInformation.h"
 
 #include <QList>
 #include <QObject>
