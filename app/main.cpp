@@ -7,7 +7,7 @@
 #include "app/dialogs/Setup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/project/ProjectFileDialogs.h"
-#include "app/startup/CommandLineFile.h"
+#include "files/CommandLineFile.h"
 #include "app/startup/CrashReporter.h"
 #include "app/startup/DeferredStartupForms.h"
 #include "app/startup/Loadscr.h"
@@ -26,7 +26,7 @@
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -8,7 +8,7 @@
 #include "drivedata/DriveDllRead.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "model/SqlConnection.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #define SQLITE_HAS_CODEC 1

@@ -4,7 +4,7 @@
 // the request; goal: within 1 s of the loss, at any response delay.
 
 #include "LinkRig.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "../tests/app/FixtureDrive.h"
 
 #include "app/parameters/ParameterOverview.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>

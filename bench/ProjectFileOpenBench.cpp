@@ -7,8 +7,8 @@
 #include "../tests/files/ProjectFileFixture.h"
 
 #include "files/FileProject.h"
-#include "files/TaggedTextFile.h"
-#include "model/UnitInitialization.h"
+#include "drivedata/TaggedTextFile.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>

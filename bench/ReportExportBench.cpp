@@ -9,7 +9,7 @@
 #include "files/PrintOverview.h"
 #include "files/ReportExport.h"
 #include "model/ProgramGlobals.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>

@@ -1,8 +1,10 @@
 # Run by the test "layering" (cmake -P): fails when a file of platform/ or of
 # the core (CORE_FOLDERS without their forms/ folders) includes a header of
 # app/, simulators/, controls/ or a forms/ folder, or a Qt Widgets header (one
-# of WIDGET_HEADER_DIRS); or when a file of controls/ includes anything of ours
-# outside controls/. Lists separated by "|".
+# of WIDGET_HEADER_DIRS); when a file of a core folder includes a file of a
+# core folder above it (CORE_FOLDERS lists them in their order, bottom up); or
+# when a file of controls/ includes anything of ours outside controls/. Lists
+# separated by "|".
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -25,6 +27,13 @@ function(layer_of path out)
   else()
     set(${out} ui PARENT_SCOPE)
   endif()
+endfunction()
+
+# The rank of a file's core folder in the core's order (-1 outside the core).
+function(core_rank_of path out)
+  string(REGEX MATCH "^[^/]+" top "${path}")
+  list(FIND core_folders "${top}" rank)
+  set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
 set(globs)
@@ -69,6 +78,12 @@ foreach(file IN LISTS files)
         list(APPEND faults "${file}: platform/ includes ${target}")
       elseif(layer STREQUAL "core" AND NOT (target_layer STREQUAL "core" OR target_layer STREQUAL "platform"))
         list(APPEND faults "${file}: the core includes ${target}")
+      elseif(layer STREQUAL "core" AND target_layer STREQUAL "core")
+        core_rank_of(${file} rank)
+        core_rank_of(${target} target_rank)
+        if(target_rank GREATER rank)
+          list(APPEND faults "${file}: includes ${target} of a core folder above its own")
+        endif()
       endif()
     endif()
   endforeach()
@@ -76,7 +91,8 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Layers broken (ui on core on base, downwards only):\n  ${text}")
+  list(JOIN core_folders ", " order)
+  message(FATAL_ERROR "Layers broken (ui on core on base, inside the core ${order} from the bottom; downwards only):\n  ${text}")
 endif()
 list(LENGTH files count)
 message(STATUS "layering: ${count} files of the base and the core include only what lies below them")

@@ -1,5 +1,6 @@
 # Keeps the layers: the core and platform/ never link a widget library, and
-# the test "layering" checks every include of the base and the core.
+# the test "layering" checks every include of the base and the core (inside
+# the core, the order of its folders too).
 
 set(TVSIM_WIDGET_LIBRARIES Qt6::Widgets Qt6::PrintSupport Qt6::SvgWidgets Qt6::OpenGLWidgets tvsim_controls tvsim_ui)
 
@@ -29,7 +30,9 @@ function(tvsim_require_no_widgets target)
 endfunction()
 
 # The test that fails when a file of platform/ or the core includes a header
-# of the windows or of Qt Widgets, or a file of controls/ includes anything of ours but controls/.
+# of the windows or of Qt Widgets, a core folder includes one above it in
+# TVSIM_CORE_FOLDERS (listed bottom up), or a file of controls/ includes
+# anything of ours but controls/.
 function(tvsim_add_layering_test)
   set(widget_dirs)
   foreach(module Widgets PrintSupport)

@@ -6,7 +6,7 @@
 #include "DriveLink.h"
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
-#include "ModbusCrc.h"
+#include "files/ModbusCrc.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"

@@ -3,7 +3,7 @@
 
 #include "DriveLink.h"
 
-#include "TransferProgress.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"

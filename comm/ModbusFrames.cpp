@@ -1,6 +1,6 @@
 #include "ModbusFrames.h"
 
-#include "ModbusCrc.h"
+#include "files/ModbusCrc.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "CommOptions.h"
 #include "LinkMedium.h"
 #include "TcpMedium.h"
-#include "TransferProgress.h"
+#include "files/TransferProgress.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 

@@ -6,7 +6,7 @@
 #include "DriveScan.h"
 #include "ReadWriteStatus.h"
 #include "TransferCalls.h"
-#include "TransferProgress.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -249,20 +249,3 @@ int32_t TParameterTransfer::Get_Drive_Run_Status(int32_t d)
     return link_.Get_Inverter_Status_Info(d, 3);
 }
 
-bool Parameter_Transfer_Allowed(int32_t d, int32_t i, int32_t Mode)
-{
-    if (!IsValidDriveNumber(d) || !IsParameterAssigned(DriveRecord(d).Parameters, i))
-        return false;
-    const PRM_Rec& p = *DriveRecord(d).Parameters[i];
-    const bool role = p.FixedID == 6 || p.FixedID == 7;
-    switch (Mode) {
-    case 0:
-        return !role && (p.PrmDependency & (1 | 2 | 4)) == 0;
-    case 1:
-        return !role && (p.PrmDependency & 1) == 0;
-    case 3:
-        return !role && (p.PrmDependency & 4) == 0;
-    default:
-        return true;
-    }
-}

@@ -1,8 +1,11 @@
 #pragma once
 // Reading every transferable parameter of the connected drive into a drive
 // record, comparing the drive's parameters with the project's working
-// values, the transfer filter of the writes and the run-status query. Each
-// shows its progress in the "Data Transfer" dialog, which carries Abort.
+// values, the transfer filter of the writes (model/ParameterTransferModes.h)
+// and the run-status query. Each shows its progress in the "Data Transfer"
+// dialog, which carries Abort.
+
+#include "model/ParameterTransferModes.h"
 
 #include <cstdint>
 
@@ -30,10 +33,6 @@ private:
     TDriveLink& link_;
     TDriveScan& scan_;
 };
-
-// Whether a parameter may be written in transfer mode 0..3 (by its fixed id
-// and its drive-size dependency bits).
-bool Parameter_Transfer_Allowed(int32_t Drive_Record, int32_t Parameter_Index, int32_t Mode);
 
 // The local date and time as the drive records keep it (days since 30 December 1899).
 double CurrentDateTimeValue();

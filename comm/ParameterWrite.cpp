@@ -6,7 +6,7 @@
 #include "ParameterTransfer.h"
 #include "ReadWriteStatus.h"
 #include "TransferCalls.h"
-#include "TransferProgress.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"

@@ -7,7 +7,7 @@
 // method, the drive's automatic dependency setting held off meanwhile, a
 // second pass for the values the drive refused at first and the
 // non-volatile store at the end. Progress and Abort go through the "Data
-// Transfer" progress (TransferProgress.h); every message through the modal
+// Transfer" progress (files/TransferProgress.h); every message through the modal
 // seam.
 //
 // Use:

@@ -3,7 +3,7 @@
 #include "DefinitionFileLines.h"
 #include "DefinitionFileLoader.h"
 
-#include "files/ProjectFileReader.h"
+#include "model/DriveFileRecords.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DrvDatabase.h"

@@ -4,7 +4,7 @@
 #include "DefinitionFileLines.h"
 #include "DefinitionFileSyntax.h"
 
-#include "files/TaggedLineRegex.h"
+#include "drivedata/TaggedLineRegex.h"
 #include "model/SharedHelpers.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "DefinitionFileLines.h"
 #include "DefinitionFileSyntax.h"
 
-#include "files/TaggedLineRegex.h"
+#include "drivedata/TaggedLineRegex.h"
 #include "platform/AnsiCodec.h"
 
 Parameter_Selection_Data_Case Definition_Selection_Case;

@@ -7,9 +7,8 @@
 #include "DefinitionFileApply.h"
 #include "DefinitionFileLines.h"
 
-#include "files/ProjectFileReader.h"
-#include "files/TaggedLineRegex.h"
-#include "files/TaggedTextFile.h"
+#include "drivedata/TaggedLineRegex.h"
+#include "drivedata/TaggedTextFile.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "platform/AnsiCodec.h"
@@ -19,31 +18,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
-
-// The large tables live on the heap for the whole run.
-OneBased<Monitor_Data_Case, kMaxCustomMonitorCases>& Custom_Monitor_Cases =
-    *new OneBased<Monitor_Data_Case, kMaxCustomMonitorCases>;
-int32_t Custom_Monitor_Count = 0;
-OneBased<Parameter_Selection_Data_Case, kMaxCustomSelectionCases>& Custom_Selection_Cases =
-    *new OneBased<Parameter_Selection_Data_Case, kMaxCustomSelectionCases>;
-int32_t Custom_Selection_Count = 0;
-OneBased<Parameter_Faults_Data_Case, kMaxCustomFaultCases> Custom_Fault_Cases;
-int32_t Custom_Fault_Count = 0;
-OneBased<Group_Main_Data_Case, kMaxCustomGroupCases> Custom_Main_Group_Cases;
-int32_t Custom_Main_Group_Count = 0;
-OneBased<Group_Sub_Data_Case, kMaxCustomGroupCases> Custom_Sub_Group_Cases;
-int32_t Custom_Sub_Group_Count = 0;
-OneBased<Scripts_Data_Case, kMaxCustomScripts>& Custom_Scripts = *new OneBased<Scripts_Data_Case, kMaxCustomScripts>;
-int32_t Custom_Script_Count = 0;
-OneBased<Parameter_Control_Mode_Data_Case, kMaxCustomControlModeCases> Custom_Control_Mode_Cases;
-int32_t Custom_Control_Mode_Count = 0;
-OneBased<Parameter_Init_Mode_Data_Case, kMaxCustomInitModeCases> Custom_Init_Mode_Cases;
-int32_t Custom_Init_Mode_Count = 0;
-
-OneBased<Parameter_Control_Mode_Data_Case, kMaxExternalModeCases> External_Control_Mode_Cases;
-int32_t External_Control_Mode_Total = 0;
-OneBased<Parameter_Init_Mode_Data_Case, kMaxExternalModeCases> External_Init_Mode_Cases;
-int32_t External_Init_Mode_Total = 0;
 
 Drive_Info_Record Definition_Header;
 Definition_Operator_Settings_Rec Definition_Operator_Settings;
@@ -134,6 +108,7 @@ struct TableOwner {
     QString series;
 };
 TableOwner g_owner;
+void (*g_startHook)() = nullptr;
 
 bool g_endRequested = false;
 
@@ -769,6 +744,11 @@ void Show_Definition_File_Error(const QString& Text, int32_t Code)
     Definition_Error_Shown = true;
 }
 
+void Set_Definition_File_Start_Hook(void (*Hook)())
+{
+    definition_loader::g_startHook = Hook;
+}
+
 void Reset_Definition_Header()
 {
     Definition_Header = Drive_Info_Record{};
@@ -796,7 +776,8 @@ bool Load_Definition_File(const QString& FileName, Drive_network& Network, uint1
     Definition_Error_Shown = false;
     g_pass = PassState{};
     g_pass.fileName = QFileInfo(FileName).fileName();
-    Reset_Project_File_Records();
+    if (g_startHook)
+        g_startHook();
     Reset_Definition_Section_Flags();
     Reset_Definition_Header();
     resetTables();

@@ -1,29 +1,17 @@
 #pragma once
 // Binding of the drive data libraries: one library (one series and one
 // software version) is loaded at a time, and its exports are reached through
-// the process-wide table DriveDllFunctions. An entry the library lacks stays
-// empty, and calling it through CallDriveDll counts as a failed call.
+// the process-wide table DriveDllFunctions (model/DriveDllTable.h), which the
+// binding fills. An entry the library lacks stays empty, and calling it
+// through CallDriveDll counts as a failed call.
 
-#include "drivedata/DriveDllInterface.h"
+#include "model/DriveDllTable.h"
 
 #include <QString>
 #include <cstdint>
 
-// One entry per export, named after it; empty (nullptr) when not bound.
-struct TDriveDllFunctions {
-#define TVSIM_DLL_TABLE_ENTRY(name, shape) TDll##shape name = nullptr;
-    TVSIM_DRIVE_DLL_EXPORTS(TVSIM_DLL_TABLE_ENTRY)
-#undef TVSIM_DLL_TABLE_ENTRY
-};
-
-extern TDriveDllFunctions DriveDllFunctions;
 // The handle of the library loaded last (nullptr when none is loaded).
 extern void* DriveDllHandle;
-
-// The number of exports the table binds.
-int32_t DriveDllExportCount();
-// How many entries of the table are bound now.
-int32_t DriveDllBoundCount();
 
 // "<series>_<version with at least 5 digits>.so", or empty when the series
 // name could name a path (anything but letters, digits, "_" and "-") or the
@@ -53,26 +41,3 @@ QString DriveDllLastRefusal();
 QString DriveDllFolder();
 // How many times a library file was opened since the program started.
 int64_t DriveDllOpenCount();
-
-// A status of CallDriveDll for an entry that is not bound.
-constexpr int32_t kDriveDllNotBound = -1;
-
-// Calls an entry of the table; an empty entry is never called and gives
-// kDriveDllNotBound.
-template <typename Fn, typename... Args>
-int32_t CallDriveDll(Fn entry, Args... args)
-{
-    if (!entry)
-        return kDriveDllNotBound;
-    return entry(args...);
-}
-
-// Calls a text export: the leading arguments, then a cleared buffer of
-// sizeInBytes bytes as (size, buffer, size - 1). On success Text is the
-// buffer's text up to its first NUL, never beyond the buffer; on failure Text
-// is left as it was.
-int32_t CallDriveDllText(TDllText entry, int32_t sizeInBytes, QString& Text);
-int32_t CallDriveDllText(TDllIdText entry, int32_t a, int32_t sizeInBytes, QString& Text);
-int32_t CallDriveDllText(TDllId2Text entry, int32_t a, int32_t b, int32_t sizeInBytes, QString& Text);
-// GetResourceMessageId of a text key.
-int32_t CallDriveDllKey(TDllKeyOut entry, const QString& key, int32_t& value);

@@ -2,7 +2,7 @@
 
 #include "DriveDllBinding.h"
 #include "DriveDllFileCheck.h"
-#include "DriveDllInterface.h"
+#include "model/DriveDllInterface.h"
 #include "model/ProgramGlobals.h"
 #include "platform/Folders.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The file version of a drive data library, read from the version record in
-// the library file (see DriveDllInterface.h) without loading the library,
+// the library file (see model/DriveDllInterface.h) without loading the library,
 // and the texts the library cache makes of it.
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "BackupExport.h"
 
-#include "TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 
-#include "comm/ModbusCrc.h"
+#include "files/ModbusCrc.h"
 #include "drivedata/DriveDllBinding.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"

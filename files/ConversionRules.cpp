@@ -3,9 +3,9 @@
 #include "ConversionLog.h"
 #include "DriveConversionTexts.h"
 
-#include "comm/ParameterTransfer.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
+#include "model/ParameterTransferModes.h"
 #include "model/ParameterVisibility.h"
 #include "model/SetValue.h"
 #include "model/SharedHelpers.h"

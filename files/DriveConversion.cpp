@@ -3,7 +3,7 @@
 #include "ConversionRules.h"
 #include "DriveConversionTexts.h"
 
-#include "comm/TransferProgress.h"
+#include "files/TransferProgress.h"
 #include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
 #include "model/ConversionData.h"

@@ -5,6 +5,7 @@
 // every editable parameter's value and attributes, and the network block of
 // multi-pump setups.
 
+#include "model/DriveFileRecords.h"
 #include "model/DriveRecords.h"
 
 #include <QString>
@@ -15,23 +16,6 @@ inline const QString kProjectTemplateExtension = QStringLiteral("KTVSIMSProj");
 inline const QString kProjectInfoFileName = QStringLiteral("KCM_PROJ_INFO.rtf");
 inline const QString kProjectFileVersion = QStringLiteral("2.0.0.2");
 inline const QString kStandardDatabaseName = QStringLiteral("STD.TVPSIMDATA");
-
-// An integer that may be absent.
-struct TOptionalInteger {
-    bool blnHasValue = false;
-    int32_t loiValue = 0;
-
-    void SetValue(int32_t Value)
-    {
-        loiValue = Value;
-        blnHasValue = true;
-    }
-    void Reset()
-    {
-        blnHasValue = false;
-        loiValue = 0;
-    }
-};
 
 // One parsed parameter line.
 struct Parameter_Data {
@@ -47,33 +31,6 @@ struct Parameter_Data {
     TOptionalInteger Unit_Id;
 };
 
-// One device block as read, or one definition-file header.
-struct Drive_Info_Record {
-    QString Drive_Series;
-    int32_t Model_ID = -1;
-    int32_t Software_Version = -1;
-    int32_t ControlMethod_DataValue = -1;
-    int32_t InitMode_DataValue = -1;
-    bool Drive_Series_Found = false;
-    bool Model_Series_Found = false;
-    bool Software_Version_Found = false;
-    bool ControlMethod_Found = false;
-    bool InitMode_Found = false;
-    int32_t Drive_Series_Index = 0;
-    int32_t Model_Series_Index = 0;
-    int32_t ControlMethod_Series_Index = 0;
-    int32_t InitMode_Series_Index = 0;
-    int32_t Software_Version_Index = 0;
-    QString strDB_NAME = QStringLiteral("-");
-    QString strDB_INFO;
-    // Filled by the definition-file loader only.
-    int32_t liBaseSoftwareVersion = -1;
-    int32_t liNewSoftwareVersion = -1;
-    int32_t liNewSubSoftwareVersion = -1;
-    int32_t liNewSubSoftwareRegister = -1;
-    QString strNewSoftwareCustomName;
-    QString strDependencyPrmQueue;
-};
 
 // Writes the project: the device block describes the active drive record,
 // the network block drive record 1. The file replaces an existing one only

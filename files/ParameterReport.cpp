@@ -2,7 +2,7 @@
 
 #include "FileProject.h"
 #include "PrintOverview.h"
-#include "TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 #include "platform/RichTextRtf.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"

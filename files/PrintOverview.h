@@ -8,7 +8,7 @@
 
 #include "model/SpecialTreeNodes.h"
 #include "platform/OneBased.h"
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 
 #include <QString>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "ProjectFileReader.h"
 #include "ProjectFileReading.h"
 #include "ProjectFileServices.h"
-#include "TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 #include "model/CatalogueLookups.h"
 
 #include "model/CommSetup.h"

@@ -4,8 +4,8 @@
 #include "ProjectFileReader.h"
 #include "ProjectFileReading.h"
 #include "ProjectFileServices.h"
-#include "TaggedLineRegex.h"
-#include "TaggedTextFile.h"
+#include "drivedata/TaggedLineRegex.h"
+#include "drivedata/TaggedTextFile.h"
 
 #include "platform/Messages.h"
 #include "model/Catalogue.h"
@@ -625,14 +625,6 @@ bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data)
 bool Parse_Project_Parameter_Line(QStringView Line)
 {
     return Parse_Project_Parameter_Line(Line, Project_File_Records.Parameter);
-}
-
-bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& Value)
-{
-    if (!Value.blnHasValue || Value.loiValue == Field.loiValue)
-        return false;
-    Field.SetValue(Value.loiValue);
-    return true;
 }
 
 namespace

@@ -65,5 +65,3 @@ bool Parse_Project_Parameter_Line(QStringView Line, Parameter_Data& Data);
 // Applies Project_File_Records.Parameter to the drive of the device counted
 // last: 0 when the parameter was found, -1 when not (the user was told).
 int32_t Apply_Project_Parameter_Line(Drive_network& Network);
-// Sets the field to the value when it is present and differs; true when it did.
-bool Set_Optional_Attribute(TScriptableInteger& Field, const TOptionalInteger& Value);

@@ -2,7 +2,7 @@
 
 #include "FileProject.h"
 #include "ProjectFileServices.h"
-#include "TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 
 #include "model/Catalogue.h"
 #include "model/ParameterLookup.h"

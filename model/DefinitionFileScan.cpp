@@ -3,7 +3,7 @@
 #include "Catalogue.h"
 #include "DriveRecords.h"
 #include "ProgramGlobals.h"
-#include "drivedata/DefinitionFileLoader.h"
+#include "DefinitionFileTables.h"
 
 #include <QDir>
 
@@ -19,7 +19,7 @@ bool Scan_External_Definition_Files()
         folder.entryList({QStringLiteral("*.") + kDefinitionFileExtension}, QDir::Files | QDir::Hidden | QDir::System,
                          QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
-        if (!Load_Definition_File(folder.filePath(name), Project_Network, 0, 0)) {
+        if (!DefinitionFileLoader().Load(folder.filePath(name), Project_Network, 0, 0)) {
             result = false;
             continue;
         }
@@ -43,6 +43,6 @@ bool Append_External_Definition_Cases(const QString& FileName)
         External_Init_Mode_Cases[External_Init_Mode_Total + k] = Custom_Init_Mode_Cases[k];
     External_Init_Mode_Total += i;
     ExtFlash_Version_Count += 1;
-    Store_Definition_File_Header(QDir(Program_Folder).filePath(FileName), ExtFlash_Version_Count);
+    DefinitionFileLoader().StoreHeader(QDir(Program_Folder).filePath(FileName), ExtFlash_Version_Count);
     return true;
 }

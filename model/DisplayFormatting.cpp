@@ -6,7 +6,7 @@
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DriveDllTable.h"
 
 #include <QVariant>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
-#include "pumpmodel/ParameterMirrorIndex.h"
+#include "DriveParametersReloaded.h"
 
 #include <QSet>
 
@@ -97,7 +97,7 @@ void TDriveRecordBackup::Restore()
     place = *record_;
     Parameter_Sort_Table[drive_] = *sortTable_;
     Bypass_Cube_Register = bypassCubeRegister_;
-    InvalidateParameterMirrorIndex(drive_);
+    Drive_Parameters_Reloaded(drive_);
     DetachDriveRecords(*record_);
     record_.reset();
     sortTable_.reset();

@@ -1,7 +1,7 @@
 #include "DriveRecords.h"
 
 #include "SetupOptions.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DriveDllTable.h"
 
 Drive_network Project_Network;
 int32_t Active_Drive_Record = 1;
@@ -34,7 +34,7 @@ void PRM_Rec::LinkScriptableFields(bool* flag)
 
 void ResetNetworkHeader()
 {
-    FreeDriveDll();
+    DriveDllLoader().Free();
     Project_Network.Number_of_Drives_On_Network = Active_Drive_Record > 1 ? Active_Drive_Record : 1;
     Project_Network.Saved_File_Name.clear();
     Project_Network.Project_Name.clear();

@@ -11,7 +11,7 @@
 #include "DriveRecords.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
-#include "script/ScriptTables.h"
+#include "ScriptTables.h"
 #include "uReg.h"
 
 #include <QString>

@@ -9,7 +9,7 @@
 #include "ProgramGlobals.h"
 #include "QuickSortRange.h"
 #include "SqlIdentifier.h"
-#include "drivedata/DefinitionFileLoader.h"
+#include "DefinitionFileTables.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 #include "UserConstantList.h"
 #include "WorkingTables.h"
 #include "platform/AnsiCodec.h"
-#include "script/ScriptEngineChanges.h"
+#include "ScriptChangeConfirmation.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -178,8 +178,8 @@ bool TDDB::restore_default_prm_record(int32_t Drive_Record)
         const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);
         if (v && v->boolExternalFileUsed) {
             if (IsParameterAssigned(d.Parameters, d.init_all_address_index)) {
-                frmScriptEngineChanges->NumberOfCalls = 912;
-                frmScriptEngineChanges->ConfirmScriptChanges(
+                ScriptChangeConfirmation().NumberOfCalls = 912;
+                ScriptChangeConfirmation().ConfirmScriptChanges(
                     Drive_Record, d, d.init_all_address_index,
                     d.Parameters[d.init_all_address_index]->Actual_Value.Value(),
                     TScriptEngineChangesSetting::scsProgressDialog, QString());

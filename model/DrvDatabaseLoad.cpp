@@ -11,9 +11,9 @@
 #include "ParameterLookup.h"
 #include "SetValue.h"
 #include "UserConstantList.h"
-#include "drivedata/DefinitionFileLoader.h"
-#include "pumpmodel/ParameterMirrorIndex.h"
-#include "script/ScriptEngineChanges.h"
+#include "DefinitionFileTables.h"
+#include "DriveParametersReloaded.h"
+#include "ScriptChangeConfirmation.h"
 
 using namespace drive_load;
 
@@ -94,7 +94,7 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
     // Whatever the outcome, the drive's parameters were replaced.
     struct MirrorReset {
         int32_t drive;
-        ~MirrorReset() { InvalidateParameterMirrorIndex(drive); }
+        ~MirrorReset() { Drive_Parameters_Reloaded(drive); }
     } mirrorReset{Drive_Record};
 
     const bool library = v->boolExternalDLLUsed;
@@ -111,8 +111,8 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
         buildParameterTree(Drive_Record);
         loadMonitors(Drive_Record);
         if (v->boolExternalFileUsed)
-            Load_Definition_File(v->strExternalFileName, Project_Network, 2, Drive_Record);
-        Apply_Custom_Definitions(Drive_Record);
+            DefinitionFileLoader().Load(v->strExternalFileName, Project_Network, 2, Drive_Record);
+        DefinitionFileLoader().Apply(Drive_Record);
         loadAlarms(Drive_Record);
 
         selectActiveChoices(Drive_Record);
@@ -127,13 +127,13 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
         status_->SetAbortEnabled(false);
         boolAbortRequested = false;
 
-        frmScriptEngineChanges->NumberOfCalls = static_cast<uint16_t>(s->NOC_InitModeScript_SB & 0xFFFF);
+        ScriptChangeConfirmation().NumberOfCalls = static_cast<uint16_t>(s->NOC_InitModeScript_SB & 0xFFFF);
         if (library) {
             finishLibraryDrive(Drive_Record);
         } else if (d.init_all_address_index > 0) {
             // The dependencies of the initialize-all parameter, without asking.
             scriptTableFailed_ = false;
-            frmScriptEngineChanges->ConfirmScriptChanges(
+            ScriptChangeConfirmation().ConfirmScriptChanges(
                 Drive_Record, d, d.init_all_address_index, d.Parameters[d.init_all_address_index]->Actual_Value.Value(),
                 TScriptEngineChangesSetting::scsProgressDialog, siLang1.text(QStringLiteral("IDS_10")));
             if (scriptTableFailed_)
@@ -168,11 +168,11 @@ void TDDB::applyDefinitionFile(int32_t Drive_Record)
 {
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
     const Inverter_Flash_Version_Rec* v = VersionOf(d);
-    Reset_Custom_Definition_Tables();
+    DefinitionFileLoader().ResetTables();
     if (!v || !v->boolExternalFileUsed)
         return;
-    if (Load_Definition_File(v->strExternalFileName, Project_Network, 0, Drive_Record))
-        Load_Definition_File(v->strExternalFileName, Project_Network, 1, Drive_Record);
+    if (DefinitionFileLoader().Load(v->strExternalFileName, Project_Network, 0, Drive_Record))
+        DefinitionFileLoader().Load(v->strExternalFileName, Project_Network, 1, Drive_Record);
     const int32_t n = std::min(d.Number_of_Parameters, kMaxParameters);
     for (int32_t i = 1; i <= n; ++i) {
         PRM_Rec& p = *d.Parameters[i];

@@ -11,7 +11,7 @@
 #include "ParameterVisibility.h"
 #include "SetValue.h"
 #include "SetupOptions.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DriveDllTable.h"
 
 #include <cmath>
 
@@ -141,10 +141,10 @@ void TDDB::loadLibraryParameters(int32_t Drive_Record)
     const int32_t language = v.loiDisplayLanguageID;
 
     setStatusText(siLang1.text(QStringLiteral("IDS_16")) + u' ' + s.display_name + QStringLiteral("..."));
-    if (!LoadDriveDll(s.SeriesName, v.flash_version)) {
-        DatabaseDiagnostic(QStringLiteral("drive %1: %2").arg(Drive_Record).arg(DriveDllLastError()));
-        if (!DriveDllLastRefusal().isEmpty())
-            ShowDatabaseNote(DriveDllLastRefusal());
+    if (!DriveDllLoader().Load(s.SeriesName, v.flash_version)) {
+        DatabaseDiagnostic(QStringLiteral("drive %1: %2").arg(Drive_Record).arg(DriveDllLoader().LastError()));
+        if (!DriveDllLoader().LastRefusal().isEmpty())
+            ShowDatabaseNote(DriveDllLoader().LastRefusal());
         else
             ShowDatabaseNote(QStringLiteral("File not found: ") + s.SeriesName + QStringLiteral(" version ") +
                              v.display_name +

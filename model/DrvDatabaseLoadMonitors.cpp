@@ -10,8 +10,8 @@
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
-#include "drivedata/DefinitionFileLoader.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DefinitionFileTables.h"
+#include "DriveDllTable.h"
 
 #include <cmath>
 

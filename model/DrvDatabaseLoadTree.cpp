@@ -5,8 +5,8 @@
 #include "DrvDatabaseLoad.h"
 
 #include "DrvDatabase.h"
-#include "drivedata/DefinitionFileLoader.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DefinitionFileTables.h"
+#include "DriveDllTable.h"
 
 #include <QHash>
 

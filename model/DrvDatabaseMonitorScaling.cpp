@@ -7,7 +7,7 @@
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DriveDllTable.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include "ParameterLookup.h"
 #include "SetValue.h"
 #include "UserConstantList.h"
-#include "drivedata/DriveDllBinding.h"
-#include "script/ScriptEngineChanges.h"
+#include "DriveDllTable.h"
+#include "ScriptChangeConfirmation.h"
 
 #include <vector>
 
@@ -29,9 +29,9 @@ bool TDDB::changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Arr
     }
     d.Parameters[P]->Actual_Value.SetValue(Value);
     d.*Current = Index;
-    frmScriptEngineChanges->NumberOfCalls = SeriesCalls > 0 ? static_cast<uint16_t>(SeriesCalls) : DefaultCalls;
+    ScriptChangeConfirmation().NumberOfCalls = SeriesCalls > 0 ? static_cast<uint16_t>(SeriesCalls) : DefaultCalls;
     scriptTableFailed_ = false;
-    const bool confirmed = frmScriptEngineChanges->ConfirmScriptChanges(
+    const bool confirmed = ScriptChangeConfirmation().ConfirmScriptChanges(
         Drive_Record, d, P, d.Parameters[P]->Actual_Value.Value(), TScriptEngineChangesSetting::scsProgressDialog,
         siLang1.text(TextKey));
     // Dependencies that missed a script table did not all follow.

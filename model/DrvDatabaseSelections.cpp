@@ -9,8 +9,8 @@
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
 #include "SqlIdentifier.h"
-#include "drivedata/DefinitionFileLoader.h"
-#include "drivedata/DriveDllBinding.h"
+#include "DefinitionFileTables.h"
+#include "DriveDllTable.h"
 
 #include <QVarLengthArray>
 
@@ -200,7 +200,7 @@ bool TDDB::Create_Parameter_Select_ListDB(int32_t, Drive_Prm_Array& Drive, int32
         return false;
     }
     // Only the definition file of the drive's own version changes its lists.
-    if (!boolInitialBuild && Custom_Definitions_Serve_Drive(Drive))
+    if (!boolInitialBuild && DefinitionFileLoader().ServeDrive(Drive))
         applySelectionLines(p, Mode, count);
     p.Selections.Total_Selections.SetValueByMode(Mode, count);
     return true;

@@ -4,7 +4,7 @@
 // working value (group 0). In these rows lValue is the register address of a
 // quick setup parameter.
 
-#include "script/ScriptTables.h"
+#include "ScriptTables.h"
 
 #include <cstdint>
 

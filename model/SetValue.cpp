@@ -7,8 +7,8 @@
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
 #include "UserConstantList.h"
-#include "drivedata/DriveDllBinding.h"
-#include "script/ScriptEngineChanges.h"
+#include "DriveDllTable.h"
+#include "ScriptChangeConfirmation.h"
 
 bool Last_Set_Value_Unchanged = true;
 int32_t Last_Set_Value = 0xFFFFFF;
@@ -184,7 +184,7 @@ int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t 
             call = call || P.Selections.SelectionEditType == 1;
         }
         if (call) {
-            if (frmScriptEngineChanges->ConfirmScriptChanges(Drive_Record, Drive, ParameterIndex, value, settings,
+            if (ScriptChangeConfirmation().ConfirmScriptChanges(Drive_Record, Drive, ParameterIndex, value, settings,
                                                              message)) {
                 P.Value_Modified_From_Default = P.Actual_Value.Value() != P.default_value.Value();
                 // An unmodified change never clears what an earlier one marked.

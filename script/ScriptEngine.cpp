@@ -18,8 +18,6 @@ using script_text::trimmed;
 
 namespace {
 
-TScriptTableSource* g_tableSource = nullptr;
-
 enum class Mode { Run, SkipToElse, SkipAll };
 
 enum class Field { Val, Min, Max, Def, UnitId, Disp, PreVal, SelectId, DispType, Rfl, Unknown };
@@ -699,7 +697,7 @@ bool parseTableReference(const QString& text, int32_t& key, int32_t& group, int3
 bool queryRows(int32_t key, int32_t setValue, int32_t group, LPSCRIPTGETDBINFO& rows)
 {
     rows.clear();
-    TScriptTableSource* source = g_tableSource;
+    TScriptTableSource* source = ScriptTableSource();
     if (!source)
         return true;
     try {
@@ -898,16 +896,6 @@ int32_t runLevel(QString& rest, Mode mode)
 }
 
 } // namespace
-
-void SetScriptTableSource(TScriptTableSource* source)
-{
-    g_tableSource = source;
-}
-
-TScriptTableSource* ScriptTableSource()
-{
-    return g_tableSource;
-}
 
 int32_t ExecuteScript(int32_t Drive_Record, int32_t, const Array_PRM& Parameters, uint16_t ParameterCount,
                       int32_t ParameterIndex, const TScriptProgressCallback& Progress)

@@ -5,7 +5,7 @@
 // fields of related parameters. One run at a time, on the GUI thread.
 
 #include "DriveRecords.h"
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 
 #include <QString>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "DisplayFormatting.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
-#include "drivedata/DriveDllBinding.h"
+#include "model/DriveDllTable.h"
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptEngineHooks.h"

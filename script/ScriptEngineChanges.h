@@ -7,19 +7,11 @@
 // kRelatedParametersQuestion); this class holds the logic and the rows.
 
 #include "DriveRecords.h"
+#include "ScriptChangeConfirmation.h"
 
-#include <QFlags>
 #include <QString>
 #include <cstdint>
 #include <vector>
-
-enum class TScriptEngineChangesSetting : uint8_t {
-    scsConfirmationDialog = 1, // show the dialog when something changed
-    scsProgressDialog = 2,     // show the progress in the status window
-    scsTrackChanges = 4,       // mark saved values as modified
-};
-Q_DECLARE_FLAGS(TScriptEngineChangesSettings, TScriptEngineChangesSetting)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TScriptEngineChangesSettings)
 
 inline const QString kRelatedParametersQuestion = QStringLiteral("related-parameters");
 // The dialog's answers (modal results).
@@ -37,16 +29,15 @@ struct TScriptChangeRow {
     int64_t PrmNum = 0;     // the parameter's index (hidden)
 };
 
-class TfrmScriptEngineChanges {
+// The confirmation the model asks through TScriptChangeConfirmation
+// (registered at start-up); NumberOfCalls comes from there.
+class TfrmScriptEngineChanges : public TScriptChangeConfirmation {
 public:
-    // Script starts the progress bar expects; callers set it before each call.
-    uint16_t NumberOfCalls = 0;
-
     // Stores NewValue (the old value becomes the previous value), works out
     // and, with scsConfirmationDialog, shows the consequences, then keeps or
     // rolls back everything. True when the change stands.
     bool ConfirmScriptChanges(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, int32_t NewValue,
-                              TScriptEngineChangesSettings Settings, QString message_info);
+                              TScriptEngineChangesSettings Settings, QString message_info) override;
     // Fills the rows and the change text; the number of rows.
     uint16_t CollectChanges(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t NewValue, int32_t ParameterIndex);
     // The progress callback of a script run.

@@ -21,7 +21,7 @@
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -14,7 +14,7 @@
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "files/forms/ReportPreview.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 

@@ -23,7 +23,7 @@
 #include "controls/AppStyle.h"
 #include "controls/InstrumentLook.h"
 #include "model/ProgramGlobals.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/PumpFixtureDrive.h"
 #include "simulators/Keypad.h"

@@ -1,6 +1,6 @@
 #include "WebUpdate.h"
 
-#include "UpdateInstallation.h"
+#include "files/UpdateInstallation.h"
 #include "platform/Folders.h"
 #include "platform/PackageSignature.h"
 

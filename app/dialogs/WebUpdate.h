@@ -1,6 +1,6 @@
 #pragma once
 // The transfer behind the update dialog. It reads the update information file
-// (app/dialogs/UpdateInformation.h) from the update server over HTTPS and
+// (files/UpdateInformation.h) from the update server over HTTPS and
 // takes it only when its signature verifies against the program's update key;
 // compares its version with the program's; downloads the files of an update
 // into a private temporary folder, each kept only with the size and SHA-256
@@ -13,7 +13,7 @@
 // Every transfer waits in an event loop and gives up when no data has arrived
 // for ReceiveTimeout ms.
 
-#include "UpdateInformation.h"
+#include "files/UpdateInformation.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 // Applying the drive selection to a drive record of the network.
 
-#include "DriveRoleChanges.h"
+#include "drivedata/DriveRoleChanges.h"
 #include "DriveSelectSerialSetup.h"
 #include "platform/Messages.h"
 #include "model/DrvDatabase.h"

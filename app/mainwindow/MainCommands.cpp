@@ -250,3 +250,13 @@ QIcon ProgramIcon(const QString& name)
     const QString path = Program_Folder + QStringLiteral("/icons/") + name + QStringLiteral(".svg");
     return QFileInfo::exists(path) ? controls::DeferredFileIcon(path) : QIcon();
 }
+
+QStringList ProjectCommandNames()
+{
+    QStringList names;
+    for (const MainCommandEntry& c : MainCommands())
+        if (c.rule == CommandRule::ProjectActive)
+            names << c.name;
+    names << QStringLiteral("bvtsSave") << QStringLiteral("bvtsSaveAs");
+    return names;
+}

@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct RibbonTabEntry {
@@ -73,6 +74,8 @@ const std::vector<RibbonGroupEntry>& MainRibbonGroups();
 const std::vector<MainCommandEntry>& MainCommands();
 // The command of a name; null when there is none.
 const MainCommandEntry* FindMainCommand(const QString& name);
+// The controls enabled exactly while a project is active (the table's rule).
+QStringList ProjectCommandNames();
 const std::vector<BackstageItemEntry>& MainBackstageItems();
 const std::vector<CommandPageEntry>& MainCommandPages();
 const std::vector<HotSpotEntry>& MainHotSpots();

@@ -1,6 +1,6 @@
 #include "Mainform1.h"
 
-#include "app/startup/CommandLineFile.h"
+#include "files/CommandLineFile.h"
 #include "BackstageAboutPage.h"
 #include "app/dialogs/PRMADV.h"
 #include "MainCommands.h"
@@ -8,7 +8,7 @@
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/SearchIt.h"
 #include "app/project/ProjectCommands.h"
-#include "RecentDocuments.h"
+#include "files/RecentDocuments.h"
 #include "platform/Messages.h"
 #include "StartPage.h"
 #include "app/startup/StartupSeams.h"

@@ -3,7 +3,7 @@
 // to the ribbon, backstage and status-bar controls.
 
 #include "Mainform1.h"
-#include "RecentDocuments.h"
+#include "files/RecentDocuments.h"
 #include "RecentDocumentsPane.h"
 #include "BackstageAboutPage.h"
 #include "app/project/BackupExportCommand.h"

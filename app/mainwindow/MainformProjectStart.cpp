@@ -2,7 +2,7 @@
 // automatic variants, the drive selection command, the application choice
 // with its presets and simulator window, and the application's table list.
 
-#include "app/project/ApplicationCodes.h"
+#include "pumpmodel/ApplicationCodes.h"
 #include "app/project/ApplicationPickers.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "Mainform1.h"

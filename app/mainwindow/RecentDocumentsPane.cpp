@@ -1,6 +1,6 @@
 #include "RecentDocumentsPane.h"
 
-#include "RecentDocuments.h"
+#include "files/RecentDocuments.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"

@@ -1,6 +1,6 @@
 #include "StartPage.h"
 
-#include "MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 #include "controls/Ribbon.h"
 #include "model/ProgramGlobals.h"
 

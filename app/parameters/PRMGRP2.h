@@ -6,7 +6,8 @@
 // dependency scripts changed, to the connected drive. The caller reads
 // Parameter_Saved and Parameter_Transmitted after the modal loop.
 
-#include "GroupEditorRules.h"
+#include "ParameterDriveWrite.h"
+#include "model/GroupEditorRules.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationStore.h"

@@ -1,6 +1,6 @@
 #include "ParameterGroupTree.h"
 
-#include "app/mainwindow/MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 
 #include <QStandardItemModel>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "OverviewGrid.h"
 #include "model/DriveRecords.h"
 #include "model/SpecialTreeNodes.h"
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ApplicationPickers.h"
 
-#include "ApplicationCodes.h"
+#include "pumpmodel/ApplicationCodes.h"
 #include "app/mainwindow/MainCommands.h"
 #include "model/ApplicationList.h"
 

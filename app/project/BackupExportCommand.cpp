@@ -1,7 +1,7 @@
 #include "BackupExportCommand.h"
 
 #include "app/dialogs/HVMessage.h"
-#include "app/mainwindow/MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 #include "ProjectCommands.h"
 #include "platform/RichTextRtf.h"
 

@@ -1,6 +1,6 @@
 #include "ProjectCommands.h"
 
-#include "app/mainwindow/MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 #include "files/CmpFile.h"
 #include "files/DriveConversion.h"
 #include "files/FileProject.h"

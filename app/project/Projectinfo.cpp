@@ -2,7 +2,7 @@
 
 #include "app/dialogs/InformationWindows.h"
 #include "files/FileProject.h"
-#include "files/TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationHandling.h"
 #include "platform/DialogPresenter.h"

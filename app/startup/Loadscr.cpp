@@ -1,6 +1,6 @@
 #include "Loadscr.h"
 
-#include "CommandLineFile.h"
+#include "files/CommandLineFile.h"
 #include "StartupSeams.h"
 #include "model/ProgramGlobals.h"
 
@@ -28,16 +28,6 @@ int32_t LoadingProgress::Step(int32_t Pos)
 QString LoadingProgress::StatusText(const QString& strStatus)
 {
     return strStatus.isEmpty() ? QStringLiteral("Loading application, please wait...") : strStatus;
-}
-
-void ReadStartupFileFromCommandLine(const QStringList& arguments)
-{
-    Startup_File_Exists = false;
-    if (arguments.size() < 2)
-        return;
-    Startup_File_Name = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
-    if (NamesExistingFile(Startup_File_Name))
-        Startup_File_Exists = true;
 }
 
 namespace {

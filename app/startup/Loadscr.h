@@ -50,7 +50,3 @@ extern TLOADING* LOADING;
 // Starts drawing the loading screen's picture on a worker thread, so that the
 // loading screen made later only takes it (made without this, it draws it).
 void DrawLoadingPictureAhead();
-
-// Reads the project file of the command line into Startup_File_Name and
-// Startup_File_Exists (the loading screen's creation does this).
-void ReadStartupFileFromCommandLine(const QStringList& arguments);

@@ -7,7 +7,7 @@
 // mails the monitor report. The logic lives in comm/MonitorPanelLogic.h; the
 // window shows what it reads, one meter per tick of its monitor timer.
 
-#include "app/mainwindow/MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 #include "comm/MeterSettings.h"
 #include "comm/MonitorPanelLogic.h"
 #include "comm/MonitorReport.h"

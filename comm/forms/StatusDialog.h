@@ -2,7 +2,7 @@
 // The modeless "Data Transfer" progress window with its Abort button. The
 // state and its rules live in TStatusDlgState; the window only shows them.
 
-#include "comm/TransferProgress.h"
+#include "files/TransferProgress.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

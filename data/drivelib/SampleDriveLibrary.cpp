@@ -20,7 +20,7 @@
 
 #define TVSIM_DRIVELIB_IMPLEMENTATION
 #include "SampleDriveData.h"
-#include "drivedata/DriveDllInterface.h"
+#include "model/DriveDllInterface.h"
 
 #include <climits>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 
 #include <QAction>

@@ -6,7 +6,6 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
-#include "app/project/ApplicationCodes.h"
 #include "files/ReportEngine.h"
 #include "files/ReportMarkup.h"
 #include "files/forms/ReportPreview.h"
@@ -14,6 +13,7 @@
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/ApplicationCodes.h"
 
 #include <QComboBox>
 #include <QLabel>

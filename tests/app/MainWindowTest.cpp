@@ -5,7 +5,7 @@
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/CommSetup.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 

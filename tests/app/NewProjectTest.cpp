@@ -4,7 +4,6 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
-#include "app/project/ApplicationCodes.h"
 #include "app/project/Projectinfo.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
@@ -16,6 +15,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/ApplicationCodes.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "simulators/SimulatorWindows.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>

@@ -9,7 +9,7 @@
 #include "app/drivelink/ProgramDriveLink.h"
 #include "app/mainwindow/Mainform1.h"
 #include "comm/DriveLink.h"
-#include "comm/TransferProgress.h"
+#include "files/TransferProgress.h"
 
 #include <memory>
 #include <ostream>

@@ -13,7 +13,7 @@
 #include "app/project/Projectinfo.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 

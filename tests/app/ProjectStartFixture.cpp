@@ -14,7 +14,7 @@
 #include "model/DriveDatabaseBuilder.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
 #include "script/ScriptEngineChanges.h"

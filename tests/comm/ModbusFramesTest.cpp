@@ -1,7 +1,7 @@
 // Frames byte for byte, CRC vectors, and the reply checks on hand-made replies.
 
 #include "comm/ModbusFrames.h"
-#include "comm/ModbusCrc.h"
+#include "files/ModbusCrc.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "comm/ReadWriteStatus.h"
 #include "comm/SerialPortNames.h"
 #include "comm/TransferCalls.h"
-#include "comm/TransferProgress.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveRecords.h"

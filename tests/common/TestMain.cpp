@@ -3,7 +3,7 @@
 // own, and the program's start-up state.
 
 #include "TestSupport.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/LinkOpener.h"
 
 #include <QDir>

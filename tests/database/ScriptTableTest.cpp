@@ -3,7 +3,7 @@
 #include "DriveLoadFixture.h"
 
 #include "platform/ModalSeam.h"
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 
 using namespace load_test;
 

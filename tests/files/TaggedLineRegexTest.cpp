@@ -1,4 +1,4 @@
-#include "files/TaggedLineRegex.h"
+#include "drivedata/TaggedLineRegex.h"
 
 #include <gtest/gtest.h>
 

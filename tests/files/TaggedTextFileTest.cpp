@@ -1,6 +1,6 @@
 #include "ProjectFileTestSupport.h"
 
-#include "files/TaggedTextFile.h"
+#include "drivedata/TaggedTextFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineHooks.h"
-#include "script/ScriptTables.h"
+#include "model/ScriptTables.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "controls/Pipe.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
-#include "model/UnitInitialization.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "simulators/SimulatorWindows.h"
 #include "simulators/TransducerPicture.h"

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 #include "files/ProjectFileReader.h"
-#include "files/TaggedLineRegex.h"
+#include "drivedata/TaggedLineRegex.h"
 #include "platform/AnsiCodec.h"
 
 namespace fuzz

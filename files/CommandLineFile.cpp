@@ -1,5 +1,7 @@
 #include "CommandLineFile.h"
 
+#include "model/ProgramGlobals.h"
+
 #include <QFileInfo>
 
 QString ProjectFileFromCommandLine(const QString& commandLine, const QStringList& arguments,
@@ -32,4 +34,14 @@ bool NamesRegularFile(const QString& path)
         return false;
     const QFileInfo info(path);
     return info.exists() && info.isFile();
+}
+
+void ReadStartupFileFromCommandLine(const QStringList& arguments)
+{
+    Startup_File_Exists = false;
+    if (arguments.size() < 2)
+        return;
+    Startup_File_Name = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
+    if (NamesExistingFile(Startup_File_Name))
+        Startup_File_Exists = true;
 }

@@ -4,8 +4,8 @@
 // a time of day, which parameters a drive write sends, and the copy of a
 // drive's parameter records that a failed write puts back.
 
-#include "ParameterDriveWrite.h"
-#include "model/DriveRecords.h"
+#include "DriveRecords.h"
+#include "ParameterWriteList.h"
 
 #include <QChar>
 #include <QString>

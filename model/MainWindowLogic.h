@@ -116,7 +116,6 @@ QString ConvertedProjectFileName(const QString& SavedFileName, const QString& Se
 bool ProgramCanWork(bool dataBaseOpen, int32_t libraryCount);
 
 // The command sets switched as a whole, by control name.
-QStringList ProjectCommandNames();             // enabled exactly while a project is active (the table's rule)
 QStringList MenuFunctionControlNames();        // switched by enable_menu_functions
 QStringList NoDatabaseDisabledControlNames();  // disabled when no database is open
 QStringList NoDatabaseHiddenTabNames();        // ribbon tabs hidden then

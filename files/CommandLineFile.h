@@ -24,3 +24,7 @@ QString WholeCommandLine(const QStringList& arguments);
 bool NamesExistingFile(const QString& path);
 // An existing regular file (symbolic links followed): what may be opened as a project.
 bool NamesRegularFile(const QString& path);
+
+// Reads the project file of the command line into Startup_File_Name and
+// Startup_File_Exists (the loading screen's creation does this).
+void ReadStartupFileFromCommandLine(const QStringList& arguments);

@@ -1,4 +1,4 @@
-#include "app/mainwindow/MainWindowLogic.h"
+#include "model/MainWindowLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
-#include "app/startup/CommandLineFile.h"
-#include "app/startup/Loadscr.h"
+#include "files/CommandLineFile.h"
 #include "model/ProgramGlobals.h"
 
 #include <QDir>

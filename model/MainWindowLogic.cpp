@@ -1,6 +1,5 @@
 #include "MainWindowLogic.h"
 
-#include "MainCommands.h"
 
 #include "model/SharedHelpers.h"
 
@@ -151,16 +150,6 @@ const QStringList& hotSpotNames()
     return names;
 }
 } // namespace
-
-QStringList ProjectCommandNames()
-{
-    QStringList names;
-    for (const MainCommandEntry& c : MainCommands())
-        if (c.rule == CommandRule::ProjectActive)
-            names << c.name;
-    names << QStringLiteral("bvtsSave") << QStringLiteral("bvtsSaveAs");
-    return names;
-}
 
 QStringList MenuFunctionControlNames()
 {

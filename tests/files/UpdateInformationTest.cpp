@@ -1,4 +1,4 @@
-#include "app/dialogs/UpdateInformation.h"
+#include "files/UpdateInformation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,113 @@
+// The recent projects and folders: their order, bound and pins, and the INI
+// file they are kept in between runs.
+
+#include "files/RecentDocuments.h"
+#include "ProjectFileTestSupport.h"
+#include "RecentDocumentsTestSupport.h"
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+using namespace recent_documents_test;
+
+namespace
+{
+
+TEST(RecentDocuments, TheNewestEntryIsOnTopAndACaseVariantIsTheSameEntry)
+{
+    TRecentDocumentsController c;
+    c.Add("/plant/North.KTVSIMProj");
+    c.Add("/plant/South.KTVSIMProj");
+    c.Add("/other/East.KTVSIMProj");
+    c.FRecentDocuments.SetPinned(1, true);
+    c.Add("/PLANT/south.ktvsimproj");
+    EXPECT_EQ(hints(c.FRecentDocuments),
+              (QStringList{"/plant/South.KTVSIMProj", "/other/East.KTVSIMProj", "/plant/North.KTVSIMProj"}));
+    const TRecentDocumentItem& top = c.FRecentDocuments.Item(0);
+    EXPECT_EQ(top.Caption, "South.KTVSIMProj");
+    EXPECT_EQ(top.Description, "plant \u00BB South.KTVSIMProj");
+    EXPECT_EQ(top.ImageIndex, 0);
+    EXPECT_TRUE(top.Pinned);
+    // The folder of a project already listed moves up instead of being added again.
+    EXPECT_EQ(hints(c.FRecentPaths), (QStringList{"/plant", "/other"}));
+    EXPECT_EQ(c.FRecentPaths.Item(0).ImageIndex, 1);
+    c.Add("/Pump.KTVSIMProj");
+    EXPECT_EQ(c.FRecentPaths.Item(0).Hint, "/");
+}
+
+TEST(RecentDocuments, AFullListDropsItsOldestUnpinnedEntry)
+{
+    TRecentDocumentsController c;
+    for (int i = 0; i < 30; ++i)
+        c.AddItem(c.FRecentDocuments, QString("/p/%1.KTVSIMProj").arg(i));
+    c.FRecentDocuments.SetPinned(29, true); // the oldest, "/p/0"
+    c.AddItem(c.FRecentDocuments, "/p/30.KTVSIMProj");
+    ASSERT_EQ(c.FRecentDocuments.Count(), 30);
+    EXPECT_EQ(c.FRecentDocuments.Item(0).Hint, "/p/30.KTVSIMProj");
+    EXPECT_EQ(c.FRecentDocuments.Item(29).Hint, "/p/0.KTVSIMProj");
+    EXPECT_EQ(c.FindItem(c.FRecentDocuments, "/p/1.KTVSIMProj"), -1);
+    // All pinned: the last entry goes, never the new one.
+    for (int i = 0; i < 30; ++i)
+        c.FRecentDocuments.SetPinned(i, true);
+    c.AddItem(c.FRecentDocuments, "/p/31.KTVSIMProj");
+    EXPECT_EQ(c.FRecentDocuments.Count(), 30);
+    EXPECT_EQ(c.FRecentDocuments.Item(0).Hint, "/p/31.KTVSIMProj");
+    EXPECT_EQ(c.FindItem(c.FRecentDocuments, "/p/0.KTVSIMProj"), -1);
+}
+
+TEST(RecentDocuments, TheListsAreWrittenToTheIniFileAndReadBackWithoutEntriesThatHaveGone)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString gone = touch(folder + "/plant/Gone.KTVSIMProj");
+    const QString south = touch(folder + "/other/South.KTVSIMProj");
+    const QString ini = folder + "/KCMTVPAPP_RecentDocuments.ini";
+    {
+        TRecentDocumentsController c;
+        c.Add(south);
+        c.Add(gone);
+        c.Add(north);
+        c.FRecentDocuments.SetPinned(0, true);
+        c.FRecentDocuments.SetPinned(1, true);
+        ASSERT_TRUE(c.SaveToIniFile(ini));
+    }
+    EXPECT_EQ(QString::fromUtf8(fileBytes(ini)), "[RecentDocuments]\r\nCount=3\r\n0=" + north +
+                                                     "\r\n0Pinned=1\r\n1=" + gone + "\r\n1Pinned=1\r\n2=" + south +
+                                                     "\r\n2Pinned=0\r\n[RecentPaths]\r\nCount=2\r\n0=" + folder +
+                                                     "/plant\r\n0Pinned=0\r\n1=" + folder + "/other\r\n1Pinned=0\r\n");
+
+    QFile::remove(gone);
+    QDir(folder + "/other").removeRecursively();
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    EXPECT_EQ(hints(c.FRecentDocuments), QStringList{north});
+    EXPECT_TRUE(c.FRecentDocuments.Item(0).Pinned);
+    EXPECT_EQ(hints(c.FRecentPaths), QStringList{folder + "/plant"});
+    c.LoadFromIniFile(folder + "/missing.ini");
+    EXPECT_EQ(c.FRecentDocuments.Count(), 0);
+}
+
+TEST(RecentDocuments, AStoredListLoadsInItsOrderWithItsPins)
+{
+    const QString folder = freshFolder();
+    const QString a = touch(folder + "/a.KTVSIMProj");
+    const QString c2 = touch(folder + "/c.KTVSIMProj");
+    const QString ini = folder + "/recent.ini";
+    writeLines(ini, {"[RecentDocuments]", "Count=3", "0=" + a, "0Pinned=0", "1=" + folder + "/b.KTVSIMProj",
+                     "1Pinned=1", "2=" + c2, "2Pinned=1"});
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{a, c2}));
+    EXPECT_FALSE(c.FRecentDocuments.Item(0).Pinned);
+    EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
+}
+
+TEST(RecentDocuments, TheFileLivesBesideTheSettings)
+{
+    EXPECT_EQ(RecentDocumentsFileName(), QFileInfo(QString::fromLocal8Bit(qgetenv("TVSIM_SETTINGS"))).absolutePath() +
+                                             "/KCMTVPAPP_RecentDocuments.ini");
+}
+
+} // namespace
