@@ -24,9 +24,9 @@
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
-#include "model/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,8 +217,8 @@ struct Program {
                                         QStringLiteral("bench"), 0, false);
             } else if (byte(7) == 0x74) {
                 uint32_t value = 0;
-                const uint32_t address = uint32_t(byte(8)) << 24 | uint32_t(byte(9)) << 16 | uint32_t(byte(10)) << 8 |
-                                         byte(11);
+                const uint32_t address =
+                    uint32_t(byte(8)) << 24 | uint32_t(byte(9)) << 16 | uint32_t(byte(10)) << 8 | byte(11);
                 link.Read_Ram_Data(s, address + s.Address_Offset, value, QStringLiteral("bench"), 0, false);
             }
         }

@@ -24,10 +24,10 @@
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "model/UnitInitialization.h"
 #include "model/forms/DDBStatusWindow.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "script/forms/ScriptEngineUnit.h"
 
 #include <QApplication>

@@ -30,21 +30,26 @@ TEST(LoadingScreen, BarsStepJumpAndFill)
     EXPECT_EQ(screen.cxLoadBar->value(), screen.cxLoadBar->maximum());
 }
 
-// The same picture: text edges may be smoothed a shade differently on
-// another thread, or once the GUI thread has drawn other text.
+// The same picture: text edges may be smoothed differently on another thread,
+// or once the GUI thread has drawn other text (the glyph caches differ), so a
+// few edge pixels may differ; a wrong or missing picture differs nearly everywhere.
 ::testing::AssertionResult SamePicture(const QImage& a, const QImage& b)
 {
     constexpr int kShade = 8;
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << "sizes differ";
+    qsizetype differing = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
             if (std::abs(qRed(p) - qRed(q)) > kShade || std::abs(qGreen(p) - qGreen(q)) > kShade ||
                 std::abs(qBlue(p) - qBlue(q)) > kShade)
-                return ::testing::AssertionFailure() << "differ at " << x << ',' << y;
+                ++differing;
         }
+    const qsizetype allowed = qsizetype(a.width()) * a.height() / 100;
+    if (differing > allowed)
+        return ::testing::AssertionFailure() << differing << " pixels differ, at most " << allowed << " may";
     return ::testing::AssertionSuccess();
 }
 

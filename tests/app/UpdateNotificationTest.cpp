@@ -11,8 +11,8 @@
 #include "app/dialogs/Setup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "model/SetupOptions.h"
-#include "model/UnitInitialization.h"
 #include "model/uReg.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QAction>
 #include <QCheckBox>
