@@ -2,12 +2,16 @@
 
 #include "model/CommSetup.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
+
+constexpr qint64 kSerialPortListLifetimeMs = 1000;
 
 QHash<int32_t, QString>& assigned()
 {
@@ -27,11 +31,20 @@ QStringList systemPorts()
 
 QList<SerialPortChoice> SerialPortChoices()
 {
-    QList<SerialPortChoice> choices;
+    // Listing the ports walks the system's device tree (some milliseconds);
+    // a connect asks several times, so a list younger than a second serves.
+    static std::mutex guard;
+    static QList<SerialPortChoice> choices;
+    static QElapsedTimer age;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (age.isValid() && age.elapsed() < kSerialPortListLifetimeMs)
+        return choices;
+    choices.clear();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         choices.append({info.systemLocation(), info.description()});
     std::sort(choices.begin(), choices.end(),
               [](const SerialPortChoice& a, const SerialPortChoice& b) { return a.device < b.device; });
+    age.start();
     return choices;
 }
 

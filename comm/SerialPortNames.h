@@ -17,7 +17,7 @@ struct SerialPortChoice {
     QString device;
     QString description;
 };
-// The system's serial devices, sorted by device path.
+// The system's serial devices, sorted by device path, as listed at most a second ago.
 QList<SerialPortChoice> SerialPortChoices();
 
 // The device of a port index: one set with SetSerialPortDevice, else the
