@@ -117,7 +117,7 @@ protected:
     {
         SetSerialPortDevice(0, device);
         link->SER1->click();
-        link->Setup.Fields.comport = 0;
+        link->Setup.Fields.comportDevice = device;
         link->Setup.Fields.baudrate = 3;
         link->showState();
     }
