@@ -481,24 +481,41 @@ void TCommSetupDialog::btnTestClick()
     link_.Enable_Setup_Buttons();
 }
 
-void TCommSetupDialog::btnEthernetConfiguratorClick()
+std::vector<int32_t> TCommSetupDialog::btnEthernetConfiguratorClick()
 {
     if (!View.showNetworkConfigurator)
-        return;
+        return {};
     const NetworkConfiguratorResult r = View.showNetworkConfigurator();
     if (!r.boolIPTransfer)
-        return;
+        return {};
     // A station is reached at its card's Modbus port, not at the port it had before.
     const QString port = QString::number(r.modbusPort);
     if (!r.AllDevicesSelected) {
         Fields.ipPort[0] = port;
         SetIPAddress(r.strIPSelected, QString(), 0);
-        return;
+        return {0};
     }
+    std::vector<int32_t> entries;
     const int32_t n = std::min<int32_t>(static_cast<int32_t>(r.devices.size()), 8);
     for (int32_t i = 1; i <= n; ++i) {
         Fields.ipPort[i] = port;
         SetIPAddress(r.devices[i - 1].first, r.devices[i - 1].second, i);
+        entries.push_back(i);
+    }
+    return entries;
+}
+
+void TCommSetupDialog::save_ip_entries_drive_record(int32_t Drive_Record, const std::vector<int32_t>& Entries) const
+{
+    if (Drive_Record < 1 || Drive_Record > kMaxDrives || Drive_Record > Project_Network.Number_of_Drives_On_Network)
+        return;
+    comm_setup_record& s = DriveRecord(Drive_Record).Comm_setup;
+    for (const int32_t i : Entries) {
+        if (i < 0 || i > 8)
+            continue;
+        s.IP_Address[i] = Fields.ipAddress[i];
+        s.IP_Port[i] = Fields.ipPort[i];
+        s.User_Named_IP_Address[i] = Fields.stationName[i];
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class TDriveLink;
 class TDriveSelectionSide;
@@ -97,7 +98,11 @@ public:
     void btnOkClick();
     void btnTestClick();
     void btnHelpClick();
-    void btnEthernetConfiguratorClick();
+    // The Network Configurator hand-over; the entries it filled (0 the direct
+    // IP, 1..8 the stations), none when nothing was handed over.
+    std::vector<int32_t> btnEthernetConfiguratorClick();
+    // Copies those entries' address, port and name into a drive's record.
+    void save_ip_entries_drive_record(int32_t Drive_Record, const std::vector<int32_t>& Entries) const;
 
     // A field check when the field is entered or left: the field gets the
     // checked text, a range warning is shown with a beep.

@@ -151,7 +151,7 @@ public:
     void load_settings_drive_record(int32_t Drive_Record) { Setup.load_settings_drive_record(Drive_Record); }
     void save_settings_drive_record(int32_t Drive_Record);
     bool Save_Serial_Setup() { return Setup.Save_Serial_Setup(); }
-    void btnEthernetConfiguratorClick() { Setup.btnEthernetConfiguratorClick(); }
+    std::vector<int32_t> btnEthernetConfiguratorClick() { return Setup.btnEthernetConfiguratorClick(); }
     bool ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW);
     bool ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STATUS_WINDOW);
     void SetZendraComport(int32_t Mode);

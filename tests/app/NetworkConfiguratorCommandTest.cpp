@@ -151,4 +151,40 @@ TEST_F(NetworkConfiguratorCommand, AScanGoesWhereTheSettingsSayNowAndStationsGet
     EXPECT_EQ(link->Setup.Fields.ipPort[1], QStringLiteral("502")); // stored with the link's settings
 }
 
+// With a project open, Drive Selection shows the project drive's own link
+// settings: the addresses handed over from the STARTUP tab reach them too.
+TEST_F(NetworkConfiguratorCommand, DriveSelectionOfTheOpenProjectShowsTheHandedOverStations)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    EmulatedOptionCard card;
+    card.ip = QStringLiteral("192.168.1.31");
+    ASSERT_NO_FATAL_FAILURE(startCards({card}));
+    scanAt(port);
+    const QString directBefore = DriveRecord(1).Comm_setup.IP_Address[0];
+
+    WhenModalShows transferAll([](QWidget* w) {
+        auto* form = qobject_cast<TETHForm*>(w);
+        ASSERT_NE(form, nullptr);
+        waitForCards(*form, 1);
+        QTest::mouseClick(form->btnSelectIP, Qt::LeftButton);
+    });
+    window->refreshCommandStates();
+    window->command(QStringLiteral("dxBarButtonNetworkConfig"))->trigger();
+
+    QString shownAddress, shownPort, shownName, shownDirect;
+    WhenModalShows look([&](QWidget* w) {
+        const CommSetupFields& f = link->Setup.Fields;
+        shownAddress = f.ipAddress[1];
+        shownPort = f.ipPort[1];
+        shownName = f.stationName[1];
+        shownDirect = f.ipAddress[0];
+        w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    window->command(QStringLiteral("DriveSelectionButton"))->trigger();
+    EXPECT_EQ(shownAddress, QStringLiteral("192.168.1.31"));
+    EXPECT_EQ(shownPort, QStringLiteral("502"));
+    EXPECT_EQ(shownName, QStringLiteral("TVM4A0018"));
+    EXPECT_EQ(shownDirect, directBefore); // not handed over: the drive's own
+}
+
 } // namespace
