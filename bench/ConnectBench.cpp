@@ -19,6 +19,7 @@
 #include "comm/DriveLink.h"
 #include "comm/forms/CommSetupPage.h"
 #include "files/FileProject.h"
+#include "helpers/BenchProgram.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
@@ -293,16 +294,8 @@ BENCHMARK(BM_ConnectOverRequestsAndOpening)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
-        qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_BENCH_PROGRAM_FOLDER);
-    QApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
-    quiet.setDefaultAnswer(mrOk);
+    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
+    program.answers().setDefaultAnswer(mrOk);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "SocatPair.h"
+#include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
 
 #include "app/dialogs/Setup.h"
@@ -289,15 +290,7 @@ BENCHMARK(BM_WriteToCopyUnitOverWireTime)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
-        qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_BENCH_PROGRAM_FOLDER);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
     if (!emu::SocatPair::available())
         throw std::runtime_error("socat is not installed");
     benchmark::Initialize(&argc, argv);

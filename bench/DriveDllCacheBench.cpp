@@ -6,10 +6,11 @@
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
 #include "drivedata/DriveDllRead.h"
+#include "helpers/BenchProgram.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,13 +129,7 @@ BENCHMARK(BM_CachedOverNone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the drive database object has a status window
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram program(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,13 +3,14 @@
 // the same rows with bare sqlite3 calls. Goal: the load costs at most 1.3
 // times the reading.
 
+#include "helpers/BenchProgram.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveDatabaseBuilder.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "model/SqlConnection.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -245,13 +246,7 @@ BENCHMARK(BM_LoadOverRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the drive database object has a status window
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram program(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

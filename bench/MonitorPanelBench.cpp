@@ -12,13 +12,14 @@
 #include "comm/DriveLink.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
+#include "helpers/BenchProgram.h"
 #include "model/CatalogueLookups.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -221,15 +222,7 @@ BENCHMARK(BM_MonitorPanelDemoRound)->UseManualTime()->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
-        qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_BENCH_PROGRAM_FOLDER);
-    QApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,10 +6,11 @@
 // side includes its table view (offscreen, shown) taking every change.
 
 #include "../tests/app/FixtureDrive.h"
+#include "helpers/BenchProgram.h"
 
 #include "app/parameters/ParameterOverview.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -188,13 +189,7 @@ BENCHMARK(BM_GroupSwitchOverPlainRows)->UseManualTime()->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram program(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

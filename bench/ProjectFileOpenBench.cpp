@@ -5,11 +5,12 @@
 // line), not the drive database's.
 
 #include "../tests/files/ProjectFileFixture.h"
+#include "helpers/BenchProgram.h"
 
-#include "files/FileProject.h"
 #include "drivedata/TaggedTextFile.h"
-#include "pumpmodel/UnitInitialization.h"
+#include "files/FileProject.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,11 +143,7 @@ BENCHMARK(BM_OpenOverRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram<QCoreApplication> program(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

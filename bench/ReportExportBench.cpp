@@ -4,13 +4,14 @@
 // the document layout.
 
 #include "../tests/app/FixtureDrive.h"
+#include "helpers/BenchProgram.h"
 
 #include "files/ParameterReport.h"
 #include "files/PrintOverview.h"
 #include "files/ReportExport.h"
 #include "model/ProgramGlobals.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -120,15 +121,7 @@ BENCHMARK(BM_ReportPdfOverDocumentLayout)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
-        qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_BENCH_PROGRAM_FOLDER);
-    QApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,15 +10,16 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "SocatPair.h"
-#include "helpers/PacedSerialPeer.h"
 #include "comm/DriveLink.h"
 #include "comm/SerialPortNames.h"
+#include "helpers/BenchProgram.h"
+#include "helpers/PacedSerialPeer.h"
 #include "model/CommSetup.h"
 #include "model/DatabasePassword.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,13 +113,7 @@ BENCHMARK(BM_RtuReadAllOverWireTime)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TVSIM_SETTINGS", (settings.path() + "/settings.ini").toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("TVSIM_PROGRAM_FOLDER"))
-        qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_BENCH_PROGRAM_FOLDER);
-    QCoreApplication app(argc, argv);
-    InitializeProgramUnits();
-    modal::ScriptedAnswers quiet; // no message ever waits for a click
+    BenchProgram<QCoreApplication> program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
     if (!emu::SocatPair::available())
         throw std::runtime_error("socat is not installed");
     benchmark::Initialize(&argc, argv);
