@@ -3,15 +3,15 @@
 // and colours, the live monitor rows and the way into the parameter editor.
 // The rows themselves are built by TParameterOverview and TMonitorOverview.
 
-#include "app/dialogs/HVMessage.h"
 #include "Mainform1.h"
-#include "platform/Messages.h"
+#include "app/dialogs/HVMessage.h"
+#include "app/mainwindow/ReportPanel.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
-#include "app/mainwindow/ReportPanel.h"
 #include "model/Catalogue.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
+#include "platform/Messages.h"
 #include "script/ScriptEngineHooks.h"
 
 #include <QAction>
@@ -34,6 +34,9 @@ int32_t Overview_Selected_Parameter = 0;
 
 namespace
 {
+
+const QString kNoQuickSetupNote =
+    QStringLiteral("No pump quick setup parameters are known for this drive and its application.");
 
 // One level pair of the grid: the master caption and row above the detail rows.
 QWidget* makeLevel(QWidget* parent, const QString& caption, QLabel*& master, QTableView*& view, const QString& viewName,
@@ -384,6 +387,11 @@ void TMainform1::ParameterGroupTreeChange()
             Update_Parameter_Table(state, d, M::QuickSetup_Overview_App, Refresh_Overview);
             Update_Monitor_Table(state, d, OVERVIEW_SELECTED, Refresh_Overview, true);
             Refresh_Overview = false;
+            // An empty view says why instead of looking broken.
+            if (lblSearchResult && parameterOverview_->Shown().rowCount() == 0) {
+                lblSearchResult->setText(kNoQuickSetupNote);
+                lblSearchResult->show();
+            }
         } else {
             OVERVIEW_SELECTED = Overview_Type::Standard_Parameter_Overview;
             setOverviewEmailSubject(siLang1[QStringLiteral("IDS_162")], parameters);

@@ -153,6 +153,18 @@ TEST_F(LibraryProject, TheSearchFindsTheParametersAndSaysWhenItFindsNone)
     EXPECT_FALSE(searchResult()->isVisible());
 }
 
+TEST_F(LibraryProject, AnEmptyPumpQuickSetupSaysWhyAndTheNextGroupDropsTheNote)
+{
+    startTvpProject();
+    ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Pump Quick Setup")));
+    EXPECT_TRUE(shownParameters(*window).isEmpty());
+    ASSERT_TRUE(searchResult()->isVisible());
+    EXPECT_TRUE(searchResult()->text().contains(QStringLiteral("quick setup")));
+
+    ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("P1 ")));
+    EXPECT_FALSE(searchResult()->isVisible());
+}
+
 TEST_F(LibraryProject, TheReportPreviewHoldsTheParametersOfTheView)
 {
     startTvpProject();
