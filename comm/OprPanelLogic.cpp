@@ -55,9 +55,10 @@ bool sameDrive(const comm_setup_record& a, const comm_setup_record& b)
         return s.IP_Selection >= 0 && s.IP_Selection <= 8 ? list[s.IP_Selection] : QString();
     };
     return a.protocol == b.protocol && a.Serial_Medium == b.Serial_Medium && a.Comport == b.Comport &&
-           a.Serial_Address == b.Serial_Address && a.Serial_Address2 == b.Serial_Address2 &&
-           a.Address_Offset == b.Address_Offset && a.IP_Selection == b.IP_Selection &&
-           station(a, a.IP_Address) == station(b, b.IP_Address) && station(a, a.IP_Port) == station(b, b.IP_Port);
+           a.Comport_Device == b.Comport_Device && a.Serial_Address == b.Serial_Address &&
+           a.Serial_Address2 == b.Serial_Address2 && a.Address_Offset == b.Address_Offset &&
+           a.IP_Selection == b.IP_Selection && station(a, a.IP_Address) == station(b, b.IP_Address) &&
+           station(a, a.IP_Port) == station(b, b.IP_Port);
 }
 
 } // namespace
