@@ -8,8 +8,6 @@
 // The program is started as its main() starts it, with the test drive in a
 // thread of its own.
 
-#include "DrivePersona.h"
-#include "EmulatorTransports.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/startup/DeferredStartupForms.h"
@@ -20,7 +18,7 @@
 #include "comm/forms/CommSetupPage.h"
 #include "files/FileProject.h"
 #include "helpers/BenchProgram.h"
-#include "model/DatabasePassword.h"
+#include "helpers/TestDriveThread.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
@@ -37,11 +35,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <future>
 #include <mutex>
 
 namespace
@@ -54,45 +50,22 @@ double secondsSince(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The test drive in a thread of its own; it notes the request frames it is sent.
-class DriveThread
+// The request frames the test drive is sent, noted in its thread.
+class FrameLog
 {
 public:
-    explicit DriveThread(const emu::Persona& persona)
+    void note(const QByteArray& frame)
     {
-        std::promise<quint16> listening;
-        thread_.reset(QThread::create([this, &persona, &listening] {
-            emu::DriveEmulator drive;
-            emu::ApplyPersona(persona, drive);
-            emu::TcpEmulatorServer server(drive);
-            server.onRequest = [this](const QByteArray& frame) {
-                const std::lock_guard lock(mutex_);
-                frames_.push_back(frame);
-            };
-            listening.set_value(server.listen() ? server.port() : 0);
-            QEventLoop loop;
-            stop_ = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
-            loop.exec();
-        }));
-        thread_->start();
-        port = listening.get_future().get();
+        const std::lock_guard lock(mutex_);
+        frames_.push_back(frame);
     }
-    ~DriveThread()
-    {
-        if (stop_)
-            stop_();
-        thread_->wait();
-    }
-    std::vector<QByteArray> takeFrames()
+    std::vector<QByteArray> take()
     {
         const std::lock_guard lock(mutex_);
         return std::exchange(frames_, {});
     }
-    quint16 port = 0;
 
 private:
-    std::unique_ptr<QThread> thread_;
-    std::function<void()> stop_;
     std::mutex mutex_;
     std::vector<QByteArray> frames_;
 };
@@ -146,13 +119,9 @@ struct Program {
         Mainform1->show();
         QCoreApplication::processEvents();
 
-        emu::PersonaDescription d;
-        d.series = QStringLiteral("TVM");
-        QString error;
-        if (!emu::LoadPersona(QDir(Program_Folder).filePath(kDefaultDatabaseFileName),
-                              QByteArray(kDefaultDatabasePassword), d, persona, error))
-            throw std::runtime_error(error.toStdString());
-        drive = std::make_unique<DriveThread>(persona);
+        persona = ShippedPersona(SeriesDescription(QStringLiteral("TVM")));
+        drive = std::make_unique<TestDriveThread>(persona, nullptr,
+                                                  [this](const QByteArray& frame) { sentFrames.note(frame); });
         projectFile = folder.filePath(QStringLiteral("connected.KTVSIMProj"));
     }
 
@@ -166,7 +135,7 @@ struct Program {
     double connect()
     {
         closeProject();
-        drive->takeFrames();
+        sentFrames.take();
         TDrive_Select_Serial_Setup* link = Drive_Select_Serial_Setup;
         Clock::time_point clicked;
         double seconds = -1;
@@ -185,7 +154,7 @@ struct Program {
             picker->close();
         };
         Mainform1->NewProjectClick();
-        frames = drive->takeFrames();
+        frames = sentFrames.take();
         return seconds;
     }
 
@@ -247,7 +216,8 @@ struct Program {
     QTemporaryDir folder;
     QString projectFile;
     emu::Persona persona;
-    std::unique_ptr<DriveThread> drive;
+    FrameLog sentFrames;
+    std::unique_ptr<TestDriveThread> drive;
     std::vector<QByteArray> frames;
 };
 

@@ -14,6 +14,7 @@
 #include "SocatPair.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
+#include "helpers/TestDriveThread.h"
 
 #include "app/dialogs/Setup.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
@@ -21,7 +22,6 @@
 #include "comm/CopyUnitIdentity.h"
 #include "comm/IcfFile.h"
 #include "comm/SerialDevices.h"
-#include "model/DatabasePassword.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
@@ -32,7 +32,6 @@
 #include "script/forms/ScriptEngineUnit.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -133,10 +132,7 @@ struct Rig {
         d.version = 1010;
         d.model = 0x46;
         d.controlMethod = 2;
-        QString error;
-        if (!emu::LoadPersona(QDir(Program_Folder).filePath(kDefaultDatabaseFileName),
-                              QByteArray(kDefaultDatabasePassword), d, persona, error))
-            throw std::runtime_error(error.toStdString());
+        persona = ShippedPersona(d);
         emu::CopyUnitContent content = emu::CopyUnitContentOf(persona);
         for (const auto& [number, value] : kHeldValues)
             for (const emu::PersonaRegister& r : persona.parameters)

@@ -7,14 +7,12 @@
 // 2 % of one core, that is, the CPU time of a period at most 0.02 times the
 // period.
 
-#include "DrivePersona.h"
-#include "EmulatorTransports.h"
 #include "comm/DriveLink.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
 #include "helpers/BenchProgram.h"
+#include "helpers/TestDriveThread.h"
 #include "model/CatalogueLookups.h"
-#include "model/DatabasePassword.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
@@ -24,15 +22,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <ctime>
-#include <future>
 #include <pthread.h>
 
 namespace
@@ -56,42 +51,10 @@ void runFor(int ms)
     loop.exec();
 }
 
-// The test drive in a thread of its own, with its monitors moving.
-class DriveThread
-{
-public:
-    explicit DriveThread(const emu::Persona& persona)
-    {
-        std::promise<quint16> listening;
-        thread_.reset(QThread::create([this, &persona, &listening] {
-            pthread_getcpuclockid(pthread_self(), &cpuClock);
-            emu::DriveEmulator drive;
-            emu::ApplyPersona(persona, drive);
-            drive.waves = {{0x41, 0, 6000, 7000}, {0x42, 20, 180, 5000}, {0x44, 500, 5800, 9000}};
-            emu::TcpEmulatorServer server(drive);
-            server.onRequest = [this](const QByteArray&) { ++requests; };
-            listening.set_value(server.listen() ? server.port() : 0);
-            QEventLoop loop;
-            QObject::connect(QThread::currentThread(), &QThread::finished, &loop, &QEventLoop::quit);
-            stop_ = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
-            loop.exec();
-        }));
-        thread_->start();
-        port = listening.get_future().get();
-    }
-    ~DriveThread()
-    {
-        if (stop_)
-            stop_();
-        thread_->wait();
-    }
-    quint16 port = 0;
+// The test drive's thread: its requests and its CPU clock.
+struct DriveLoad {
     std::atomic<int64_t> requests{0};
     clockid_t cpuClock{};
-
-private:
-    std::unique_ptr<QThread> thread_;
-    std::function<void()> stop_;
 };
 
 struct BenchPanel {
@@ -100,11 +63,7 @@ struct BenchPanel {
         TDDB::Find_Database_Files();
         ddb.OpenDataBases();
         DDB = &ddb;
-        emu::PersonaDescription d;
-        d.series = QStringLiteral("TVM");
-        QString error;
-        emu::LoadPersona(QDir(Program_Folder).filePath(kDefaultDatabaseFileName), QByteArray(kDefaultDatabasePassword),
-                         d, persona, error);
+        persona = ShippedPersona(SeriesDescription(QStringLiteral("TVM")));
         InitDriveNetwork();
         Active_Drive_Record = 1;
         Project_Network.Number_of_Drives_On_Network = 1;
@@ -123,7 +82,14 @@ struct BenchPanel {
             if (const PRM_Rec* p = r.Parameters[i]; p && p->ADDRESS > 0)
                 persona.registerValues.append(
                     {static_cast<uint16_t>(p->ADDRESS), static_cast<uint16_t>(p->Actual_Value.Value())});
-        drive = std::make_unique<DriveThread>(persona);
+        // The monitors move.
+        drive = std::make_unique<TestDriveThread>(
+            persona,
+            [this](emu::DriveEmulator& d) {
+                pthread_getcpuclockid(pthread_self(), &load.cpuClock);
+                d.waves = {{0x41, 0, 6000, 7000}, {0x42, 20, 180, 5000}, {0x44, 500, 5800, 9000}};
+            },
+            [this](const QByteArray&) { ++load.requests; });
 
         comm_setup_record& c = link.Communication_Setup;
         link.Initialize_Comm();
@@ -164,7 +130,8 @@ struct BenchPanel {
     }
     TDDB ddb;
     emu::Persona persona;
-    std::unique_ptr<DriveThread> drive;
+    DriveLoad load;
+    std::unique_ptr<TestDriveThread> drive;
     TDriveLink link;
     std::unique_ptr<TMonitorPanel> panel;
 };
@@ -176,11 +143,11 @@ void measureRounds(benchmark::State& state, BenchPanel& b)
         state.SkipWithError("the meters did not start");
         return;
     }
-    const int64_t requestsBefore = b.drive ? b.drive->requests.load() : 0;
+    const int64_t requestsBefore = b.drive ? b.load.requests.load() : 0;
     const auto wallStart = std::chrono::steady_clock::now();
     double cpu = 0;
     const auto programCpu = [&b] {
-        return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - (b.drive ? cpuSeconds(b.drive->cpuClock) : 0.0);
+        return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - (b.drive ? cpuSeconds(b.load.cpuClock) : 0.0);
     };
     for (auto _ : state) {
         const double t0 = programCpu();
@@ -194,7 +161,7 @@ void measureRounds(benchmark::State& state, BenchPanel& b)
     state.counters["goal"] = 0.02;
     state.counters["period_ms"] = kRoundMs;
     if (b.drive)
-        state.counters["reads_per_s"] = static_cast<double>(b.drive->requests.load() - requestsBefore) / wall;
+        state.counters["reads_per_s"] = static_cast<double>(b.load.requests.load() - requestsBefore) / wall;
 }
 
 void BM_MonitorPanelLiveRound(benchmark::State& state)

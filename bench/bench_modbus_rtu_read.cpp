@@ -14,15 +14,14 @@
 #include "comm/SerialPortNames.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
+#include "helpers/TestDriveThread.h"
 #include "model/CommSetup.h"
-#include "model/DatabasePassword.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/UnitInitialization.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -38,12 +37,7 @@ constexpr double kReplyDelaySeconds = 0.002;
 struct Rig {
     Rig()
     {
-        emu::PersonaDescription d;
-        d.series = QStringLiteral("TVM");
-        QString error;
-        if (!emu::LoadPersona(QDir(Program_Folder).filePath(kDefaultDatabaseFileName),
-                              QByteArray(kDefaultDatabasePassword), d, persona, error))
-            throw std::runtime_error(error.toStdString());
+        persona = ShippedPersona(SeriesDescription(QStringLiteral("TVM")));
         for (const emu::PersonaRegister& r : persona.parameters)
             registers.push_back(r.address);
         words.resize(registers.size());
