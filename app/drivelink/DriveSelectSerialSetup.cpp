@@ -216,7 +216,10 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     const auto combo = [&](const char* name, const char* caption) {
         auto* c = new QComboBox(driveBox);
         c->setObjectName(QString::fromLatin1(name));
-        c->setMinimumWidth(260);
+        // Never narrower than the longest entry of the list it holds.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setMinimumContentsLength(28);
+        c->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         form->addRow(QString::fromLatin1(caption), c);
         return c;
     };

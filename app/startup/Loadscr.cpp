@@ -36,7 +36,7 @@ QProgressBar* makeBar(QWidget* parent, int top)
 {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(QStringLiteral("LoadingBar"));
-    bar->setGeometry(-1, top, 590, 12);
+    bar->setGeometry(0, top, 588, 12);
     bar->setTextVisible(false);
     bar->setRange(0, kLoadingBarMaximum);
     bar->setValue(0);

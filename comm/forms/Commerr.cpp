@@ -90,6 +90,9 @@ void TERRFORM::FormShow()
     ERRMES2->setText(texts.message);
     ERRCAUSE->setText(texts.causes);
     btnabort->setDefault(true);
+    // However small the screen, the window keeps room for every wrapped line at its narrowest.
+    ensurePolished();
+    setMinimumHeight(layout()->totalHeightForWidth(minimumWidth()));
 }
 
 int32_t TERRFORM::Answer() const

@@ -268,8 +268,7 @@ QWidget* TMonitorPanel::buildMeter(int32_t k, QWidget* parent)
     m.btnResetMax->setToolTip(QStringLiteral("Reset Peak Value"));
     for (const auto& [b, share] : {std::pair{m.btnMeterType, 2}, {m.btnSetScale, 3}, {m.btnResetMax, 3}}) {
         b->setAutoDefault(false);
-        b->setMinimumWidth(0);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Each keeps room for its caption; the room left is shared.
         buttons->addWidget(b, share);
     }
     v->addLayout(buttons);

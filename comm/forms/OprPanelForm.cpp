@@ -44,7 +44,8 @@ QToolButton* keyButton(const QString& text, const QString& name, QWidget* parent
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
-    b->setMinimumSize(88, 40);
+    // As wide as its caption needs: the key columns set the least width.
+    b->setMinimumHeight(40);
     return b;
 }
 
@@ -91,6 +92,8 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     keys->addWidget(RunRevKey, 1, 1);
     keys->addWidget(StopKey, 2, 0);
     keys->addWidget(ResetKey, 2, 1);
+    keys->setColumnMinimumWidth(0, 88);
+    keys->setColumnMinimumWidth(1, 88);
     middle->addWidget(control);
 
     auto* reference = new QGroupBox(QStringLiteral("Reference"), this);
