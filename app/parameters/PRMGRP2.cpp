@@ -557,6 +557,9 @@ void TGroupPRM2::Get_Field_Data(int32_t Prm_Index, Parameter_Value_Type DataValu
     }
     if (item >= 0)
         list->setCurrentIndex(item);
+    // As wide as its longest entry needs, as far as the sheet reaches.
+    const int room = width() - list->x() - 24;
+    list->resize(std::max(list->width(), std::min(list->sizeHint().width(), room)), list->height());
 }
 
 void TGroupPRM2::runTimeComposition()

@@ -44,8 +44,9 @@ QToolButton* keyButton(const QString& text, const QString& name, QWidget* parent
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
-    // As wide as its caption needs: the key columns set the least width.
+    // As wide as its caption needs, and as its column: the key columns set the least width.
     b->setMinimumHeight(40);
+    b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
     return b;
 }
 

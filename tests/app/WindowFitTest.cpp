@@ -15,6 +15,7 @@
 #include "app/mainwindow/MainWindowDialogs.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/PRMGRP2.h"
+#include "app/parameters/ParameterCombos.h"
 #include "app/startup/Loadscr.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveControlWarning.h"
@@ -330,24 +331,52 @@ public:
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
     }
-    // The group editor for a parameter of project drive 1, as the overview opens it.
-    void editParameter(const char* number)
+    // The group editor for a parameter of project drive 1, as the overview
+    // opens it; a list shows its longest entry.
+    void editParameter(const QString& number)
     {
         Drive_Prm_Array& d = DriveRecord(1);
         d.Parameter_Index_Selected = parameterIndex(number);
-        ASSERT_GT(d.Parameter_Index_Selected, 0) << number;
+        ASSERT_GT(d.Parameter_Index_Selected, 0) << qPrintable(number);
         if (!GroupPRM2)
             GroupPRM2 = new TGroupPRM2(window.get());
         GroupPRM2->FillControls(1, &d, false, false);
+        if (QComboBox* list = GroupPRM2->ValueList()) {
+            int longest = 0;
+            for (int k = 1; k < list->count(); ++k)
+                if (list->itemText(k).size() > list->itemText(longest).size())
+                    longest = k;
+            list->setCurrentIndex(longest);
+        }
         GroupPRM2->exec();
     }
-    static int32_t parameterIndex(const char* number)
+    static int32_t parameterIndex(const QString& number)
     {
         const Drive_Prm_Array& d = DriveRecord(1);
         for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
-            if (d.Parameters[i] && d.Parameters[i]->Parameter_Number == QLatin1String(number))
+            if (d.Parameters[i] && d.Parameters[i]->Parameter_Number == number)
                 return i;
         return 0;
+    }
+    // The parameter of project drive 1 whose selection list has the longest entry.
+    static QString longestListParameter()
+    {
+        const Drive_Prm_Array& d = DriveRecord(1);
+        QString number;
+        qsizetype longest = 0;
+        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i) {
+            const PRM_Rec* p = d.Parameters[i];
+            if (!p || p->Edit_Type % 1000 != 2)
+                continue;
+            QComboBox list;
+            FillParameterSelectionCombo(1, *p, &list, Parameter_Value_Type::Current_Value);
+            for (int k = 0; k < list.count(); ++k)
+                if (list.itemText(k).size() > longest) {
+                    longest = list.itemText(k).size();
+                    number = p->Parameter_Number;
+                }
+        }
+        return number;
     }
 
     FitRecord seen;
@@ -401,11 +430,11 @@ const std::vector<WindowCase>& windowCases()
         {"ApplicationPickerOmni", [](WindowFit& t) { t.pickerOmni->exec(); }},
         {"ParameterSearch", [](WindowFit& t) { t.command("ButtonFindParameters"); }},
         {"ModifiedSelection", [](WindowFit&) { ModifiedSelectionDialog().ShowModal(); }},
-        {"GroupEditorValue", [](WindowFit& t) { t.editParameter("C1-01"); }},
-        {"GroupEditorList", [](WindowFit& t) { t.editParameter("A1-02"); }},
+        {"GroupEditorValue", [](WindowFit& t) { t.editParameter(QStringLiteral("C1-01")); }},
+        {"GroupEditorList", [](WindowFit& t) { t.editParameter(t.longestListParameter()); }},
         {"AdvancedEditor",
          [](WindowFit& t) {
-             DriveRecord(1).Parameter_Index_Selected = t.parameterIndex("A1-03");
+             DriveRecord(1).Parameter_Index_Selected = t.parameterIndex(QStringLiteral("A1-03"));
              int32_t value = 0;
              ChooseAdvancedParameterValue(1, DriveRecord(1), value);
          }},
