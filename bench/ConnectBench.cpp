@@ -17,6 +17,7 @@
 #include "comm/DriveLink.h"
 #include "comm/forms/CommSetupPage.h"
 #include "files/FileProject.h"
+#include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/TestDriveThread.h"
 #include "model/DriveRecords.h"
@@ -264,7 +265,7 @@ BENCHMARK(BM_ConnectOverRequestsAndOpening)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
+    BenchProgram program(argc, argv, BenchProgramFolder());
     program.answers().setDefaultAnswer(mrOk);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

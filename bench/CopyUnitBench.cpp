@@ -12,6 +12,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "SocatPair.h"
+#include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
 #include "helpers/TestDriveThread.h"
@@ -286,7 +287,7 @@ BENCHMARK(BM_WriteToCopyUnitOverWireTime)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
+    BenchProgram program(argc, argv, BenchProgramFolder());
     if (!emu::SocatPair::available())
         throw std::runtime_error("socat is not installed");
     benchmark::Initialize(&argc, argv);

@@ -4,8 +4,8 @@
 // the request; goal: within 1 s of the loss, at any response delay.
 
 #include "LinkRig.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

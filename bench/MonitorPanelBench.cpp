@@ -10,6 +10,7 @@
 #include "comm/DriveLink.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
+#include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/TestDriveThread.h"
 #include "model/CatalogueLookups.h"
@@ -189,7 +190,7 @@ BENCHMARK(BM_MonitorPanelDemoRound)->UseManualTime()->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
-    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
+    BenchProgram program(argc, argv, BenchProgramFolder());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

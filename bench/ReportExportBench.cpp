@@ -4,6 +4,7 @@
 // the document layout.
 
 #include "../tests/app/FixtureDrive.h"
+#include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 
 #include "files/ParameterReport.h"
@@ -121,7 +122,7 @@ BENCHMARK(BM_ReportPdfOverDocumentLayout)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    BenchProgram program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
+    BenchProgram program(argc, argv, BenchProgramFolder());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

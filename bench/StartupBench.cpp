@@ -17,6 +17,8 @@
 // and stops it at the end; with neither it falls back to offscreen and says so.
 // The platform used is printed in the context lines and on standard error.
 
+#include "helpers/BenchPaths.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -119,11 +121,11 @@ std::unique_ptr<QProcess> choosePlatform()
 
 QString programPath()
 {
-    return QStringLiteral(TVSIM_BENCH_PROGRAM_FOLDER "/tvsim");
+    return QString::fromLocal8Bit(BenchProgramFolder()) + QStringLiteral("/tvsim");
 }
 QString barePath()
 {
-    return QStringLiteral(TVSIM_BENCH_BARE_WINDOW);
+    return QString::fromLocal8Bit(BenchBareWindowProgram());
 }
 
 // Starts a program with the probe; closing: it waits for the close request.

@@ -12,6 +12,7 @@
 #include "SocatPair.h"
 #include "comm/DriveLink.h"
 #include "comm/SerialPortNames.h"
+#include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
 #include "helpers/TestDriveThread.h"
@@ -107,7 +108,7 @@ BENCHMARK(BM_RtuReadAllOverWireTime)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    BenchProgram<QCoreApplication> program(argc, argv, TVSIM_BENCH_PROGRAM_FOLDER);
+    BenchProgram<QCoreApplication> program(argc, argv, BenchProgramFolder());
     if (!emu::SocatPair::available())
         throw std::runtime_error("socat is not installed");
     benchmark::Initialize(&argc, argv);
