@@ -49,7 +49,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -153,9 +152,9 @@ QStringList fitFaults(QWidget* window)
 {
     QCoreApplication::processEvents();
     QStringList faults = widget_fit::CutTexts(window);
-    QList<QWidget*> holders{window};
-    holders += window->findChildren<QWidget*>();
-    for (const QWidget* w : holders) {
+    QList<QWidget*> widgets{window};
+    widgets += window->findChildren<QWidget*>();
+    for (const QWidget* w : widgets) {
         if (!w->isVisible())
             continue;
         const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
