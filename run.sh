@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The same build as the test command, so that each fills the cache for the other.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVSIM_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display found; starting tvsim under xvfb-run"
