@@ -1,9 +1,10 @@
 // The update check at start-up is one flag: the options dialog ("Automatically
 // check for updates ...") and the update dialog ("Check for updates on
-// startup ...") show and set the same stored choice. Both opened from the
-// main window as the user opens them, with no update server set up (as
-// shipped: the update dialog stays without its server settings).
+// startup ...") show and set the same stored choice. Both opened with a click
+// on their buttons of the main window's Help tab, with no update server set
+// up (as shipped: the update dialog stays without its server settings).
 
+#include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
@@ -14,7 +15,6 @@
 #include "model/uReg.h"
 #include "pumpmodel/UnitInitialization.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -55,6 +55,7 @@ protected:
         window = std::make_unique<TMainform1>(QuietMainWindowServices());
         Mainform1 = window.get();
         window->BoolMainFormActive = true;
+        window->show();
     }
     void endProgram()
     {
@@ -86,7 +87,7 @@ protected:
                 QTest::mouseClick(d->btnCancel, Qt::LeftButton);
             }
         });
-        window->command(QStringLiteral("PreferencesButton"))->trigger();
+        EXPECT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("OptionsButton")));
         return shown;
     }
     // Check for Update: what its check box shows; then toggles it (or not) and closes the dialog.
@@ -103,7 +104,7 @@ protected:
                 clickCheckBox(d->AutoUpdateNoteCheckBox);
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnCancel1")), Qt::LeftButton);
         });
-        window->command(QStringLiteral("AutoUpdateButton"))->trigger();
+        EXPECT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("AutoUpdateButton")));
         return shown;
     }
     static QString stored()
