@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <stdexcept>
 #include <zlib.h>
@@ -28,8 +29,8 @@ inline QString writeFile(const QString& Name, const QByteArray& Bytes)
 {
     const QString path = testing_support::scratchFolder() + u'/' + Name;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(Bytes);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    f.write(Bytes);
     return path;
 }
 
