@@ -97,8 +97,9 @@ QString SettingsStore::normalizedKey(const QString& keyPath)
 
 void SettingsStore::reload()
 {
+    // A batch's writes reach the file before what was read is forgotten.
     if (unsaved_)
-        save();
+        writeFile();
     loaded_ = false;
     sections_.clear();
 }
@@ -242,6 +243,11 @@ bool SettingsStore::save() const
         unsaved_ = true;
         return true;
     }
+    return writeFile();
+}
+
+bool SettingsStore::writeFile() const
+{
     unsaved_ = false;
     const QFileInfo info(fileName_);
     QDir().mkpath(info.absolutePath());

@@ -53,7 +53,9 @@ private:
     };
     FileStamp currentStamp() const;
     void ensureLoaded() const;
+    // Writes the file, or within a batch marks it to be written at the batch's end.
     bool save() const;
+    bool writeFile() const;
     Section* findSection(const QString& keyPath) const;
 
     QString fileName_;
