@@ -1,6 +1,5 @@
 #include "WebUpdate.h"
 
-#include "files/UpdateInstallation.h"
 #include "platform/Folders.h"
 #include "platform/PackageSignature.h"
 
@@ -335,15 +334,14 @@ QString TWebUpdate::prepareDownloadFolder()
     return folder;
 }
 
-bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, DownloadedUpdateFile& result)
+bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, UpdateFileToInstall& result)
 {
-    result.Entry = file;
-    result.Path = folder + u'/' + file.Name;
+    result = {file.Name, folder + u'/' + file.Name, file.Size, file.Sha256};
     if (file.Size > kMaxUpdateFileBytes) {
         report(WebUpdateStatus::IncorrectSource, QStringLiteral("%1 is too large to be checked").arg(file.Name));
         return false;
     }
-    const QString part = result.Path + QStringLiteral(".part");
+    const QString part = result.Source + QStringLiteral(".part");
     {
         QFile out(part);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -376,9 +374,9 @@ bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, Dow
                    .arg(file.Name));
         return false;
     }
-    QFile::remove(result.Path);
-    if (!QFile::rename(part, result.Path)) {
-        report(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(result.Path));
+    QFile::remove(result.Source);
+    if (!QFile::rename(part, result.Source)) {
+        report(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(result.Source));
         return false;
     }
     return true;
@@ -386,11 +384,8 @@ bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, Dow
 
 bool TWebUpdate::install(const TUpdateDownload& download)
 {
-    QList<UpdateFileToInstall> files;
-    for (const DownloadedUpdateFile& f : download.Files)
-        files << UpdateFileToInstall{f.Entry.Name, f.Path, f.Entry.Size, f.Entry.Sha256};
-    const QString why =
-        InstallUpdateFiles(files, InstallFolder.isEmpty() ? platform::programFolder() : InstallFolder, ReplaceFile);
+    const QString why = InstallUpdateFiles(
+        download.Files, InstallFolder.isEmpty() ? platform::programFolder() : InstallFolder, ReplaceFile);
     if (why.isEmpty())
         return true;
     report(WebUpdateStatus::FileReplaceError, why);
@@ -433,7 +428,7 @@ bool TWebUpdate::DoUpdate()
     for (qsizetype i = 0; i < info_.Files.size() && i < files.size(); ++i) {
         if (files[i].Name.isEmpty() || files[i].Name != info_.Files[i].Name)
             continue;
-        DownloadedUpdateFile downloaded;
+        UpdateFileToInstall downloaded;
         if (!download(info_.Files[i], result.Folder, downloaded))
             return finish(false);
         result.Files << downloaded;

@@ -14,6 +14,7 @@
 // for ReceiveTimeout ms.
 
 #include "files/UpdateInformation.h"
+#include "files/UpdateInstallation.h"
 
 #include <QList>
 #include <QObject>
@@ -41,15 +42,11 @@ enum class WebUpdateStatus : int32_t {
     UpdateError = 255,     // anything else, among it no data for ReceiveTimeout ms
 };
 
-struct DownloadedUpdateFile {
-    TWebUpdateFile Entry; // as the signed information states it
-    QString Path;         // the downloaded file, of that size and SHA-256
-};
-
-// What a download brought: the files and where they are.
+// What a download brought: the files, each downloaded with the name, size and
+// SHA-256 the signed information states, and where they are.
 struct TUpdateDownload {
     QString Folder;
-    QList<DownloadedUpdateFile> Files;
+    QList<UpdateFileToInstall> Files;
 };
 
 class WebUpdateEvents
@@ -95,7 +92,7 @@ public:
     WebUpdateEvents* Events = nullptr;
     // Puts a staged file over one of the program folder in one step; empty:
     // rename(2). Tests put a failing one here.
-    std::function<bool(const QString& from, const QString& to)> ReplaceFile;
+    ReplaceFileFunction ReplaceFile;
 
     // Reads the information file: true when it is signed and offers a newer version than the program's.
     bool NewVersionAvailable();
@@ -122,7 +119,7 @@ private:
     bool readInformation();
     // Why the information read last is not to be installed over this program; empty when its version is newer.
     QString versionRefusal() const;
-    bool download(const TWebUpdateFile& file, const QString& folder, DownloadedUpdateFile& result);
+    bool download(const TWebUpdateFile& file, const QString& folder, UpdateFileToInstall& result);
     bool install(const TUpdateDownload& download);
     QString prepareDownloadFolder();
     QUrl fileUrl(const QString& name) const;
