@@ -2,8 +2,8 @@
 
 #include "drivedata/TaggedTextFile.h"
 
-#include "files/ModbusCrc.h"
 #include "drivedata/DriveDllBinding.h"
+#include "files/ModbusCrc.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
 #include "model/ParameterLookup.h"

@@ -31,7 +31,6 @@ struct Parameter_Data {
     TOptionalInteger Unit_Id;
 };
 
-
 // Writes the project: the device block describes the active drive record,
 // the network block drive record 1. The file replaces an existing one only
 // when it was written completely. True on success; otherwise "FILE ERROR!"

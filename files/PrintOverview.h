@@ -6,9 +6,9 @@
 // report's simple markup: group headings bold and underlined, modified marks
 // bold red; every text taken from the drive is escaped.
 
+#include "model/ScriptTables.h"
 #include "model/SpecialTreeNodes.h"
 #include "platform/OneBased.h"
-#include "model/ScriptTables.h"
 
 #include <QString>
 #include <cstdint>

@@ -43,8 +43,8 @@ struct TCellNumber {
 std::optional<TCellNumber> cellNumberOf(const QString& text)
 {
     // No leading zeros and no more digits than a double keeps, so that the cell shows the text again.
-    static const QRegularExpression number(QStringLiteral(
-        R"(^(-?(?:0|[1-9][0-9]{0,14})(?:\.([0-9]{1,10}))?)(?: ([^\s\d:"\\=+\-.,;][^\s"\\]{0,15}))?$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^(-?(?:0|[1-9][0-9]{0,14})(?:\.([0-9]{1,10}))?)(?: ([^\s\d:"\\=+\-.,;][^\s"\\]{0,15}))?$)"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch())
         return std::nullopt;

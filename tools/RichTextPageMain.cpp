@@ -73,8 +73,8 @@ QByteArray pdfOf(QTextDocument& document, const QString& title)
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("tvsim"));
     // The document keeps margins of its own on every page (2 cm) and numbers the pages.
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     document.print(&writer);
     return bytes;
 }

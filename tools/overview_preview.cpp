@@ -9,14 +9,14 @@
 
 #include "../tests/app/FixtureDrive.h"
 
-#include "app/mainwindow/Mainform1.h"
 #include "app/dialogs/MessagePresenters.h"
+#include "app/mainwindow/Mainform1.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "files/forms/ReportPreview.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

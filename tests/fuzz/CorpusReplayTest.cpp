@@ -3,8 +3,8 @@
 // test run, with or without a fuzzer at hand.
 
 #include "FuzzSupport.h"
-#include "TestSupport.h"
 #include "FuzzTargets.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
-#include "files/ProjectFileReader.h"
 #include "drivedata/TaggedLineRegex.h"
+#include "files/ProjectFileReader.h"
 #include "platform/AnsiCodec.h"
 
 namespace fuzz
