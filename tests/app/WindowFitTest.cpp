@@ -63,10 +63,7 @@ namespace
 
 // ---- Checking a window, page by page ---------------------------------------
 
-QString widgetName(const QWidget* w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
+using widget_fit::nameOf;
 
 // The tab widgets and stacked widgets of a window (not a tab widget's own stack).
 QList<QWidget*> pageHolders(QWidget* window)
@@ -119,7 +116,7 @@ QString pageName(const QWidget* holder, int i)
 {
     if (const auto* tabs = qobject_cast<const QTabWidget*>(holder))
         return widget_fit::shownText(tabs->tabText(i));
-    return widgetName(holder) + u' ' + QString::number(i);
+    return nameOf(holder) + u' ' + QString::number(i);
 }
 
 // Shows page i of a holder, and the pages of the holders around it that hold it.
@@ -161,14 +158,14 @@ QStringList fitFaults(QWidget* window)
         if (area && area->viewport() == w)
             continue;
         for (const QString& child : widget_fit::OutsideOf(w))
-            faults << child + QStringLiteral(" reaches outside ") + widgetName(w);
+            faults << child + QStringLiteral(" reaches outside ") + nameOf(w);
         QList<const QWidget*> texts;
         for (const QWidget* child : w->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisible() && showsText(child))
                 texts << child;
         for (qsizetype i = 0; i < texts.size(); ++i)
             for (const QString& other : widget_fit::Overlapping(texts[i], texts.mid(i + 1)))
-                faults << widgetName(texts[i]) + QStringLiteral(" lies over ") + other;
+                faults << nameOf(texts[i]) + QStringLiteral(" lies over ") + other;
     }
     return faults;
 }
@@ -209,9 +206,9 @@ struct FitRecord {
     QStringList faults;
     void check(QWidget* w)
     {
-        checked << widgetName(w);
+        checked << nameOf(w);
         for (const QString& f : faultsOnEveryPage(w))
-            faults << widgetName(w) + QStringLiteral(": ") + f;
+            faults << nameOf(w) + QStringLiteral(": ") + f;
     }
 };
 
@@ -234,7 +231,7 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || w == current_) {
             if (w && w == current_ && deadline_.hasExpired()) {
-                ADD_FAILURE() << "the modal window stayed open: " << qPrintable(widgetName(w));
+                ADD_FAILURE() << "the modal window stayed open: " << qPrintable(nameOf(w));
                 if (auto* d = qobject_cast<QDialog*>(w))
                     d->done(-99);
             }
@@ -243,7 +240,7 @@ private:
         current_ = w;
         deadline_ = QDeadlineTimer(10000);
         record_.check(w);
-        const auto found = closers_.find(widgetName(w));
+        const auto found = closers_.find(nameOf(w));
         const Closer closer = found == closers_.end() ? Closer() : found->second;
         // Apart from this tick: what the closing opens waits in loops of its own.
         QTimer::singleShot(0, w, [w, closer] {

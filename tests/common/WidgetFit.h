@@ -27,10 +27,15 @@ inline QString shownText(const QString& caption)
     return shown;
 }
 
+// A widget's object name, or its class name when it has none.
+inline QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
 inline QString describe(const QWidget* w, const QString& text)
 {
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    return name + QStringLiteral(": \"") + text + u'"';
+    return nameOf(w) + QStringLiteral(": \"") + text + u'"';
 }
 
 // Whether a one-line text fits a rectangle in a widget's font.
@@ -61,20 +66,20 @@ inline void cutTextsOf(const QWidget* w, QStringList& cut)
             return;
         const int inset = 2 * label->margin() + qMax(0, label->indent());
         const QRect room = label->contentsRect().adjusted(0, 0, -inset, 0);
-        const bool fit = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
-                                           : fits(label, text, room);
+        const bool fit =
+            label->wordWrap() ? label->heightForWidth(label->width()) <= label->height() : fits(label, text, room);
         if (!fit)
             cut << describe(w, text);
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        if (!button->text().isEmpty() && (button->width() < button->sizeHint().width()
-                                          || button->height() < button->fontMetrics().height()))
+        if (!button->text().isEmpty() &&
+            (button->width() < button->sizeHint().width() || button->height() < button->fontMetrics().height()))
             cut << describe(w, button->text());
     } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = combo->isEditable();
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                           QStyle::SC_ComboBoxEditField, combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         if (!combo->currentText().isEmpty() && !fits(combo, combo->currentText(), field))
             cut << describe(w, combo->currentText());
     } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
@@ -83,8 +88,8 @@ inline void cutTextsOf(const QWidget* w, QStringList& cut)
                 continue;
             const QRect tab = tabs->tabRect(i);
             const QString text = shownText(tabs->tabText(i));
-            const bool fit = tabs->rect().contains(tab)
-                && tabs->fontMetrics().horizontalAdvance(text) <= (vertical(tabs) ? tab.height() : tab.width());
+            const bool fit = tabs->rect().contains(tab) && tabs->fontMetrics().horizontalAdvance(text) <=
+                                                               (vertical(tabs) ? tab.height() : tab.width());
             if (!fit)
                 cut << describe(w, text);
         }
@@ -118,8 +123,7 @@ inline QStringList Overlapping(const QWidget* w, const QList<const QWidget*>& ca
     QStringList over;
     for (const QWidget* other : candidates) {
         if (other != w && other->isVisible() && inWindow(w).intersects(inWindow(other)))
-            over << (other->objectName().isEmpty() ? QString::fromLatin1(other->metaObject()->className())
-                                                    : other->objectName());
+            over << nameOf(other);
     }
     return over;
 }
@@ -130,7 +134,7 @@ inline QStringList OutsideOf(const QWidget* container)
     QStringList outside;
     for (const QWidget* w : container->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->isVisible() && !container->rect().contains(w->geometry()))
-            outside << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+            outside << nameOf(w);
     }
     return outside;
 }
