@@ -168,10 +168,8 @@ protected:
     // The same, a request asked again at once (a reply late on a busy machine) counted once.
     QList<Request> requestsOnce() const
     {
-        QList<Request> out;
-        for (const Request& r : requests())
-            if (out.isEmpty() || !(out.last() == r))
-                out.append(r);
+        QList<Request> out = requests();
+        out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
     static QList<Request> blocks(uint16_t sub)
@@ -464,10 +462,8 @@ TEST_F(CopyUnit, OnA9600BaudLineEachBlockIsWrittenOnce)
     sent.append({0x007A, 0, 5});
     // A reply that a busy machine holds past its wait has its request sent again; a wait shorter than the
     // line sends every block twice.
-    QList<Request> seen = requests();
-    EXPECT_LE(seen.size(), sent.size() + 4);
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    EXPECT_EQ(seen, sent);
+    EXPECT_LE(requests().size(), sent.size() + 4);
+    EXPECT_EQ(requestsOnce(), sent);
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
     emu::CopyUnitContent held;
     QString error;
