@@ -11,7 +11,6 @@
 #include "DrivePersona.h"
 #include "SocatPair.h"
 #include "comm/DriveLink.h"
-#include "comm/SerialPortNames.h"
 #include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
@@ -19,11 +18,8 @@
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <stdexcept>
@@ -52,18 +48,13 @@ struct Rig {
         s.Serial_Address = s.Serial_Address2 = persona.station;
         s.Serial_Connection_Type = 1;
         s.Serial_Medium = s.protocol = 0;
-        s.Comport = 0;
+        s.Comport_Device = cable.endA();
         s.Baudrate = kBaudIndex;
         s.Transmission_Delay = 0;
-        SetSerialPortDevice(0, cable.endA());
         if (!link.open_communications())
             throw std::runtime_error("the link did not open");
     }
-    ~Rig()
-    {
-        link.close_communications();
-        ClearSerialPortDevices();
-    }
+    ~Rig() { link.close_communications(); }
     bool readAll()
     {
         return link.Read_Data_Multiple_0x67_Async(link.Communication_Setup, registers, words, "bench", 1, false);
