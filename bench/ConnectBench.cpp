@@ -25,8 +25,6 @@
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
 #include "platform/Messages.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QDir>

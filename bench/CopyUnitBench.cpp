@@ -29,11 +29,9 @@
 #include "model/forms/DDBStatusWindow.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "script/forms/ScriptEngineUnit.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <stdexcept>

@@ -9,8 +9,6 @@
 #include "helpers/BenchProgram.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QDir>

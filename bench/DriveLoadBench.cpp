@@ -9,8 +9,6 @@
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
 #include "model/SqlConnection.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>

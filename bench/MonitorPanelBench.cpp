@@ -17,14 +17,11 @@
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <benchmark/benchmark.h>

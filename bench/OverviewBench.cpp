@@ -9,13 +9,10 @@
 #include "helpers/BenchProgram.h"
 
 #include "app/parameters/ParameterOverview.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 

@@ -9,8 +9,6 @@
 
 #include "drivedata/TaggedTextFile.h"
 #include "files/FileProject.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,8 +11,6 @@
 #include "files/PrintOverview.h"
 #include "files/ReportExport.h"
 #include "model/ProgramGlobals.h"
-#include "platform/ModalSeam.h"
-#include "pumpmodel/UnitInitialization.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
