@@ -3,9 +3,9 @@
 #include "DefinitionFileLines.h"
 #include "DefinitionFileLoader.h"
 
-#include "model/DriveFileRecords.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
+#include "model/DriveFileRecords.h"
 #include "model/DrvDatabase.h"
 
 namespace definition_apply

@@ -53,15 +53,15 @@ QString WriteDriveDllCache(int32_t LanguageId, const QString& Fingerprint, int32
 {
     const QString inProgramFolder = DriveDllCacheFilePath(LanguageId);
     QString programFolderWhyNot = QStringLiteral("the folder cannot be written");
-    if (QFileInfo(DriveDllFolder()).isWritable()
-        && WriteDriveDllCacheFile(inProgramFolder, Fingerprint, RegionCode, &programFolderWhyNot)) {
+    if (QFileInfo(DriveDllFolder()).isWritable() &&
+        WriteDriveDllCacheFile(inProgramFolder, Fingerprint, RegionCode, &programFolderWhyNot)) {
         QFile::remove(DriveDllUserCacheFilePath(LanguageId));
         return inProgramFolder;
     }
     const QString inUserCache = DriveDllUserCacheFilePath(LanguageId);
     QString userWhyNot;
-    if (!userCacheFolderMade(userWhyNot).isEmpty()
-        && WriteDriveDllCacheFile(inUserCache, Fingerprint, RegionCode, &userWhyNot))
+    if (!userCacheFolderMade(userWhyNot).isEmpty() &&
+        WriteDriveDllCacheFile(inUserCache, Fingerprint, RegionCode, &userWhyNot))
         return inUserCache;
     const QString line = QStringLiteral("The drive data library cache could not be written to %1 (%2) nor to %3 (%4); "
                                         "the next start reads the libraries again.")

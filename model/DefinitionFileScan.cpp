@@ -1,9 +1,9 @@
 #include "DefinitionFileScan.h"
 
 #include "Catalogue.h"
+#include "DefinitionFileTables.h"
 #include "DriveRecords.h"
 #include "ProgramGlobals.h"
-#include "DefinitionFileTables.h"
 
 #include <QDir>
 

@@ -2,11 +2,11 @@
 #include "DisplayFormatting.h"
 
 #include "Catalogue.h"
+#include "DriveDllTable.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
-#include "DriveDllTable.h"
 
 #include <QVariant>
 #include <cstdlib>

@@ -99,8 +99,8 @@ TDriveDocumentList BuildDriveDocumentList(const TsiLang& Texts, const QString& P
         if (IsLocalDocument(ProgramFolder, guide))
             add.document(Texts[QStringLiteral("IDS_0")], kDocStyleNormal, Texts[QStringLiteral("IDS_1")], guide);
         else if (!guide.isEmpty())
-            add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")],
-                         kDocStyleNormal, online, guide);
+            add.document(Texts[manual.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")], kDocStyleNormal,
+                         online, guide);
         if (IsLocalDocument(ProgramFolder, manual))
             add.document(Texts[QStringLiteral("IDS_5")], kDocStyleNormal, Texts[QStringLiteral("IDS_1")], manual);
         else if (!manual.isEmpty())
@@ -125,9 +125,9 @@ TDriveDocumentList BuildDriveDocumentList(const TsiLang& Texts, const QString& P
             ownDocuments(*series);
         } else if (RegionCode == 1 && !add.full()) {
             add.heading(series->display_name);
-            add.document(Texts[series->Technical_Manual_Link.isEmpty() ? QStringLiteral("IDS_2")
-                                                                        : QStringLiteral("IDS_3")],
-                         kDocStyleNormal, online, productPage);
+            add.document(
+                Texts[series->Technical_Manual_Link.isEmpty() ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")],
+                kDocStyleNormal, online, productPage);
             add.spacer();
         }
     }

@@ -1,8 +1,8 @@
 #include "DriveRecordBackup.h"
 
+#include "DriveParametersReloaded.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
-#include "DriveParametersReloaded.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "DriveRecords.h"
 
-#include "SetupOptions.h"
 #include "DriveDllTable.h"
+#include "SetupOptions.h"
 
 Drive_network Project_Network;
 int32_t Active_Drive_Record = 1;

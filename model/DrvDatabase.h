@@ -9,9 +9,9 @@
 #include "Catalogue.h"
 #include "DDBStatus.h"
 #include "DriveRecords.h"
+#include "ScriptTables.h"
 #include "SqlConnection.h"
 #include "TranslationStore.h"
-#include "ScriptTables.h"
 #include "uReg.h"
 
 #include <QString>

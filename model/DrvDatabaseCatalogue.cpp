@@ -5,11 +5,11 @@
 #include "EventLoopPause.h"
 
 #include "DatabaseMessages.h"
+#include "DefinitionFileTables.h"
 #include "DriveDatabaseSchema.h"
 #include "ProgramGlobals.h"
 #include "QuickSortRange.h"
 #include "SqlIdentifier.h"
-#include "DefinitionFileTables.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

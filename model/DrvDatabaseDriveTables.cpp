@@ -10,11 +10,11 @@
 #include "DriveDatabaseSchema.h"
 #include "ParameterLookup.h"
 #include "QuickSortRange.h"
+#include "ScriptChangeConfirmation.h"
 #include "SetValue.h"
 #include "UserConstantList.h"
 #include "WorkingTables.h"
 #include "platform/AnsiCodec.h"
-#include "ScriptChangeConfirmation.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -7,13 +7,13 @@
 
 #include "CatalogueLookups.h"
 #include "DatabaseMessages.h"
-#include "DrvDatabase.h"
-#include "ParameterLookup.h"
-#include "SetValue.h"
-#include "UserConstantList.h"
 #include "DefinitionFileTables.h"
 #include "DriveParametersReloaded.h"
+#include "DrvDatabase.h"
+#include "ParameterLookup.h"
 #include "ScriptChangeConfirmation.h"
+#include "SetValue.h"
+#include "UserConstantList.h"
 
 using namespace drive_load;
 

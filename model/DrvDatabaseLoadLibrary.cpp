@@ -6,12 +6,12 @@
 #include "DrvDatabaseLoad.h"
 
 #include "DatabaseMessages.h"
+#include "DriveDllTable.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "ParameterVisibility.h"
 #include "SetValue.h"
 #include "SetupOptions.h"
-#include "DriveDllTable.h"
 
 #include <cmath>
 

@@ -7,11 +7,11 @@
 
 #include "CatalogueLookups.h"
 #include "DatabaseMessages.h"
+#include "DefinitionFileTables.h"
+#include "DriveDllTable.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
-#include "DefinitionFileTables.h"
-#include "DriveDllTable.h"
 
 #include <cmath>
 

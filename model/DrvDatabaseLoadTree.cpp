@@ -4,9 +4,9 @@
 
 #include "DrvDatabaseLoad.h"
 
-#include "DrvDatabase.h"
 #include "DefinitionFileTables.h"
 #include "DriveDllTable.h"
+#include "DrvDatabase.h"
 
 #include <QHash>
 

@@ -4,10 +4,10 @@
 
 #include "DrvDatabaseLoad.h"
 
+#include "DriveDllTable.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
-#include "DriveDllTable.h"
 
 #include <cmath>
 

@@ -4,12 +4,12 @@
 
 #include "DrvDatabaseLoad.h"
 
+#include "DriveDllTable.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
+#include "ScriptChangeConfirmation.h"
 #include "SetValue.h"
 #include "UserConstantList.h"
-#include "DriveDllTable.h"
-#include "ScriptChangeConfirmation.h"
 
 #include <vector>
 

@@ -6,11 +6,11 @@
 #include "CatalogueLookups.h"
 
 #include "DatabaseMessages.h"
+#include "DefinitionFileTables.h"
+#include "DriveDllTable.h"
 #include "ParameterLookup.h"
 #include "SharedHelpers.h"
 #include "SqlIdentifier.h"
-#include "DefinitionFileTables.h"
-#include "DriveDllTable.h"
 
 #include <QVarLengthArray>
 

@@ -1,6 +1,5 @@
 #include "MainWindowLogic.h"
 
-
 #include "model/SharedHelpers.h"
 
 #include <QFileInfo>

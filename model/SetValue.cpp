@@ -2,13 +2,13 @@
 
 #include "Catalogue.h"
 #include "CatalogueLookups.h"
+#include "DriveDllTable.h"
 #include "DrvDatabase.h"
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
+#include "ScriptChangeConfirmation.h"
 #include "SharedHelpers.h"
 #include "UserConstantList.h"
-#include "DriveDllTable.h"
-#include "ScriptChangeConfirmation.h"
 
 bool Last_Set_Value_Unchanged = true;
 int32_t Last_Set_Value = 0xFFFFFF;
@@ -185,7 +185,7 @@ int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t 
         }
         if (call) {
             if (ScriptChangeConfirmation().ConfirmScriptChanges(Drive_Record, Drive, ParameterIndex, value, settings,
-                                                             message)) {
+                                                                message)) {
                 P.Value_Modified_From_Default = P.Actual_Value.Value() != P.default_value.Value();
                 // An unmodified change never clears what an earlier one marked.
                 Drive.Modified = Drive.Modified || P.Actual_Value.IsModified;

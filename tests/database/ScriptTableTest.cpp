@@ -2,8 +2,8 @@
 
 #include "DriveLoadFixture.h"
 
-#include "platform/ModalSeam.h"
 #include "model/ScriptTables.h"
+#include "platform/ModalSeam.h"
 
 using namespace load_test;
 

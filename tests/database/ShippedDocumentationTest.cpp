@@ -63,7 +63,8 @@ public:
         d.Active_Flash_Series_Index = 1;
         const Drive_Series_Rec& series = *Product_Series[Series];
         for (int32_t v = 2; v <= series.Flash_Version_Total; ++v)
-            if (series.Flash_Series[v]->flash_version > series.Flash_Series[d.Active_Flash_Series_Index]->flash_version &&
+            if (series.Flash_Series[v]->flash_version >
+                    series.Flash_Series[d.Active_Flash_Series_Index]->flash_version &&
                 !series.Flash_Series[v]->boolExternalFileUsed)
                 d.Active_Flash_Series_Index = v;
         d.Active_Model_Series_Index = 1;

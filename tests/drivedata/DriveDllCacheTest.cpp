@@ -130,7 +130,8 @@ public:
             return;
         }
         // nobody passes through the test program's private folder to the ones below it.
-        QFile::setPermissions(testing_support::scratchFolder(), kOwnerAll | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        QFile::setPermissions(testing_support::scratchFolder(),
+                              kOwnerAll | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         for (const QString& f : writable)
             EXPECT_EQ(chown(QFile::encodeName(f).constData(), kNobody, kNobody), 0);
         EXPECT_EQ(seteuid(kNobody), 0);
@@ -152,8 +153,9 @@ private:
     static constexpr uid_t kNobody = 65534;
     static constexpr QFileDevice::Permissions kOwnerAll =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    static constexpr QFileDevice::Permissions kReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    static constexpr QFileDevice::Permissions kReadOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                          QFileDevice::ReadOther | QFileDevice::ExeOther;
     QStringList locked_;
 };
 
@@ -509,8 +511,8 @@ TEST_F(DriveDllCache, AProgramFolderThatCannotBeWrittenKeepsTheCacheInTheUsersCa
     EXPECT_FALSE(QFile::exists(cachePath()));
     ASSERT_TRUE(QFile::exists(userCachePath()));
     // The folder made for it is the user's alone.
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(cacheHome + QStringLiteral("/tvsim")).permissions() & others, QFileDevice::Permissions());
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(tableDocument(), fromLibraries);

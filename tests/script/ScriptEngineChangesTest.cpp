@@ -5,9 +5,9 @@
 #include "ProgramGlobals.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/DriveFixture.h"
+#include "model/ScriptTables.h"
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineHooks.h"
-#include "model/ScriptTables.h"
 
 namespace
 {
