@@ -42,7 +42,8 @@ void Reset_Custom_Definition_Tables();
 void Reset_Definition_Header();
 
 // Runs as each pass of a definition file starts: the project file reader, which
-// shares the line state, clears its records then (it sets the hook at start-up).
+// shares the line state, clears its records then (InitializeProgramUnits sets
+// the hook).
 void Set_Definition_File_Start_Hook(void (*Hook)());
 
 // Reads one pass of a definition file for drive Drive_Record (0: the catalogue
