@@ -313,13 +313,19 @@ int32_t ProjectStartTest::seriesIndexOf(int32_t seriesId)
     return 0;
 }
 
-PRM_Rec* ProjectStartTest::parameter(int32_t driveRecord, const QString& number)
+int32_t ProjectStartTest::parameterIndex(int32_t driveRecord, const QString& number)
 {
     const Drive_Prm_Array& d = DriveRecord(driveRecord);
     for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
         if (d.Parameters[i] && d.Parameters[i]->Parameter_Number.compare(number, Qt::CaseInsensitive) == 0)
-            return d.Parameters[i];
-    return nullptr;
+            return i;
+    return 0;
+}
+
+PRM_Rec* ProjectStartTest::parameter(int32_t driveRecord, const QString& number)
+{
+    const int32_t i = parameterIndex(driveRecord, number);
+    return i > 0 ? DriveRecord(driveRecord).Parameters[i] : nullptr;
 }
 
 int32_t ProjectStartTest::parameterValue(int32_t driveRecord, const QString& number)

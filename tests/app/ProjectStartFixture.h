@@ -63,6 +63,8 @@ protected:
     // The catalogue position (1-based) of a series by its series id; 0 when absent.
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);
+    // The index of a parameter by its number (in any case); 0 when the drive has none.
+    static int32_t parameterIndex(int32_t driveRecord, const QString& number);
     static PRM_Rec* parameter(int32_t driveRecord, const QString& number);
 
     QString folder;

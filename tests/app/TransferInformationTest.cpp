@@ -88,14 +88,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    int32_t parameterIndex(const char* number) const
-    {
-        const Drive_Prm_Array& d = DriveRecord(1);
-        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
-            if (d.Parameters[i] && d.Parameters[i]->Parameter_Number == QLatin1String(number))
-                return i;
-        return 0;
-    }
     // The list's lines, "C1-01 Acceleration Time 1 (5.0 s) [reason]", after "Parameters:".
     static QStringList rows(const QString& text)
     {
@@ -125,10 +117,10 @@ protected:
 TEST_F(TransferInformation, WhatTheDriveRefusesIsListedPrintedAndSaved)
 {
     ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
-    ASSERT_GT(parameterIndex("b1-17"), 0);
+    ASSERT_GT(parameterIndex(1, QStringLiteral("b1-17")), 0);
     // The project's H3-04 lies below the drive's range (-999.9 %); the drive's
     // software 1010 has no b1-17; it refuses C1-01 and C1-02 as its description says.
-    DriveRecord(1).Parameters[parameterIndex("H3-04")]->Actual_Value.SetValue(-10000);
+    DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("H3-04"))]->Actual_Value.SetValue(-10000);
     ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("version = 1010\nrefuse 0x0201, 0x0202\n")));
 
     const QString rtf = files + QStringLiteral("/refused.rtf"), txt = files + QStringLiteral("/refused.txt");
@@ -204,7 +196,7 @@ TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreLi
         EXPECT_TRUE(row(shown, number).endsWith(QStringLiteral("[Not written while running]"))) << qPrintable(number);
     }
     EXPECT_EQ(rows(shown).size(), static_cast<qsizetype>(runLocked.size()));
-    const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex("C1-01")];
+    const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("C1-01"))];
     EXPECT_EQ(accel.Change_Flag, 1);
     EXPECT_EQ(testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)), accel.Actual_Value.Value());
 }

@@ -313,6 +313,7 @@ public:
     }
 
     using ProjectStartTest::link;
+    using ProjectStartTest::parameterIndex;
     using ProjectStartTest::pickerLite;
     using ProjectStartTest::pickerMax;
     using ProjectStartTest::pickerOmni;
@@ -332,7 +333,7 @@ public:
     void editParameter(const QString& number)
     {
         Drive_Prm_Array& d = DriveRecord(1);
-        d.Parameter_Index_Selected = parameterIndex(number);
+        d.Parameter_Index_Selected = parameterIndex(1, number);
         ASSERT_GT(d.Parameter_Index_Selected, 0) << qPrintable(number);
         if (!GroupPRM2)
             GroupPRM2 = new TGroupPRM2(window.get());
@@ -345,14 +346,6 @@ public:
             list->setCurrentIndex(longest);
         }
         GroupPRM2->exec();
-    }
-    static int32_t parameterIndex(const QString& number)
-    {
-        const Drive_Prm_Array& d = DriveRecord(1);
-        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
-            if (d.Parameters[i] && d.Parameters[i]->Parameter_Number == number)
-                return i;
-        return 0;
     }
     // The parameter of project drive 1 whose selection list has the longest entry.
     static QString longestListParameter()
@@ -430,7 +423,7 @@ const std::vector<WindowCase>& windowCases()
         {"GroupEditorList", [](WindowFit& t) { t.editParameter(t.longestListParameter()); }},
         {"AdvancedEditor",
          [](WindowFit& t) {
-             DriveRecord(1).Parameter_Index_Selected = t.parameterIndex(QStringLiteral("A1-03"));
+             DriveRecord(1).Parameter_Index_Selected = t.parameterIndex(1, QStringLiteral("A1-03"));
              int32_t value = 0;
              ChooseAdvancedParameterValue(1, DriveRecord(1), value);
          }},
