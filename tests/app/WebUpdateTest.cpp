@@ -328,10 +328,8 @@ TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
     };
     int n = 0;
     for (const auto& c : cases) {
-        folder = QStringLiteral("failing%1").arg(++n);
-        update->URL = peer->url(folder + QStringLiteral("/TVMAXSIM2.INF"));
+        useFolder(QStringLiteral("failing%1").arg(++n));
         update->InstallFolder = install;
-        events = RecordedEvents{};
         c.arrange();
         EXPECT_FALSE(update->DoUpdate()) << c.what;
         EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
