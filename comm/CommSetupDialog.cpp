@@ -6,16 +6,16 @@
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
 #include "SerialPortNames.h"
-#include "platform/Messages.h"
-#include "platform/uHelp.h"
-#include "model/SetupOptions.h"
-#include "model/uReg.h"
 #include "model/Catalogue.h"
-#include "platform/SettingsStore.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
+#include "model/uReg.h"
+#include "platform/Messages.h"
+#include "platform/SettingsStore.h"
+#include "platform/uHelp.h"
 
 namespace
 {

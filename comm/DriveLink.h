@@ -256,7 +256,7 @@ private:
     bool exceptionAnswered_ = false; // the last attempt got an exception reply
     bool closing_ = false;
     uint32_t session_ = 0;
-    bool mediumLost_ = false; // the medium went away during the running request
+    bool mediumLost_ = false;   // the medium went away during the running request
     bool lossReported_ = false; // the user was told of a loss since the last opening
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
 };

@@ -248,4 +248,3 @@ int32_t TParameterTransfer::Get_Drive_Run_Status(int32_t d)
 {
     return link_.Get_Inverter_Status_Info(d, 3);
 }
-

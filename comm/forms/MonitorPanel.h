@@ -7,11 +7,11 @@
 // mails the monitor report. The logic lives in comm/MonitorPanelLogic.h; the
 // window shows what it reads, one meter per tick of its monitor timer.
 
-#include "model/MainWindowLogic.h"
 #include "comm/MeterSettings.h"
 #include "comm/MonitorPanelLogic.h"
 #include "comm/MonitorReport.h"
 #include "files/ReportExport.h"
+#include "model/MainWindowLogic.h"
 #include "model/uReg.h"
 #include "platform/OneBased.h"
 

@@ -59,8 +59,8 @@ struct PersonaRegister {
     uint16_t value = 0;
     // Writes outside are refused; a minimum below 0 makes the register signed.
     std::optional<std::pair<int32_t, int32_t>> limits;
-    QString number;                                      // "P1-02", for messages
-    bool runLocked = false;                              // not changeable while the drive runs
+    QString number;         // "P1-02", for messages
+    bool runLocked = false; // not changeable while the drive runs
 };
 
 // The drive's status registers, answered whole by every drive of the family.
