@@ -6,6 +6,7 @@
 // list through the program's print path and saves it as RTF and plain text.
 
 #include "LoopbackTestDrive.h"
+#include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
 #include "app/project/ProjectFileDialogs.h"
@@ -14,7 +15,6 @@
 #include "comm/ParameterTransferLog.h"
 #include "comm/ParameterWrite.h"
 #include "comm/forms/DriveMessage.h"
-#include "controls/Ribbon.h"
 #include "files/ReportTestSupport.h"
 #include "files/forms/ReportPreview.h"
 #include "model/DriveRecords.h"
@@ -31,7 +31,6 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -81,11 +80,7 @@ protected:
             return PresentParameterTransferLog(q);
         });
         window->show();
-        window->RibbonMenu()->setCurrentTab(QStringLiteral("TabEdit"));
-        auto* button = window->RibbonMenu()->findChild<QToolButton*>(QStringLiteral("WriteAllParametersButton"));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("WriteAllParametersButton")));
     }
 
     // The list's lines, "C1-01 Acceleration Time 1 (5.0 s) [reason]", after "Parameters:".
