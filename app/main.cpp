@@ -7,7 +7,6 @@
 #include "app/dialogs/Setup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/project/ProjectFileDialogs.h"
-#include "files/CommandLineFile.h"
 #include "app/startup/CrashReporter.h"
 #include "app/startup/DeferredStartupForms.h"
 #include "app/startup/Loadscr.h"
@@ -21,6 +20,7 @@
 #include "app/startup/UnhandledExceptions.h"
 #include "controls/AppStyle.h"
 #include "files/CmpWorkFolders.h"
+#include "files/CommandLineFile.h"
 #include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -70,8 +70,8 @@ int runProgram(int argc, char* argv[])
     // Ends after the single-instance claim below, so that a restarted program can claim it.
     const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
-    if (!instance.claim() && instance.available()
-        && handOverToRunningInstance(instance, QCoreApplication::arguments())) {
+    if (!instance.claim() && instance.available() &&
+        handOverToRunningInstance(instance, QCoreApplication::arguments())) {
         ForgetDatabasesOpenedAhead();
         return 0;
     }

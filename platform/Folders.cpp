@@ -26,8 +26,8 @@ QString privateTempFolderPath()
 bool isUsersOwnFolder(const QByteArray& native)
 {
     struct stat st {};
-    return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
-        && (st.st_mode & 077) == 0;
+    return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 077) == 0;
 }
 } // namespace
 
@@ -66,7 +66,8 @@ QString privateTempFolder()
 QString userCacheFolder()
 {
     const QString home = qEnvironmentVariable("XDG_CACHE_HOME");
-    const QString base = !home.isEmpty() && QDir::isAbsolutePath(home) ? home : QDir::homePath() + QStringLiteral("/.cache");
+    const QString base =
+        !home.isEmpty() && QDir::isAbsolutePath(home) ? home : QDir::homePath() + QStringLiteral("/.cache");
     return withoutTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("/tvsim");
 }
 
@@ -77,9 +78,10 @@ QString privateRuntimeFolder(QString* whyNot)
         return withoutTrailingSeparator(QDir::cleanPath(runtime));
     const QString temp = privateTempFolder();
     if (temp.isEmpty() && whyNot) {
-        *whyNot = QStringLiteral("XDG_RUNTIME_DIR is %1, and %2 is not a folder of this user alone")
-                      .arg(runtime.isEmpty() ? QStringLiteral("not set") : QStringLiteral("not a folder of this user alone"),
-                           privateTempFolderPath());
+        *whyNot =
+            QStringLiteral("XDG_RUNTIME_DIR is %1, and %2 is not a folder of this user alone")
+                .arg(runtime.isEmpty() ? QStringLiteral("not set") : QStringLiteral("not a folder of this user alone"),
+                     privateTempFolderPath());
     }
     return temp;
 }

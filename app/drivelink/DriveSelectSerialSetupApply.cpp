@@ -1,12 +1,12 @@
 // Applying the drive selection to a drive record of the network.
 
-#include "drivedata/DriveRoleChanges.h"
 #include "DriveSelectSerialSetup.h"
-#include "platform/Messages.h"
+#include "drivedata/DriveRoleChanges.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
+#include "platform/Messages.h"
 
 #include <QCheckBox>
 

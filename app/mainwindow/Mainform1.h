@@ -5,14 +5,14 @@
 // other parts of the program go through Services, which tests replace.
 
 #include "MainWindowDialogs.h"
-#include "model/MainWindowLogic.h"
 #include "app/parameters/MonitorOverview.h"
 #include "app/parameters/ParameterOverview.h"
 #include "app/project/ProjectStartServices.h"
 #include "model/DriveRecords.h"
+#include "model/MainWindowLogic.h"
+#include "model/ScriptTables.h"
 #include "model/TranslationStore.h"
 #include "model/uReg.h"
-#include "model/ScriptTables.h"
 
 #include <QHash>
 #include <QMainWindow>

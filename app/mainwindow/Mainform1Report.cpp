@@ -313,9 +313,8 @@ void TMainform1::CreateMailClick()
         ReportSelection->MAILSTAT->setText(kOpeningMail);
         int32_t result = kMailSendFailure;
         try {
-            result = SendMailMAPI(ReportSelection->EmailSubject->text(), ReportSelection->EmailBody->toPlainText(),
-                                  pdf, QString(), QString(), QString(), QString(),
-                                  ReportSelection->EmailFormAddr->text());
+            result = SendMailMAPI(ReportSelection->EmailSubject->text(), ReportSelection->EmailBody->toPlainText(), pdf,
+                                  QString(), QString(), QString(), QString(), ReportSelection->EmailFormAddr->text());
         } catch (...) {
             // The mail sender has told the user already.
         }

@@ -2,14 +2,14 @@
 // its project commands the window operations they use and binds the commands
 // to the ribbon, backstage and status-bar controls.
 
-#include "Mainform1.h"
-#include "files/RecentDocuments.h"
-#include "RecentDocumentsPane.h"
 #include "BackstageAboutPage.h"
+#include "Mainform1.h"
+#include "RecentDocumentsPane.h"
 #include "app/project/BackupExportCommand.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/Projectinfo.h"
 #include "controls/Backstage.h"
+#include "files/RecentDocuments.h"
 
 #include "files/ProjectFileServices.h"
 #include "files/forms/DriveConvert.h"

@@ -2,15 +2,13 @@
 // automatic variants, the drive selection command, the application choice
 // with its presets and simulator window, and the application's table list.
 
-#include "pumpmodel/ApplicationCodes.h"
-#include "app/project/ApplicationPickers.h"
-#include "app/drivelink/DriveSelectSerialSetup.h"
 #include "Mainform1.h"
-#include "platform/Messages.h"
+#include "SimulatorWindowCall.h"
+#include "app/dialogs/Setup.h"
+#include "app/drivelink/DriveSelectSerialSetup.h"
+#include "app/project/ApplicationPickers.h"
 #include "app/project/NewProjectSelect.h"
 #include "app/project/Projectinfo.h"
-#include "app/dialogs/Setup.h"
-#include "SimulatorWindowCall.h"
 #include "comm/CopyUnitProject.h"
 #include "model/CommSetup.h"
 #include "model/DriveRecords.h"
@@ -19,6 +17,8 @@
 #include "model/ParameterLookup.h"
 #include "model/SetValue.h"
 #include "model/SharedHelpers.h"
+#include "platform/Messages.h"
+#include "pumpmodel/ApplicationCodes.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
 #include "pumpmodel/TTvMaxDrive.h"
 

@@ -1,7 +1,7 @@
 #include "RecentDocumentsPane.h"
 
-#include "files/RecentDocuments.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "files/RecentDocuments.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
 

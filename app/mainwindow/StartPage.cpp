@@ -1,7 +1,7 @@
 #include "StartPage.h"
 
-#include "model/MainWindowLogic.h"
 #include "controls/Ribbon.h"
+#include "model/MainWindowLogic.h"
 #include "model/ProgramGlobals.h"
 
 #include <QAction>

@@ -7,9 +7,9 @@
 // Parameter_Saved and Parameter_Transmitted after the modal loop.
 
 #include "ParameterDriveWrite.h"
-#include "model/GroupEditorRules.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
+#include "model/GroupEditorRules.h"
 #include "model/TranslationStore.h"
 
 #include <QDialog>

@@ -6,8 +6,8 @@
 
 #include "OverviewGrid.h"
 #include "model/DriveRecords.h"
-#include "model/SpecialTreeNodes.h"
 #include "model/ScriptTables.h"
+#include "model/SpecialTreeNodes.h"
 
 #include <QColor>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ApplicationPickers.h"
 
-#include "pumpmodel/ApplicationCodes.h"
 #include "app/mainwindow/MainCommands.h"
 #include "model/ApplicationList.h"
+#include "pumpmodel/ApplicationCodes.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "BackupExportCommand.h"
 
+#include "ProjectCommands.h"
 #include "app/dialogs/HVMessage.h"
 #include "model/MainWindowLogic.h"
-#include "ProjectCommands.h"
 #include "platform/RichTextRtf.h"
 
 #include "files/BackupExport.h"
@@ -80,20 +80,20 @@ QString BackupUnavailableText(const Drive_Prm_Array& Drive)
         return {};
     const Drive_Series_Rec* series = ActiveSeriesOf(Drive);
     const Inverter_Flash_Version_Rec* version = ActiveVersionOf(Drive);
-    const QString software =
-        !version ? QString()
-                 : QStringLiteral(" (software %1)")
-                       .arg(version->display_name.isEmpty() ? QString::number(version->flash_version)
-                                                            : version->display_name);
+    const QString software = !version
+                                 ? QString()
+                                 : QStringLiteral(" (software %1)")
+                                       .arg(version->display_name.isEmpty() ? QString::number(version->flash_version)
+                                                                            : version->display_name);
     const QString head =
         series ? QStringLiteral("Mobile Backup is not available for %1 drives%2").arg(seriesName(*series), software)
                : QStringLiteral("Mobile Backup is not available for this drive");
     if (IsLibraryServed(Drive))
         return head + QStringLiteral(": the drive data library of the drive is not loaded.");
     const QStringList others = librarySeriesNames();
-    return head + QStringLiteral(
-                      ". The mobile app takes backups only of drive series that come with their own drive data "
-                      "library") +
+    return head +
+           QStringLiteral(". The mobile app takes backups only of drive series that come with their own drive data "
+                          "library") +
            (others.isEmpty() ? QStringLiteral(", and none is installed.")
                              : QStringLiteral(" (here: %1).").arg(others.join(QStringLiteral(", ")))) +
            QStringLiteral(" To keep the settings of this drive, save the project.");

@@ -1,12 +1,12 @@
 #include "ProjectCommands.h"
 
-#include "model/MainWindowLogic.h"
 #include "files/CmpFile.h"
 #include "files/DriveConversion.h"
 #include "files/FileProject.h"
 #include "files/forms/DriveConvert.h"
 #include "files/forms/DriveImport.h"
 #include "model/DrvDatabase.h"
+#include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
 #include "model/SetupOptions.h"
 #include "platform/Messages.h"

@@ -1,8 +1,8 @@
 #include "Projectinfo.h"
 
 #include "app/dialogs/InformationWindows.h"
-#include "files/FileProject.h"
 #include "drivedata/TaggedTextFile.h"
+#include "files/FileProject.h"
 #include "model/DriveRecords.h"
 #include "model/TranslationHandling.h"
 #include "platform/DialogPresenter.h"

@@ -1,7 +1,7 @@
 #include "Loadscr.h"
 
-#include "files/CommandLineFile.h"
 #include "StartupSeams.h"
+#include "files/CommandLineFile.h"
 #include "model/ProgramGlobals.h"
 
 #include <QApplication>

@@ -3,14 +3,14 @@
 
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
-#include "app/project/BackupExportCommand.h"
 #include "app/mainwindow/Mainform1.h"
+#include "app/project/BackupExportCommand.h"
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QAction>
 #include <QDir>

@@ -268,7 +268,8 @@ TEST_P(LostLink, GoesOfflineAtOnceAndIsToldOnce)
         window->StatusBarInfoUpdateTimer();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 120);
     }
-    EXPECT_EQ(told(kCommErrorQuestionKind), QStringList{QStringLiteral("Connection lost while waiting for the Tivera Max!")});
+    EXPECT_EQ(told(kCommErrorQuestionKind),
+              QStringList{QStringLiteral("Connection lost while waiting for the Tivera Max!")});
     EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
 }
 

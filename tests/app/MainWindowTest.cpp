@@ -5,9 +5,9 @@
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/CommSetup.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -203,9 +203,8 @@ TEST_F(MainWindowTest, ClosingClosesTheLinkThenTheDatabasesWithoutPausesThenSave
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(w.BoolCloseApplication);
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
-    EXPECT_EQ(recorder.log,
-              (QStringList{QStringLiteral("messages"), QStringLiteral("close communications"),
-                           QStringLiteral("messages"), QStringLiteral("close databases")}));
+    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("messages"), QStringLiteral("close communications"),
+                                         QStringLiteral("messages"), QStringLiteral("close databases")}));
     // The heartbeat stops at its next tick.
     w.HeartbeatTimerTimer();
     EXPECT_FALSE(w.HeartbeatTimer()->isActive());
@@ -274,8 +273,8 @@ TEST_F(MainWindowTest, SwitchingTheCommandsOnWaitsOnlyForAShowingStatusWindow)
     w.enable_menu_functions(false);
     recorder.log.clear();
     w.enable_menu_functions(true);
-    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("messages"), QStringLiteral("hide status"),
-                                         QStringLiteral("messages")}));
+    EXPECT_EQ(recorder.log,
+              (QStringList{QStringLiteral("messages"), QStringLiteral("hide status"), QStringLiteral("messages")}));
     showing = true;
     recorder.log.clear();
     w.enable_menu_functions(true);

@@ -13,9 +13,9 @@
 #include "app/project/Projectinfo.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QAction>
 #include <QDir>

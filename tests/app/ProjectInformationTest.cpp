@@ -2,13 +2,13 @@
 
 #include "TestSupport.h"
 #include "WidgetFit.h"
-#include "platform/Messages.h"
 #include "app/project/Projectinfo.h"
-#include "platform/RichTextRtf.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/DriveRecords.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "platform/RichTextRtf.h"
 
 #include <QComboBox>
 #include <QLineEdit>

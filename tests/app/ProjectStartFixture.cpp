@@ -14,9 +14,9 @@
 #include "model/DriveDatabaseBuilder.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "script/ScriptEngineChanges.h"
 #include "script/forms/ScriptEngineUnit.h"
 

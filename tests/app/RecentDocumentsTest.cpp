@@ -14,9 +14,9 @@
 #include "files/ProjectFileTestSupport.h"
 #include "files/RecentDocumentsTestSupport.h"
 #include "model/Catalogue.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

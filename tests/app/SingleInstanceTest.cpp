@@ -80,7 +80,9 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     EXPECT_FALSE(second.claim());
 
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = second.handOver(QStringLiteral("/plant/north line.KTVSIMProj")) == HandOverResult::Handled ? 1 : 0; });
+    std::thread sender([&] {
+        result = second.handOver(QStringLiteral("/plant/north line.KTVSIMProj")) == HandOverResult::Handled ? 1 : 0;
+    });
     pumpUntil([&] { return result.load() >= 0; });
     sender.join();
     EXPECT_EQ(result.load(), 1);
@@ -261,7 +263,8 @@ TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
     QTemporaryDir systemTemp;
     ASSERT_TRUE(systemTemp.isValid());
     ASSERT_EQ(chmod(QFile::encodeName(systemTemp.path()).constData(), 01777), 0);
-    const QByteArray taken = QFile::encodeName(systemTemp.path() + QStringLiteral("/tvsim-") + QString::number(getuid()));
+    const QByteArray taken =
+        QFile::encodeName(systemTemp.path() + QStringLiteral("/tvsim-") + QString::number(getuid()));
     ASSERT_EQ(mkdir(taken.constData(), 0777), 0);
     ASSERT_EQ(chown(taken.constData(), kOtherUser, kOtherUser), 0);
     const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp.path()));

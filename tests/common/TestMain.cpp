@@ -3,8 +3,8 @@
 // own, and the program's start-up state.
 
 #include "TestSupport.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/LinkOpener.h"
+#include "pumpmodel/UnitInitialization.h"
 
 #include <QDir>
 #include <QFile>

@@ -75,7 +75,8 @@ TEST(ScrollBarStyle, TheHandleOfALongGridStandsOutFromItsGroove)
     EXPECT_GE(handle.width(), 6);
 
     const QImage image = bar->grab().toImage();
-    const QRect middle = handle.adjusted(handle.width() / 3, handle.height() / 3, -handle.width() / 3, -handle.height() / 3);
+    const QRect middle =
+        handle.adjusted(handle.width() / 3, handle.height() / 3, -handle.width() / 3, -handle.height() / 3);
     const QRect groove(0, handle.bottom() + 20, bar->width(), 20);
     ASSERT_TRUE(image.rect().contains(groove));
     const double a = luminance(meanColour(image, middle)), b = luminance(meanColour(image, groove));

@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using testing_support::ScopedEnvironmentVariable;
 
@@ -27,7 +28,9 @@ struct RuntimeFolderCase {
     const char* expected; // "runtime", "temp" or "none"
 };
 
-class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolderCase> {};
+class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolderCase>
+{
+};
 
 TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
 {

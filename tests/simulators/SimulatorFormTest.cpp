@@ -17,8 +17,8 @@
 #include "controls/Pipe.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
-#include "pumpmodel/UnitInitialization.h"
 #include "platform/Messages.h"
+#include "pumpmodel/UnitInitialization.h"
 #include "simulators/SimulatorWindows.h"
 #include "simulators/TransducerPicture.h"
 

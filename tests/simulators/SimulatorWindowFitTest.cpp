@@ -27,7 +27,8 @@ template <typename Form> void EveryPageFits(const char* window)
             continue;
         pages->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        const std::string page = std::string(window) + ", page " + widget_fit::shownText(pages->tabText(i)).toStdString();
+        const std::string page =
+            std::string(window) + ", page " + widget_fit::shownText(pages->tabText(i)).toStdString();
         EXPECT_EQ(widget_fit::CutTexts(&form), QStringList()) << page;
         EXPECT_EQ(widget_fit::OutsideOf(pages->widget(i)), QStringList()) << page;
     }
