@@ -456,8 +456,10 @@ void TPSetup::FormShow()
     FillVersionGrid();
 }
 
-void TPSetup::SaveClick()
+int32_t TPSetup::writePageSettings()
 {
+    // Every value of the dialog reaches the settings file in one write.
+    const platform::SettingsBatch batch = REGIST.WriteBatch();
     const QString& S = kSetupSection;
     REGIST.Open();
     for (const QString& value : acceptOrder())
@@ -480,7 +482,12 @@ void TPSetup::SaveClick()
     REGIST.WriteInteger(S, QStringLiteral("Region"), RegionSelection->currentIndex());
     REGIST.WriteInteger(S, QStringLiteral("TerminalBoard"), TerminalBoardSelection->currentIndex());
     REGIST.Close();
+    return chosenEntry;
+}
 
+void TPSetup::SaveClick()
+{
+    const int32_t chosenEntry = writePageSettings();
     LoadOptions();
     if (TranslationHandlingForm)
         TranslationHandlingForm->StoreLanguageIndex(LanguageSelection->currentIndex() + 1);

@@ -115,6 +115,8 @@ protected:
 
 private:
     void buildDialog();
+    // Writes the dialog's values to the settings; the database entry chosen (0 for none).
+    int32_t writePageSettings();
     void FillDatabaseList();
     void FillVersionGrid();
     void selectDatabaseEntry(int32_t Entry);

@@ -165,7 +165,10 @@ TEST_F(OptionsDialogTest, AcceptOnFreshSettingsWritesTheDefaults)
 {
     databases({{"STD.TVPSIMDATA", "Standard", true}});
     make();
+    const int64_t writes = platform::SettingsStore::user().fileWrites();
     show([](TPSetup&) {});
+    // Every value reaches the settings file in one write.
+    EXPECT_EQ(platform::SettingsStore::user().fileWrites(), writes + 1);
     EXPECT_EQ(stored("ProjectFolder"), QString());
     EXPECT_EQ(stored("UpdateReminder"), QStringLiteral("7"));
     EXPECT_EQ(stored("NSC"), QStringLiteral("16"));
