@@ -121,6 +121,7 @@ void LoadMeterSettings(TCustomRegistry& r, int32_t k)
 
 void SaveMeterSettings(TCustomRegistry& r, int32_t k)
 {
+    const platform::SettingsBatch batch = r.WriteBatch();
     const QString s = MeterSettingsSection(k);
     r.WriteInteger(s, kType, Meter_Type[k]);
     r.WriteInteger(s, kLed, Meter_Led_Color[k]);
@@ -130,6 +131,7 @@ void SaveMeterSettings(TCustomRegistry& r, int32_t k)
 
 void SaveMeterTypes(TCustomRegistry& r)
 {
+    const platform::SettingsBatch batch = r.WriteBatch();
     for (int32_t k = 1; k <= kMeterCount; ++k)
         r.WriteInteger(MeterSettingsSection(k), kType, Meter_Type[k]);
 }
