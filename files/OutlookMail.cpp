@@ -98,6 +98,11 @@ QString MapiErrorText(int32_t Code)
     }
 }
 
+QString MailOpeningStatusText()
+{
+    return QStringLiteral("Opening email program...");
+}
+
 QString MailStatusText(int32_t Result)
 {
     QString reason;

@@ -23,6 +23,8 @@ QString MapiErrorText(int32_t Code);
 // The result of a failure of the mail sender itself (Simple MAPI's general failure).
 inline constexpr int32_t kMailSendFailure = 2;
 
+// The status line of a mail command while the mail program opens.
+QString MailOpeningStatusText();
 // The status line of a mail command once SendMailMAPI gave Result: the
 // message was handed to the mail program, or why it was not.
 QString MailStatusText(int32_t Result);

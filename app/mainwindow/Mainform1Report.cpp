@@ -26,7 +26,6 @@ namespace
 
 const QString kPdfExportError = QStringLiteral("An error occurred during export of the report !");
 const QString kPreparingPreview = QStringLiteral("Preparing report preview...");
-const QString kOpeningMail = QStringLiteral("Opening email program...");
 
 int32_t treeNodeIdOf(int32_t Drive_Record, int32_t State)
 {
@@ -310,7 +309,7 @@ void TMainform1::CreateMailClick()
             status = MailPdfFailedStatusText(error);
             throw ReportCommandFailed{};
         }
-        ReportSelection->MAILSTAT->setText(kOpeningMail);
+        ReportSelection->MAILSTAT->setText(MailOpeningStatusText());
         int32_t result = kMailSendFailure;
         try {
             result = SendMailMAPI(ReportSelection->EmailSubject->text(), ReportSelection->EmailBody->toPlainText(), pdf,

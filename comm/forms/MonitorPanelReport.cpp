@@ -214,7 +214,7 @@ void TMonitorPanel::CreateMailClick()
             Temp_Folder + u'/' + MonitorReportFileTitle(projectFileTitle(), false) + QStringLiteral(".pdf");
         if (loadReport(report) && report.PrepareReport() && ExportReportPdfFile(report.Prepared(), pdf, this, error)) {
             CreateMail->setEnabled(false);
-            MAILSTAT->setText(QStringLiteral("Opening email program..."));
+            MAILSTAT->setText(MailOpeningStatusText());
             status = MailStatusText(kMailSendFailure); // kept should the mail sender throw
             status = MailStatusText(SendMailMAPI(EmailSubject->text(), EmailBody->toPlainText(), pdf, QString(),
                                                  QString(), QString(), QString(), EmailFormAddr->text()));
