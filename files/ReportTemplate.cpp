@@ -1,5 +1,7 @@
 #include "ReportTemplate.h"
 
+#include "platform/Folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -162,7 +164,7 @@ QImage templatePicture(const pugi::xml_node& node, const QString& folder)
     const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(name));
     const QFileInfo file(path);
     const QString real = file.exists() ? file.canonicalFilePath() : path;
-    if (root.isEmpty() || !real.startsWith(root.endsWith(u'/') ? root : root + u'/'))
+    if (!platform::LiesInsideFolder(real, root))
         throw TemplateError(
             QStringLiteral("%1: file=\"%2\" lies outside the template's folder").arg(templatePlace(node), name));
     if (!QFileInfo(real).isFile())

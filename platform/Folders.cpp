@@ -86,4 +86,17 @@ QString privateRuntimeFolder(QString* whyNot)
     return temp;
 }
 
+bool LiesInsideFolder(const QString& RealPath, const QString& RealFolder)
+{
+    return !RealFolder.isEmpty() && RealPath.startsWith(RealFolder.endsWith(u'/') ? RealFolder : RealFolder + u'/');
+}
+
+QString RealFileInsideFolder(const QString& Path, const QString& Folder)
+{
+    const QString real = QFileInfo(Path).canonicalFilePath();
+    if (real.isEmpty() || !QFileInfo(real).isFile() || !LiesInsideFolder(real, QFileInfo(Folder).canonicalFilePath()))
+        return {};
+    return real;
+}
+
 } // namespace platform

@@ -19,4 +19,10 @@ QString userCacheFolder();
 // reason in whyNot.
 QString privateRuntimeFolder(QString* whyNot = nullptr);
 
+// Whether RealPath lies below RealFolder (both real paths, links resolved).
+bool LiesInsideFolder(const QString& RealPath, const QString& RealFolder);
+// The real path of the regular file Path when it lies inside Folder, links
+// resolved on both; empty otherwise.
+QString RealFileInsideFolder(const QString& Path, const QString& Folder);
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "LinkOpener.h"
+#include "Folders.h"
 #include "MailAddress.h"
 
 #include <QDesktopServices>
@@ -35,9 +36,8 @@ std::optional<QUrl> programFileUrl(QString path, const QString& ProgramFolder)
     path.replace(u'\\', u'/');
     if (QDir::isRelativePath(path))
         path = folder + u'/' + path;
-    const QFileInfo file(path);
-    const QString real = file.canonicalFilePath();
-    if (real.isEmpty() || !QFileInfo(real).isFile() || !real.startsWith(folder + u'/'))
+    const QString real = RealFileInsideFolder(path, folder);
+    if (real.isEmpty())
         return std::nullopt;
     return QUrl::fromLocalFile(real);
 }

@@ -62,12 +62,7 @@ QString TCustomHelp::TopicPage(const QString& ATopic) const
     if (!pageName.match(ATopic).hasMatch())
         return {};
     const QString page = QFileInfo(ATopic).completeBaseName() + QStringLiteral(".htm");
-    const QFileInfo file(*m_hhsHelp + u'/' + page);
-    const QString folder = QFileInfo(*m_hhsHelp).canonicalFilePath();
-    const QString real = file.canonicalFilePath();
-    if (real.isEmpty() || !QFileInfo(real).isFile() || !real.startsWith(folder + u'/'))
-        return {};
-    return real;
+    return platform::RealFileInsideFolder(*m_hhsHelp + u'/' + page, *m_hhsHelp);
 }
 
 int32_t TCustomHelp::HelpTopic(const QString& ATopic)
