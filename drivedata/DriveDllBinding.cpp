@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <dlfcn.h>
+#include <unistd.h>
 
 void* DriveDllHandle = nullptr;
 
@@ -38,16 +39,23 @@ const QRegularExpression& fileNamePattern()
     return re;
 }
 
-bool openLibrary(const QString& path, const QString& fileName)
+// The descriptor the loaded library was opened through; it stays open while
+// the library is loaded, so that its name ("/proc/self/fd/N") names it alone.
+int g_loadedFd = -1;
+
+// Loads exactly the file that was checked: through its open descriptor.
+bool openLibrary(platform::TrustedHandle file, const QString& fileName)
 {
-    // An absolute path: dlopen searches nowhere else.
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    const QByteArray path = platform::DescriptorPath(file.fd());
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        g_lastError = why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load ") + path;
+        g_lastError = why ? QString::fromLocal8Bit(why).replace(QString::fromLatin1(path), file.RealPath)
+                          : QStringLiteral("cannot load ") + file.RealPath;
         return false;
     }
     DriveDllHandle = handle;
+    g_loadedFd = file.release();
     g_loaded = true;
     ++g_openCount;
     BindDriveDllExports(handle);
@@ -57,6 +65,23 @@ bool openLibrary(const QString& path, const QString& fileName)
         return false;
     }
     return true;
+}
+
+// After dlclose: a library that stays in memory (one that cannot be unloaded)
+// keeps its descriptor, else a later library opened under the same number
+// would be taken for it.
+void releaseLoadedFd()
+{
+    if (g_loadedFd < 0)
+        return;
+    const QByteArray path = platform::DescriptorPath(g_loadedFd);
+    if (void* resident = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(resident);
+        g_loadedFd = -1; // left open for as long as the program runs
+        return;
+    }
+    ::close(g_loadedFd);
+    g_loadedFd = -1;
 }
 
 } // namespace
@@ -92,8 +117,9 @@ bool LoadDriveDllFile(const QString& path)
     g_lastError.clear();
     g_lastRefusal.clear();
     const QString name = QFileInfo(path).fileName();
-    // Checked before dlopen: opening a library runs its code.
-    const TDriveDllFileCheck check = IsDriveDllFileName(name) ? CheckDriveDllFile(path) : TDriveDllFileCheck{};
+    // Checked before dlopen (opening a library runs its code), on the opened file that is then loaded.
+    TDriveDllOpenedFile opened = IsDriveDllFileName(name) ? OpenDriveDllPath(path) : TDriveDllOpenedFile{};
+    const TDriveDllFileCheck& check = opened.Check;
     if (check.refused()) {
         g_lastError = DriveDllRefusalLine(name, check);
         g_lastRefusal = DriveDllRefusalMessage(name, check);
@@ -103,7 +129,7 @@ bool LoadDriveDllFile(const QString& path)
         g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(name);
         return false;
     }
-    return openLibrary(check.RealPath, name);
+    return openLibrary(std::move(opened.File), name);
 }
 
 void BindDriveDllExports(void* moduleHandle)
@@ -122,6 +148,7 @@ void FreeDriveDll()
     if (DriveDllHandle)
         dlclose(DriveDllHandle);
     DriveDllHandle = nullptr;
+    releaseLoadedFd();
     g_loaded = false;
 }
 

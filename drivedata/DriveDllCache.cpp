@@ -68,11 +68,12 @@ TDriveDllListing ListDriveDllFiles()
     using namespace dll_cache;
     const QDir folder(DriveDllFolder());
     const QStringList all = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    const platform::TrustedHandle opened = OpenDriveDllFolder();
     TDriveDllListing listing;
     for (const QString& name : all) {
         if (!IsDriveDllFileName(name))
             continue;
-        const TDriveDllFileCheck check = CheckDriveDllFile(folder.filePath(name));
+        const TDriveDllFileCheck check = OpenDriveDllFile(opened, name).Check;
         if (check.accepted())
             listing.Files << name;
         else if (check.refused())
