@@ -38,6 +38,8 @@ public:
     ~TrustedHandle();
 
     bool trusted() const { return Verdict == TrustVerdict::Trusted; }
+    // There, but refused for its place, permissions or owner.
+    bool refusedForTrust() const { return Verdict != TrustVerdict::Trusted && Verdict != TrustVerdict::Missing; }
     // The open descriptor when trusted, else -1.
     int fd() const { return fd_; }
     // Gives the descriptor up to the caller, who closes it.
