@@ -148,6 +148,13 @@ TEST_F(DriveDllFileCheckTest, ALinkOutOfTheProgramFolderIsNeitherListedNorLoaded
     EXPECT_TRUE(DriveDllLastRefusal().contains(u"outside the program folder"_qs));
     EXPECT_EQ(DllFileVersionOf(u"TVP_01014.so"_qs), u"-"_qs);
     EXPECT_NE(DllFileVersionOf(u"TVP_01015.so"_qs), u"-"_qs);
+
+    // A pipe under a library's name is no library, and opening it waits for nobody.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inFolder(u"TVP_44444.so"_qs)).constData(), 0644), 0);
+    EXPECT_EQ(DriveDllFilesInProgramFolder(), (QStringList{kSample, u"TVP_01015.so"_qs}));
+    EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 44444));
+    EXPECT_TRUE(DriveDllLastRefusal().isEmpty());
+    EXPECT_EQ(DllFileVersionOf(u"TVP_44444.so"_qs), u"-"_qs);
 }
 
 TEST_F(DriveDllFileCheckTest, AFileOrFolderOthersCanChangeIsRefused)
