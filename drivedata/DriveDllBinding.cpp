@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 void* DriveDllHandle = nullptr;
 
@@ -43,10 +46,27 @@ const QRegularExpression& fileNamePattern()
 // the library is loaded, so that its name ("/proc/self/fd/N") names it alone.
 int g_loadedFd = -1;
 
+// A library that stayed in memory when it was freed (one that cannot be
+// unloaded), with the descriptor it is known by, kept open for good: a later
+// library opened under that number would otherwise be taken for it. Loaded
+// again, it is loaded under that same name.
+struct ResidentLibrary {
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<ResidentLibrary> g_residents;
+
 // Loads exactly the file that was checked: through its open descriptor.
 bool openLibrary(platform::TrustedHandle file, const QString& fileName)
 {
-    const QByteArray path = platform::DescriptorPath(file.fd());
+    int fd = file.fd();
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0)
+        for (const ResidentLibrary& r : g_residents)
+            if (r.device == st.st_dev && r.inode == st.st_ino)
+                fd = r.fd;
+    const QByteArray path = platform::DescriptorPath(fd);
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
@@ -55,7 +75,7 @@ bool openLibrary(platform::TrustedHandle file, const QString& fileName)
         return false;
     }
     DriveDllHandle = handle;
-    g_loadedFd = file.release();
+    g_loadedFd = fd == file.fd() ? file.release() : -1;
     g_loaded = true;
     ++g_openCount;
     BindDriveDllExports(handle);
@@ -67,21 +87,21 @@ bool openLibrary(platform::TrustedHandle file, const QString& fileName)
     return true;
 }
 
-// After dlclose: a library that stays in memory (one that cannot be unloaded)
-// keeps its descriptor, else a later library opened under the same number
-// would be taken for it.
+// After dlclose: the descriptor is closed, or kept with a library that stayed in memory.
 void releaseLoadedFd()
 {
     if (g_loadedFd < 0)
         return;
-    const QByteArray path = platform::DescriptorPath(g_loadedFd);
-    if (void* resident = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD)) {
+    const int fd = std::exchange(g_loadedFd, -1);
+    struct stat st = {};
+    if (void* resident = dlopen(platform::DescriptorPath(fd).constData(), RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(resident);
-        g_loadedFd = -1; // left open for as long as the program runs
-        return;
+        if (::fstat(fd, &st) == 0) {
+            g_residents.push_back({fd, st.st_dev, st.st_ino});
+            return;
+        }
     }
-    ::close(g_loadedFd);
-    g_loadedFd = -1;
+    ::close(fd);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ bool TDLLXMLForm::LoadDLLData(uint8_t LanguageId, const QString& Fingerprint)
             libraries = DriveDllFilesInProgramFolder();
             listed = true;
         }
-        // A summary that names a library no accepted file is describes no library of this folder.
+        // A summary that names a library not among the accepted files describes libraries that are not here.
         if (dll_cache::everyEntryServedBy(libraries))
             return true;
         ClearDllFlashVersionTable();

@@ -75,11 +75,6 @@ TDriveDllOpenedFile OpenDriveDllPath(const QString& Path)
     return OpenDriveDllFile(info.fileName());
 }
 
-TDriveDllFileCheck CheckDriveDllFile(const QString& Path)
-{
-    return OpenDriveDllPath(Path).Check;
-}
-
 QString DriveDllRefusalMessage(const QString& FileName, const TDriveDllFileCheck& Check)
 {
     return QStringLiteral("The drive data library %1 was not loaded: %2. Only libraries in the program folder that "

@@ -44,8 +44,6 @@ TDriveDllOpenedFile OpenDriveDllFile(const platform::TrustedHandle& Folder, cons
 // Opens and checks a file that is to be a drive data library of the program
 // folder, given by its path.
 TDriveDllOpenedFile OpenDriveDllPath(const QString& Path);
-// Only the check of OpenDriveDllPath.
-TDriveDllFileCheck CheckDriveDllFile(const QString& Path);
 
 // The user's message about a refused library file.
 QString DriveDllRefusalMessage(const QString& FileName, const TDriveDllFileCheck& Check);

@@ -127,6 +127,23 @@ TEST_F(DriveDllBinding, ALibraryThatStaysInMemoryIsNotTakenForTheNextOne)
     FreeDriveDll();
     ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1014)) << DriveDllLastError().toStdString();
     EXPECT_NE(DriveDllHandle, resident);
+    FreeDriveDll();
+    // Loaded again it is the same library; no further descriptor stays open, and
+    // no other name comes to stand for it.
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const qsizetype before = openDescriptors();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
+        EXPECT_EQ(DriveDllHandle, resident);
+        FreeDriveDll();
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1014));
+    EXPECT_NE(DriveDllHandle, resident);
 }
 
 // A library that fills a text buffer to its end without a NUL character.
