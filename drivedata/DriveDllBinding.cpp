@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 void* DriveDllHandle = nullptr;
 
@@ -38,16 +42,40 @@ const QRegularExpression& fileNamePattern()
     return re;
 }
 
-bool openLibrary(const QString& path, const QString& fileName)
+// The descriptor the loaded library was opened through; it stays open while
+// the library is loaded, so that its name ("/proc/self/fd/N") names it alone.
+int g_loadedFd = -1;
+
+// A library that stayed in memory when it was freed (one that cannot be
+// unloaded), with the descriptor it is known by, kept open for good: a later
+// library opened under that number would otherwise be taken for it. Loaded
+// again, it is loaded under that same name.
+struct ResidentLibrary {
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<ResidentLibrary> g_residents;
+
+// Loads exactly the file that was checked: through its open descriptor.
+bool openLibrary(platform::TrustedHandle file, const QString& fileName)
 {
-    // An absolute path: dlopen searches nowhere else.
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    int fd = file.fd();
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0)
+        for (const ResidentLibrary& r : g_residents)
+            if (r.device == st.st_dev && r.inode == st.st_ino)
+                fd = r.fd;
+    const QByteArray path = platform::DescriptorPath(fd);
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        g_lastError = why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load ") + path;
+        g_lastError = why ? QString::fromLocal8Bit(why).replace(QString::fromLatin1(path), file.RealPath)
+                          : QStringLiteral("cannot load ") + file.RealPath;
         return false;
     }
     DriveDllHandle = handle;
+    g_loadedFd = fd == file.fd() ? file.release() : -1;
     g_loaded = true;
     ++g_openCount;
     BindDriveDllExports(handle);
@@ -57,6 +85,23 @@ bool openLibrary(const QString& path, const QString& fileName)
         return false;
     }
     return true;
+}
+
+// After dlclose: the descriptor is closed, or kept with a library that stayed in memory.
+void releaseLoadedFd()
+{
+    if (g_loadedFd < 0)
+        return;
+    const int fd = std::exchange(g_loadedFd, -1);
+    struct stat st = {};
+    if (void* resident = dlopen(platform::DescriptorPath(fd).constData(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(resident);
+        if (::fstat(fd, &st) == 0) {
+            g_residents.push_back({fd, st.st_dev, st.st_ino});
+            return;
+        }
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -92,8 +137,9 @@ bool LoadDriveDllFile(const QString& path)
     g_lastError.clear();
     g_lastRefusal.clear();
     const QString name = QFileInfo(path).fileName();
-    // Checked before dlopen: opening a library runs its code.
-    const TDriveDllFileCheck check = IsDriveDllFileName(name) ? CheckDriveDllFile(path) : TDriveDllFileCheck{};
+    // Checked before dlopen (opening a library runs its code), on the opened file that is then loaded.
+    TDriveDllOpenedFile opened = IsDriveDllFileName(name) ? OpenDriveDllPath(path) : TDriveDllOpenedFile{};
+    const TDriveDllFileCheck& check = opened.Check;
     if (check.refused()) {
         g_lastError = DriveDllRefusalLine(name, check);
         g_lastRefusal = DriveDllRefusalMessage(name, check);
@@ -103,7 +149,7 @@ bool LoadDriveDllFile(const QString& path)
         g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(name);
         return false;
     }
-    return openLibrary(check.RealPath, name);
+    return openLibrary(std::move(opened.File), name);
 }
 
 void BindDriveDllExports(void* moduleHandle)
@@ -122,6 +168,7 @@ void FreeDriveDll()
     if (DriveDllHandle)
         dlclose(DriveDllHandle);
     DriveDllHandle = nullptr;
+    releaseLoadedFd();
     g_loaded = false;
 }
 

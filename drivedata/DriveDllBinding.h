@@ -26,7 +26,8 @@ bool IsDriveDllFileName(const QString& fileName);
 bool LoadDriveDll(const QString& seriesName, int32_t flashVersion);
 // The same for a library file of the program folder given by its path (the
 // cache build walks the folder with it); only names of the library pattern
-// that pass CheckDriveDllFile (DriveDllFileCheck.h) are opened.
+// that pass the check of DriveDllFileCheck.h are opened, and the file loaded
+// is the one that was opened for the check.
 bool LoadDriveDllFile(const QString& path);
 // Looks every export up by name in the module and fills the table.
 void BindDriveDllExports(void* moduleHandle);

@@ -30,6 +30,18 @@ int32_t regionSelection()
     return selection < 0 || selection > 8 ? 0 : selection;
 }
 
+// Whether every entry of the table names one of these library files as its own.
+bool everyEntryServedBy(const QStringList& libraries)
+{
+    for (int32_t i = 1; i <= DLLFlash_Version_Count; ++i) {
+        const Inverter_DLLFlash_Version_Rec& e = DLLFlash_Version_Table[i];
+        const QString own = DriveDllFileName(e.SeriesName, e.flash_version);
+        if (own.isEmpty() || !libraries.contains(own))
+            return false;
+    }
+    return true;
+}
+
 void step(const std::function<void()>& advance)
 {
     if (advance)
@@ -68,11 +80,12 @@ TDriveDllListing ListDriveDllFiles()
     using namespace dll_cache;
     const QDir folder(DriveDllFolder());
     const QStringList all = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    const platform::TrustedHandle opened = OpenDriveDllFolder();
     TDriveDllListing listing;
     for (const QString& name : all) {
         if (!IsDriveDllFileName(name))
             continue;
-        const TDriveDllFileCheck check = CheckDriveDllFile(folder.filePath(name));
+        const TDriveDllFileCheck check = OpenDriveDllFile(opened, name).Check;
         if (check.accepted())
             listing.Files << name;
         else if (check.refused())
@@ -96,9 +109,19 @@ QString DriveDllFingerprint(const QStringList& Files)
 
 bool TDLLXMLForm::LoadDLLData(uint8_t LanguageId, const QString& Fingerprint)
 {
+    QStringList libraries;
+    bool listed = false;
     for (const QString& path : DriveDllCacheFilesToRead(LanguageId)) {
-        if (QFileInfo::exists(path) && ReadDriveDllCacheFile(path, Fingerprint, Region_Code, AdvanceBar))
+        if (!QFileInfo::exists(path) || !ReadDriveDllCacheFile(path, Fingerprint, Region_Code, AdvanceBar))
+            continue;
+        if (!listed) {
+            libraries = DriveDllFilesInProgramFolder();
+            listed = true;
+        }
+        // A summary that names a library not among the accepted files describes libraries that are not here.
+        if (dll_cache::everyEntryServedBy(libraries))
             return true;
+        ClearDllFlashVersionTable();
     }
     return false;
 }

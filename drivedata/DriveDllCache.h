@@ -23,8 +23,8 @@ QString DllLanguageSuffix(int32_t LanguageId);
 int32_t DriveDllLanguageId();
 
 // The files of the program folder with names of the library pattern
-// ("<series>_<version>.so"), in listing order: those CheckDriveDllFile
-// accepts, and those it refuses with the check that refused them.
+// ("<series>_<version>.so"), in listing order: those the check of
+// DriveDllFileCheck.h accepts, and those it refuses with the check that refused them.
 struct TDriveDllListing {
     QStringList Files;
     QList<QPair<QString, TDriveDllFileCheck>> Refused;

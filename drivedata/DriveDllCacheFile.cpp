@@ -2,9 +2,9 @@
 
 #include "DriveDllRead.h"
 #include "model/Catalogue.h"
+#include "platform/TrustedFiles.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <charconv>
@@ -394,15 +394,14 @@ void readEntry(const TXMLCacheNode& dll, Rec& e)
 bool readValidated(const QString& path, const QString& fingerprint, int32_t regionCode,
                    const std::function<void()>& advance)
 {
+    // Taken only from a file no one but this user or root can change, read as it was checked.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxDriveDllCacheBytes)
+    const platform::TrustedHandle folder = platform::OpenTrustedFolder(info.path(), QStringLiteral("its folder"));
+    const std::optional<QByteArray> read = platform::ReadTrustedFile(
+        platform::OpenTrustedFile(folder, info.fileName(), QStringLiteral("its folder")), kMaxDriveDllCacheBytes);
+    if (!read)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = file.readAll();
-    if (content.size() != info.size())
-        return false;
+    const QByteArray& content = *read;
 
     // The text is kept as written, so that serialising it again gives the
     // same text the fingerprint was taken of.
@@ -467,7 +466,11 @@ bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int
     using namespace dll_cache_file;
     QSaveFile file(Path);
     const QByteArray text = DriveDllCacheDocument(Fingerprint, RegionCode);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    // Writable by its owner alone, whatever the file it replaces or the umask allowed.
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(mode) && file.write(text) == text.size() &&
+        file.commit())
         return true;
     if (whyNot)
         *whyNot = file.errorString();

@@ -16,15 +16,18 @@ QString MD5HexOfText(const QString& Text);
 // FS included.
 QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode);
 
-// Writes that document to Path (through a temporary file); false when it
-// could not be written, with the reason in whyNot when given.
+// Writes that document to Path (through a temporary file, mode 0644); false
+// when it could not be written, with the reason in whyNot when given.
 bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,
                             QString* whyNot = nullptr);
 
 // Fills DLLFlash_Version_Table from the cache file when the file is valid for
 // these libraries and this region and its own fingerprint holds; advance is
-// called once per entry read. Any fault (no file, a foreign or damaged file, a
-// file too large) empties the table and gives false.
+// called once per entry read. The file is read only when neither it, nor its
+// folder, nor a folder above can be changed by anyone but this user or root
+// (platform/TrustedFiles.h): its fingerprints are no seal. Any fault (no file,
+// a file others could change, a foreign or damaged file, a file too large)
+// empties the table and gives false.
 bool ReadDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,
                            const std::function<void()>& advance = {});
 

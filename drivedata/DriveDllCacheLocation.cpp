@@ -3,6 +3,7 @@
 #include "DriveDllBinding.h"
 #include "DriveDllCache.h"
 #include "DriveDllCacheFile.h"
+#include "DriveDllFileCheck.h"
 #include "model/DatabaseMessages.h"
 #include "platform/Folders.h"
 
@@ -52,8 +53,10 @@ QStringList DriveDllCacheFilesToRead(int32_t LanguageId)
 QString WriteDriveDllCache(int32_t LanguageId, const QString& Fingerprint, int32_t RegionCode)
 {
     const QString inProgramFolder = DriveDllCacheFilePath(LanguageId);
-    QString programFolderWhyNot = QStringLiteral("the folder cannot be written");
-    if (QFileInfo(DriveDllFolder()).isWritable() &&
+    // Beside the libraries only where it would be read again: in a folder no one else can change.
+    const platform::TrustedHandle folder = OpenDriveDllFolder();
+    QString programFolderWhyNot = folder.trusted() ? QStringLiteral("the folder cannot be written") : folder.Reason;
+    if (folder.trusted() && QFileInfo(DriveDllFolder()).isWritable() &&
         WriteDriveDllCacheFile(inProgramFolder, Fingerprint, RegionCode, &programFolderWhyNot)) {
         QFile::remove(DriveDllUserCacheFilePath(LanguageId));
         return inProgramFolder;

@@ -18,7 +18,8 @@ QString DriveDllUserCacheFilePath(int32_t LanguageId);
 QStringList DriveDllCacheFilesToRead(int32_t LanguageId);
 
 // Writes the cache of the table: into the program folder when it can be
-// written (and then drops an older copy of the user's), else into the user's
-// cache folder, created for this user alone. The file written, or empty when
-// neither could be, with both reasons on the database diagnostics and the log.
+// written and no one else can change it (and then drops an older copy of the
+// user's), else into the user's cache folder, created for this user alone.
+// The file written, or empty when neither could be, with both reasons on the
+// database diagnostics and the log.
 QString WriteDriveDllCache(int32_t LanguageId, const QString& Fingerprint, int32_t RegionCode);

@@ -4,66 +4,75 @@
 #include "model/DatabaseMessages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dll_file_check
 {
 namespace
 {
 
-TDriveDllFileCheck refusal(TDriveDllFileVerdict verdict, const QString& reason)
+const QString& folderLabel()
 {
-    TDriveDllFileCheck check;
-    check.Verdict = verdict;
-    check.Reason = reason;
-    return check;
+    static const QString label = QStringLiteral("the program folder");
+    return label;
 }
 
-// Who may change a file or folder: only the current user and root may own it,
-// and neither group nor others may write to it.
-bool trustedBy(const struct stat& st, const QString& what, TDriveDllFileCheck& check)
+TDriveDllFileVerdict verdictOf(platform::TrustVerdict verdict)
 {
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-        check = refusal(TDriveDllFileVerdict::WritableByOthers, what + QStringLiteral(" is writable by others"));
-        return false;
+    switch (verdict) {
+    case platform::TrustVerdict::Trusted:
+        return TDriveDllFileVerdict::Accepted;
+    case platform::TrustVerdict::OutsideFolder:
+        return TDriveDllFileVerdict::OutsideProgramFolder;
+    case platform::TrustVerdict::WritableByOthers:
+        return TDriveDllFileVerdict::WritableByOthers;
+    case platform::TrustVerdict::OwnedByAnotherUser:
+        return TDriveDllFileVerdict::OwnedByAnotherUser;
+    case platform::TrustVerdict::Missing:
+        break;
     }
-    if (st.st_uid != geteuid() && st.st_uid != 0) {
-        check = refusal(TDriveDllFileVerdict::OwnedByAnotherUser,
-                        what + QStringLiteral(" is owned by another user (uid %1)").arg(st.st_uid));
-        return false;
-    }
-    return true;
+    return TDriveDllFileVerdict::NoFile;
 }
 
 } // namespace
 } // namespace dll_file_check
 
-TDriveDllFileCheck CheckDriveDllFile(const QString& Path)
+platform::TrustedHandle OpenDriveDllFolder()
+{
+    return platform::OpenTrustedFolder(DriveDllFolder(), dll_file_check::folderLabel());
+}
+
+TDriveDllOpenedFile OpenDriveDllFile(const platform::TrustedHandle& Folder, const QString& FileName)
 {
     using namespace dll_file_check;
-    const QString folder = QDir(DriveDllFolder()).canonicalPath();
-    const QString real = QFileInfo(Path).canonicalFilePath();
-    if (folder.isEmpty() || real.isEmpty())
-        return {};
-    if (QDir(QFileInfo(Path).absolutePath()).canonicalPath() != folder || QFileInfo(real).absolutePath() != folder)
-        return refusal(TDriveDllFileVerdict::OutsideProgramFolder,
-                       QStringLiteral("it lies outside the program folder (%1)").arg(real));
+    TDriveDllOpenedFile opened;
+    opened.File = platform::OpenTrustedFile(Folder, FileName, folderLabel());
+    opened.Check.Verdict = verdictOf(opened.File.Verdict);
+    if (opened.Check.refused())
+        opened.Check.Reason = opened.File.Reason;
+    if (opened.Check.accepted())
+        opened.Check.RealPath = opened.File.RealPath;
+    return opened;
+}
 
-    struct stat folderStat;
-    struct stat fileStat;
-    if (stat(QFile::encodeName(folder).constData(), &folderStat) != 0 ||
-        stat(QFile::encodeName(real).constData(), &fileStat) != 0 || !S_ISREG(fileStat.st_mode))
+TDriveDllOpenedFile OpenDriveDllFile(const QString& FileName)
+{
+    return OpenDriveDllFile(OpenDriveDllFolder(), FileName);
+}
+
+TDriveDllOpenedFile OpenDriveDllPath(const QString& Path)
+{
+    const QFileInfo info(Path);
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty())
         return {};
-    TDriveDllFileCheck check;
-    if (!trustedBy(folderStat, QStringLiteral("the program folder"), check) ||
-        !trustedBy(fileStat, QStringLiteral("the file"), check))
-        return check;
-    check.Verdict = TDriveDllFileVerdict::Accepted;
-    check.RealPath = real;
-    return check;
+    if (QDir(info.absolutePath()).canonicalPath() != QDir(DriveDllFolder()).canonicalPath()) {
+        TDriveDllOpenedFile outside;
+        outside.Check.Verdict = TDriveDllFileVerdict::OutsideProgramFolder;
+        outside.Check.Reason = QStringLiteral("it lies outside the program folder (%1)").arg(real);
+        return outside;
+    }
+    return OpenDriveDllFile(info.fileName());
 }
 
 QString DriveDllRefusalMessage(const QString& FileName, const TDriveDllFileCheck& Check)

@@ -1,23 +1,26 @@
 #pragma once
 // The check a drive data library file passes before it is opened, listed as a
-// library or its version record read: its real path lies directly in the
-// program folder, and neither the file nor the folder can be changed by
-// anyone but the current user or root (no write permission for group or
-// others, no other owner).
+// library or its version record read: it lies directly in the program folder
+// (a link only to another file of that folder), and neither the file, nor the
+// program folder, nor any folder above it can be changed by anyone but the
+// current user or root (platform/TrustedFiles.h). The file is opened once and
+// checked as opened; what is loaded or read is that opened file.
+
+#include "platform/TrustedFiles.h"
 
 #include <QString>
 
 enum class TDriveDllFileVerdict {
     Accepted,
     NoFile,               // missing, or not a regular file: no library at all
-    OutsideProgramFolder, // its real path lies elsewhere (a link out of the folder)
-    WritableByOthers,     // the file or the folder is writable by group or others
-    OwnedByAnotherUser,   // the file or the folder belongs to another user
+    OutsideProgramFolder, // a link out of the folder
+    WritableByOthers,     // the file or a folder on its way is writable by group or others
+    OwnedByAnotherUser,   // the file or a folder on its way belongs to another user
 };
 
 struct TDriveDllFileCheck {
     TDriveDllFileVerdict Verdict = TDriveDllFileVerdict::NoFile;
-    // The file to open when accepted: its real path.
+    // The file opened when accepted: its real path.
     QString RealPath;
     // Why it was refused, for the log and the user ("the file is writable by others").
     QString Reason;
@@ -27,8 +30,20 @@ struct TDriveDllFileCheck {
     bool refused() const { return !accepted() && Verdict != TDriveDllFileVerdict::NoFile; }
 };
 
-// Checks a file that is to be a drive data library of the program folder.
-TDriveDllFileCheck CheckDriveDllFile(const QString& Path);
+// A library file opened for the check; File holds the descriptor when accepted.
+struct TDriveDllOpenedFile {
+    TDriveDllFileCheck Check;
+    platform::TrustedHandle File;
+};
+
+// The program folder opened for the libraries.
+platform::TrustedHandle OpenDriveDllFolder();
+// Opens and checks a library file of the program folder by its file name.
+TDriveDllOpenedFile OpenDriveDllFile(const QString& FileName);
+TDriveDllOpenedFile OpenDriveDllFile(const platform::TrustedHandle& Folder, const QString& FileName);
+// Opens and checks a file that is to be a drive data library of the program
+// folder, given by its path.
+TDriveDllOpenedFile OpenDriveDllPath(const QString& Path);
 
 // The user's message about a refused library file.
 QString DriveDllRefusalMessage(const QString& FileName, const TDriveDllFileCheck& Check);

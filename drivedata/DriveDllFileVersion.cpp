@@ -1,12 +1,8 @@
 #include "DriveDllFileVersion.h"
 
-#include "DriveDllBinding.h"
 #include "DriveDllFileCheck.h"
 #include "model/DriveDllInterface.h"
-#include "model/ProgramGlobals.h"
-#include "platform/Folders.h"
 
-#include <QDir>
 #include <QFile>
 #include <cstring>
 #include <optional>
@@ -131,13 +127,14 @@ private:
 } // namespace
 } // namespace dll_file_version
 
-void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t& LeastSignificant)
+namespace dll_file_version
 {
-    using namespace dll_file_version;
+namespace
+{
+
+void readVersion(QFile& file, uint32_t& MostSignificant, uint32_t& LeastSignificant)
+{
     MostSignificant = LeastSignificant = kNoVersion;
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     ElfSections elf(file);
     const std::optional<QByteArray> record = elf.section(TVSIM_DLL_VERSION_SECTION, sizeof(TDllFileVersion));
     if (!record || record->size() < qsizetype(sizeof(TDllFileVersion)))
@@ -146,6 +143,27 @@ void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t
         return;
     MostSignificant = elf.word32(*record, 8);
     LeastSignificant = elf.word32(*record, 12);
+}
+
+} // namespace
+} // namespace dll_file_version
+
+void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t& LeastSignificant)
+{
+    using namespace dll_file_version;
+    MostSignificant = LeastSignificant = kNoVersion;
+    QFile file(Path);
+    if (file.open(QIODevice::ReadOnly))
+        readVersion(file, MostSignificant, LeastSignificant);
+}
+
+void ReadDllFileVersion(int Fd, uint32_t& MostSignificant, uint32_t& LeastSignificant)
+{
+    using namespace dll_file_version;
+    MostSignificant = LeastSignificant = kNoVersion;
+    QFile file;
+    if (Fd >= 0 && file.open(Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        readVersion(file, MostSignificant, LeastSignificant);
 }
 
 QString DllFileVersionText(uint32_t MostSignificant, uint32_t LeastSignificant)
@@ -163,9 +181,10 @@ QString DllFileVersionOf(const QString& FileName)
 {
     using namespace dll_file_version;
     uint32_t ms = kNoVersion, ls = kNoVersion;
-    const TDriveDllFileCheck check = CheckDriveDllFile(QDir(DriveDllFolder()).filePath(FileName));
-    if (check.accepted())
-        ReadDllFileVersion(check.RealPath, ms, ls);
+    // Read from the file that was checked.
+    const TDriveDllOpenedFile opened = OpenDriveDllFile(FileName);
+    if (opened.Check.accepted())
+        ReadDllFileVersion(opened.File.fd(), ms, ls);
     return DllFileVersionText(ms, ls);
 }
 

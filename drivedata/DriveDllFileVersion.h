@@ -9,13 +9,15 @@
 // The two 32-bit version words of the file; both 0xFFFFFFFF when the file
 // has no version record (or is no readable library file).
 void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t& LeastSignificant);
+// The same of a file opened before (its descriptor stays open).
+void ReadDllFileVersion(int Fd, uint32_t& MostSignificant, uint32_t& LeastSignificant);
 
 // "a.b.c.d" from the four 16-bit halves, or "-" when the high half of the
 // most significant word is 0xFFFF (no version record).
 QString DllFileVersionText(uint32_t MostSignificant, uint32_t LeastSignificant);
 
 // The version text of a library file in the program folder; "-" for one that
-// CheckDriveDllFile refuses.
+// OpenDriveDllFile refuses; read from the file opened for the check.
 QString DllFileVersionOf(const QString& FileName);
 
 // The fingerprint piece of a library: its file name followed by its version text.

@@ -293,7 +293,7 @@ bool readEntry(const QString& libraryPath, int32_t languageId, const QString& ve
     if (fileName.isEmpty())
         throw Dropped{};
     e.DLLFileName = QDir(DriveDllFolder()).filePath(fileName);
-    if (!CheckDriveDllFile(e.DLLFileName).accepted())
+    if (!OpenDriveDllFile(fileName).Check.accepted())
         throw Dropped{};
     for (int32_t k = 1; k < DLLFlash_Version_Count; ++k) {
         const Inverter_DLLFlash_Version_Rec& earlier = DLLFlash_Version_Table[k];

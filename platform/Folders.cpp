@@ -55,8 +55,9 @@ QString privateTempFolder()
         if (lstat(native.constData(), &st) != 0)
             return {};
     }
-    // Someone else's folder or a link in its place is never used.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid())
+    // Someone else's folder or a link in its place is never used, nor one that
+    // others could write to: what they left in it would be taken for the user's.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return {};
     if ((st.st_mode & 0777) != 0700)
         chmod(native.constData(), 0700);

@@ -8,7 +8,8 @@ namespace platform {
 // The folder of the executable, or TVSIM_PROGRAM_FOLDER when set; no trailing separator.
 QString programFolder();
 // A folder below the system temporary folder that only this user may enter
-// (mode 0700), created on first use; empty when it cannot be created.
+// (mode 0700), created on first use; empty when it cannot be created, or when
+// the folder found there is another user's or could be written by others.
 QString privateTempFolder();
 // The program's folder in the user's cache folder: tvsim below XDG_CACHE_HOME
 // when that is an absolute path, else below ~/.cache. Not created here.

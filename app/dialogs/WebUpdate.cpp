@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/PackageSignature.h"
+#include "platform/TrustedFiles.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -68,12 +69,17 @@ WebUpdateStatus statusOfReply(QNetworkReply::NetworkError error)
     }
 }
 
-std::optional<QByteArray> readSmallFile(const QString& path, int64_t maxBytes)
+// The update key decides what may be installed: it is read only from a file,
+// and folders up to the root, that no one but this user or root can change.
+std::optional<QByteArray> readUpdateKey(const QString& path, QString& whyNot)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
-        return std::nullopt;
-    return f.readAll();
+    const QFileInfo info(path);
+    const QString label = QStringLiteral("its folder");
+    const platform::TrustedHandle file =
+        platform::OpenTrustedFile(platform::OpenTrustedFolder(info.absolutePath(), label), info.fileName(), label);
+    if (file.refusedForTrust())
+        whyNot = file.Reason;
+    return platform::ReadTrustedFile(file, kMaxKeyBytes);
 }
 
 } // namespace
@@ -257,14 +263,18 @@ bool TWebUpdate::readInformation()
             fail(s);
         return false;
     }
-    const std::optional<QByteArray> key = readSmallFile(PublicKeyFile, kMaxKeyBytes);
+    QString keyRefused;
+    const std::optional<QByteArray> key = readUpdateKey(PublicKeyFile, keyRefused);
     switch (key ? platform::VerifyDetachedSignature(text, signature, *key) : platform::SignatureCheck::KeyUnusable) {
     case platform::SignatureCheck::Verified:
         break;
     case platform::SignatureCheck::KeyUnusable:
         report(WebUpdateStatus::SignatureError,
-               QStringLiteral("The program's update key %1 could not be read, so no update can be checked")
-                   .arg(QDir::toNativeSeparators(PublicKeyFile)));
+               keyRefused.isEmpty()
+                   ? QStringLiteral("The program's update key %1 could not be read, so no update can be checked")
+                         .arg(QDir::toNativeSeparators(PublicKeyFile))
+                   : QStringLiteral("The program's update key %1 is not taken: %2, so no update can be checked")
+                         .arg(QDir::toNativeSeparators(PublicKeyFile), keyRefused));
         return false;
     case platform::SignatureCheck::SignatureMalformed:
         report(WebUpdateStatus::SignatureError, QStringLiteral("The signature of the update information is damaged"));

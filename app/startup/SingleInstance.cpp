@@ -3,12 +3,14 @@
 #include "platform/Folders.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QtEndian>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -32,6 +34,20 @@ QString instanceFolder()
     if (folder.isEmpty())
         qWarning("running without the single-instance claim: %s", qUtf8Printable(whyNot));
     return folder;
+}
+
+// Why the lock file at path is no lock of this user's own, or empty when it
+// is (or is not there): only a regular file of this user can be its instance's.
+QString foreignLock(const QString& path)
+{
+    struct stat st = {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("the lock file %1 is not a regular file").arg(path);
+    if (st.st_uid != getuid())
+        return QStringLiteral("the lock file %1 belongs to user %2, not to this user").arg(path).arg(st.st_uid);
+    return {};
 }
 
 } // namespace
@@ -92,6 +108,14 @@ bool SingleInstance::claim()
         return true;
     if (!available())
         return false;
+    // Another user's lock is no running instance of this user's: this one runs without the claim.
+    const QString foreign = foreignLock(lockPath_);
+    if (!foreign.isEmpty()) {
+        qWarning("running without the single-instance claim: %s", qUtf8Printable(foreign));
+        lockPath_.clear();
+        socketPath_.clear();
+        return false;
+    }
     lock_ = std::make_unique<QLockFile>(lockPath_);
     lock_->setStaleLockTime(0); // only a lock of a dead process is stale
     return lock_->tryLock(0);
@@ -161,10 +185,15 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
 {
     if (!available())
         return HandOverResult::NoAnswer;
+    // This start ends without a window: the user learns why on the standard error.
+    const auto noAnswer = [this](const char* what) {
+        qWarning("the running instance at %s %s: nothing was handed over", qUtf8Printable(socketPath_), what);
+        return HandOverResult::NoAnswer;
+    };
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return HandOverResult::NoAnswer;
+        return noAnswer("does not answer");
     // The file name is for the user's own instance only.
     const long serverUser = LocalPeerUserId(socket);
     if (serverUser != static_cast<long>(getuid())) {
@@ -179,15 +208,15 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
     frame.append(data);
     socket.write(frame);
     if (!socket.waitForBytesWritten(connectTimeoutMs))
-        return HandOverResult::NoAnswer;
+        return noAnswer("did not take the file name");
     // Like a synchronous window message: wait until the running instance is done.
     const QDeadlineTimer deadline(handledTimeoutMs);
     while (socket.bytesAvailable() < 1) {
         if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
-            return HandOverResult::NoAnswer;
+            return noAnswer("did not finish with it in time");
         socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
     }
     char reply = 0;
     socket.read(&reply, 1);
-    return reply == kHandledReply ? HandOverResult::Handled : HandOverResult::NoAnswer;
+    return reply == kHandledReply ? HandOverResult::Handled : noAnswer("gave an unknown answer");
 }

@@ -38,11 +38,13 @@ public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // False when the user has no private folder for the lock and the socket:
-    // the program then runs without the claim.
+    // False when the user has no private folder for the lock and the socket,
+    // or when claim() found a lock file that is not this user's own: the
+    // program then runs without the claim.
     bool available() const { return !socketPath_.isEmpty(); }
     // True when no other instance holds the name; this instance then holds it
-    // until it ends.
+    // until it ends. A lock file of another user (or no regular file) is no
+    // instance: false, with available() false and the reason on the standard error.
     bool claim();
     // Starts accepting hand-overs; false when the socket cannot be opened.
     bool listen();

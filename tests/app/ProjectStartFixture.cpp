@@ -269,7 +269,7 @@ void ProjectStartTest::startNewShippedProject()
     ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
 }
 
-void ProjectStartTest::openShippedProgramFolder()
+void ProjectStartTest::openShippedProgramFolder(const std::function<void()>& beforeStart)
 {
     const QStringList shipped =
         QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls", "*.fr3"});
@@ -277,9 +277,14 @@ void ProjectStartTest::openShippedProgramFolder()
     for (const QString& name : shipped)
         ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
     Program_Folder = folder;
+    if (beforeStart) {
+        ASSERT_NO_FATAL_FAILURE(beforeStart());
+    }
     ASSERT_TRUE(Scan_External_Definition_Files());
     BuildDriveDllCache();
-    ASSERT_GE(DLLFlash_Version_Count, 1);
+    if (!beforeStart) {
+        ASSERT_GE(DLLFlash_Version_Count, 1);
+    }
     TDDB::Find_Database_Files();
     database = std::make_unique<TDDB>();
     DDB = database.get();

@@ -58,8 +58,9 @@ protected:
     void startNewShippedProject();
     // A program folder with the shipped database, the sample drive data
     // library, the shipped definition files and the report templates, started as the program
-    // starts: definition files, library cache, then databases.
-    void openShippedProgramFolder();
+    // starts: definition files, library cache, then databases. beforeStart
+    // changes the folder before the start; the library need not be taken then.
+    void openShippedProgramFolder(const std::function<void()>& beforeStart = {});
     // The catalogue position (1-based) of a series by its series id; 0 when absent.
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);

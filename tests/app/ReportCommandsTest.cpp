@@ -4,6 +4,7 @@
 
 #include "FixtureDrive.h"
 #include "OverviewTestSupport.h"
+#include "QtMessages.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
 #include "app/mainwindow/ReportPanel.h"
@@ -203,26 +204,6 @@ TEST_F(ReportCommandsTest, TheMailStatusTellsWhyAMailWasNotHandedOver)
     EXPECT_EQ(panel.MAILSTAT->text(), u"Failed: the report could not be made as PDF"_qs);
     EXPECT_TRUE(mail.arguments().isEmpty());
 }
-
-// Qt's messages while a command runs.
-class QtMessages
-{
-public:
-    QtMessages() { previous_ = qInstallMessageHandler(&QtMessages::record); }
-    ~QtMessages() { qInstallMessageHandler(previous_); }
-    QtMessages(const QtMessages&) = delete;
-    QtMessages& operator=(const QtMessages&) = delete;
-    static QStringList& recorded()
-    {
-        static QStringList list;
-        return list;
-    }
-    static int count(const QString& Text) { return int(recorded().filter(Text).size()); }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& Text) { recorded() << Text; }
-    QtMessageHandler previous_ = nullptr;
-};
 
 TEST_F(ReportCommandsTest, NoPageLayoutIsChangedWhileThePagesArePainted)
 {

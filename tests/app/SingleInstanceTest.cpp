@@ -1,5 +1,6 @@
 #include "app/startup/SingleInstance.h"
 
+#include "QtMessages.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 #include <cstdio>
@@ -281,6 +284,65 @@ TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
               QStringList{QStringLiteral("tvsim-") + QString::number(getuid())});
     EXPECT_EQ(QDir(QFile::decodeName(taken)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList());
+}
+
+// A lock file that is not the user's own names no instance of the user's, even
+// when it holds a live process of the program's name (here: this test
+// program): the start runs by itself instead of handing over to nobody, and
+// says why on the standard error.
+TEST(SingleInstance, ALockFileThatIsNotTheUsersOwnIsNoRunningInstance)
+{
+    const struct {
+        const char* what;
+        bool needsRoot;
+    } cases[] = {{"a lock file of another user", true}, {"a link in the lock file's place", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && getuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": giving a file to another user needs root" << std::endl;
+            continue;
+        }
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString runtimeFolder = base.path() + QStringLiteral("/run");
+        ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
+        const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+        const QString name = uniqueName();
+        const QString lockPath = runtimeFolder + u'/' + name + QStringLiteral(".lock");
+
+        // What a lock of a live process of this program's name holds.
+        QByteArray held;
+        {
+            QLockFile live(base.path() + QStringLiteral("/live.lock"));
+            ASSERT_TRUE(live.tryLock(0));
+            QFile f(base.path() + QStringLiteral("/live.lock"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            held = f.readAll();
+        }
+        const QString planted = c.needsRoot ? lockPath : base.path() + QStringLiteral("/elsewhere.lock");
+        {
+            QFile f(planted);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(held);
+        }
+        if (c.needsRoot) {
+            ASSERT_EQ(chown(QFile::encodeName(lockPath).constData(), kOtherUser, kOtherUser), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(planted, lockPath));
+        }
+
+        QtMessages messages;
+        QtMessages::recorded().clear();
+        SingleInstance instance(name);
+        EXPECT_FALSE(instance.claim());
+        EXPECT_FALSE(instance.available()) << "this start would hand over to no instance of the user's";
+        EXPECT_FALSE(instance.listen());
+        EXPECT_EQ(QtMessages::count(lockPath), 1) << QtMessages::recorded().join(u'\n').toStdString();
+        // What the other user left stays as it was.
+        QFile left(planted);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_EQ(left.readAll(), held);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -376,6 +377,16 @@ TEST_F(WebUpdateTest, TheUpdateInformationIsActedOnOnlyWhenItsSignatureVerifies)
              update->PublicKeyFile = install + QStringLiteral("/missing.pem");
          },
          "update key"},
+        {"the right key where anyone could have replaced it",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}});
+             const QString open = peer->scratch() + QStringLiteral("/open");
+             ASSERT_TRUE(QDir().mkpath(open));
+             ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+             ASSERT_TRUE(QFile::copy(peer->publicKeyFile(), open + QStringLiteral("/key.pem")));
+             update->PublicKeyFile = open + QStringLiteral("/key.pem");
+         },
+         "its folder is writable by others"},
     };
     int n = 0;
     for (const auto& c : cases) {

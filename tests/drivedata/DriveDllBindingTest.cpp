@@ -37,7 +37,7 @@ protected:
 
     const QString sampleFolder_ = testing_support::sampleProgramFolder();
     QString savedFolder_;
-    int folders_ = 0;
+    static inline int folders_ = 0; // each folder new, across the tests
 };
 
 TEST_F(DriveDllBinding, FileNamesFollowTheLibraryPattern)
@@ -114,6 +114,36 @@ TEST_F(DriveDllBinding, LoadsOnlyLibraryNamesOfTheProgramFolder)
     EXPECT_FALSE(LoadDriveDllFile(sampleLibrary()));
     EXPECT_FALSE(LoadDriveDll(u"../bin/TVP"_qs, 1013));
     EXPECT_FALSE(DriveDllLoaded());
+}
+
+// A library that stays in memory after it was freed (as one with unique C++
+// symbols does) is never taken for the library loaded after it.
+TEST_F(DriveDllBinding, ALibraryThatStaysInMemoryIsNotTakenForTheNextOne)
+{
+    Program_Folder = folderWith(
+        {{testing_support::residentSampleLibrary(), u"TVP_01013.so"_qs}, {sampleLibrary(), u"TVP_01014.so"_qs}});
+    ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013)) << DriveDllLastError().toStdString();
+    void* const resident = DriveDllHandle;
+    FreeDriveDll();
+    ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1014)) << DriveDllLastError().toStdString();
+    EXPECT_NE(DriveDllHandle, resident);
+    FreeDriveDll();
+    // Loaded again it is the same library; no further descriptor stays open, and
+    // no other name comes to stand for it.
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const qsizetype before = openDescriptors();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
+        EXPECT_EQ(DriveDllHandle, resident);
+        FreeDriveDll();
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1014));
+    EXPECT_NE(DriveDllHandle, resident);
 }
 
 // A library that fills a text buffer to its end without a NUL character.

@@ -24,8 +24,10 @@
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -437,6 +439,111 @@ TEST_F(DriveDllCache, ADamagedOrForeignCacheFileIsRebuilt)
     ASSERT_TRUE(big.resize(kMaxDriveDllCacheBytes + 1));
     EXPECT_EQ(start(), 1);
     EXPECT_EQ(cacheText(), good);
+}
+
+// The summary's fingerprints are no seal: anyone can write a valid one. It is
+// taken only from where the libraries would be, a file and folders no one but
+// the user or root can change, and only for libraries that are there;
+// otherwise the libraries are read again.
+TEST_F(DriveDllCache, ASummaryOthersCouldHaveWrittenIsNotTaken)
+{
+    constexpr uid_t kOtherUser = 4242;
+    const auto mode = [](const QString& path, mode_t m) {
+        return ::chmod(QFile::encodeName(path).constData(), m) == 0;
+    };
+    struct Case {
+        const char* what;
+        // Plants the forged summary; false when this user cannot.
+        std::function<bool(DriveDllCache&, const QByteArray& good)> plant;
+        int64_t opened; // libraries the start opens
+    };
+    // The library's own entry with a model of its own, or an entry of a series no library serves.
+    const auto ownForged = [](const QByteArray& good) {
+        return resigned(good, [](pugi::xml_node root) {
+            root.child("DLL").child("MODELS").child("MODEL_INFO").attribute("display_name") = "EVIL-MODEL";
+        });
+    };
+    const auto otherSeries = [](const QByteArray& good, const char* fingerprint) {
+        return resigned(good, [&](pugi::xml_node root) {
+            if (fingerprint)
+                root.attribute("CS") = fingerprint;
+            pugi::xml_node evil = root.append_copy(root.child("DLL"));
+            evil.attribute("SeriesName") = "EVIL";
+            evil.attribute("display_name") = "EVIL";
+        });
+    };
+    const std::vector<Case> cases = {
+        {"in a program folder anyone can write, whose library is refused",
+         [&](DriveDllCache& t, const QByteArray& good) {
+             t.writeCache(otherSeries(good, "D41D8CD98F00B204E9800998ECF8427E")); // the fingerprint of no library
+             return mode(t.folder, 0777);
+         },
+         0},
+        {"in a program folder below one anyone can write",
+         [&](DriveDllCache& t, const QByteArray& good) {
+             t.writeCache(otherSeries(good, "D41D8CD98F00B204E9800998ECF8427E"));
+             const QString above = t.folder + QStringLiteral("-above");
+             if (!QDir().mkpath(above) || !QDir().rename(t.folder, above + QStringLiteral("/program")))
+                 return false;
+             t.folder = Program_Folder = above + QStringLiteral("/program");
+             return mode(above, 0757);
+         },
+         0},
+        {"a summary anyone can write",
+         [&](DriveDllCache& t, const QByteArray& good) {
+             t.writeCache(ownForged(good));
+             return mode(t.cachePath(), 0666);
+         },
+         1},
+        {"a summary of another user",
+         [&](DriveDllCache& t, const QByteArray& good) {
+             t.writeCache(ownForged(good));
+             return ::geteuid() == 0 && ::chown(QFile::encodeName(t.cachePath()).constData(), kOtherUser, -1) == 0;
+         },
+         1},
+        {"a summary of a series no library serves",
+         [&](DriveDllCache& t, const QByteArray& good) {
+             t.writeCache(otherSeries(good, nullptr));
+             return true;
+         },
+         1},
+        {"in the user's cache folder anyone can write",
+         [&](DriveDllCache& t, const QByteArray& good) {
+             QFile::remove(t.cachePath());
+             const QString userFolder = QFileInfo(t.userCachePath()).path();
+             QDir().mkpath(userFolder);
+             QFile f(t.userCachePath());
+             if (!f.open(QIODevice::WriteOnly))
+                 return false;
+             f.write(ownForged(good));
+             return mode(userFolder, 0777);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        addLibrary();
+        start();
+        const QByteArray good = cacheText();
+        ASSERT_FALSE(good.isEmpty());
+        const QByteArray fromLibraries = tableDocument();
+        if (!c.plant(*this, good)) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": needs root" << std::endl;
+            continue;
+        }
+        modal::ScriptedAnswers answers;
+        EXPECT_EQ(start(), c.opened);
+        EXPECT_FALSE(tableDocument().contains("EVIL")) << tableDocument().toStdString();
+        if (!c.opened) {
+            EXPECT_EQ(DLLFlash_Version_Count, 0);
+            continue;
+        }
+        EXPECT_EQ(tableDocument(), fromLibraries);
+        // The summary made again is taken at the next start.
+        EXPECT_EQ(start(), 0);
+        EXPECT_EQ(tableDocument(), fromLibraries);
+    }
 }
 
 TEST_F(DriveDllCache, TheCacheReadsBackWhatItWrote)

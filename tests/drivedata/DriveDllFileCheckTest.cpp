@@ -17,11 +17,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dll_file_check_test
@@ -75,6 +82,8 @@ public:
     }
     static QString sample() { return testing_support::sampleProgramFolder() + u'/' + kSample; }
     QString inFolder(const QString& name) const { return folder + u'/' + name; }
+    // The folder the program folder lies in.
+    QString above() const { return QFileInfo(folder).path(); }
     // Whether any library that marks its loading was opened.
     bool marked() const { return QFile::exists(mark); }
 
@@ -139,6 +148,13 @@ TEST_F(DriveDllFileCheckTest, ALinkOutOfTheProgramFolderIsNeitherListedNorLoaded
     EXPECT_TRUE(DriveDllLastRefusal().contains(u"outside the program folder"_qs));
     EXPECT_EQ(DllFileVersionOf(u"TVP_01014.so"_qs), u"-"_qs);
     EXPECT_NE(DllFileVersionOf(u"TVP_01015.so"_qs), u"-"_qs);
+
+    // A pipe under a library's name is no library, and opening it waits for nobody.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inFolder(u"TVP_44444.so"_qs)).constData(), 0644), 0);
+    EXPECT_EQ(DriveDllFilesInProgramFolder(), (QStringList{kSample, u"TVP_01015.so"_qs}));
+    EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 44444));
+    EXPECT_TRUE(DriveDllLastRefusal().isEmpty());
+    EXPECT_EQ(DllFileVersionOf(u"TVP_44444.so"_qs), u"-"_qs);
 }
 
 TEST_F(DriveDllFileCheckTest, AFileOrFolderOthersCanChangeIsRefused)
@@ -182,6 +198,13 @@ TEST_F(DriveDllFileCheckTest, AFileOrFolderOthersCanChangeIsRefused)
          "the file is owned by another user (uid 4242)"},
         {"a folder of another user", [&](auto& t) { return owner(t.folder); }, both,
          "the program folder is owned by another user (uid 4242)"},
+        {"a folder above it anyone can write", [&](auto& t) { return mode(t.above(), 0757); }, both,
+         "above the program folder is writable by others"},
+        {"a folder above it its group can write", [&](auto& t) { return mode(t.above(), 0775); }, both,
+         "above the program folder is writable by others"},
+        {"a sticky folder above it anyone can write", [&](auto& t) { return mode(t.above(), 01777); }, {}, ""},
+        {"a folder above it of another user", [&](auto& t) { return owner(t.above()); }, both,
+         "above the program folder is owned by another user (uid 4242)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,23 +221,103 @@ TEST_F(DriveDllFileCheckTest, AFileOrFolderOthersCanChangeIsRefused)
         EXPECT_EQ(DriveDllFilesInProgramFolder(), accepted);
 
         const QStringList shown = start();
-        EXPECT_FALSE(marked());
+        // The marking library runs only where it is not refused.
+        const bool markerTrusted = !c.refused.contains(kDropped);
+        EXPECT_EQ(marked(), markerTrusted);
         ASSERT_EQ(shown.size(), c.refused.size()) << shown.join(u'\n').toStdString();
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            const QString expected = c.refused[i] + QStringLiteral(" was not loaded: ") + QString::fromUtf8(c.reason);
-            EXPECT_TRUE(shown[i].contains(expected)) << shown[i].toStdString();
-            EXPECT_TRUE(diagnostics().contains(
-                QStringLiteral("drive data library %1 refused: %2").arg(c.refused[i], QString::fromUtf8(c.reason))))
+            // The reason follows the file's name; a folder above is named in it.
+            const QString reason = QString::fromUtf8(c.reason);
+            const qsizetype at = shown[i].indexOf(c.refused[i] + QStringLiteral(" was not loaded: "));
+            EXPECT_TRUE(at >= 0 && shown[i].indexOf(reason) > at) << shown[i].toStdString();
+            const QString line = QStringLiteral("drive data library %1 refused: ").arg(c.refused[i]);
+            EXPECT_TRUE(diagnostics().contains(QRegularExpression(
+                QRegularExpression::escape(line) + QStringLiteral(".*") + QRegularExpression::escape(reason))))
                 << diagnostics().toStdString();
         }
         EXPECT_EQ(DLLFlash_Version_Count, c.refused.contains(kSample) ? 0 : 1);
 
         EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 33333));
-        EXPECT_FALSE(marked());
+        EXPECT_EQ(marked(), markerTrusted);
         EXPECT_TRUE(DriveDllLastRefusal().contains(QString::fromUtf8(c.reason))) << DriveDllLastRefusal().toStdString();
         EXPECT_EQ(LoadDriveDll(u"TVP"_qs, 1013), !c.refused.contains(kSample));
         // The next start names the refused files again, once each.
         EXPECT_EQ(start().size(), c.refused.size());
+    }
+}
+
+// Swaps the names of two folders over and over in a child process, until it goes.
+class FolderSwapper
+{
+public:
+    FolderSwapper(const QString& first, const QString& second)
+        : first_(QFile::encodeName(first)), second_(QFile::encodeName(second))
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;)
+                ::renameat2(AT_FDCWD, first_.constData(), AT_FDCWD, second_.constData(), RENAME_EXCHANGE);
+        }
+    }
+    ~FolderSwapper()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    FolderSwapper(const FolderSwapper&) = delete;
+    FolderSwapper& operator=(const FolderSwapper&) = delete;
+    bool running() const { return pid_ > 0; }
+
+private:
+    QByteArray first_;
+    QByteArray second_;
+    pid_t pid_ = -1;
+};
+
+// Another process swaps the program folder with a folder that holds another
+// library under the same name, a file the check refuses, at any moment between
+// a check and a load. The library loaded is the one that was checked, so the
+// other never runs; where the folder above lets others swap at all, nothing loads.
+TEST_F(DriveDllFileCheckTest, ASwappedProgramFolderNeverLoadsTheOtherLibrary)
+{
+    const struct {
+        const char* what;
+        mode_t aboveMode;
+        const char* refusal; // every load refused with it, or any may load
+    } cases[] = {
+        {"a folder above that others may write", 0777, "above the program folder is writable by others"},
+        {"a folder above of the user alone", 0755, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        const QString above = QFileInfo(folder).path() + QStringLiteral("/above");
+        const QString program = above + QStringLiteral("/program");
+        const QString other = above + QStringLiteral("/other");
+        for (const QString& f : {program, other}) {
+            ASSERT_TRUE(QDir().mkpath(f));
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0755), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), c.aboveMode), 0);
+        place(sample(), program + u'/' + kSample);
+        place(testing_support::markerLibrary(), other + u'/' + kSample);
+        ASSERT_EQ(::chmod(QFile::encodeName(other + u'/' + kSample).constData(), 0666), 0);
+        Program_Folder = program;
+
+        const FolderSwapper swapper(program, other);
+        ASSERT_TRUE(swapper.running());
+        QString unexpected;
+        for (int i = 0; i < 2000 && !marked() && unexpected.isEmpty(); ++i) {
+            const bool loaded = LoadDriveDll(u"TVP"_qs, 1013);
+            if (c.refusal && (loaded || !DriveDllLastRefusal().contains(QString::fromUtf8(c.refusal))))
+                unexpected = loaded ? QStringLiteral("loaded") : DriveDllLastRefusal();
+            FreeDriveDll();
+        }
+        EXPECT_FALSE(marked());
+        EXPECT_EQ(unexpected, QString());
     }
 }
 

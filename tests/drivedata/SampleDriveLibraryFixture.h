@@ -1,7 +1,7 @@
 #pragma once
 // Where the tests find the sample drive data library: beside the program in
-// the build's bin folder, and its variant without a required export and a
-// library that marks its loading with the test programs.
+// the build's bin folder, and its variants without a required export and one
+// that stays in memory, and a library that marks its loading, with the test programs.
 
 #include "drivedata/DriveDllBinding.h"
 
@@ -24,6 +24,12 @@ inline QString sampleProgramFolder()
 inline QString brokenSampleLibrary()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/TVPX_01013.so");
+}
+
+// The sample library built to stay in memory when it is freed.
+inline QString residentSampleLibrary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/TVPR_01013.so");
 }
 
 // A library without drive data exports whose constructor appends a line to the

@@ -26,6 +26,7 @@ struct RuntimeFolderCase {
     bool runtimeIsLink;
     bool tempFolderOfOtherUser;
     const char* expected; // "runtime", "temp" or "none"
+    mode_t tempFolderMode = 0; // the user's own temporary folder made before, with this mode
 };
 
 class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolderCase>
@@ -58,6 +59,10 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
         ASSERT_TRUE(QDir().mkpath(tempFolder));
         ASSERT_EQ(chown(QFile::encodeName(tempFolder).constData(), kOtherUser, kOtherUser), 0);
     }
+    if (c.tempFolderMode) {
+        ASSERT_TRUE(QDir().mkpath(tempFolder));
+        ASSERT_EQ(chmod(QFile::encodeName(tempFolder).constData(), c.tempFolderMode), 0);
+    }
 
     const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
     const ScopedEnvironmentVariable runtime(
@@ -75,6 +80,11 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
         EXPECT_TRUE(whyNot.contains(tempFolder)) << whyNot.toStdString();
     }
     EXPECT_NE(folder, systemTemp);
+    struct stat st = {};
+    if (!folder.isEmpty()) {
+        ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u) << "open to others";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeFolderCase{"of_another_user", true, 0700, true, false, false, "temp"},
                       RuntimeFolderCase{"a_link", true, 0700, false, true, false, "temp"},
                       RuntimeFolderCase{"unset_and_temp_taken", false, 0700, false, false, true, "none"},
-                      RuntimeFolderCase{"foreign_and_temp_taken", true, 0700, true, false, true, "none"}),
+                      RuntimeFolderCase{"foreign_and_temp_taken", true, 0700, true, false, true, "none"},
+                      // Made before and readable by others: closed, and used.
+                      RuntimeFolderCase{"unset_and_temp_readable", false, 0700, false, false, false, "temp", 0755},
+                      // Made before and open to others: what they left there is not the user's.
+                      RuntimeFolderCase{"unset_and_temp_open_to_all", false, 0700, false, false, false, "none", 0777},
+                      RuntimeFolderCase{"unset_and_temp_open_to_group", false, 0700, false, false, false, "none",
+                                        0770}),
     [](const ::testing::TestParamInfo<RuntimeFolderCase>& info) { return std::string(info.param.what); });
 
 TEST(UserCacheFolder, IsTvsimBelowTheUsersCacheHome)

@@ -85,7 +85,9 @@ void LibraryCache(const uint8_t* data, std::size_t size)
     const QString path = ScratchFolder() + QStringLiteral("/DATALIB_CMTIVERA_EN.DAT");
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Only a file no one else can write is read as a cache.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return;
         file.write(sealed(data, size));
     }

@@ -1,0 +1,219 @@
+#include "TrustedFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+namespace
+{
+
+// Links followed from one name of a folder to another before giving up.
+constexpr int kMaxLinks = 8;
+
+// Whether st may be trusted; strict allows no write by others even when sticky.
+bool judged(const struct stat& st, bool strict, const QString& what, TrustedHandle& handle)
+{
+    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (othersWrite && (strict || (st.st_mode & S_ISVTX) == 0)) {
+        handle.Verdict = TrustVerdict::WritableByOthers;
+        handle.Reason = what + QStringLiteral(" is writable by others");
+        return false;
+    }
+    if (st.st_uid != geteuid() && st.st_uid != 0) {
+        handle.Verdict = TrustVerdict::OwnedByAnotherUser;
+        handle.Reason = what + QStringLiteral(" is owned by another user (uid %1)").arg(st.st_uid);
+        return false;
+    }
+    return true;
+}
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+QByteArray realPathOf(const QString& path)
+{
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real)
+        return {};
+    QByteArray result(real);
+    std::free(real);
+    return result;
+}
+
+} // namespace
+
+TrustedHandle::TrustedHandle(TrustedHandle&& other) noexcept
+    : Verdict(other.Verdict), Reason(std::move(other.Reason)), RealPath(std::move(other.RealPath)), fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
+
+TrustedHandle& TrustedHandle::operator=(TrustedHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        Verdict = other.Verdict;
+        Reason = std::move(other.Reason);
+        RealPath = std::move(other.RealPath);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TrustedHandle::~TrustedHandle()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int TrustedHandle::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+TrustedHandle OpenTrustedFolder(const QString& Folder, const QString& Label)
+{
+    TrustedHandle handle;
+    const QByteArray real = realPathOf(Folder);
+    if (real.isEmpty() || !real.startsWith('/')) {
+        handle.Reason = Label + QStringLiteral(" cannot be found");
+        return handle;
+    }
+    handle.RealPath = QFile::decodeName(real);
+    const QList<QByteArray> parts = real.split('/');
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QByteArray walked = "/";
+    qsizetype next = 0;
+    for (;;) {
+        while (next < parts.size() && parts[next].isEmpty())
+            ++next;
+        const bool last = next == parts.size();
+        struct stat st = {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            handle.Verdict = TrustVerdict::Missing;
+            handle.Reason = Label + QStringLiteral(" cannot be opened");
+            break;
+        }
+        const QString what =
+            last ? Label : QStringLiteral("the folder %1 above %2").arg(QFile::decodeName(walked), Label);
+        if (!judged(st, last, what, handle))
+            break;
+        if (last) {
+            handle.Verdict = TrustVerdict::Trusted;
+            handle.fd_ = fd;
+            return handle;
+        }
+        // Never through a link: the folder checked is the one entered.
+        const int child = ::openat(fd, parts[next].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+        walked += (walked.endsWith('/') ? "" : "/") + parts[next];
+        ++next;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return handle;
+}
+
+TrustedHandle OpenTrustedFile(const TrustedHandle& Folder, const QString& Name, const QString& FolderLabel)
+{
+    TrustedHandle handle;
+    if (!Folder.trusted()) {
+        // A file that is not there is missing, whatever the folder.
+        if (Folder.RealPath.isEmpty() || !isPlainName(Name) || !QFileInfo::exists(Folder.RealPath + u'/' + Name))
+            return handle;
+        handle.Verdict = Folder.Verdict;
+        handle.Reason = Folder.Reason;
+        return handle;
+    }
+    QString name = Name;
+    for (int hop = 0; hop <= kMaxLinks && isPlainName(name); ++hop) {
+        const QByteArray native = QFile::encodeName(name);
+        // Not blocking on a pipe; anything but a regular file is refused below.
+        const int fd = ::openat(Folder.fd(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st = {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return handle;
+            }
+            if (!judged(st, true, QStringLiteral("the file"), handle)) {
+                ::close(fd);
+                return handle;
+            }
+            handle.Verdict = TrustVerdict::Trusted;
+            handle.RealPath = Folder.RealPath + u'/' + name;
+            handle.fd_ = fd;
+            return handle;
+        }
+        if (errno != ELOOP)
+            return handle;
+        // A link: followed to another name of the same folder only.
+        char target[PATH_MAX];
+        const ssize_t size = ::readlinkat(Folder.fd(), native.constData(), target, sizeof target);
+        if (size <= 0 || size == ssize_t(sizeof target))
+            return handle;
+        const QString text = QFile::decodeName(QByteArray(target, size));
+        const QFileInfo resolved(QDir::cleanPath(QDir::isAbsolutePath(text) ? text : Folder.RealPath + u'/' + text));
+        if (resolved.path() != Folder.RealPath) {
+            const QString real = QFileInfo(Folder.RealPath + u'/' + Name).canonicalFilePath();
+            handle.Verdict = TrustVerdict::OutsideFolder;
+            handle.Reason =
+                QStringLiteral("it lies outside %1 (%2)").arg(FolderLabel, real.isEmpty() ? resolved.filePath() : real);
+            return handle;
+        }
+        name = resolved.fileName();
+    }
+    return handle;
+}
+
+std::optional<QByteArray> ReadTrustedFile(const TrustedHandle& File, qint64 MaxBytes)
+{
+    if (!File.trusted())
+        return std::nullopt;
+    struct stat st = {};
+    if (::fstat(File.fd(), &st) != 0 || st.st_size > MaxBytes)
+        return std::nullopt;
+    QByteArray content;
+    content.resize(qsizetype(st.st_size) + 1);
+    qsizetype have = 0;
+    for (;;) {
+        const ssize_t n = ::pread(File.fd(), content.data() + have, size_t(content.size() - have), off_t(have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        have += n;
+        if (have > MaxBytes)
+            return std::nullopt;
+        if (have == content.size())
+            content.resize(qMin<qint64>(content.size() * 2, MaxBytes + 1));
+    }
+    content.resize(have);
+    return content;
+}
+
+QByteArray DescriptorPath(int Fd)
+{
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(Fd);
+}
+
+} // namespace platform
