@@ -23,19 +23,18 @@ QPointer<THelpWindow> helpWindow;
 class HelpPageViewer : public QTextBrowser
 {
 public:
-    HelpPageViewer(const QString& Folder, QWidget* parent) : QTextBrowser(parent), folder_(Folder) {}
+    using QTextBrowser::QTextBrowser;
 
     QVariant loadResource(int type, const QUrl& name) override
     {
         const QUrl url = source().resolved(name);
-        const QString real = url.isLocalFile() ? platform::RealFileInsideFolder(url.toLocalFile(), folder_) : QString();
+        const QString real = url.isLocalFile() ? platform::RealFileInsideFolder(url.toLocalFile(), Folder) : QString();
         if (real.isEmpty())
             return QByteArray();
         return QTextBrowser::loadResource(type, QUrl::fromLocalFile(real));
     }
 
-private:
-    const QString& folder_;
+    QString Folder; // the real path of the help folder
 };
 
 } // namespace
@@ -61,7 +60,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
     bar->addWidget(btnContents);
     bar->addStretch(1);
     layout->addLayout(bar);
-    Viewer = new HelpPageViewer(folder_, this);
+    Viewer = new HelpPageViewer(this);
     Viewer->setObjectName(QStringLiteral("Viewer"));
     Viewer->setOpenLinks(false);
     layout->addWidget(Viewer, 1);
@@ -93,6 +92,7 @@ bool THelpWindow::ShowPage(const QString& PagePath)
     if (!page.isFile() || !page.isReadable())
         return false;
     folder_ = page.absolutePath();
+    static_cast<HelpPageViewer*>(Viewer)->Folder = folder_;
     return showInside(QUrl::fromLocalFile(page.absoluteFilePath()));
 }
 
