@@ -277,8 +277,8 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
         journal.Remove();
         step();
         return {Outcome::Finished,
-                QStringLiteral("An update of the program that was cut short has been finished: %1 are in their new "
-                               "versions.")
+                QStringLiteral("An update of the program that was cut short has been finished; the new versions of "
+                               "these files are in place: %1.")
                     .arg(namesOf(entries))};
     }
     if (journal.Reached() != UpdateJournal::Stage::Back) {
@@ -293,8 +293,8 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
                     .arg(notBack.join(QStringLiteral(", ")))};
     journal.Remove();
     step();
-    return {
-        Outcome::Undone,
-        QStringLiteral("An update of the program that was cut short has been undone: %1 are as they were before it.")
-            .arg(namesOf(entries))};
+    return {Outcome::Undone,
+            QStringLiteral("An update of the program that was cut short has been undone; these files are as they were "
+                           "before it: %1.")
+                .arg(namesOf(entries))};
 }
