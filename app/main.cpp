@@ -21,16 +21,20 @@
 #include "controls/AppStyle.h"
 #include "files/CmpWorkFolders.h"
 #include "files/CommandLineFile.h"
+#include "files/UpdateInstallation.h"
 #include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
+#include "platform/Folders.h"
+#include "platform/Messages.h"
 #include "pumpmodel/UnitInitialization.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QProgressBar>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -54,6 +58,10 @@ bool handOverToRunningInstance(const SingleInstance& instance, const QStringList
 // The program from its start to the end of its shutdown.
 int runProgram(int argc, char* argv[])
 {
+    // Before anything reads the program folder: an update a killed run left half installed is finished or undone.
+    const TInterruptedUpdate interruptedUpdate = FinishInterruptedUpdate(platform::programFolder());
+    if (!interruptedUpdate.Message.isEmpty())
+        std::fprintf(stderr, "tvsim: %s\n", interruptedUpdate.Message.toLocal8Bit().constData());
     // The key derivation of the databases runs on worker threads while Qt and the windows start.
     OpenDatabasesAhead();
     TGuardedApplication app(argc, argv);
@@ -63,6 +71,10 @@ int runProgram(int argc, char* argv[])
     InitializeProgramUnits();
     // The definition files registered next report their errors in message boxes.
     RegisterMessagePresenters();
+    if (interruptedUpdate.Result == TInterruptedUpdate::Outcome::Undone)
+        ShowInformationMessage(interruptedUpdate.Message);
+    else if (interruptedUpdate.Result == TInterruptedUpdate::Outcome::Failed)
+        ShowErrorMessage(interruptedUpdate.Message);
     // The one application style stands in for the skins: no skin file is read.
     controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 Drive_Info_Record Definition_Header;
@@ -212,9 +213,14 @@ bool isDecimalDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The digits of a version line as one decimal number ("V1.0.3" is 103).
+// A version line: a number, in groups joined by full stops, after an optional
+// word ("1021", "V1.0.3", "Version 1021"); its digits are read as one decimal
+// number ("V1.0.3" is 103). Anything more on the line makes it faulty.
 bool versionNumber(const QString& line, int32_t& value)
 {
+    static const QRegularExpression notation(QStringLiteral("^\\s*(?:[A-Za-z]+\\.?\\s*)?[0-9]+(?:\\.[0-9]+)*\\s*$"));
+    if (!notation.match(line).hasMatch())
+        return false;
     const QString digits = keptCharacters(line, isDecimalDigit);
     if (digits.isEmpty() || digits.size() > 10)
         return false;
@@ -225,12 +231,24 @@ bool versionNumber(const QString& line, int32_t& value)
     return true;
 }
 
-// A minor version or register: the characters of an integer notation.
+// A minor version or register: the characters of an integer notation; empty
+// when the line holds anything else (besides blanks around it).
 QString minorDigits(const QString& line)
 {
-    return keptCharacters(line, [](QChar c) {
+    const QString trimmed = line.trimmed();
+    const QString kept = keptCharacters(trimmed, [](QChar c) {
         return isDecimalDigit(c) || (c >= u'A' && c <= u'H') || (c >= u'a' && c <= u'h') || c == u'x' || c == u'X';
     });
+    return kept.size() == trimmed.size() ? kept : QString();
+}
+
+// The longest name of a version, control mode or initialization mode: Drive
+// Selection shows them in its lists.
+constexpr qsizetype kMaxShownNameLength = 40;
+
+QString tooLong(const char* what)
+{
+    return QStringLiteral("%1 too long (more than %2 characters)").arg(QLatin1String(what)).arg(kMaxShownNameLength);
 }
 
 void readVersion(const QString& line, int32_t& field, bool& flag, const char* failure)
@@ -247,7 +265,10 @@ void readVersion(const QString& line, int32_t& field, bool& flag, const char* fa
 void readMinor(const QString& line, bool hexadecimal, int32_t high, const char* outOfRange, int32_t& field, bool& flag)
 {
     int32_t v = 0;
-    if (!Parse_Definition_Integer(minorDigits(line), hexadecimal, v)) {
+    const QString digits = minorDigits(line);
+    if (digits.isEmpty())
+        return error("Version Error");
+    if (!Parse_Definition_Integer(digits, hexadecimal, v)) {
         // A register in decimal says what is wrong with it (code 10).
         Show_Definition_File_Error(QStringLiteral("Version Error"), Definition_Error_Code);
         return;
@@ -271,6 +292,8 @@ void readControlMode(const QString& line)
         return error("Maximum number of Control Mode entries reached");
     if (c.ControlMode_Text.isEmpty())
         return error("Control Mode text is missing");
+    if (c.ControlMode_Text.size() > kMaxShownNameLength)
+        return Show_Definition_File_Error(tooLong("Control Mode text"), 0);
     if (c.DataValue.loiValue < 0)
         return error("Control Mode data value missing");
     if (c.DataValue.loiValue > 65535)
@@ -309,6 +332,8 @@ void readInitMode(const QString& line)
         return error("Maximum number of Initialization Mode entries reached");
     if (m.InitMode_Text.isEmpty())
         return error("Initialization Mode text is missing");
+    if (m.InitMode_Text.size() > kMaxShownNameLength)
+        return Show_Definition_File_Error(tooLong("Initialization Mode text"), 0);
     if (m.DataValue.loiValue < 0)
         return error("Initialization Mode data value missing");
     if (m.DataValue.loiValue > 65535)
@@ -421,7 +446,10 @@ void handleContent(Section section, const QString& asRead, const QString& line, 
     Drive_Info_Record& h = Definition_Header;
     switch (section) {
     case Section::SfwInfo:
-        h.strNewSoftwareCustomName = asRead;
+        if (asRead.trimmed().size() > kMaxShownNameLength)
+            Show_Definition_File_Error(tooLong("Software version name"), 0);
+        else
+            h.strNewSoftwareCustomName = asRead;
         break;
     case Section::BaseSeries:
         h.Drive_Series = asRead;

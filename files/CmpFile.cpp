@@ -8,6 +8,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/WaitMessage.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -109,6 +110,7 @@ void TCmpFile::Clear()
     m_strHeaderFileName.clear();
     m_strParametersFileName.clear();
     LastError.clear();
+    Cancelled = false;
 }
 
 bool TCmpFile::LoadHeader(const QString& FileName)
@@ -196,6 +198,7 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
     m_intFilePrmDataIndex = 0;
     m_strParametersFileName.clear();
     LastError.clear();
+    Cancelled = false;
     if (!m_blnHeaderLoaded)
         return fail(QStringLiteral("The drive header of the file has not been read."));
 
@@ -227,12 +230,17 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
             return fail(QStringLiteral("The parameter archive cannot be copied: %1.").arg(copy.errorString()));
     }
 
-    // One deadline for both runs of the 7-Zip program.
+    // One deadline for both runs of the 7-Zip program, and one wait message, with Cancel, when they take long.
     const QDeadlineTimer deadline(ArchiveTimeoutMs);
+    TCancellableWait wait(kCmpReadingWaitText);
+    const auto failRun = [&](const QString& Message) {
+        Cancelled = wait.IsCancelled();
+        return fail(Message);
+    };
     QList<TSevenZipItem> items;
     QString error;
-    if (!sevenzip::ListItems(archive, Password, items, error, kMaxArchiveListingSize, deadline))
-        return fail(QStringLiteral("The parameter archive of the file cannot be read. %1").arg(error));
+    if (!sevenzip::ListItems(archive, Password, items, error, kMaxArchiveListingSize, deadline, &wait))
+        return failRun(QStringLiteral("The parameter archive of the file cannot be read. %1").arg(error));
     const TSevenZipItem* list = nullptr;
     for (const TSevenZipItem& item : items) {
         if (!sevenzip::IsSafeItemPath(item.Path))
@@ -261,8 +269,8 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
         return fail(QStringLiteral("The parameter list of the file is too large (%1 bytes).").arg(list->Size));
 
     QByteArray content;
-    if (!sevenzip::ReadItem(archive, Password, *list, kMaxParameterListSize, deadline, content, error))
-        return fail(QStringLiteral("The parameter list of the file cannot be extracted. %1").arg(error));
+    if (!sevenzip::ReadItem(archive, Password, *list, kMaxParameterListSize, deadline, content, error, &wait))
+        return failRun(QStringLiteral("The parameter list of the file cannot be extracted. %1").arg(error));
     m_strParametersFileName = list->Path;
     ReadParameterList(content);
     m_blnParametersLoaded = true;

@@ -96,6 +96,9 @@ struct TCmpFile_FilePrmData {
 // The header scrambler: the same call scrambles a plain block and unscrambles a scrambled one.
 QByteArray CmpFile_Scramble(const QByteArray& Block, const QByteArray& Key1, const QByteArray& Key2);
 
+// What the wait message says while reading the parameter archive takes long.
+inline const QString kCmpReadingWaitText = QStringLiteral("Please wait reading the drive file...");
+
 class TCmpFile
 {
 public:
@@ -121,6 +124,8 @@ public:
     QString m_strParametersFileName;
     // Why the last load failed, in words for the user; empty after a success.
     QString LastError;
+    // The last load ended because the user cancelled its wait.
+    bool Cancelled = false;
     // The time-out of reading the archive (kArchiveTimeoutMs unless a test shortens it).
     int ArchiveTimeoutMs = kArchiveTimeoutMs;
 

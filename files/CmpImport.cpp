@@ -55,7 +55,7 @@ bool ReadImportedDriveFile(const QString& FileName, QString& Error)
     Error.clear();
     Imported_Series_ID.clear();
     if (!ImportedCmpFile.LoadHeader(FileName) || !ImportedCmpFile.LoadParameters(CmpArchivePassword())) {
-        Error = ImportedCmpFile.LastError;
+        Error = ImportedCmpFile.Cancelled ? QString() : ImportedCmpFile.LastError;
         ImportedCmpFile.Clear();
         return false;
     }

@@ -21,7 +21,8 @@ struct TCmpImportIdentity {
 
 // Reads the file into ImportedCmpFile (with the header keys and archive
 // password of the settings) and sets Imported_Series_ID. False, with the
-// reason in Error, when the header or the parameter list cannot be read.
+// reason in Error, when the header or the parameter list cannot be read;
+// False with Error empty when the user cancelled the reading.
 bool ReadImportedDriveFile(const QString& FileName, QString& Error);
 
 // The drive series of ImportedCmpFile: the catalogue series of its series

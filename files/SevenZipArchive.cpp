@@ -48,8 +48,12 @@ QString programErrors(const TSevenZipRun& Run, Messages Where)
 
 bool checkRun(const TSevenZipRun& Run, Messages Where, const QString& What, const QString& OverLimit, QString& Error)
 {
-    if (!Run.Started) {
+    if (!Run.Started && !Run.Cancelled) {
         Error = QStringLiteral("The 7-Zip program could not be started.");
+        return false;
+    }
+    if (Run.Cancelled) {
+        Error = What + QStringLiteral(" was cancelled.");
         return false;
     }
     if (Run.OverLimit) {
@@ -117,7 +121,7 @@ bool IsSafeItemPath(const QString& Path)
 }
 
 bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZipItem>& Items, QString& Error,
-               qint64 ListingLimit, QDeadlineTimer Deadline)
+               qint64 ListingLimit, QDeadlineTimer Deadline, TCancellableWait* Wait)
 {
     Items.clear();
     QString program;
@@ -127,7 +131,7 @@ bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZ
         RunProgram(program,
                    {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
                     QStringLiteral("-sccUTF-8"), QStringLiteral("--"), Archive},
-                   Password, ListingLimit, Deadline);
+                   Password, ListingLimit, Deadline, Wait);
     if (!checkRun(run, Messages::InErrorsAndOutput, QStringLiteral("Reading the archive"),
                   QStringLiteral("The archive lists more items than a drive file holds (over %1 bytes of listing).")
                       .arg(ListingLimit),
@@ -203,7 +207,7 @@ qsizetype ItemsSelectedBy(const QList<TSevenZipItem>& Items, const QString& Path
 }
 
 bool ReadItem(const QString& Archive, const QByteArray& Password, const TSevenZipItem& Item, qint64 Limit,
-              QDeadlineTimer Deadline, QByteArray& Data, QString& Error)
+              QDeadlineTimer Deadline, QByteArray& Data, QString& Error, TCancellableWait* Wait)
 {
     Data.clear();
     QString program;
@@ -214,7 +218,7 @@ bool ReadItem(const QString& Archive, const QByteArray& Password, const TSevenZi
         RunProgram(program,
                    {QStringLiteral("e"), QStringLiteral("-so"), QStringLiteral("-t7z"), QStringLiteral("-bd"),
                     QStringLiteral("-spd"), QStringLiteral("-sccUTF-8"), QStringLiteral("--"), Archive, Item.Path},
-                   Password, Limit, Deadline);
+                   Password, Limit, Deadline, Wait);
     if (!checkRun(run, Messages::InErrorsOnly, QStringLiteral("Extracting \"%1\"").arg(Item.Path),
                   QStringLiteral("The item \"%1\" is larger than %2 bytes.").arg(Item.Path).arg(Limit), Error))
         return false;

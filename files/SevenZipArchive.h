@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+class TCancellableWait;
+
 struct TSevenZipItem {
     QString Path;
     int64_t Size = 0;
@@ -32,9 +34,9 @@ bool IsSafeItemPath(const QString& Path);
 
 // The items of the archive. False, with a message, when the program is
 // missing, cannot read the archive with this password, does not end before
-// Deadline or lists more than ListingLimit bytes.
+// Deadline, lists more than ListingLimit bytes or the user cancels Wait.
 bool ListItems(const QString& Archive, const QByteArray& Password, QList<TSevenZipItem>& Items, QString& Error,
-               qint64 ListingLimit, QDeadlineTimer Deadline);
+               qint64 ListingLimit, QDeadlineTimer Deadline, TCancellableWait* Wait = nullptr);
 
 // A path as the program matches it: parts split at either separator, without
 // empty and "." parts, compared ignoring case.
@@ -50,8 +52,9 @@ qsizetype ItemsSelectedBy(const QList<TSevenZipItem>& Items, const QString& Path
 
 // The data of one listed item, read from the program's standard output. The
 // program is stopped as soon as more than Limit bytes come, and the data must
-// have the item's listed size. False, with a message, otherwise.
+// have the item's listed size. False, with a message, otherwise (also when
+// the user cancels Wait).
 bool ReadItem(const QString& Archive, const QByteArray& Password, const TSevenZipItem& Item, qint64 Limit,
-              QDeadlineTimer Deadline, QByteArray& Data, QString& Error);
+              QDeadlineTimer Deadline, QByteArray& Data, QString& Error, TCancellableWait* Wait = nullptr);
 
 } // namespace sevenzip

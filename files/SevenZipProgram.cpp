@@ -1,5 +1,7 @@
 #include "SevenZipProgram.h"
 
+#include "platform/WaitMessage.h"
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -39,15 +41,40 @@ private:
     QProcess& process_;
 };
 
+// Watches a wait for as long as one run of the program lasts.
+class WaitWatch
+{
+public:
+    WaitWatch(TCancellableWait* Wait, std::function<void()> Shown, std::function<void()> Cancelled) : wait_(Wait)
+    {
+        if (wait_)
+            wait_->Watch(std::move(Shown), std::move(Cancelled));
+    }
+    ~WaitWatch()
+    {
+        if (wait_)
+            wait_->Unwatch();
+    }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+
+private:
+    TCancellableWait* wait_;
+};
+
 } // namespace
 
 namespace sevenzip
 {
 
 TSevenZipRun RunProgram(const QString& Program, const QStringList& Arguments, const QByteArray& Password,
-                        qint64 OutputLimit, QDeadlineTimer Deadline)
+                        qint64 OutputLimit, QDeadlineTimer Deadline, TCancellableWait* Wait)
 {
     TSevenZipRun run;
+    if (Wait && Wait->IsCancelled()) {
+        run.Cancelled = true;
+        return run;
+    }
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -96,13 +123,29 @@ TSevenZipRun RunProgram(const QString& Program, const QStringList& Arguments, co
     process.closeWriteChannel();
     if (!Deadline.isForever())
         deadline.start(std::chrono::milliseconds(Deadline.remainingTime()));
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Once the wait shows (with Cancel, taking the user's input alone) the loop runs again with that input.
+    bool takeInput = Wait && Wait->IsShown();
+    bool again = false;
+    const WaitWatch watch(
+        Wait,
+        [&] {
+            takeInput = again = true;
+            loop.quit();
+        },
+        [&] {
+            run.Cancelled = true;
+            loop.quit();
+        });
+    do {
+        again = false;
+        if (process.state() != QProcess::NotRunning && !run.Cancelled)
+            loop.exec(takeInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    } while (again && !run.Cancelled);
     if (process.state() != QProcess::NotRunning)
         return run; // the group goes with groupEnd
     takeOutput();
     takeErrors();
-    run.Finished = !run.OverLimit && process.exitStatus() == QProcess::NormalExit;
+    run.Finished = !run.OverLimit && !run.Cancelled && process.exitStatus() == QProcess::NormalExit;
     run.ExitCode = process.exitCode();
     return run;
 }

@@ -11,12 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+class TCancellableWait;
+
 struct TSevenZipRun {
     bool Started = false;
     // Ended by itself before the deadline, with its output within the limit.
     bool Finished = false;
     // Stopped because its standard output passed the limit.
     bool OverLimit = false;
+    // Stopped because the user cancelled the wait.
+    bool Cancelled = false;
     int ExitCode = -1;
     // Its standard output; emptied when it passed the limit.
     QByteArray Output;
@@ -28,9 +32,10 @@ namespace sevenzip
 {
 
 // Runs Program with Arguments and Password (and a line end) on its standard
-// input until it ends, Deadline passes or more than OutputLimit bytes come on
-// its standard output.
+// input until it ends, Deadline passes, more than OutputLimit bytes come on
+// its standard output or the user cancels Wait (when there is one). The
+// user's input waits meanwhile, unless Wait shows, which then takes it.
 TSevenZipRun RunProgram(const QString& Program, const QStringList& Arguments, const QByteArray& Password,
-                        qint64 OutputLimit, QDeadlineTimer Deadline);
+                        qint64 OutputLimit, QDeadlineTimer Deadline, TCancellableWait* Wait = nullptr);
 
 } // namespace sevenzip

@@ -1,9 +1,12 @@
 #include "UpdateInstallation.h"
 
+#include "UpdateJournal.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstdio>
 #include <unistd.h>
@@ -28,16 +31,24 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// One file on its way in: where it is staged, where it goes and where its old one is kept.
-struct Step {
-    QString stage, final, aside;
-    bool staged = false;
-    bool hadOld = false;
-    bool oldGone = false; // the final name no longer holds the old file
-    bool replaced = false;
+bool present(const QString& path)
+{
+    const QFileInfo f(path);
+    return f.exists() || f.isSymLink();
+}
+
+// Where one file goes, where it is staged and where its old one is kept.
+struct Place {
+    QString final, stage, aside;
 };
 
-// Copies source to stage, hashing exactly the bytes written; empty, or why not.
+Place placeOf(const QString& folder, const QString& name)
+{
+    return {folder + u'/' + name, folder + QStringLiteral("/.") + name + QStringLiteral(".update"),
+            folder + QStringLiteral("/.") + name + QStringLiteral(".old")};
+}
+
+// Copies source to stage, hashing exactly the bytes written, and syncs it; empty, or why not.
 QString copyChecked(const UpdateFileToInstall& file, const QString& stage)
 {
     QFile in(file.Source);
@@ -55,7 +66,7 @@ QString copyChecked(const UpdateFileToInstall& file, const QString& stage)
         hash.addData(chunk);
         copied += chunk.size();
     }
-    if (!out.flush())
+    if (!out.flush() || ::fsync(out.handle()) != 0)
         return QStringLiteral("%1 could not be written").arg(shown(stage));
     if (copied != file.Size || hash.result() != file.Sha256)
         return QStringLiteral("%1 changed after it was checked").arg(file.Name);
@@ -64,45 +75,85 @@ QString copyChecked(const UpdateFileToInstall& file, const QString& stage)
 
 // Keeps the old file under the aside name: a second link to it, so the final
 // name never stands empty; a rename where the folder allows no links.
-QString keepAside(Step& step)
+QString keepAside(const Place& p)
 {
-    const QFileInfo old(step.final);
-    if (!old.exists() && !old.isSymLink())
+    QFile::remove(p.aside);
+    if (::link(path8(p.final).constData(), path8(p.aside).constData()) == 0 || renameOver(p.final, p.aside))
         return QString();
-    if (old.isDir())
-        return QStringLiteral("%1 is a folder").arg(shown(step.final));
-    QFile::remove(step.aside);
-    if (::link(path8(step.final).constData(), path8(step.aside).constData()) == 0) {
-        step.hadOld = true;
-        return QString();
-    }
-    if (!renameOver(step.final, step.aside))
-        return QStringLiteral("%1 could not be kept aside").arg(shown(step.final));
-    step.hadOld = true;
-    step.oldGone = true;
-    return QString();
+    return QStringLiteral("%1 could not be kept aside").arg(shown(p.final));
 }
 
-// Puts every old file back and removes every new one; the names it could not put back.
-QStringList undo(QList<Step>& steps)
+bool holdsNew(const QString& path, const UpdateJournalEntry& e)
+{
+    const QFileInfo f(path);
+    return f.isFile() && !f.isSymLink() && f.size() == e.Size && Sha256OfFile(path) == std::optional(e.Sha256);
+}
+
+// Puts every old file back and removes every new one the journal names; the files it could not put back.
+QStringList rollBack(const QString& folder, const QList<UpdateJournalEntry>& entries, const InstallStepFunction& step)
 {
     QStringList notBack;
-    for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
-        bool asideStays = false;
-        if (s->hadOld && (s->replaced || s->oldGone)) {
-            if (!renameOver(s->aside, s->final)) {
-                notBack << QStringLiteral("%1 (its old version is %2)").arg(shown(s->final), shown(s->aside));
-                asideStays = true;
-            }
-        } else if (s->replaced) {
-            QFile::remove(s->final);
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        const Place p = placeOf(folder, e->Name);
+        if (present(p.aside)) {
+            // Where both names are links to the old file, the rename leaves them both.
+            if (renameOver(p.aside, p.final) && (!present(p.aside) || QFile::remove(p.aside)))
+                step();
+            else
+                notBack << QStringLiteral("%1 (its old version is %2)").arg(shown(p.final), shown(p.aside));
+        } else if (!e->HadOld && holdsNew(p.final, *e)) {
+            if (QFile::remove(p.final))
+                step();
+            else
+                notBack << shown(p.final);
+        } else if (e->HadOld && !present(p.final)) {
+            notBack << QStringLiteral("%1 (missing)").arg(shown(p.final));
         }
-        if (s->hadOld && !asideStays)
-            QFile::remove(s->aside);
-        if (s->staged)
-            QFile::remove(s->stage);
+        if (present(p.stage) && QFile::remove(p.stage))
+            step();
     }
+    SyncFolder(folder);
     return notBack;
+}
+
+// Puts every new file in place and removes the old ones kept aside, when each
+// new file is there whole; false, with every old file still at hand, when not.
+bool rollForward(const QString& folder, const QList<UpdateJournalEntry>& entries, const InstallStepFunction& step)
+{
+    for (const UpdateJournalEntry& e : entries) {
+        const Place p = placeOf(folder, e.Name);
+        if (!holdsNew(present(p.stage) ? p.stage : p.final, e))
+            return false;
+    }
+    for (const UpdateJournalEntry& e : entries) {
+        const Place p = placeOf(folder, e.Name);
+        if (!present(p.stage))
+            continue;
+        if (e.HadOld && present(p.final) && !present(p.aside)) {
+            if (!keepAside(p).isEmpty())
+                return false;
+            step();
+        }
+        if (!renameOver(p.stage, p.final))
+            return false;
+        step();
+    }
+    if (!SyncFolder(folder))
+        return false;
+    for (const UpdateJournalEntry& e : entries) {
+        const Place p = placeOf(folder, e.Name);
+        if (present(p.aside) && QFile::remove(p.aside))
+            step();
+    }
+    return true;
+}
+
+QString namesOf(const QList<UpdateJournalEntry>& entries)
+{
+    QStringList names;
+    for (const UpdateJournalEntry& e : entries)
+        names << e.Name;
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -119,46 +170,131 @@ std::optional<QByteArray> Sha256OfFile(const QString& path)
 }
 
 QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QString& folder,
-                           const ReplaceFileFunction& replaceFile)
+                           const ReplaceFileFunction& replaceFile, const InstallStepFunction& afterStep)
 {
     const ReplaceFileFunction replace = replaceFile ? replaceFile : ReplaceFileFunction(renameOver);
-    QList<Step> steps;
+    const auto step = [&afterStep] {
+        if (afterStep)
+            afterStep();
+    };
+    const QString asItWas = QStringLiteral("; the program was left as it was");
+
+    // An installation that a killed run left comes first.
+    const TInterruptedUpdate earlier = FinishInterruptedUpdate(folder, afterStep);
+    if (earlier.Result == TInterruptedUpdate::Outcome::Busy)
+        return QStringLiteral("Another update is being installed") + asItWas;
+    if (earlier.Result == TInterruptedUpdate::Outcome::Failed)
+        return earlier.Message;
+
+    QList<UpdateJournalEntry> entries;
+    for (const UpdateFileToInstall& f : files) {
+        const Place p = placeOf(folder, f.Name);
+        if (QFileInfo(p.final).isDir())
+            return QStringLiteral("%1 is a folder").arg(shown(p.final)) + asItWas;
+        entries << UpdateJournalEntry{f.Name, f.Size, f.Sha256, present(p.final)};
+    }
+    UpdateJournal journal;
+    if (QString why; !journal.Begin(folder, entries, why))
+        return why + asItWas;
+    step();
     const auto giveUp = [&](const QString& why) {
-        const QStringList notBack = undo(steps);
-        if (notBack.isEmpty())
-            return why + QStringLiteral("; the program was left as it was");
-        return why + QStringLiteral("; these files could not be put back: ") + notBack.join(QStringLiteral(", "));
+        journal.Mark(UpdateJournal::Stage::Back);
+        step();
+        const QStringList notBack = rollBack(folder, entries, step);
+        if (!notBack.isEmpty()) // the journal stays: the next start tries again
+            return why + QStringLiteral("; these files could not be put back: ") + notBack.join(QStringLiteral(", "));
+        journal.Remove();
+        step();
+        return why + asItWas;
     };
 
     for (const UpdateFileToInstall& f : files) {
-        Step step;
-        step.final = folder + u'/' + f.Name;
-        step.stage = folder + QStringLiteral("/.") + f.Name + QStringLiteral(".update");
-        step.aside = folder + QStringLiteral("/.") + f.Name + QStringLiteral(".old");
-        QFile::remove(step.stage);
-        const QString copied = copyChecked(f, step.stage);
-        step.staged = QFileInfo::exists(step.stage);
-        steps << step;
+        const Place p = placeOf(folder, f.Name);
+        if (present(p.stage) && QFile::remove(p.stage))
+            step();
+        const QString copied = copyChecked(f, p.stage);
+        step();
         if (!copied.isEmpty())
             return giveUp(copied);
         const QFileDevice::Permissions permissions =
-            QFileInfo(step.final).isFile()
-                ? QFile::permissions(step.final)
-                : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (!QFile::setPermissions(step.stage, permissions))
-            return giveUp(QStringLiteral("%1 could not be written").arg(shown(step.stage)));
+            QFileInfo(p.final).isFile() ? QFile::permissions(p.final)
+                                        : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (!QFile::setPermissions(p.stage, permissions))
+            return giveUp(QStringLiteral("%1 could not be written").arg(shown(p.stage)));
     }
-    for (Step& step : steps) {
-        if (const QString why = keepAside(step); !why.isEmpty())
-            return giveUp(why);
+    if (!SyncFolder(folder) || !journal.Mark(UpdateJournal::Stage::Staged))
+        return giveUp(QStringLiteral("%1 could not be written").arg(shown(UpdateJournal::PathIn(folder))));
+    step();
+    for (const UpdateJournalEntry& e : std::as_const(entries)) {
+        const Place p = placeOf(folder, e.Name);
+        if (e.HadOld) {
+            if (const QString why = keepAside(p); !why.isEmpty())
+                return giveUp(why);
+            step();
+        }
         // One step: the final name holds the old file or the new one, also for a running program.
-        if (!replace(step.stage, step.final))
-            return giveUp(QStringLiteral("%1 could not be replaced").arg(shown(step.final)));
-        step.replaced = true;
-        step.staged = false;
+        if (!replace(p.stage, p.final))
+            return giveUp(QStringLiteral("%1 could not be replaced").arg(shown(p.final)));
+        step();
     }
-    for (const Step& step : std::as_const(steps))
-        if (step.hadOld)
-            QFile::remove(step.aside);
+    SyncFolder(folder);
+    for (const UpdateJournalEntry& e : std::as_const(entries)) {
+        if (!e.HadOld)
+            continue;
+        QFile::remove(placeOf(folder, e.Name).aside);
+        step();
+    }
+    journal.Remove();
+    step();
     return QString();
+}
+
+TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallStepFunction& afterStep)
+{
+    using Outcome = TInterruptedUpdate::Outcome;
+    const auto step = [&afterStep] {
+        if (afterStep)
+            afterStep();
+    };
+    UpdateJournal journal;
+    QString why;
+    switch (journal.TakeOver(folder, why)) {
+    case UpdateJournal::Found::None:
+        return {};
+    case UpdateJournal::Found::Busy:
+        return {Outcome::Busy, {}};
+    case UpdateJournal::Found::Unreadable:
+        return {
+            Outcome::Failed,
+            QStringLiteral("An update of the program was cut short, and what it did cannot be told: %1. The program "
+                           "folder may hold old and new files together; install the program again.")
+                .arg(why)};
+    case UpdateJournal::Found::Taken:
+        break;
+    }
+    const QList<UpdateJournalEntry> entries = journal.Entries();
+    if (journal.Reached() == UpdateJournal::Stage::Staged && rollForward(folder, entries, step)) {
+        journal.Remove();
+        step();
+        return {Outcome::Finished,
+                QStringLiteral("An update of the program that was cut short has been finished; the new versions of "
+                               "these files are in place: %1.")
+                    .arg(namesOf(entries))};
+    }
+    if (journal.Reached() != UpdateJournal::Stage::Back) {
+        journal.Mark(UpdateJournal::Stage::Back);
+        step();
+    }
+    const QStringList notBack = rollBack(folder, entries, step);
+    if (!notBack.isEmpty())
+        return {Outcome::Failed,
+                QStringLiteral("An update of the program that was cut short could not be undone: %1 could not be put "
+                               "back. Install the program again.")
+                    .arg(notBack.join(QStringLiteral(", ")))};
+    journal.Remove();
+    step();
+    return {Outcome::Undone,
+            QStringLiteral("An update of the program that was cut short has been undone; these files are as they were "
+                           "before it: %1.")
+                .arg(namesOf(entries))};
 }

@@ -1,9 +1,15 @@
 #pragma once
 // Puts the files of a checked update into the program folder all together or
-// not at all. Each file is first copied beside its old one under a hidden
-// name, checked once more against its size and SHA-256 as it is copied; then
+// not at all. The installation first writes its journal (UpdateJournal.h);
+// then each file is copied beside its old one under a hidden name, checked
+// once more against its size and SHA-256 as it is copied, and synced; then
 // each is renamed over its old one, which is kept aside under another hidden
-// name. On any failure every old file is put back and every new one removed.
+// name until every new one is in place. On any failure every old file is put
+// back and every new one removed.
+//
+// A run killed on the way leaves the journal behind: the next start finishes
+// that installation when every new file is there whole, else undoes it, so
+// that the folder holds either every old file or every new one.
 
 #include <QByteArray>
 #include <QList>
@@ -21,10 +27,28 @@ struct UpdateFileToInstall {
 
 // Replaces `to` by `from` in one step; false when it cannot.
 using ReplaceFileFunction = std::function<bool(const QString& from, const QString& to)>;
+// Called after each change the installation makes in the program folder (tests stop it there).
+using InstallStepFunction = std::function<void()>;
 
 // Installs the files into folder; empty when every one is in place, else why none is.
 QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QString& folder,
-                           const ReplaceFileFunction& replaceFile = {});
+                           const ReplaceFileFunction& replaceFile = {}, const InstallStepFunction& afterStep = {});
+
+struct TInterruptedUpdate {
+    enum class Outcome {
+        None,     // no installation was cut short
+        Busy,     // an installation is running in another run of the program
+        Finished, // every new file is in place
+        Undone,   // every old file is back
+        Failed,   // neither could be done; the journal stays for the next start
+    };
+    Outcome Result = Outcome::None;
+    // What was done, in words for the user; empty for None and Busy.
+    QString Message;
+};
+
+// Finishes or undoes the installation whose journal a killed run left in folder.
+TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallStepFunction& afterStep = {});
 
 // The SHA-256 of a file's bytes, read in pieces; nothing when it cannot be read.
 std::optional<QByteArray> Sha256OfFile(const QString& path);

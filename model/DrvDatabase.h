@@ -229,6 +229,9 @@ private:
     bool seriesTablesPresent(const QString& seriesName, const QStringList& tables, QString& missing) const;
     void readDatabaseVersions(Drive_Series_Rec& s);
     void addDefinitionFileVersions(Drive_Series_Rec& s);
+    // "External File Error!": the base a registered definition file names does not exist.
+    void reportDefinitionFileWithoutBase(const Inverter_ExtFlash_Version_Rec& e);
+    void reportDefinitionFilesWithoutBaseSeries();
     bool readVersionModels(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v);
     void readVersionControlMethods(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v);
     void readVersionInitModes(const Drive_Series_Rec& s, Inverter_Flash_Version_Rec& v);

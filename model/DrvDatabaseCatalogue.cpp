@@ -383,6 +383,26 @@ void TDDB::readDatabaseVersions(Drive_Series_Rec& s)
             QStringLiteral("drive series %1: software versions not readable: %2").arg(s.SeriesName, rows.errorText()));
 }
 
+void TDDB::reportDefinitionFileWithoutBase(const Inverter_ExtFlash_Version_Rec& e)
+{
+    ShowDatabaseError(siLang1.text(QStringLiteral("IDS_1")) + QStringLiteral("\n\n") +
+                      siLang1.text(QStringLiteral("IDS_2")) + QFileInfo(e.strExtFlashFileName).fileName() + u' ' +
+                      siLang1.text(QStringLiteral("IDS_3")));
+}
+
+void TDDB::reportDefinitionFilesWithoutBaseSeries()
+{
+    for (int32_t n = 1; n <= ExtFlash_Version_Count; ++n) {
+        const Inverter_ExtFlash_Version_Rec& e = ExtFlash_Version_Table[n];
+        bool found = false;
+        for (int32_t si = 1; si <= Product_Series_Count && !found; ++si)
+            found = !Product_Series[si]->DriveSeriesDLLBased &&
+                    sameName(e.intBaseDriveSeriesName, Product_Series[si]->SeriesName);
+        if (!found)
+            reportDefinitionFileWithoutBase(e);
+    }
+}
+
 void TDDB::addDefinitionFileVersions(Drive_Series_Rec& s)
 {
     for (int32_t n = 1; n <= ExtFlash_Version_Count && s.Flash_Version_Total < kMaxFlashVersions; ++n) {
@@ -394,9 +414,7 @@ void TDDB::addDefinitionFileVersions(Drive_Series_Rec& s)
             if (s.Flash_Series[k]->flash_version == e.base_version)
                 b = s.Flash_Series[k];
         if (!b) {
-            ShowDatabaseError(siLang1.text(QStringLiteral("IDS_1")) + QStringLiteral("\n\n") +
-                              siLang1.text(QStringLiteral("IDS_2")) + QFileInfo(e.strExtFlashFileName).fileName() +
-                              u' ' + siLang1.text(QStringLiteral("IDS_3")));
+            reportDefinitionFileWithoutBase(e);
             continue;
         }
         auto* v = new Inverter_Flash_Version_Rec;
@@ -602,6 +620,8 @@ bool TDDB::Initialize_Product_Series_Models()
         ShowDatabaseNote(QStringLiteral("No Drive Series Found!"));
         return false;
     }
+    // A definition file made for a series the database does not have adds nothing: it is reported.
+    reportDefinitionFilesWithoutBaseSeries();
     try {
         for (int32_t si = 1; si <= Product_Series_Count; ++si) {
             Drive_Series_Rec& s = *Product_Series[si];

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 THVMsg* HVMsg = nullptr;
@@ -29,6 +31,14 @@ THVMsg::THVMsg(QWidget* MainWindow) : QWidget(MainWindow, Qt::Tool | Qt::Framele
     font.setBold(true);
     lblMessage->setFont(font);
 
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        if (const std::function<void()> cancel = onCancel_)
+            cancel();
+    });
+
     SetWaitMessageCalls({[](const QString& strMsg) {
                              if (HVMsg)
                                  HVMsg->DisplayMessage(strMsg);
@@ -36,11 +46,54 @@ THVMsg::THVMsg(QWidget* MainWindow) : QWidget(MainWindow, Qt::Tool | Qt::Framele
                          [] {
                              if (HVMsg)
                                  HVMsg->HideMessage();
+                         },
+                         [](const QString& strMsg, std::function<void()> OnCancel) {
+                             if (HVMsg)
+                                 HVMsg->DisplayMessageWithCancel(strMsg, std::move(OnCancel));
                          }});
+}
+
+void THVMsg::setCancellable(bool Cancellable)
+{
+    if (Cancellable == !btnCancel->isHidden() && isVisible())
+        return;
+    const bool wasVisible = isVisible();
+    hide(); // the modality changes only while hidden
+    constexpr int kTextHeight = 52;
+    constexpr int kButtonRow = 44;
+    setFixedSize(374, Cancellable ? kTextHeight + kButtonRow : kTextHeight);
+    Shape1->setGeometry(rect());
+    lblMessage->setGeometry(0, 0, width(), kTextHeight);
+    btnCancel->setGeometry(width() - 104 - 12, kTextHeight, 104, 30);
+    btnCancel->setVisible(Cancellable);
+    setWindowModality(Cancellable ? Qt::ApplicationModal : Qt::NonModal);
+    setAttribute(Qt::WA_ShowWithoutActivating, !Cancellable);
+    if (wasVisible && !Cancellable)
+        show();
+}
+
+void THVMsg::DisplayMessageWithCancel(const QString& strMsg, std::function<void()> OnCancel)
+{
+    onCancel_ = std::move(OnCancel);
+    setCancellable(true);
+    DisplayMessage(strMsg);
+    activateWindow();
+    btnCancel->setFocus();
+}
+
+void THVMsg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !btnCancel->isHidden()) {
+        btnCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void THVMsg::DisplayMessage(const QString& strMsg)
 {
+    if (!btnCancel->isHidden() && !onCancel_)
+        setCancellable(false);
     if (lblMessage->text() != strMsg) // an unchanged text is not repainted
         lblMessage->setText(strMsg);
     if (!isVisible()) {
@@ -53,7 +106,10 @@ void THVMsg::DisplayMessage(const QString& strMsg)
 
 void THVMsg::HideMessage()
 {
+    onCancel_ = nullptr;
     hide();
+    if (!btnCancel->isHidden())
+        setCancellable(false);
     QCoreApplication::processEvents();
 }
 

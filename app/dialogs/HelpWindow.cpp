@@ -2,6 +2,7 @@
 
 #include "app/dialogs/InformationWindows.h"
 #include "model/ProgramGlobals.h"
+#include "platform/Folders.h"
 #include "platform/LinkOpener.h"
 
 #include <QApplication>
@@ -16,6 +17,26 @@
 namespace
 {
 QPointer<THelpWindow> helpWindow;
+
+// Loads a page's resources only from inside the help folder, by real path. A
+// refused one is empty data: with none at all the document would read the file itself.
+class HelpPageViewer : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        const QUrl url = source().resolved(name);
+        const QString real = url.isLocalFile() ? platform::RealFileInsideFolder(url.toLocalFile(), Folder) : QString();
+        if (real.isEmpty())
+            return QByteArray();
+        return QTextBrowser::loadResource(type, QUrl::fromLocalFile(real));
+    }
+
+    QString Folder; // the real path of the help folder
+};
+
 } // namespace
 
 THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
@@ -39,7 +60,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
     bar->addWidget(btnContents);
     bar->addStretch(1);
     layout->addLayout(bar);
-    Viewer = new QTextBrowser(this);
+    Viewer = new HelpPageViewer(this);
     Viewer->setObjectName(QStringLiteral("Viewer"));
     Viewer->setOpenLinks(false);
     layout->addWidget(Viewer, 1);
@@ -57,7 +78,8 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
     connect(btnForward, &QToolButton::clicked, Viewer, &QTextBrowser::forward);
     connect(Viewer, &QTextBrowser::backwardAvailable, btnBack, &QToolButton::setEnabled);
     connect(Viewer, &QTextBrowser::forwardAvailable, btnForward, &QToolButton::setEnabled);
-    connect(btnContents, &QToolButton::clicked, this, [this] { ShowPage(folder_ + QStringLiteral("/index.htm")); });
+    connect(btnContents, &QToolButton::clicked, this,
+            [this] { showInside(QUrl::fromLocalFile(folder_ + QStringLiteral("/index.htm"))); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(Viewer, &QTextBrowser::anchorClicked, this, &THelpWindow::linkClicked);
     connect(Viewer, &QTextBrowser::sourceChanged, this,
@@ -66,12 +88,22 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
 
 bool THelpWindow::ShowPage(const QString& PagePath)
 {
-    const QFileInfo page(PagePath);
+    const QFileInfo page(QFileInfo(PagePath).canonicalFilePath());
     if (!page.isFile() || !page.isReadable())
         return false;
     folder_ = page.absolutePath();
-    Viewer->setSearchPaths({folder_});
-    Viewer->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+    static_cast<HelpPageViewer*>(Viewer)->Folder = folder_;
+    return showInside(QUrl::fromLocalFile(page.absoluteFilePath()));
+}
+
+bool THelpWindow::showInside(const QUrl& Url)
+{
+    const QString real = platform::RealFileInsideFolder(Url.toLocalFile(), folder_);
+    if (real.isEmpty() || !QFileInfo(real).isReadable())
+        return false;
+    QUrl page = QUrl::fromLocalFile(real);
+    page.setFragment(Url.fragment());
+    Viewer->setSource(page);
     return true;
 }
 
@@ -79,13 +111,8 @@ bool THelpWindow::ShowPage(const QString& PagePath)
 void THelpWindow::linkClicked(const QUrl& Url)
 {
     const QUrl resolved = Viewer->source().resolved(Url);
-    if (resolved.isLocalFile()) {
-        const QFileInfo target(resolved.toLocalFile());
-        if (target.absolutePath() == folder_ && target.isFile()) {
-            Viewer->setSource(resolved);
-            return;
-        }
-    }
+    if (resolved.isLocalFile() && showInside(resolved))
+        return;
     platform::OpenLink(resolved.isLocalFile() ? resolved.toString() : Url.toString(), Program_Folder);
 }
 

@@ -216,7 +216,8 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
         t.reason = QStringLiteral("No data arrived from %1 for %2 s").arg(url.host()).arg(ReceiveTimeout / 1000.0);
     } else if (tooLarge) {
         t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("%1 is larger than expected").arg(shownUrl(url));
+        t.reason =
+            QStringLiteral("%1 is larger than expected: more than %2 bytes arrived").arg(shownUrl(url)).arg(maxBytes);
     } else if (writeFailed) {
         t.status = WebUpdateStatus::UpdateError;
         t.reason = QStringLiteral("%1 could not be written").arg(url.fileName());
@@ -369,10 +370,10 @@ bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, Upd
             fail(t);
             return false;
         }
-        if (out.size() != file.Size) {
+        if (const int64_t arrived = out.size(); arrived != file.Size) {
             out.remove();
             report(WebUpdateStatus::IncorrectSource,
-                   QStringLiteral("%1 has %2 bytes instead of %3").arg(file.Name).arg(out.size()).arg(file.Size));
+                   QStringLiteral("%1 has %2 bytes instead of %3").arg(file.Name).arg(arrived).arg(file.Size));
             return false;
         }
     }

@@ -219,6 +219,8 @@ void TProjectCommands::importDriveFile(const QString& FileName)
     } forget;
     QString error;
     if (!ReadImportedDriveFile(FileName, error)) {
+        if (error.isEmpty()) // cancelled
+            return;
         ShowErrorMessage(
             QStringLiteral("The drive file %1 cannot be imported.\r\r%2").arg(QFileInfo(FileName).fileName(), error),
             calls_.parent);

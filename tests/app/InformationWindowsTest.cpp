@@ -17,8 +17,11 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -226,6 +229,69 @@ TEST_F(InformationWindowsTest, TheProgramsLinksAndHelpGoThroughTheCheckedOpener)
     emit window->Viewer->anchorClicked(QUrl(QStringLiteral("../../CMakeCache.txt"))); // outside the program folder
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_TRUE(window->Viewer->source().toLocalFile().endsWith(QStringLiteral("/Simulation.htm")));
+    delete window;
+}
+
+// A help folder whose pages reach for files elsewhere: through links in the
+// folder, through "..", through absolute file addresses. None of them shows.
+TEST_F(InformationWindowsTest, TheHelpWindowShowsAndLoadsOnlyFilesOfTheHelpFolder)
+{
+    const QString root = testing_support::scratchFolder() + QStringLiteral("/help-reach");
+    QDir(root).removeRecursively();
+    const QString help = root + QStringLiteral("/program/KSIMTVP.help");
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(help) && QDir().mkpath(elsewhere));
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(help + QStringLiteral("/inside.png")));
+    ASSERT_TRUE(picture.save(elsewhere + QStringLiteral("/secret.png")));
+    put(elsewhere + QStringLiteral("/secret.htm"), "<html><body>secret page</body></html>");
+    put(help + QStringLiteral("/Welcome.htm"), "<html><body>welcome page</body></html>");
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/secret.htm"), help + QStringLiteral("/linked.htm")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/secret.htm"), help + QStringLiteral("/index.htm")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/secret.png"), help + QStringLiteral("/linked.png")));
+    Program_Folder = root + QStringLiteral("/program");
+    modal::ScriptedAnswers answers;
+
+    ASSERT_TRUE(ShowHelpPageInWindow(help + QStringLiteral("/Welcome.htm")));
+    THelpWindow* window = ProgramHelpWindow();
+    ASSERT_NE(window, nullptr);
+    const QUrl welcome = window->Viewer->source();
+    ASSERT_TRUE(window->Viewer->toPlainText().contains(QStringLiteral("welcome page")));
+
+    for (const char* link : {"linked.htm", "../KSIMTVP.help/linked.htm", "../elsewhere/secret.htm"}) {
+        SCOPED_TRACE(link);
+        emit window->Viewer->anchorClicked(QUrl(QString::fromLatin1(link)));
+        EXPECT_EQ(window->Viewer->source(), welcome);
+        EXPECT_FALSE(window->Viewer->toPlainText().contains(QStringLiteral("secret")));
+    }
+    EXPECT_TRUE(opened.empty()) << "the checked opener refuses them too";
+    window->btnContents->click(); // its index is a link to a page elsewhere
+    EXPECT_EQ(window->Viewer->source(), welcome);
+
+    const QTextDocument* page = window->Viewer->document();
+    const struct {
+        QString source;
+        bool loads;
+    } pictures[] = {
+        {QStringLiteral("inside.png"), true},
+        {QStringLiteral("linked.png"), false},
+        {QStringLiteral("../../elsewhere/secret.png"), false},
+        {QUrl::fromLocalFile(elsewhere + QStringLiteral("/secret.png")).toString(), false},
+        {QStringLiteral("../KSIMTVP.help/linked.png"), false},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.source.toStdString());
+        const QVariant data = page->resource(QTextDocument::ImageResource, QUrl(p.source));
+        const bool loaded =
+            data.typeId() == QMetaType::QPixmap ? !data.value<QPixmap>().isNull() : !data.toByteArray().isEmpty();
+        EXPECT_EQ(loaded, p.loads) << data.typeName();
+    }
     delete window;
 }
 

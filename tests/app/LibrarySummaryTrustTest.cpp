@@ -49,7 +49,7 @@ protected:
 TEST_F(LibrarySummaryTrust, AForgedSummaryInAProgramFolderAnyoneCanWriteOffersNothing)
 {
     auto answers = std::make_unique<modal::ScriptedAnswers>(); // the refused library's note
-    openShippedProgramFolder([this] {
+    openShippedProgramFolder({}, [this] {
         BuildDriveDllCache();
         ASSERT_EQ(DLLFlash_Version_Count, 1);
         DLLFlash_Version_Table[1].SeriesName = QStringLiteral("EVIL");

@@ -9,6 +9,7 @@
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
+#include "drivedata/DefinitionFileLoader.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -429,6 +430,76 @@ TEST_F(NewProject, TheDefinitionFileVersionStartsAProjectWithItsParameters)
     EXPECT_EQ(parameterValue(1, QStringLiteral("P2-03")), 100);
     expectPresets(101, 1);
     RunSimulatorToSetPoint<TSimTV1A>();
+}
+
+// Faulty definition files beside the shipped one. A fault found as the file
+// is read at start-up is reported there with its file, section and line, and
+// the version is not offered. A new parameter without an address shows only
+// against the base version's parameters: that is reported when a project of
+// the version is made, and OK makes it.
+TEST_F(NewProject, AFaultyDefinitionFileIsNotOfferedOrIsReportedWhenItsProjectIsMade)
+{
+    const QByteArray base = "[BASE DRIVE SERIES]\r\nTVM\r\n[BASE SOFTWARE VERSION]\r\n1020\r\n";
+    const auto file = [&](const char* version, const QByteArray& name, const QByteArray& rest) {
+        return base + "[NEW SOFTWARE VERSION]\r\n" + version + "\r\n[SFWINFO]\r\n" + name + "\r\n" + rest;
+    };
+    const QByteArray longName(200000, 'L');
+    openShippedProgramFolder({
+        {"TVM_1030_Line.KCMTVPFls", file("1030", "Unreadable Line", "[PARAMETERS]\r\nP2-30=Bad;ADD:xyz;\r\n")},
+        {"TVM_1031_Name.KCMTVPFls", file("1031", longName, "[PARAMETERS]\r\nP2-31=Fine;ADD:0x0671;\r\n")},
+        {"TVM_1032_Version.KCMTVPFls", file("1032'--", "Version And More", "")},
+        {"TVM_1033_Address.KCMTVPFls",
+         file("1033", "Unaddressed Value", "[PARAMETERS]\r\nP2-33=Unaddressed;DEF:1;\r\nP2-34=After;ADD:0x0674;\r\n")},
+    });
+    QStringList reported;
+    for (const modal::Question& q : answers.asked())
+        if (q.kind == kDefinitionFileErrorKind)
+            reported << QStringLiteral("%1 [%2] %3: %4")
+                            .arg(q.details.value("file").toString(), q.details.value("section").toString())
+                            .arg(q.details.value("line").toInt())
+                            .arg(q.details.value("error").toString());
+    EXPECT_EQ(reported, (QStringList{"TVM_1030_Line.KCMTVPFls [PARAMETERS] 10: Data field requires hexadecimal value",
+                                     "TVM_1031_Name.KCMTVPFls [SFWINFO] 8: Software version name too long (more "
+                                     "than 40 characters)",
+                                     "TVM_1032_Version.KCMTVPFls [NEW SOFTWARE VERSION] 6: Version Error"}));
+    const size_t atStart = answers.asked().size();
+    {
+        ModalSequence dialogs;
+        dialogs
+            .then(selectDrive(kTiveraMaxSeriesId,
+                              [&](TDrive_Select_Serial_Setup& form) {
+                                  QStringList offered;
+                                  for (int i = 0; i < form.SoftwareVersion_Combo->count(); ++i)
+                                      offered << form.SoftwareVersion_Combo->itemText(i);
+                                  EXPECT_TRUE(offered.contains("1021 Scheduled Run"));
+                                  EXPECT_FALSE(offered.contains("Unreadable Line"));
+                                  EXPECT_FALSE(offered.contains("Version And More"));
+                                  EXPECT_FALSE(offered.contains(QString::fromLatin1(longName)));
+                                  EXPECT_LT(form.SoftwareVersion_Combo->sizeHint().width(), 1024);
+                                  const int item = form.SoftwareVersion_Combo->findText("Unaddressed Value");
+                                  ASSERT_GE(item, 0) << offered.join(", ").toStdString();
+                                  form.SoftwareVersion_Combo->setCurrentIndex(item);
+                              }))
+            .then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    std::vector<modal::Question> whenMade;
+    for (size_t i = atStart; i < answers.asked().size(); ++i)
+        if (answers.asked()[i].kind == kDefinitionFileErrorKind)
+            whenMade.push_back(answers.asked()[i]);
+    ASSERT_EQ(whenMade.size(), 1u);
+    const modal::Question& made = whenMade.front();
+    EXPECT_EQ(made.details.value("file").toString(), "TVM_1033_Address.KCMTVPFls");
+    EXPECT_EQ(made.details.value("section").toString(), "PARAMETERS");
+    EXPECT_EQ(made.details.value("line").toInt(), 10);
+    EXPECT_EQ(made.details.value("error").toString(), "Address missing");
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    const Drive_Prm_Array& d = DriveRecord(1);
+    EXPECT_EQ(Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index]->flash_version,
+              1033);
+    // The file applies up to the faulty line, which it still adds.
+    EXPECT_NE(parameter(1, QStringLiteral("P2-33")), nullptr);
+    EXPECT_EQ(parameter(1, QStringLiteral("P2-34")), nullptr);
 }
 
 // When the simulator of a new project closes, the project's overview is

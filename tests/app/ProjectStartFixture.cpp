@@ -269,18 +269,26 @@ void ProjectStartTest::startNewShippedProject()
     ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
 }
 
-void ProjectStartTest::openShippedProgramFolder(const std::function<void()>& beforeStart)
+void ProjectStartTest::openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles,
+                                                const std::function<void()>& beforeStart)
 {
     const QStringList shipped =
         QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls", "*.fr3"});
     ASSERT_EQ(shipped.size(), 7); // the report templates too
     for (const QString& name : shipped)
         ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
+    for (const auto& [name, bytes] : furtherFiles) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << qPrintable(name);
+    }
     Program_Folder = folder;
     if (beforeStart) {
         ASSERT_NO_FATAL_FAILURE(beforeStart());
     }
-    ASSERT_TRUE(Scan_External_Definition_Files());
+    const bool definitionFilesRead = Scan_External_Definition_Files();
+    if (furtherFiles.empty()) {
+        ASSERT_TRUE(definitionFilesRead);
+    }
     BuildDriveDllCache();
     if (!beforeStart) {
         ASSERT_GE(DLLFlash_Version_Count, 1);

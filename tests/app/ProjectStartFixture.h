@@ -12,10 +12,12 @@
 #include "app/dialogs/Setup.h"
 #include "model/DrvDatabase.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace project_test
@@ -58,9 +60,12 @@ protected:
     void startNewShippedProject();
     // A program folder with the shipped database, the sample drive data
     // library, the shipped definition files and the report templates, started as the program
-    // starts: definition files, library cache, then databases. beforeStart
-    // changes the folder before the start; the library need not be taken then.
-    void openShippedProgramFolder(const std::function<void()>& beforeStart = {});
+    // starts: definition files, library cache, then databases. Further files
+    // (name and bytes) go in beside them; their definition files may be faulty.
+    // beforeStart changes the folder before the start; the library need not be
+    // taken then.
+    void openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles = {},
+                                  const std::function<void()>& beforeStart = {});
     // The catalogue position (1-based) of a series by its series id; 0 when absent.
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);

@@ -307,25 +307,32 @@ TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
         const char* what;
         std::function<void()> arrange;
         WebUpdateStatus expected;
+        const char* reason;
     } cases[] = {
         {"a file larger than stated",
          [&] {
              publish({{QStringLiteral("tvsim"), QByteArray("12345")}});
              peer->put(folder + QStringLiteral("/tvsim"), "1234567890");
          },
-         WebUpdateStatus::IncorrectSource},
+         WebUpdateStatus::IncorrectSource, "is larger than expected: more than 5 bytes arrived"},
+        {"a file shorter than stated",
+         [&] {
+             publish({{QStringLiteral("tvsim"), QByteArray("1234567890")}});
+             peer->put(folder + QStringLiteral("/tvsim"), "12345");
+         },
+         WebUpdateStatus::IncorrectSource, "tvsim has 5 bytes instead of 10"},
         {"a file the server does not have",
          [&] {
              publish({{QStringLiteral("tvsim"), QByteArray("12345")}});
              peer->remove(folder + QStringLiteral("/tvsim"));
          },
-         WebUpdateStatus::UpdateNotFound},
+         WebUpdateStatus::UpdateNotFound, "tvsim"},
         {"a program folder that cannot be written",
          [&] {
              publish({{QStringLiteral("tvsim"), QByteArray("12345")}});
              update->InstallFolder = install + QStringLiteral("/no-such-folder");
          },
-         WebUpdateStatus::FileReplaceError},
+         WebUpdateStatus::FileReplaceError, "no-such-folder"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -333,7 +340,9 @@ TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
         update->InstallFolder = install;
         c.arrange();
         EXPECT_FALSE(update->DoUpdate()) << c.what;
-        EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
+        EXPECT_TRUE(events.failures.front().second.contains(QString::fromLatin1(c.reason)))
+            << c.what << ": " << events.failures.front().second.toStdString();
         EXPECT_TRUE(QDir(install).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
         EXPECT_EQ(restarts, 0);
     }

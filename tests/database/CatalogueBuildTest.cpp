@@ -211,9 +211,13 @@ TEST_F(CatalogueBuild, DefinitionFileVersionsNeedTheirBase)
     Inverter_ExtFlash_Version_Rec orphan = good;
     orphan.base_version = 999;
     orphan.strExtFlashFileName = folder + "/orphan.KCMTVPFls";
+    Inverter_ExtFlash_Version_Rec foreign = good;
+    foreign.intBaseDriveSeriesName = "nosuch";
+    foreign.strExtFlashFileName = folder + "/foreign.KCMTVPFls";
     ExtFlash_Version_Table[1] = good;
     ExtFlash_Version_Table[2] = orphan;
-    ExtFlash_Version_Count = 2;
+    ExtFlash_Version_Table[3] = foreign;
+    ExtFlash_Version_Count = 3;
     Parameter_Control_Mode_Data_Case mode;
     mode.ControlMode_Text = "Custom control";
     mode.strInverterID = "A";
@@ -224,8 +228,11 @@ TEST_F(CatalogueBuild, DefinitionFileVersionsNeedTheirBase)
 
     modal::ScriptedAnswers answers;
     ASSERT_TRUE(open());
-    ASSERT_EQ(answers.count("message-dialog"), 1);
-    EXPECT_EQ(answers.asked().front().text, "External File Error!\n\nBase specified in orphan.KCMTVPFls does not exist.");
+    QStringList shown;
+    for (const modal::Question& q : answers.asked())
+        shown << q.text;
+    EXPECT_EQ(shown, (QStringList{"External File Error!\n\nBase specified in foreign.KCMTVPFls does not exist.",
+                                  "External File Error!\n\nBase specified in orphan.KCMTVPFls does not exist."}));
 
     const Drive_Series_Rec& a = *Product_Series[1];
     ASSERT_EQ(a.Flash_Version_Total, 3);

@@ -7,10 +7,13 @@
 
 #include "TestSupport.h"
 #include "app/ModalRunner.h"
+#include "app/dialogs/HVMessage.h"
 #include "app/project/ProjectCommands.h"
+#include "files/CmpFile.h"
 #include "files/CmpFileFixture.h"
 #include "files/DriveConversion.h"
 #include "files/DriveConversionTexts.h"
+#include "files/FakeSevenZip.h"
 #include "files/FileProject.h"
 #include "files/SevenZipArchive.h"
 #include "files/forms/DriveConvert.h"
@@ -22,12 +25,15 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace cmpfixture;
@@ -244,4 +250,51 @@ TEST_F(DriveFileImport, AnUnsafeArchiveIsRefusedWithItsReason)
         EXPECT_TRUE(text.startsWith("The drive file Booster North.cmp cannot be imported.")) << qPrintable(text);
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << qPrintable(text);
     }
+}
+
+// A read that takes long (a 7-Zip that starts late here) shows the wait
+// message with Cancel over a program that waits; Cancel ends the read and its
+// 7-Zip, and nothing is imported or reported.
+TEST_F(DriveFileImport, ASlowReadShowsTheWaitMessageWhoseCancelEndsIt)
+{
+    const QByteArray sevenZip = QFile::encodeName(sevenzip::ProgramPath());
+    const fake7z::FakeSevenZip fake("echo $$ >> %DIR%/pids\nsleep 5\nexec '" + sevenZip + "' \"$@\"\n");
+    THVMsg window;
+    HVMsg = &window;
+    const int timeout = ImportedCmpFile.ArchiveTimeoutMs;
+    ImportedCmpFile.ArchiveTimeoutMs = 10000;
+    bool cancelled = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!window.isVisible() || window.btnCancel->isHidden())
+            return;
+        user.stop();
+        EXPECT_EQ(window.lblMessage->text(), kCmpReadingWaitText);
+        EXPECT_EQ(QApplication::activeModalWidget(), &window) << "the rest of the program waits";
+        cancelled = true;
+        QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+    });
+    user.start();
+    modal::ScriptedAnswers answers;
+    bool asked = false;
+    TProjectCommands c = commands(
+        [&asked](TDriveImportInformation& w) {
+            asked = true;
+            w.btnCancel->click();
+        },
+        [](TDriveConverterSelect& w) { w.btnCancel->click(); });
+    c.OpenFile(goodFile());
+    ImportedCmpFile.ArchiveTimeoutMs = timeout;
+    HVMsg = nullptr;
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(answers.asked().empty()) << "a cancelled read is no error: "
+                                         << qPrintable(answers.asked().front().text);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    const QList<qint64> pids = fake7z::pidsIn(fake.file("pids"));
+    EXPECT_EQ(pids.size(), 1);
+    EXPECT_TRUE(fake7z::allEnd(pids));
+    fake7z::endAll(pids);
 }

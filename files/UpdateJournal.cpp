@@ -1,0 +1,243 @@
+#include "UpdateJournal.h"
+
+#include "UpdateInformation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QByteArray kJournalHeading = "tvsim update journal 1";
+constexpr qsizetype kMaxJournalBytes = 1024 * 1024;
+
+QByteArray journalNative(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool writeJournalBytes(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QByteArray journalText(const QList<UpdateJournalEntry>& entries)
+{
+    QByteArray text = kJournalHeading + '\n';
+    for (const UpdateJournalEntry& e : entries)
+        text += "file " + e.Name.toUtf8() + ' ' + QByteArray::number(qint64(e.Size)) + ' ' + e.Sha256.toHex() + ' ' +
+                (e.HadOld ? '1' : '0') + '\n';
+    return text;
+}
+
+// The entries and stage of a journal's text; false when it is not one.
+bool parseJournal(const QByteArray& text, QList<UpdateJournalEntry>& entries, UpdateJournal::Stage& stage)
+{
+    QList<QByteArray> lines = text.split('\n');
+    // A line not ended was cut short by a kill while it was appended: it was not recorded.
+    lines.removeLast();
+    if (lines.isEmpty() || lines.front() != kJournalHeading)
+        return false;
+    static const QRegularExpression sha(QStringLiteral("^[0-9a-f]{64}$"));
+    entries.clear();
+    stage = UpdateJournal::Stage::Begun;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        if (words.size() == 5 && words[0] == "file" && stage == UpdateJournal::Stage::Begun) {
+            UpdateJournalEntry e;
+            e.Name = QString::fromUtf8(words[1]);
+            bool number = false;
+            e.Size = words[2].toLongLong(&number);
+            if (!IsPlainUpdateFileName(e.Name) || !number || e.Size < 0 ||
+                !sha.match(QString::fromLatin1(words[3])).hasMatch() || (words[4] != "0" && words[4] != "1"))
+                return false;
+            e.Sha256 = QByteArray::fromHex(words[3]);
+            e.HadOld = words[4] == "1";
+            entries << e;
+        } else if (lines[i] == "staged" && stage == UpdateJournal::Stage::Begun) {
+            stage = UpdateJournal::Stage::Staged;
+        } else if (lines[i] == "back") {
+            stage = UpdateJournal::Stage::Back;
+        } else {
+            return false;
+        }
+    }
+    return !entries.isEmpty();
+}
+
+// Opens and locks a file without following a link; -1, with busy set when another run holds its lock.
+int openLocked(const QString& path, int flags, bool& busy)
+{
+    busy = false;
+    const int fd = ::open(journalNative(path).constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether fd is still the file at path (not removed or replaced meanwhile).
+bool stillAt(int fd, const QString& path)
+{
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(journalNative(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Removes the half-written journal of a run killed while it wrote one; false while a running one writes it.
+bool removeStaleDraft(const QString& draft)
+{
+    bool busy = false;
+    const int fd = openLocked(draft, 0, busy);
+    if (fd < 0)
+        return !busy;
+    ::unlink(journalNative(draft).constData());
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+bool SyncFolder(const QString& Folder)
+{
+    const int fd = ::open(journalNative(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+QString UpdateJournal::PathIn(const QString& Folder)
+{
+    return Folder + QStringLiteral("/.tvsim-update.journal");
+}
+
+UpdateJournal::~UpdateJournal()
+{
+    release();
+}
+
+void UpdateJournal::release()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool UpdateJournal::Begin(const QString& Folder, const QList<UpdateJournalEntry>& Entries, QString& Why)
+{
+    release();
+    folder_ = Folder;
+    entries_ = Entries;
+    stage_ = Stage::Begun;
+    const QString path = PathIn(Folder);
+    const QString draft = path + QStringLiteral(".new");
+    const auto fail = [&](const QString& why) {
+        release();
+        Why = why;
+        return false;
+    };
+    if (!removeStaleDraft(draft))
+        return fail(QStringLiteral("another update is being installed"));
+    bool busy = false;
+    fd_ = openLocked(draft, O_CREAT | O_EXCL, busy);
+    if (fd_ < 0)
+        return fail(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(draft)));
+    // Complete and synced before it takes its name, which it takes only when no other journal has it.
+    if (!writeJournalBytes(fd_, journalText(Entries)) || ::fsync(fd_) != 0 ||
+        ::link(journalNative(draft).constData(), journalNative(path).constData()) != 0) {
+        ::unlink(journalNative(draft).constData());
+        return fail(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(path)));
+    }
+    ::unlink(journalNative(draft).constData());
+    if (!SyncFolder(Folder)) {
+        ::unlink(journalNative(path).constData());
+        return fail(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(path)));
+    }
+    return true;
+}
+
+UpdateJournal::Found UpdateJournal::TakeOver(const QString& Folder, QString& Why)
+{
+    release();
+    folder_ = Folder;
+    entries_.clear();
+    stage_ = Stage::Begun;
+    const QString path = PathIn(Folder);
+    if (!removeStaleDraft(path + QStringLiteral(".new")))
+        return Found::Busy;
+    bool busy = false;
+    fd_ = openLocked(path, 0, busy);
+    if (fd_ < 0) {
+        if (busy)
+            return Found::Busy;
+        if (errno == ENOENT)
+            return Found::None;
+        Why = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path));
+        return Found::Unreadable;
+    }
+    // A run that held it may have finished and removed it before the lock came.
+    if (!stillAt(fd_, path)) {
+        release();
+        return Found::None;
+    }
+    QByteArray text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || text.size() > kMaxJournalBytes)
+            break;
+        text.append(buffer, n);
+    }
+    if (text.size() > kMaxJournalBytes || !parseJournal(text, entries_, stage_)) {
+        release();
+        Why = QStringLiteral("%1 is not a journal of an update").arg(QDir::toNativeSeparators(path));
+        return Found::Unreadable;
+    }
+    return Found::Taken;
+}
+
+bool UpdateJournal::Mark(Stage Reached)
+{
+    if (fd_ < 0)
+        return false;
+    const QByteArray line = Reached == Stage::Staged ? "staged\n" : Reached == Stage::Back ? "back\n" : "";
+    if (line.isEmpty() || ::lseek(fd_, 0, SEEK_END) < 0 || !writeJournalBytes(fd_, line) || ::fdatasync(fd_) != 0)
+        return false;
+    stage_ = Reached;
+    return true;
+}
+
+bool UpdateJournal::Remove()
+{
+    if (fd_ < 0)
+        return false;
+    const bool removed = ::unlink(journalNative(PathIn(folder_)).constData()) == 0 && SyncFolder(folder_);
+    release();
+    return removed;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The journal of an update's installation, kept in the program folder beside
+// the files it replaces: which files are replaced, with the size and SHA-256
+// of each new one and whether an old one was there, then how far the
+// installation came. It is in place and synced before the first file is
+// staged, and removed once the folder is whole again. The run that installs
+// holds a lock on it, which ends with that run however it ends; a journal
+// nobody holds is one a killed run left.
+//
+//     tvsim update journal 1
+//     file <name> <size> <SHA-256 in hexadecimal> <1 when an old file was there, else 0>
+//     staged      every new file lies synced under its staging name
+//     back        the installation is being undone
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+struct UpdateJournalEntry {
+    QString Name; // a plain file name in the program folder
+    int64_t Size = -1;
+    QByteArray Sha256;
+    bool HadOld = false;
+};
+
+class UpdateJournal
+{
+public:
+    enum class Stage { Begun, Staged, Back };
+    enum class Found { None, Taken, Busy, Unreadable };
+
+    UpdateJournal() = default;
+    // Lets go of the journal (and its lock); the file stays.
+    ~UpdateJournal();
+    UpdateJournal(const UpdateJournal&) = delete;
+    UpdateJournal& operator=(const UpdateJournal&) = delete;
+
+    // Writes the journal of a new installation into Folder and holds it;
+    // false, with the reason, when there is one already or it cannot be written.
+    bool Begin(const QString& Folder, const QList<UpdateJournalEntry>& Entries, QString& Why);
+    // Takes the journal a run left in Folder: None when there is none, Busy
+    // while a running installation holds it, Unreadable (with Why) when it is
+    // not a journal.
+    Found TakeOver(const QString& Folder, QString& Why);
+    // Records the stage reached, synced; false when it cannot.
+    bool Mark(Stage Reached);
+    // Removes the journal: the folder is whole again.
+    bool Remove();
+
+    const QList<UpdateJournalEntry>& Entries() const { return entries_; }
+    Stage Reached() const { return stage_; }
+
+    static QString PathIn(const QString& Folder);
+
+private:
+    void release();
+
+    int fd_ = -1;
+    QString folder_;
+    QList<UpdateJournalEntry> entries_;
+    Stage stage_ = Stage::Begun;
+};
+
+// Syncs the entries of a folder (what was renamed or removed in it); false when it cannot.
+bool SyncFolder(const QString& Folder);
