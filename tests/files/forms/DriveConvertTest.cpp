@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST_F(ConversionWindow, CancelLeavesTheProjectAsItWas)
 
 TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
 {
+    set(1, "P2-10", 3); // a name as long as the log shows one
     const QString folder = testing_support::scratchFolder();
     modal::ScriptedAnswers answers;
     answers.push(mrNo); // stay on the selection page
@@ -183,12 +185,27 @@ TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
     EXPECT_TRUE(rich.contains("Conversion from: TVM"));
     QFile txt(folder + "/log.txt");
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = txt.readAll().split('\n');
+    const QByteArray plain = txt.readAll();
+    const QList<QByteArray> lines = plain.split('\n');
     ASSERT_GT(lines.size(), 9);
     EXPECT_TRUE(lines[0].startsWith("Conversion from: TVM "));
     for (const QByteArray& line : lines) {
         EXPECT_LE(line.size(), 81) << line.constData(); // 80 and the CR
         EXPECT_FALSE(line.contains('\t'));
+    }
+    // No line breaks inside a parameter's name: the source keeps its line up
+    // to the arrow, the target its number, name and values.
+    for (const auto& [number, name, values] : {std::tuple{"C1-01", "Acceleration Time 1", "12.3 s -> 12.3 s"},
+                                               {"P2-10", "Over-Cycle Protection Num...", "3 -> 3"}}) {
+        const QString source = QStringLiteral("^\\*?%1 %2 +->\r$").arg(number, QRegularExpression::escape(name));
+        const QString target = QStringLiteral("^ +%1 +%2 +%3\r$")
+                                   .arg(number, QRegularExpression::escape(name), QRegularExpression::escape(values));
+        for (const QString& pattern : {source, target})
+            EXPECT_TRUE(QRegularExpression(pattern, QRegularExpression::MultilineOption)
+                            .match(QString::fromLatin1(plain))
+                            .hasMatch())
+                << qPrintable(pattern) << "\n"
+                << plain.constData();
     }
 }
 
