@@ -100,3 +100,11 @@ void ShowInformationMessage(const QString& Text, QWidget* Parent)
 {
     MessageDlg(Text, TMsgDlgType::mtInformation, mbOK, Parent);
 }
+
+QString MessageDisplayText(const QString& Text)
+{
+    QString shown = Text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}

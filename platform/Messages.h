@@ -75,3 +75,6 @@ TMsgDlgButtons MessageDlgDefaultButton(TMsgDlgButtons Buttons, TMsgDlgButtons De
 int32_t MessageDlgEscapeResult(TMsgDlgButtons Buttons);
 // The window title of a type: "Warning", "Error", "Information", "Confirm"; the program's name for mtCustom.
 QString MessageDlgTitle(TMsgDlgType Type);
+// A message's text as its box shows it: the program's texts end their lines
+// with a carriage return (alone or before a line feed), the boxes with a line feed.
+QString MessageDisplayText(const QString& Text);

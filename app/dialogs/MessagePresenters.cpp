@@ -83,7 +83,7 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
     box->setObjectName(QStringLiteral("MessageDlg"));
     box->setIcon(iconOf(type));
     box->setWindowTitle(q.title.isEmpty() ? MessageDlgTitle(type) : q.title);
-    box->setText(q.text);
+    box->setText(MessageDisplayText(q.text));
     box->setTextFormat(Qt::PlainText);
     for (const ButtonMapping& m : kButtons)
         if (buttons & m.flag)
