@@ -431,6 +431,31 @@ TEST_F(NewProject, TheDefinitionFileVersionStartsAProjectWithItsParameters)
     RunSimulatorToSetPoint<TSimTV1A>();
 }
 
+// Drive Selection shows the picture of every shipped series, the database's
+// and the drive data library's.
+TEST_F(NewProject, DriveSelectionShowsThePictureOfEachShippedSeries)
+{
+    openShippedProgramFolder();
+    QStringList withoutPicture;
+    int series = 0;
+    ModalSequence dialogs;
+    dialogs.then([&](QWidget* w) {
+        auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+        ASSERT_NE(form, nullptr);
+        series = form->DriveSeries_Combo->count();
+        for (int i = 0; i < series; ++i) {
+            form->DriveSeries_Combo->setCurrentIndex(i);
+            const QPixmap picture = form->DriveImage->pixmap();
+            if (!form->DriveImage->isVisibleTo(form) || form->NoImage->isVisibleTo(form) || picture.isNull())
+                withoutPicture << form->DriveSeries_Combo->currentText();
+        }
+        form->btnCancel->click();
+    });
+    window->NewProjectClick();
+    EXPECT_GE(series, 2);
+    EXPECT_EQ(withoutPicture, QStringList());
+}
+
 // The parameter tree of the definition file's version lists its main groups
 // in the order of its base version's, whatever the case of their names.
 TEST_F(NewProject, TheDefinitionFileVersionsTreeIsOrderedAsItsBaseVersions)

@@ -276,6 +276,11 @@ void ProjectStartTest::openShippedProgramFolder()
     ASSERT_EQ(shipped.size(), 7); // the report templates too
     for (const QString& name : shipped)
         ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("pictures")));
+    for (const QString& name : QDir(savedProgramFolder_ + QStringLiteral("/pictures")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(savedProgramFolder_ + QStringLiteral("/pictures/") + name,
+                                folder + QStringLiteral("/pictures/") + name))
+            << qPrintable(name);
     Program_Folder = folder;
     ASSERT_TRUE(Scan_External_Definition_Files());
     BuildDriveDllCache();

@@ -57,7 +57,8 @@ protected:
     // user does: Drive Selection, Select Drive, Escape in the application picker.
     void startNewShippedProject();
     // A program folder with the shipped database, the sample drive data
-    // library, the shipped definition files and the report templates, started as the program
+    // library, the shipped definition files, the report templates and the
+    // pictures, started as the program
     // starts: definition files, library cache, then databases.
     void openShippedProgramFolder();
     // The catalogue position (1-based) of a series by its series id; 0 when absent.

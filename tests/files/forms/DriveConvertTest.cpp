@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,9 @@ TEST_F(ConversionWindow, ListsTheTargetsConvertsAndTransfers)
         TDriveConverterSelect& w = *window;
         EXPECT_EQ(w.Lbl_001->text(), "TVM");
         EXPECT_EQ(w.Lbl_002->text(), "1010");
+        // The source drive's picture, not the conversion icon in its place.
+        EXPECT_EQ(w.Picture->pixmap().toImage(),
+                  QIcon(Program_Folder + "/pictures/TVM_Drive.svg").pixmap(128, 128).toImage());
         EXPECT_EQ(w.DriveSeries_Combo->currentText(), "Tivera Max");
         ASSERT_EQ(w.SoftwareVersion_Combo->count(), 3);
         EXPECT_EQ(w.SoftwareVersion_Combo->currentText(), "1020"); // the latest by default
