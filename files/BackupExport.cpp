@@ -442,7 +442,8 @@ bool Write_Backup_XML(const Drive_network& Network, const QString& FileName, con
     QSaveFile file(FileName);
     // Unbuffered, so that a short write (the disk full) shows in the count.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Check_File_IO_Error(static_cast<int32_t>(QFileDevice::OpenError));
+        Check_File_IO_Error(
+            TFileIOResult::Failure(QFileDevice::OpenError, FileName, TFileAccess::Write, file.errorString()));
         return false;
     }
     QByteArray bytes;
@@ -452,9 +453,10 @@ bool Write_Backup_XML(const Drive_network& Network, const QString& FileName, con
         return false;
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString why = file.errorString();
         file.cancelWriting();
         file.commit();
-        Check_File_IO_Error(static_cast<int32_t>(QFileDevice::WriteError));
+        Check_File_IO_Error(TFileIOResult::Failure(QFileDevice::WriteError, FileName, TFileAccess::Write, why));
         return false;
     }
     return true;

@@ -85,6 +85,8 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
     box->setWindowTitle(q.title.isEmpty() ? MessageDlgTitle(type) : q.title);
     box->setText(MessageDisplayText(q.text));
     box->setTextFormat(Qt::PlainText);
+    if (!q.comment.isEmpty())
+        box->setInformativeText(MessageDisplayText(q.comment));
     for (const ButtonMapping& m : kButtons)
         if (buttons & m.flag)
             box->addButton(m.button);
