@@ -1,6 +1,7 @@
 #include "ConversionLog.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/FileProblem.h"
 #include "platform/RichTextRtf.h"
 
 #include <QColor>
@@ -21,17 +22,19 @@ constexpr double kTabWidth = 200.0 / 15.0; // 200 twips, in pixels at 96 dpi
 const QString kCourier = QStringLiteral("Courier New");
 const QString kArial = QStringLiteral("Arial");
 
-bool writeReplacing(const QString& FileName, const QByteArray& Bytes)
+bool writeReplacing(const QString& FileName, const QByteArray& Bytes, QString* Why)
 {
     QSaveFile out(FileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(Bytes) != Bytes.size()) {
+    bool written = out.open(QIODevice::WriteOnly) && WriteAllBytes(out, Bytes);
+    if (written) {
+        written = out.commit();
+    } else if (out.isOpen()) {
         out.cancelWriting();
         out.commit();
-        return false;
     }
-    return out.commit();
+    if (!written && Why)
+        *Why = FileFailureReason(out);
+    return written;
 }
 
 QString expandedTabs(const QString& Text)
@@ -223,12 +226,12 @@ QStringList TConversionLog::WrappedLines(int Width) const
     return out;
 }
 
-bool TConversionLog::SaveAsRtf(const QString& FileName) const
+bool TConversionLog::SaveAsRtf(const QString& FileName, QString* Why) const
 {
-    return writeReplacing(FileName, DocumentToRtf(*document_).toLatin1());
+    return writeReplacing(FileName, DocumentToRtf(*document_).toLatin1(), Why);
 }
 
-bool TConversionLog::SaveAsText(const QString& FileName) const
+bool TConversionLog::SaveAsText(const QString& FileName, QString* Why) const
 {
-    return writeReplacing(FileName, platform::ansiText(WrappedLines(80)));
+    return writeReplacing(FileName, platform::ansiText(WrappedLines(80)), Why);
 }

@@ -49,9 +49,10 @@ public:
     // wrapped at Width characters between fields (a converted line after its
     // arrow), a field wider than a line at a blank; continuation lines indented.
     QStringList WrappedLines(int Width = 80) const;
-    // Each writes a temporary file and renames it over FileName; false when that failed.
-    bool SaveAsRtf(const QString& FileName) const;
-    bool SaveAsText(const QString& FileName) const;
+    // Each writes a temporary file and renames it over FileName; false when
+    // that failed, with the system's reason in Why.
+    bool SaveAsRtf(const QString& FileName, QString* Why = nullptr) const;
+    bool SaveAsText(const QString& FileName, QString* Why = nullptr) const;
 
     static QTextCharFormat StyleFormat(TConversionLogStyle Style);
 

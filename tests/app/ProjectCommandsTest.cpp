@@ -646,6 +646,16 @@ TEST_F(ProjectCommands, BrowsingToASupportFileImportsItIntoTheProgramFolder)
         EXPECT_EQ(restarts, 1);
         EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
     }
+    { // A program folder that cannot be written: where and why.
+        Program_Folder = "/proc";
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, support);
+        answers.push(mrYes);
+        EXPECT_TRUE(window->OpenProject());
+        EXPECT_EQ(texts(answers), QStringList{"Error copying support file!"});
+        EXPECT_TRUE(answers.asked().back().comment.startsWith("The file /proc/Booster.kcmTVPfls cannot be written: "))
+            << answers.asked().back().comment.toStdString();
+    }
     Program_Folder = programFolder;
 }
 

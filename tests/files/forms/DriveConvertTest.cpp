@@ -213,4 +213,25 @@ TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
     }
 }
 
+// A log that cannot be saved tells where and why.
+TEST_F(ConversionWindow, ALogThatCannotBeSavedSaysWhy)
+{
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo); // stay on the selection page
+    answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+        q.details[file_dialogs::kFileName] = "/proc/log.rtf";
+        q.details[file_dialogs::kFilterIndex] = 1;
+        return mrOk;
+    });
+    WhenModalShows act([&](QWidget*) {
+        window->YesButton->click();
+        window->btnSaveLog->click();
+        window->btnCancel->click();
+    });
+    window->show_drive_conversion_window(1, 0);
+    const modal::Question& error = answers.asked().back();
+    EXPECT_EQ(error.text, "The conversion log could not be saved as /proc/log.rtf");
+    EXPECT_GT(error.comment.size(), 1) << "no reason";
+}
+
 } // namespace
