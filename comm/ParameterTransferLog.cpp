@@ -8,6 +8,7 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "platform/AnsiCodec.h"
+#include "platform/FileProblem.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
 
@@ -64,6 +65,13 @@ public:
         add(text, style);
     }
     void add(const QString& text, TransferLogStyle style) { cursor_.insertText(text, styleFormat(style)); }
+    // A paragraph of the project's and the target's column: the plain text
+    // breaks it between the two.
+    void columns(const QString& project, const QString& target, TransferLogStyle style)
+    {
+        paragraph(project + target, style);
+        cursor_.block().setUserState(static_cast<int>(project.size()));
+    }
 
 private:
     QTextCursor cursor_;
@@ -80,11 +88,6 @@ TransferLogDrive catalogueDrive(int32_t s, int32_t v, int32_t m, int32_t c)
     d.Model = CatalogueModelName(s, v, m);
     d.ControlMethod = CatalogueControlMethodName(s, v, c);
     return d;
-}
-
-QString driveLine(const QString& caption, const QString& project, const QString& target)
-{
-    return FitTransferLogColumn(caption + project) + FitTransferLogColumn(caption + target);
 }
 
 } // namespace
@@ -146,11 +149,15 @@ void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Err
                     t.Series + u' ' + t.Model + QStringLiteral(" (#") + t.Version + u')',
                 TransferLogStyle::Category);
     w.paragraph(QString(), TransferLogStyle::Normal);
-    w.paragraph(FitTransferLogColumn(Log.text(6)) + FitTransferLogColumn(Log.text(7)), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(8), p.Series, t.Series), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(10), p.Version, t.Version), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(12), p.Model, t.Model), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(14), p.ControlMethod, t.ControlMethod), TransferLogStyle::Normal);
+    const auto driveLine = [&w](const QString& caption, const QString& project, const QString& target) {
+        w.columns(FitTransferLogColumn(caption + project), FitTransferLogColumn(caption + target),
+                  TransferLogStyle::Normal);
+    };
+    w.columns(FitTransferLogColumn(Log.text(6)), FitTransferLogColumn(Log.text(7)), TransferLogStyle::Normal);
+    driveLine(Log.text(8), p.Series, t.Series);
+    driveLine(Log.text(10), p.Version, t.Version);
+    driveLine(Log.text(12), p.Model, t.Model);
+    driveLine(Log.text(14), p.ControlMethod, t.ControlMethod);
     w.paragraph(QString(), TransferLogStyle::Normal);
     w.paragraph(Log.text(16), TransferLogStyle::BlackBold);
     w.paragraph(QString(), TransferLogStyle::Normal);
@@ -190,6 +197,15 @@ QStringList TransferLogPlainLines(const QTextDocument& Document, int Width)
             rest.chop(1);
         if (rest.isEmpty())
             lines << QString();
+        // Two columns too wide for a line: each keeps a line of its own.
+        const int column = b.userState();
+        if (rest.size() > Width && column > 0 && column <= Width) {
+            QString left = rest.left(column);
+            while (left.endsWith(u' '))
+                left.chop(1);
+            lines << left;
+            rest = rest.mid(column);
+        }
         while (!rest.isEmpty()) {
             if (rest.size() <= Width) {
                 lines << rest;
@@ -211,7 +227,7 @@ QStringList TransferLogPlainLines(const QTextDocument& Document, int Width)
     return lines;
 }
 
-QString SaveTransferLog(const QTextDocument& Document, const QString& ChosenFileName, int32_t FilterIndex)
+QString SaveTransferLog(const QTextDocument& Document, const QString& ChosenFileName, int32_t FilterIndex, QString* Why)
 {
     if (ChosenFileName.isEmpty())
         return {};
@@ -219,8 +235,11 @@ QString SaveTransferLog(const QTextDocument& Document, const QString& ChosenFile
     const QByteArray bytes =
         FilterIndex == 2 ? platform::ansiText(TransferLogPlainLines(Document)) : DocumentToRtf(Document).toLatin1();
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !WriteAllBytes(out, bytes) || !out.commit()) {
+        if (Why)
+            *Why = FileFailureReason(out);
         return {};
+    }
     return file;
 }
 

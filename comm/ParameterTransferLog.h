@@ -62,11 +62,13 @@ void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Err
 // FilterIndex 2 as plain text (".txt", lines of at most 80 characters), any
 // other as RTF (".rtf"); plain text is ANSI with CR LF. The file is written beside its target and renamed
 // over it. The name written, or empty when it could not be written.
-QString SaveTransferLog(const QTextDocument& Document, const QString& ChosenFileName, int32_t FilterIndex);
+QString SaveTransferLog(const QTextDocument& Document, const QString& ChosenFileName, int32_t FilterIndex,
+                        QString* Why = nullptr);
 // The file a chosen name and filter are saved as.
 QString TransferLogFileName(const QString& ChosenFileName, int32_t FilterIndex);
 // The document's lines as plain text: each paragraph wrapped at its spaces to
-// lines of at most Width characters, trailing spaces dropped.
+// lines of at most Width characters (the project's and the target's columns
+// of the drive comparison between the two), trailing spaces dropped.
 QStringList TransferLogPlainLines(const QTextDocument& Document, int Width = 80);
 
 // Fills the window from the link's parameter error log and shows it modally.

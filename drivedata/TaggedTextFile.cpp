@@ -13,22 +13,31 @@
 
 namespace {
 
-int32_t resultOf(QFileDevice::FileError error)
+// A device's failure, or Fallback when the device holds no error of its own.
+TFileIOResult failureOf(const QFileDevice& File, QFileDevice::FileError Fallback, TFileAccess Access)
 {
-    return error == QFileDevice::NoError ? 0 : static_cast<int32_t>(error);
+    const bool own = File.error() != QFileDevice::NoError;
+    return TFileIOResult::Failure(own ? File.error() : Fallback, File.fileName(), Access, FileFailureReason(File));
 }
 
-int32_t readAnsiBytes(const QString& FileName, QByteArray& bytes)
+QString megabytes(qint64 Bytes)
+{
+    return QString::number(static_cast<double>(Bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+TFileIOResult readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
+        return failureOf(file, QFileDevice::OpenError, TFileAccess::Read);
     if (file.size() > kMaxTaggedTextFileBytes)
-        return resultOf(QFileDevice::ReadError);
+        return TFileIOResult::Failure(QFileDevice::ReadError, FileName, TFileAccess::Read,
+                                      QStringLiteral("at %1 MB it is larger than the %2 MB a file of the program holds")
+                                          .arg(megabytes(file.size()), megabytes(kMaxTaggedTextFileBytes)));
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return resultOf(file.error());
-    return 0;
+        return failureOf(file, QFileDevice::ReadError, TFileAccess::Read);
+    return {};
 }
 
 // The first position from i on that holds a character up to CR (line ends
@@ -54,22 +63,34 @@ qsizetype nextControl(const char16_t* text, qsizetype i, qsizetype n)
 
 } // namespace
 
-int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
+TFileIOResult TFileIOResult::Failure(QFileDevice::FileError Error, const QString& FileName, TFileAccess Access,
+                                     const QString& Reason)
+{
+    TFileIOResult r;
+    r.Code = Error == QFileDevice::NoError ? static_cast<int32_t>(QFileDevice::UnspecifiedError)
+                                           : static_cast<int32_t>(Error);
+    r.FileName = FileName;
+    r.Access = Access;
+    r.Reason = Reason;
+    return r;
+}
+
+TFileIOResult Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines)
 {
     Lines.clear();
     QByteArray bytes;
-    if (const int32_t result = readAnsiBytes(FileName, bytes))
+    if (TFileIOResult result = readAnsiBytes(FileName, bytes))
         return result;
     Lines = platform::ansiLines(bytes);
-    return 0;
+    return {};
 }
 
-int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines)
+TFileIOResult Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines)
 {
     Text.clear();
     Lines.clear();
     QByteArray bytes;
-    if (const int32_t result = readAnsiBytes(FileName, bytes))
+    if (TFileIOResult result = readAnsiBytes(FileName, bytes))
         return result;
     Text = platform::fromWindows1252(bytes);
     // As platform::ansiLines: CR LF, LF or CR ends a line.
@@ -86,24 +107,24 @@ int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector
     }
     if (start < n)
         Lines.emplace_back(text + start, n - start);
-    return 0;
+    return {};
 }
 
-int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
+TFileIOResult Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
 {
     QSaveFile file(FileName);
     // Unbuffered: a buffered write that the disk cuts short still commits.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
+        return failureOf(file, QFileDevice::OpenError, TFileAccess::Write);
     const QByteArray bytes = platform::ansiText(Lines);
-    // A short write (the disk full) is no error of the device: test the count.
-    if (file.write(bytes) != bytes.size()) {
+    if (!WriteAllBytes(file, bytes)) {
+        const TFileIOResult failed = failureOf(file, QFileDevice::WriteError, TFileAccess::Write);
         file.cancelWriting();
-        return resultOf(QFileDevice::WriteError);
+        return failed;
     }
     if (!file.commit())
-        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error());
-    return 0;
+        return failureOf(file, QFileDevice::WriteError, TFileAccess::Write);
+    return {};
 }
 
 namespace
@@ -121,32 +142,35 @@ bool holdsBytes(const QString& FileName, const QByteArray& bytes)
 
 } // namespace
 
-int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines)
+TFileIOResult Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines)
 {
     const QByteArray bytes = platform::ansiText(Lines);
     // A scratch file that already holds these lines stays as it is: reading
     // it costs less than replacing it.
     if (holdsBytes(FileName, bytes))
-        return 0;
+        return {};
     const QString partial = FileName + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return resultOf(file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error());
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+        return TFileIOResult::Failure(file.error(), FileName, TFileAccess::Write, file.errorString());
+    const bool written = WriteAllBytes(file, bytes) && file.flush();
+    const QString why = FileFailureReason(file);
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         QFile::remove(partial);
-        return resultOf(QFileDevice::WriteError);
+        return TFileIOResult::Failure(QFileDevice::WriteError, FileName, TFileAccess::Write, why);
     }
     // The old file goes first: a file system flushes a file that a rename
     // replaces, which costs milliseconds a scratch file does not need.
     QFile::remove(FileName);
-    if (!QFile::rename(partial, FileName)) {
+    if (!file.rename(FileName)) {
+        const TFileIOResult failed =
+            TFileIOResult::Failure(QFileDevice::RenameError, FileName, TFileAccess::Write, file.errorString());
         QFile::remove(partial);
-        return resultOf(QFileDevice::RenameError);
+        return failed;
     }
-    return 0;
+    return {};
 }
 
 TTaggedTextFile Tagged_Text_File;
@@ -154,69 +178,75 @@ TTaggedTextFile Tagged_Text_File;
 TTaggedTextFile::TTaggedTextFile() = default;
 TTaggedTextFile::~TTaggedTextFile() = default;
 
-int32_t TTaggedTextFile::openForReading(const QString& FileName)
+TFileIOResult TTaggedTextFile::openForReading(const QString& FileName)
 {
     close();
-    const int32_t result = Read_Ansi_Text_Lines(FileName, lines_);
+    fileName_ = FileName;
+    TFileIOResult result = Read_Ansi_Text_Lines(FileName, lines_);
     next_ = 0;
     reading_ = result == 0;
     return result;
 }
 
-int32_t TTaggedTextFile::readLine(QString& Line)
+TFileIOResult TTaggedTextFile::readLine(QString& Line)
 {
     if (!reading_ || atEnd()) {
         Line.clear();
-        return resultOf(QFileDevice::ReadError);
+        return TFileIOResult::Failure(QFileDevice::ReadError, fileName_, TFileAccess::Read,
+                                      QStringLiteral("it ends before its last section"));
     }
     Line = lines_[next_++];
-    return 0;
+    return {};
 }
 
-int32_t TTaggedTextFile::openForWriting(const QString& FileName)
+TFileIOResult TTaggedTextFile::openForWriting(const QString& FileName)
 {
     close();
+    fileName_ = FileName;
     auto file = std::make_unique<QSaveFile>(FileName);
     // Unbuffered: a buffered write that the disk cuts short still commits.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return resultOf(file->error() == QFileDevice::NoError ? QFileDevice::OpenError : file->error());
+        return failureOf(*file, QFileDevice::OpenError, TFileAccess::Write);
     output_ = std::move(file);
-    writeFailed_ = false;
-    return 0;
+    writeError_.clear();
+    return {};
 }
 
 void TTaggedTextFile::writeLine(const QString& Line)
 {
-    if (!output_ || writeFailed_)
+    if (!output_ || !writeError_.isEmpty())
         return;
     QByteArray bytes = platform::toWindows1252(Line);
     bytes += "\r\n";
-    // A short write (the disk full) is no error of the device: test the count.
-    if (output_->write(bytes) != bytes.size())
-        writeFailed_ = true;
+    if (!WriteAllBytes(*output_, bytes))
+        writeError_ = FileFailureReason(*output_);
 }
 
-int32_t TTaggedTextFile::close()
+TFileIOResult TTaggedTextFile::close()
 {
-    int32_t result = 0;
-    if (output_ && writeFailed_) {
+    TFileIOResult result;
+    if (output_ && !writeError_.isEmpty()) {
         output_->cancelWriting();
         output_->commit();
-        result = resultOf(QFileDevice::WriteError);
+        result = TFileIOResult::Failure(QFileDevice::WriteError, fileName_, TFileAccess::Write, writeError_);
     } else if (output_ && !output_->commit()) {
-        result = resultOf(output_->error() == QFileDevice::NoError ? QFileDevice::WriteError : output_->error());
+        result = failureOf(*output_, QFileDevice::WriteError, TFileAccess::Write);
+        result.FileName = fileName_;
     }
     output_.reset();
+    writeError_.clear();
     reading_ = false;
     lines_.clear();
     next_ = 0;
     return result;
 }
 
-bool Check_File_IO_Error(int32_t IOResult)
+bool Check_File_IO_Error(const TFileIOResult& IOResult)
 {
     if (IOResult == 0)
         return false;
-    MessageDlg(QStringLiteral("FILE ERROR!"), TMsgDlgType::mtWarning, mbOK);
+    MessageDlgDetailed(QStringLiteral("FILE ERROR!"),
+                       FileProblemText(IOResult.FileName, IOResult.Access, IOResult.Reason), TMsgDlgType::mtWarning,
+                       mbOK);
     return true;
 }

@@ -6,8 +6,11 @@
 // only when everything was written, so a failed save leaves the old file.
 //
 // Operations return an input/output result: 0 for success, otherwise a
-// QFileDevice::FileError code.
+// QFileDevice::FileError code, with the file and the system's reason.
 
+#include "platform/FileProblem.h"
+
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,47 +19,60 @@
 
 class QSaveFile;
 
+struct TFileIOResult {
+    int32_t Code = 0;
+    QString FileName;
+    TFileAccess Access = TFileAccess::Read;
+    QString Reason; // the system's text of what went wrong
+
+    static TFileIOResult Failure(QFileDevice::FileError Error, const QString& FileName, TFileAccess Access,
+                                 const QString& Reason);
+    operator int32_t() const { return Code; }
+};
+
 // Larger files are not the program's text files; reading them is refused.
 constexpr qint64 kMaxTaggedTextFileBytes = 64LL * 1024 * 1024;
 
 // Reads a whole ANSI text file as lines.
-int32_t Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines);
+TFileIOResult Read_Ansi_Text_Lines(const QString& FileName, QStringList& Lines);
 // The same as one text, with its lines as views into it (split the same way).
-int32_t Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines);
+TFileIOResult Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::vector<QStringView>& Lines);
 // Writes the lines (each ended by CR LF) through a temporary file renamed over
 // the target, once the data is on the disk.
-int32_t Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines);
+TFileIOResult Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines);
 // The same for the program's own scratch files (in the temporary folder),
 // without waiting for the disk: they need not outlive a crash.
-int32_t Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines);
+TFileIOResult Write_Ansi_Scratch_Lines(const QString& FileName, const QStringList& Lines);
 
 class TTaggedTextFile {
 public:
     TTaggedTextFile();
     ~TTaggedTextFile();
 
-    int32_t openForReading(const QString& FileName);
+    TFileIOResult openForReading(const QString& FileName);
     bool atEnd() const { return next_ >= lines_.size(); }
     // The next line (empty at the end of the file, with a non-zero result).
-    int32_t readLine(QString& Line);
+    TFileIOResult readLine(QString& Line);
 
-    int32_t openForWriting(const QString& FileName);
+    TFileIOResult openForWriting(const QString& FileName);
     void writeLine(const QString& Line);
 
     // Ends reading, or commits what was written; the result carries any
     // error of the writes before it.
-    int32_t close();
+    TFileIOResult close();
     bool isOpen() const { return reading_ || output_; }
 
 private:
     QStringList lines_;
     qsizetype next_ = 0;
     bool reading_ = false;
+    QString fileName_;
     std::unique_ptr<QSaveFile> output_;
-    bool writeFailed_ = false;
+    QString writeError_; // the reason of the first write that failed
 };
 
 extern TTaggedTextFile Tagged_Text_File;
 
-// For a non-zero result shows the warning "FILE ERROR!" and returns true.
-bool Check_File_IO_Error(int32_t IOResult);
+// For a failed result shows the warning "FILE ERROR!", with the file and the
+// reason under it, and returns true.
+bool Check_File_IO_Error(const TFileIOResult& IOResult);

@@ -8,6 +8,7 @@
 #include "model/DisplayFormatting.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "platform/FileProblem.h"
 #include "platform/Messages.h"
 
 #include <QCoreApplication>
@@ -373,19 +374,19 @@ QByteArray backupXml(const Drive_network& Network, const TBackupDetails& Details
 bool saveBackupReplacing(const QString& FileName, const QByteArray& Bytes, QString& Why)
 {
     QSaveFile file(FileName);
-    // Unbuffered, so that a short write (the disk full) shows in the count.
+    // Unbuffered, so that a disk that runs full says so at the write.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Why = file.errorString();
+        Why = FileFailureReason(file);
         return false;
     }
-    if (file.write(Bytes) != Bytes.size()) {
-        Why = file.errorString();
+    if (!WriteAllBytes(file, Bytes)) {
+        Why = FileFailureReason(file);
         file.cancelWriting();
         file.commit();
         return false;
     }
     if (!file.commit()) {
-        Why = file.errorString();
+        Why = FileFailureReason(file);
         return false;
     }
     return true;
@@ -440,9 +441,10 @@ bool Make_Backup_XML(const Drive_network& Network, const TBackupDetails& Details
 bool Write_Backup_XML(const Drive_network& Network, const QString& FileName, const TBackupDetails& Details)
 {
     QSaveFile file(FileName);
-    // Unbuffered, so that a short write (the disk full) shows in the count.
+    // Unbuffered, so that a disk that runs full says so at the write.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Check_File_IO_Error(static_cast<int32_t>(QFileDevice::OpenError));
+        Check_File_IO_Error(
+            TFileIOResult::Failure(QFileDevice::OpenError, FileName, TFileAccess::Write, file.errorString()));
         return false;
     }
     QByteArray bytes;
@@ -451,10 +453,11 @@ bool Write_Backup_XML(const Drive_network& Network, const QString& FileName, con
         file.commit();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WriteAllBytes(file, bytes) || !file.commit()) {
+        const QString why = FileFailureReason(file);
         file.cancelWriting();
         file.commit();
-        Check_File_IO_Error(static_cast<int32_t>(QFileDevice::WriteError));
+        Check_File_IO_Error(TFileIOResult::Failure(QFileDevice::WriteError, FileName, TFileAccess::Write, why));
         return false;
     }
     return true;

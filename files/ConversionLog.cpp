@@ -1,6 +1,7 @@
 #include "ConversionLog.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/FileProblem.h"
 #include "platform/RichTextRtf.h"
 
 #include <QColor>
@@ -21,17 +22,19 @@ constexpr double kTabWidth = 200.0 / 15.0; // 200 twips, in pixels at 96 dpi
 const QString kCourier = QStringLiteral("Courier New");
 const QString kArial = QStringLiteral("Arial");
 
-bool writeReplacing(const QString& FileName, const QByteArray& Bytes)
+bool writeReplacing(const QString& FileName, const QByteArray& Bytes, QString* Why)
 {
     QSaveFile out(FileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(Bytes) != Bytes.size()) {
+    bool written = out.open(QIODevice::WriteOnly) && WriteAllBytes(out, Bytes);
+    if (written) {
+        written = out.commit();
+    } else if (out.isOpen()) {
         out.cancelWriting();
         out.commit();
-        return false;
     }
-    return out.commit();
+    if (!written && Why)
+        *Why = FileFailureReason(out);
+    return written;
 }
 
 QString expandedTabs(const QString& Text)
@@ -49,19 +52,66 @@ QString expandedTabs(const QString& Text)
     return out;
 }
 
+QString withoutTrailingBlanks(QString Text)
+{
+    while (Text.endsWith(u' '))
+        Text.chop(1);
+    return Text;
+}
+
+// The arrow between a converted line's source and target parameter.
+const QString kArrowField = QStringLiteral(" -> ");
+
+// Where a line that is too wide breaks: at the arrow of a converted line, so
+// that its source and its target each keep a line; else after the last field
+// (the log separates fields by tabs) that fits; -1 when no field fits.
+qsizetype fieldBreak(const QString& Indent, const QString& Rest, int Width)
+{
+    qsizetype last = -1;
+    qsizetype arrow = -1;
+    qsizetype fieldStart = 0;
+    for (qsizetype tab = Rest.indexOf(u'\t'); tab > 0; tab = Rest.indexOf(u'\t', tab + 1)) {
+        if (withoutTrailingBlanks(expandedTabs(Indent + Rest.left(tab))).size() > Width)
+            break;
+        last = tab;
+        if (QStringView(Rest).mid(fieldStart, tab - fieldStart) == kArrowField)
+            arrow = tab;
+        fieldStart = tab + 1;
+    }
+    return arrow >= 0 ? arrow : last;
+}
+
+// The plain-text lines of one paragraph, at most Width characters each. A
+// field, a parameter's number or name, breaks only when it is wider than a
+// line: at a blank, or anywhere in a word that is. Continuation lines are
+// indented by one tab stop.
 void wrapInto(const QString& Line, int Width, QStringList& Out)
 {
+    const QString continuation = Width > 2 * kTabStop ? QString(kTabStop, u' ') : QString();
+    QString indent;
     QString rest = Line;
-    while (rest.size() > Width) {
-        qsizetype cut = rest.lastIndexOf(u' ', Width);
-        if (cut <= 0)
-            cut = Width;
-        Out << rest.left(cut);
-        rest = rest.mid(cut);
-        while (rest.startsWith(u' '))
+    for (;;) {
+        const QString shown = withoutTrailingBlanks(expandedTabs(indent + rest));
+        if (shown.size() <= Width) {
+            Out << shown;
+            return;
+        }
+        if (const qsizetype cut = fieldBreak(indent, rest, Width); cut > 0) {
+            Out << withoutTrailingBlanks(expandedTabs(indent + rest.left(cut)));
+            rest = rest.mid(cut + 1);
+        } else {
+            qsizetype at = shown.lastIndexOf(u' ', Width);
+            if (at <= indent.size())
+                at = Width;
+            Out << withoutTrailingBlanks(shown.left(at));
+            rest = shown.mid(at);
+        }
+        while (rest.startsWith(u' ') || rest.startsWith(u'\t'))
             rest.remove(0, 1);
+        if (rest.isEmpty())
+            return;
+        indent = continuation;
     }
-    Out << rest;
 }
 
 } // namespace
@@ -172,16 +222,16 @@ QStringList TConversionLog::WrappedLines(int Width) const
 {
     QStringList out;
     for (const QString& line : Lines())
-        wrapInto(expandedTabs(line), std::max(Width, 1), out);
+        wrapInto(line, std::max(Width, 1), out);
     return out;
 }
 
-bool TConversionLog::SaveAsRtf(const QString& FileName) const
+bool TConversionLog::SaveAsRtf(const QString& FileName, QString* Why) const
 {
-    return writeReplacing(FileName, DocumentToRtf(*document_).toLatin1());
+    return writeReplacing(FileName, DocumentToRtf(*document_).toLatin1(), Why);
 }
 
-bool TConversionLog::SaveAsText(const QString& FileName) const
+bool TConversionLog::SaveAsText(const QString& FileName, QString* Why) const
 {
-    return writeReplacing(FileName, platform::ansiText(WrappedLines(80)));
+    return writeReplacing(FileName, platform::ansiText(WrappedLines(80)), Why);
 }

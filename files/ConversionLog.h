@@ -46,11 +46,13 @@ public:
     QTextDocument& Document() const { return *document_; }
 
     // The log as plain text: tabs expanded to every eighth column, lines
-    // wrapped at Width characters (at a blank where there is one).
+    // wrapped at Width characters between fields (a converted line after its
+    // arrow), a field wider than a line at a blank; continuation lines indented.
     QStringList WrappedLines(int Width = 80) const;
-    // Each writes a temporary file and renames it over FileName; false when that failed.
-    bool SaveAsRtf(const QString& FileName) const;
-    bool SaveAsText(const QString& FileName) const;
+    // Each writes a temporary file and renames it over FileName; false when
+    // that failed, with the system's reason in Why.
+    bool SaveAsRtf(const QString& FileName, QString* Why = nullptr) const;
+    bool SaveAsText(const QString& FileName, QString* Why = nullptr) const;
 
     static QTextCharFormat StyleFormat(TConversionLogStyle Style);
 

@@ -121,12 +121,13 @@ private:
 bool Open_Project_File(const QString& FileName)
 {
     TProjectFileText text;
+    text.FileName = FileName;
     if (Check_File_IO_Error(Read_Ansi_Text_Views(FileName, text.Text, text.Lines)))
         return false;
 
     // Every line that can be judged without the drive tables is judged here,
     // before anything of the open project changes.
-    if (!Run_Project_File_Cycle(text, 0, nullptr) || !Check_Project_File_Devices())
+    if (!Run_Project_File_Cycle(text, 0, nullptr) || !Check_Project_File_Devices(text))
         return false;
 
     OpenProjectBackup backup(Project_File_Records.Device_Count);

@@ -13,6 +13,7 @@
 #include "model/ProgramGlobals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -118,9 +119,43 @@ QString lineText(int32_t n)
     return QString::number(n);
 }
 
-void errorBox(const QString& text)
+// The file a reading cycle reads, for its messages; none outside a cycle.
+const TProjectFileText* g_file = nullptr;
+
+QString shownFileName(const TProjectFileText& Text)
 {
-    ShowErrorMessage(text);
+    return QDir::toNativeSeparators(Text.FileName);
+}
+
+// A line as a message shows it: its controls as blanks, a long one cut.
+QString shownLine(QStringView Line)
+{
+    constexpr qsizetype kShown = 80;
+    QString text = Line.trimmed().left(kShown + 1).toString();
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    if (text.size() > kShown)
+        text = text.left(kShown) + QStringLiteral("...");
+    return text;
+}
+
+// Where and why the reading stopped, under a message: the file, the line
+// being read and what is wrong with it.
+QString stoppedAt(const QString& Why)
+{
+    if (!g_file)
+        return {};
+    const int32_t n = Project_File_Records.Line_Number;
+    QString text = QStringLiteral("The file %1, line %2: %3.").arg(shownFileName(*g_file)).arg(n).arg(Why);
+    if (n >= 1 && static_cast<size_t>(n) <= g_file->Lines.size())
+        text += QStringLiteral("\r\"%1\"").arg(shownLine(g_file->Lines[static_cast<size_t>(n) - 1]));
+    return text;
+}
+
+void errorBox(const QString& text, const QString& details)
+{
+    MessageDlgDetailed(text, details, TMsgDlgType::mtError, mbOK);
 }
 
 void informationBox(const QString& text)
@@ -128,16 +163,31 @@ void informationBox(const QString& text)
     ShowInformationMessage(text);
 }
 
-void abortWith(const QString& text)
+void abortWith(const QString& text, const QString& why)
 {
-    errorBox(text);
+    errorBox(text, stoppedAt(why));
     Project_File_Records.Abort = true;
 }
 
-void deviceRecordError()
+QString deviceRecordText(int32_t Line)
 {
-    abortWith(QStringLiteral("Device Record line : ") + lineText(Project_File_Records.Line_Number) +
-              QStringLiteral(" error, file transfer aborted!"));
+    return QStringLiteral("Device Record line : ") + lineText(Line) + QStringLiteral(" error, file transfer aborted!");
+}
+
+void deviceRecordError(const QString& why)
+{
+    abortWith(deviceRecordText(Project_File_Records.Line_Number), why);
+}
+
+// Why a file without a drive is none of the program's projects.
+QString notAProjectReason(const TProjectFileText& Text)
+{
+    if (Text.Text.trimmed().isEmpty())
+        return QStringLiteral("it is empty");
+    for (const QChar c : Text.Text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n' && c != u'\f')
+            return QStringLiteral("it holds binary data, not text");
+    return QStringLiteral("it holds no drive, no [DEVICE START] to [DEVICE END] block");
 }
 
 template <typename F, typename R, typename... Args>
@@ -656,7 +706,8 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     const int32_t index = g_parameterIndex.find(drive, number, numberHash);
     if (index < 1) {
         abortWith(QStringLiteral("Parameter : ") + number.toString() + QStringLiteral(" line #: ") +
-                  lineText(r.Line_Number) + QStringLiteral(" not found, file transfer aborted!"));
+                      lineText(r.Line_Number) + QStringLiteral(" not found, file transfer aborted!"),
+                  QStringLiteral("the project's drive has no parameter %1").arg(number.toString()));
         return -1;
     }
     PRM_Rec& p = *drive.Parameters[index];
@@ -769,12 +820,13 @@ void deviceStart()
 {
     TProjectFileRecords& r = Project_File_Records;
     if (r.Device_Open) {
-        deviceRecordError();
+        deviceRecordError(QStringLiteral("a [DEVICE START] inside a drive's block"));
         return;
     }
     if (r.Device_Count >= 2) {
         abortWith(QStringLiteral("Number of drives in project exceeded : ") + lineText(r.Line_Number) +
-                  QStringLiteral(" error, file transfer aborted!"));
+                      QStringLiteral(" error, file transfer aborted!"),
+                  QStringLiteral("a project holds at most two drives"));
         return;
     }
     ++r.Device_Count;
@@ -785,7 +837,7 @@ void deviceEnd()
 {
     TProjectFileRecords& r = Project_File_Records;
     if (!r.Device_Open) {
-        deviceRecordError();
+        deviceRecordError(QStringLiteral("a [DEVICE END] without its [DEVICE START]"));
         return;
     }
     r.Device_Open = false;
@@ -903,7 +955,9 @@ void refuseParameterLine(QStringView trimmed)
     cycle.refusedFields = fromData(values);
     cycle.lastFields = &cycle.refusedFields;
     abortWith(QStringLiteral("Parameter Line : ") + lineText(r.Line_Number) +
-              QStringLiteral(" error, file transfer aborted!"));
+                  QStringLiteral(" error, file transfer aborted!"),
+              QStringLiteral("no parameter line, which holds a number, \"=\", a whole value and \";\", "
+                             "then tagged values such as \"DEF:0;\""));
 }
 
 void parameterLine(QStringView asRead, QStringView trimmed, uint16_t pass, Drive_network* network)
@@ -969,7 +1023,7 @@ void handleLine(QStringView asRead, QStringView trimmed, uint8_t kind, uint16_t 
         else if (section == TProjectFileSection::Device_End)
             deviceEnd();
         else if (isDeviceSection(section) && !r.Device_Open)
-            deviceRecordError(); // a device section outside a device block
+            deviceRecordError(QStringLiteral("a drive's section outside a [DEVICE START] to [DEVICE END] block"));
         else if (section == TProjectFileSection::Project_Info)
             r.Project_Info_Lines.clear();
         return;
@@ -1055,6 +1109,10 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
         Text.Parameters.reserve(Text.Lines.size());
     g_cycle = CycleState{};
     g_cycle.text = &Text;
+    struct Reading {
+        explicit Reading(const TProjectFileText& Text) { g_file = &Text; }
+        ~Reading() { g_file = nullptr; }
+    } reading(Text);
     TProjectFileRecords& r = Project_File_Records;
     for (size_t i = 0; i < Text.Lines.size(); ++i) {
         const QStringView line = Text.Lines[i];
@@ -1085,7 +1143,9 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
     endCycle();
     // A file that ends inside a device block was cut short.
     if (r.Device_Open) {
-        deviceRecordError();
+        errorBox(deviceRecordText(r.Line_Number),
+                 QStringLiteral("The file %1 ends inside a drive's block, before its [DEVICE END]: it is cut short.")
+                     .arg(shownFileName(Text)));
         return false;
     }
     Text.Parsed = true;
@@ -1104,13 +1164,14 @@ void Store_Project_File_Header(Drive_network& Network)
     Network.Number_of_Drives_On_Network = r.Device_Count;
 }
 
-bool Check_Project_File_Devices()
+bool Check_Project_File_Devices(const TProjectFileText& Text)
 {
     const TProjectFileRecords& r = Project_File_Records;
     if (r.Device_Count < 1) {
         // Not a project file, or one without its device: nothing to open.
-        errorBox(QStringLiteral("Device Record line : ") + lineText(std::max(r.Line_Number, 1)) +
-                 QStringLiteral(" error, file transfer aborted!"));
+        errorBox(
+            deviceRecordText(std::max(r.Line_Number, 1)),
+            QStringLiteral("The file %1 is not a project file: %2.").arg(shownFileName(Text), notAProjectReason(Text)));
         return false;
     }
     for (int32_t device = 1; device <= r.Device_Count; ++device)
@@ -1169,7 +1230,9 @@ bool Apply_Project_File_Values(TProjectFileText& Text, Drive_network& Network)
                 first = QStringLiteral("The project values do not settle in the drive data library");
             if (second.isEmpty())
                 second = QStringLiteral("file transfer aborted!");
-            errorBox(first + QStringLiteral(" #MP10, ") + second);
+            errorBox(first + QStringLiteral(" #MP10, ") + second,
+                     QStringLiteral("The values of %1 change each time the drive data library takes them.")
+                         .arg(shownFileName(Text)));
             result = false;
         }
         callOr(Project_File_Services.refresh_DLL_Parameters, false, last, false);
@@ -1193,10 +1256,11 @@ bool Read_Project_File(const QString& FileName, Drive_network& Network, uint16_t
     if (Pass > 1)
         return false;
     TProjectFileText text;
+    text.FileName = FileName;
     if (Check_File_IO_Error(Read_Ansi_Text_Views(FileName, text.Text, text.Lines)))
         return false;
     if (Pass == 0)
-        return Run_Project_File_Cycle(text, 0, &Network) && Check_Project_File_Devices() &&
+        return Run_Project_File_Cycle(text, 0, &Network) && Check_Project_File_Devices(text) &&
                Write_Project_Info_File(Network.Project_Info) && Build_Project_File_Drives(Network);
     return Apply_Project_File_Values(text, Network) && Write_Project_Info_File(Network.Project_Info);
 }

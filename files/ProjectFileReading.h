@@ -32,6 +32,7 @@ struct TProjectParameterLine {
 // same lines again, nor classifying them. The lines stay as read while the
 // text is in use.
 struct TProjectFileText {
+    QString FileName; // for the messages
     QString Text;
     // Views into Text.
     std::vector<QStringView> Lines;
@@ -46,9 +47,9 @@ struct TProjectFileText {
 // when one is given. False when a line stopped the reading (the user was told).
 bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network* Network);
 void Store_Project_File_Header(Drive_network& Network);
-// After a pass-0 cycle: the file has a device and every device's database is
-// the active one.
-bool Check_Project_File_Devices();
+// After a pass-0 cycle over Text: the file has a device and every device's
+// database is the active one.
+bool Check_Project_File_Devices(const TProjectFileText& Text);
 // The end of pass 0: each device's drive selection and tables.
 bool Build_Project_File_Drives(Drive_network& Network);
 // Pass 1, repeated for a library-served drive while the values still change.

@@ -203,7 +203,8 @@ private:
 bool Write_Project_File(const Drive_network& Network, const QString& FileName)
 {
     if (Active_Drive_Record < 1 || Active_Drive_Record > kMaxDrives) {
-        Check_File_IO_Error(static_cast<int32_t>(QFileDevice::WriteError));
+        Check_File_IO_Error(TFileIOResult::Failure(QFileDevice::WriteError, FileName, TFileAccess::Write,
+                                                   QStringLiteral("the project has no active drive")));
         return false;
     }
     if (Check_File_IO_Error(Tagged_Text_File.openForWriting(FileName)))

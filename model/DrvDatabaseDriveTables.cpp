@@ -247,7 +247,13 @@ void TDDB::Sort_Parameter_Numbers(Parameter_Sort_Array& Table, int32_t First, in
 void TDDB::Sort_Main_Group_Items(Sorted_Parameter_Group_Series& List, int32_t First, int32_t Last)
 {
     try {
+        // Without regard to case, as the database orders its groups ("A ...",
+        // "b ...", "C ..."); names that differ only in case by their bytes.
         QuickSortRange(List, First, Last, [](const main_group_item& a, const main_group_item& b) {
+            const QByteArray upperA = platform::toWindows1252(a.Node_Name.toUpper());
+            const QByteArray upperB = platform::toWindows1252(b.Node_Name.toUpper());
+            if (upperA != upperB)
+                return upperA < upperB;
             return platform::toWindows1252(a.Node_Name) < platform::toWindows1252(b.Node_Name);
         });
     } catch (const std::exception&) {

@@ -74,8 +74,11 @@ TMsgDlgButtons MessageDlgDefaultButton(TMsgDlgButtons Buttons, TMsgDlgButtons De
     return 0;
 }
 
-int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent,
-                   TMsgDlgButtons DefaultButton)
+namespace
+{
+
+int32_t askMessageDlg(const QString& Text, const QString& Details, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                      QWidget* Parent, TMsgDlgButtons DefaultButton)
 {
     Buttons &= mbAllButtons;
     if (Buttons == 0)
@@ -84,11 +87,26 @@ int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons
     q.kind = messages::kMessageDialogKind;
     q.title = MessageDlgTitle(Type);
     q.text = Text;
+    q.comment = Details;
     q.details.insert(QStringLiteral("type"), int(Type));
     q.details.insert(QStringLiteral("buttons"), int(Buttons));
     q.details.insert(QStringLiteral("default"), int(MessageDlgDefaultButton(Buttons, DefaultButton)));
     q.parent = Parent;
     return modal::ask(q, MessageDlgEscapeResult(Buttons));
+}
+
+} // namespace
+
+int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent,
+                   TMsgDlgButtons DefaultButton)
+{
+    return askMessageDlg(Text, QString(), Type, Buttons, Parent, DefaultButton);
+}
+
+int32_t MessageDlgDetailed(const QString& Text, const QString& Details, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                           QWidget* Parent)
+{
+    return askMessageDlg(Text, Details, Type, Buttons, Parent, 0);
 }
 
 void ShowErrorMessage(const QString& Text, QWidget* Parent)
@@ -99,4 +117,12 @@ void ShowErrorMessage(const QString& Text, QWidget* Parent)
 void ShowInformationMessage(const QString& Text, QWidget* Parent)
 {
     MessageDlg(Text, TMsgDlgType::mtInformation, mbOK, Parent);
+}
+
+QString MessageDisplayText(const QString& Text)
+{
+    QString shown = Text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
 }

@@ -21,7 +21,8 @@
 //
 // The question's text is the main text, its comment the comment, its mode the
 // mode; a "message-dialog" question carries "type" and "buttons" (ints) in its
-// details. Without a presenter or a script, a question gets its Esc answer.
+// details, and a further text, when it has one, as its comment. Without a
+// presenter or a script, a question gets its Esc answer.
 
 #include <QString>
 #include <cstdint>
@@ -66,6 +67,10 @@ constexpr TMsgDlgButtons mbAllButtons = mbYes | mbNo | mbOK | mbCancel | mbAbort
 // set, else OK, else Yes (the question's detail "default").
 int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent = nullptr,
                    TMsgDlgButtons DefaultButton = 0);
+// The same with a further text under Text (the question's comment), such as
+// the file and the reason of a failure.
+int32_t MessageDlgDetailed(const QString& Text, const QString& Details, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                           QWidget* Parent = nullptr);
 void ShowErrorMessage(const QString& Text, QWidget* Parent = nullptr);
 void ShowInformationMessage(const QString& Text, QWidget* Parent = nullptr);
 
@@ -75,3 +80,6 @@ TMsgDlgButtons MessageDlgDefaultButton(TMsgDlgButtons Buttons, TMsgDlgButtons De
 int32_t MessageDlgEscapeResult(TMsgDlgButtons Buttons);
 // The window title of a type: "Warning", "Error", "Information", "Confirm"; the program's name for mtCustom.
 QString MessageDlgTitle(TMsgDlgType Type);
+// A message's text as its box shows it: the program's texts end their lines
+// with a carriage return (alone or before a line feed), the boxes with a line feed.
+QString MessageDisplayText(const QString& Text);

@@ -200,7 +200,6 @@ void TTvMaxDrive::scan_low_high_feedback()
 
 void TTvMaxDrive::scan_drive_fault_auto_restart()
 {
-    const double R = ScanRate();
     const bool faulted = is_bit_on(inv_sts_case, inv::DriveFault);
     if (faulted) {
         const bool wasMaster = boolMasterDrive;
@@ -257,8 +256,9 @@ void TTvMaxDrive::scan_drive_fault_auto_restart()
         if (static_cast<double>(AutoRestart_timer) >= Fault_Reset_Interval_Time)
             AutoResetDrive();
     } else if (LOSS_OF_PRIME_FAULT_LEDStatus) {
-        // The counter advances by 10 per scan here too: one tenth of P1-23's minutes.
-        ShowCounting(dspAutoRestart, loss_of_max_restart_time_after_fault, AutoRestart_timer, R);
+        // The counter advances by 10 per scan here too: one tenth of P1-23's
+        // minutes, which the display counts down in seconds.
+        ShowCounting(dspAutoRestart, loss_of_max_restart_time_after_fault, AutoRestart_timer, AutoRestartDivisor());
         if (static_cast<double>(AutoRestart_timer) >= loss_of_max_restart_time_after_fault)
             AutoResetDrive();
     }

@@ -83,8 +83,10 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
     box->setObjectName(QStringLiteral("MessageDlg"));
     box->setIcon(iconOf(type));
     box->setWindowTitle(q.title.isEmpty() ? MessageDlgTitle(type) : q.title);
-    box->setText(q.text);
+    box->setText(MessageDisplayText(q.text));
     box->setTextFormat(Qt::PlainText);
+    if (!q.comment.isEmpty())
+        box->setInformativeText(MessageDisplayText(q.comment));
     for (const ButtonMapping& m : kButtons)
         if (buttons & m.flag)
             box->addButton(m.button);

@@ -99,8 +99,8 @@ TShowMessageHV::TShowMessageHV(QWidget* parent)
 
 int32_t TShowMessageHV::ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode)
 {
-    MainLabel->setText(STR1);
-    CommentsLabel->setText(STR2);
+    MainLabel->setText(MessageDisplayText(STR1));
+    CommentsLabel->setText(MessageDisplayText(STR2));
     DialogSelection = Mode;
     return exec();
 }

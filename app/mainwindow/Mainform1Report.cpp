@@ -24,7 +24,6 @@
 namespace
 {
 
-const QString kPdfExportError = QStringLiteral("An error occurred during export of the report !");
 const QString kPreparingPreview = QStringLiteral("Preparing report preview...");
 
 int32_t treeNodeIdOf(int32_t Drive_Record, int32_t State)
@@ -241,11 +240,11 @@ void TMainform1::exportParameterReport(TReportExportFormat Format, bool ActiveTe
         const QString title = ReportExportFileTitle(Get_active_project_filename(), Report_File_Title);
         const TReportExportRun run =
             ExportReportWithDialog(report.Prepared(), Format, title, ReportExportFolder(), title, this);
-        if (run.Chosen && !run.Written)
-            throw ReportCommandFailed{};
+        // A file the user chose that could not be written is told in every format.
+        ShowReportExportFailure(run, this);
     } catch (...) {
         if (Format == TReportExportFormat::Pdf)
-            ShowErrorMessage(kPdfExportError, this);
+            ShowErrorMessage(kReportExportErrorText, this);
     }
     Report_Export_Busy = false;
 }

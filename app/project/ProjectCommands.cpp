@@ -9,6 +9,7 @@
 #include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
 #include "model/SetupOptions.h"
+#include "platform/FileProblem.h"
 #include "platform/Messages.h"
 
 #include <QFile>
@@ -52,24 +53,30 @@ QString ChangeFileNameExtension(const QString& FileName, const QString& Extensio
     return (dot < 0 ? FileName : FileName.left(dot)) + Extension;
 }
 
-bool CopyFileReplacing(const QString& Source, const QString& Target)
+bool CopyFileReplacing(const QString& Source, const QString& Target, QString* Why)
 {
+    const auto fail = [Why](const QFileDevice& File, TFileAccess Access) {
+        if (Why)
+            *Why = FileProblemText(File.fileName(), Access, FileFailureReason(File));
+        return false;
+    };
     QFile in(Source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return fail(in, TFileAccess::Read);
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return false;
+        return fail(in, TFileAccess::Read);
     in.close();
     QSaveFile out(Target);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
+        return fail(out, TFileAccess::Write);
+    if (!WriteAllBytes(out, bytes)) {
+        fail(out, TFileAccess::Write);
         out.cancelWriting();
         out.commit();
         return false;
     }
-    return out.commit();
+    return out.commit() || fail(out, TFileAccess::Write);
 }
 
 ProjectCommandCalls ProjectCommandCalls::Program()
@@ -201,8 +208,9 @@ void TProjectCommands::importSupportFile(const QString& FileName)
     if (QFileInfo::exists(target) &&
         AskMessageHV(heading, QStringLiteral("Support file already exists, overwrite?"), 3, calls_.parent) != mrYes)
         return;
-    if (!CopyFileReplacing(FileName, target)) {
-        MessageDlg(QStringLiteral("Error copying support file!"), TMsgDlgType::mtWarning, mbOK, calls_.parent);
+    if (QString why; !CopyFileReplacing(FileName, target, &why)) {
+        MessageDlgDetailed(QStringLiteral("Error copying support file!"), why, TMsgDlgType::mtWarning, mbOK,
+                           calls_.parent);
         return;
     }
     const QString comment = QStringLiteral("To use the support file the program needs to be restarted.\r\r"

@@ -116,5 +116,5 @@ QString FileNameExtension(const QString& FileName);
 // The file name with its extension replaced by Extension (which starts with a dot).
 QString ChangeFileNameExtension(const QString& FileName, const QString& Extension);
 // Copies Source over Target through a temporary file beside it, so that a
-// failed copy leaves Target as it was.
-bool CopyFileReplacing(const QString& Source, const QString& Target);
+// failed copy leaves Target as it was; Why then names the file and the reason.
+bool CopyFileReplacing(const QString& Source, const QString& Target, QString* Why = nullptr);

@@ -110,8 +110,9 @@ void TDriveMsg::btnSaveClick()
     if (QFileInfo::exists(file) && MessageDlg(file + QStringLiteral(" already exists.\rDo you want to replace it?"),
                                               TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
         return;
-    if (SaveTransferLog(*log_->Pinfo, dialog.FileName, dialog.FilterIndex).isEmpty())
-        ShowErrorMessage(QStringLiteral("The file ") + file + QStringLiteral(" could not be saved."), this);
+    if (QString why; SaveTransferLog(*log_->Pinfo, dialog.FileName, dialog.FilterIndex, &why).isEmpty())
+        MessageDlgDetailed(QStringLiteral("The file ") + file + QStringLiteral(" could not be saved."), why + u'.',
+                           TMsgDlgType::mtError, mbOK, this);
 }
 
 void TDriveMsg::BtnPrintClick()

@@ -194,9 +194,10 @@ void TMonitorPanel::ExportFormatClick(TReportExportFormat Format)
         const QString title = MonitorReportFileTitle(projectFileTitle(), pdf);
         const TReportExportRun run =
             ExportReportWithDialog(report.Prepared(), Format, title, ReportExportFolder(), title, this);
-        // The PDF export opens the file it wrote.
+        // The PDF export opens the file it wrote; a chosen file that could not be written is told.
         if (pdf && run.Written)
             platform::OpenWrittenFile(run.FileName);
+        ShowReportExportFailure(run, this);
     } catch (...) {
         // The command ends quietly.
     }

@@ -951,7 +951,7 @@ int32_t Help_GetTechnicalManual(int32_t size, char16_t* buffer, int32_t)
 int32_t Help_GetDriveImageLink(int32_t size, char16_t* buffer, int32_t)
 {
     FAIL_CHECK(Help_GetDriveImageLink, kAnyId);
-    return writeText(u"TVP_Drive.png", size, buffer);
+    return writeText(u"pictures/TVP_Drive.svg", size, buffer);
 }
 
 int32_t InvForm_GetFormName(int32_t kva, int32_t size, char16_t* buffer, int32_t)

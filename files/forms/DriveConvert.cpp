@@ -531,9 +531,10 @@ void TDriveConverterSelect::btnSaveLogClick()
     if (QFileInfo::exists(name) && MessageDlg(name + QStringLiteral(" already exists!\rDo you want to replace it?"),
                                               TMsgDlgType::mtWarning, mbYes | mbNo, this) != mrYes)
         return;
-    const bool saved = plain ? Log.SaveAsText(name) : Log.SaveAsRtf(name);
+    QString why;
+    const bool saved = plain ? Log.SaveAsText(name, &why) : Log.SaveAsRtf(name, &why);
     if (!saved)
-        ShowErrorMessage(text("IDS_99") + name, this);
+        MessageDlgDetailed(text("IDS_99") + name, why + u'.', TMsgDlgType::mtError, mbOK, this);
 }
 
 int32_t ShowDriveConversion(int32_t Drive_Record, QWidget* Parent)

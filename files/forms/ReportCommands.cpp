@@ -5,6 +5,7 @@
 #include "app/project/ProjectFileDialogs.h"
 #include "model/DriveRecords.h"
 #include "model/SetupOptions.h"
+#include "platform/FileProblem.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -79,6 +80,15 @@ TReportExportRun ExportReportWithDialog(const TPreparedReport& Report, TReportEx
     options.Progress = &progress;
     run.Written = ExportReport(Report, Format, run.FileName, options, run.Error);
     return run;
+}
+
+const QString kReportExportErrorText = QStringLiteral("An error occurred during export of the report !");
+
+void ShowReportExportFailure(const TReportExportRun& Run, QWidget* Parent)
+{
+    if (Run.Chosen && !Run.Written)
+        MessageDlgDetailed(kReportExportErrorText, FileProblemText(Run.FileName, TFileAccess::Write, Run.Error),
+                           TMsgDlgType::mtError, mbOK, Parent);
 }
 
 bool ExportReportPdfFile(const TPreparedReport& Report, const QString& FileName, QWidget* Parent, QString& Error)

@@ -37,5 +37,11 @@ TReportExportRun ExportReportWithDialog(const TPreparedReport& Report, TReportEx
                                         const QString& FileTitle, const QString& Folder, const QString& DocumentTitle,
                                         QWidget* Parent);
 
+// The error box of a failed export.
+extern const QString kReportExportErrorText;
+// When the file chosen for an export could not be written, tells the user
+// so, with the file and the reason.
+void ShowReportExportFailure(const TReportExportRun& Run, QWidget* Parent);
+
 // Writes the prepared report as a PDF file with a progress window, without asking.
 bool ExportReportPdfFile(const TPreparedReport& Report, const QString& FileName, QWidget* Parent, QString& Error);

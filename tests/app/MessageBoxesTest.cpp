@@ -146,6 +146,45 @@ TEST(MessageSeam, RegisteredDialogsAnswer)
     modal::unregisterPresenter(messages::kMessageDialogKind);
 }
 
+// The program's texts end lines with a carriage return, alone or before a
+// line feed; both boxes show each as a line break, not as a blank.
+TEST(MessageSeam, CarriageReturnsBreakTheLinesOfBothBoxes)
+{
+    RegisterMessagePresenters();
+    const struct {
+        QString text;
+        QStringList lines;
+    } rows[] = {
+        {QStringLiteral("To use the support file the program needs to be restarted.\r\r"
+                        "Would you like to restart the program now?"),
+         {QStringLiteral("To use the support file the program needs to be restarted."), QString(),
+          QStringLiteral("Would you like to restart the program now?")}},
+        {QStringLiteral("plant.KTVSIMProj already exists!\rDo you want to replace it?"),
+         {QStringLiteral("plant.KTVSIMProj already exists!"), QStringLiteral("Do you want to replace it?")}},
+        {QStringLiteral("one\r\ntwo\nthree"), {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        QStringList comment, main, dialog;
+        const WhenModalShows readHV([&](QWidget* w) {
+            comment = w->findChild<QLabel*>("CommentsLabel")->text().split(u'\n');
+            main = w->findChild<QLabel*>("MainLabel")->text().split(u'\n');
+            w->close();
+        });
+        AskMessageHV(r.text, r.text, 3);
+        EXPECT_EQ(comment, r.lines);
+        EXPECT_EQ(main, r.lines);
+        const WhenModalShows readDialog([&](QWidget* w) {
+            dialog = qobject_cast<QMessageBox*>(w)->text().split(u'\n');
+            w->close();
+        });
+        MessageDlg(r.text, TMsgDlgType::mtWarning, mbYes | mbNo);
+        EXPECT_EQ(dialog, r.lines);
+    }
+    modal::unregisterPresenter(messages::kMessageKind);
+    modal::unregisterPresenter(messages::kMessageDialogKind);
+}
+
 TEST(MessageDlgBox, ButtonsAndResults)
 {
     const struct {

@@ -502,6 +502,60 @@ TEST_F(NewProject, AFaultyDefinitionFileIsNotOfferedOrIsReportedWhenItsProjectIs
     EXPECT_EQ(parameter(1, QStringLiteral("P2-34")), nullptr);
 }
 
+// Drive Selection shows the picture of every shipped series, the database's
+// and the drive data library's.
+TEST_F(NewProject, DriveSelectionShowsThePictureOfEachShippedSeries)
+{
+    openShippedProgramFolder();
+    QStringList withoutPicture;
+    int series = 0;
+    ModalSequence dialogs;
+    dialogs.then([&](QWidget* w) {
+        auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+        ASSERT_NE(form, nullptr);
+        series = form->DriveSeries_Combo->count();
+        for (int i = 0; i < series; ++i) {
+            form->DriveSeries_Combo->setCurrentIndex(i);
+            const QPixmap picture = form->DriveImage->pixmap();
+            if (!form->DriveImage->isVisibleTo(form) || form->NoImage->isVisibleTo(form) || picture.isNull())
+                withoutPicture << form->DriveSeries_Combo->currentText();
+        }
+        form->btnCancel->click();
+    });
+    window->NewProjectClick();
+    EXPECT_GE(series, 2);
+    EXPECT_EQ(withoutPicture, QStringList());
+}
+
+// The parameter tree of the definition file's version lists its main groups
+// in the order of its base version's, whatever the case of their names.
+TEST_F(NewProject, TheDefinitionFileVersionsTreeIsOrderedAsItsBaseVersions)
+{
+    openShippedProgramFolder();
+    window->show();
+    const auto mainGroups = [this](const QString& version) {
+        ModalSequence dialogs;
+        dialogs
+            .then(selectDrive(kTiveraMaxSeriesId,
+                              [version](TDrive_Select_Serial_Setup& form) {
+                                  const int item = form.SoftwareVersion_Combo->findText(version);
+                                  ASSERT_GE(item, 0) << qPrintable(version);
+                                  form.SoftwareVersion_Combo->setCurrentIndex(item);
+                              }))
+            .then(pickApplication(0));
+        window->NewProjectClick();
+        QStringList names;
+        const QAbstractItemModel* tree = window->ParameterGroupTreeView()->model();
+        const QModelIndex root = tree->index(0, 0);
+        for (int r = 0; r < tree->rowCount(root); ++r)
+            names << tree->index(r, 0, root).data().toString();
+        return names;
+    };
+    const QStringList base = mainGroups(QStringLiteral("1020"));
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_EQ(mainGroups(QStringLiteral("1021 Scheduled Run")), base);
+}
+
 // When the simulator of a new project closes, the project's overview is
 // shown, as after opening a project (the start page holds nothing of it).
 TEST_F(NewProject, ANewProjectEndsOnItsParameterOverview)

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
@@ -276,22 +278,43 @@ TEST_F(ProjectCommands, AFileThatCannotBeReadLeavesTheOpenProjectAsItWas)
     QStringList cutShort = validProject();
     cutShort = cutShort.mid(0, lineOf(cutShort, "[PARAMETERS]") + 1);
     const QStringList badLine = validProject({"A1-01=1;", "b1-01=1.5;"});
+    const QString bad = folder + "/bad.KTVSIMProj";
+    const auto deviceRecord = [](qsizetype line) {
+        return QString("Device Record line : %1 error, file transfer aborted!").arg(line);
+    };
+    // Each message names the file and says what is wrong with it.
     const struct {
         const char* name;
-        QStringList lines;
+        QByteArray bytes;
         QString message;
+        QString details;
     } cases[] = {
-        {"not a project file", {"Pump curve", "flow=12"}, "Device Record line : 2 error, file transfer aborted!"},
-        {"cut short", cutShort, QString("Device Record line : %1 error, file transfer aborted!").arg(cutShort.size())},
-        {"a bad parameter line", badLine,
-         QString("Parameter Line : %1 error, file transfer aborted!").arg(lineOf(badLine, "b1-01=1.5;"))},
+        {"empty", "", deviceRecord(1), "The file " + bad + " is not a project file: it is empty."},
+        {"binary", QByteArray("PK\x03\x04\0\0\x14\0\n\x01\x02", 12), deviceRecord(2),
+         "The file " + bad + " is not a project file: it holds binary data, not text."},
+        {"not a project file", "Pump curve\r\nflow=12\r\n", deviceRecord(2),
+         "The file " + bad + " is not a project file: it holds no drive, no [DEVICE START] to [DEVICE END] block."},
+        {"a drive's section outside its block", "[FILE INFO]\r\n\r\n[PARAMETERS]\r\nA1-01=1;\r\n", deviceRecord(3),
+         "The file " + bad +
+             ", line 3: a drive's section outside a [DEVICE START] to [DEVICE END] block.\r\"[PARAMETERS]\""},
+        {"cut short", (cutShort.join("\r\n") + "\r\n").toLatin1(), deviceRecord(cutShort.size()),
+         "The file " + bad + " ends inside a drive's block, before its [DEVICE END]: it is cut short."},
+        {"a bad parameter line", (badLine.join("\r\n") + "\r\n").toLatin1(),
+         QString("Parameter Line : %1 error, file transfer aborted!").arg(lineOf(badLine, "b1-01=1.5;")),
+         QString("The file %1, line %2: no parameter line").arg(bad).arg(lineOf(badLine, "b1-01=1.5;"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
         modal::ScriptedAnswers answers;
         answers.push(mrNo); // do not save the open project first
-        window->OpenFile(save(c.lines, "bad.KTVSIMProj"));
+        window->OpenFile(bad);
         EXPECT_EQ(texts(answers), (QStringList{"Save active project?", c.message}));
+        ASSERT_EQ(answers.asked().size(), 2u);
+        EXPECT_TRUE(answers.asked()[1].comment.startsWith(c.details)) << answers.asked()[1].comment.toStdString();
         EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
         EXPECT_EQ(Project_Network.Saved_File_Name, open);
         EXPECT_EQ(Project_Network.Project_Name, "Booster");
@@ -300,6 +323,57 @@ TEST_F(ProjectCommands, AFileThatCannotBeReadLeavesTheOpenProjectAsItWas)
         EXPECT_TRUE(AnyDriveModified());
         for (const QString& name : MenuFunctionControlNames())
             EXPECT_TRUE(window->controlEnabledByRules(name)) << name.toStdString();
+    }
+}
+
+// "FILE ERROR!" names the file and gives the reason, in the box the user
+// sees: a file too large to be a project, a place that cannot be written.
+TEST_F(ProjectCommands, FileErrorsNameTheFileAndTheReason)
+{
+    const QString big = folder + "/big.KTVSIMProj";
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200LL * 1024 * 1024)); // sparse: nothing written
+    }
+    const QString readOnlyPlace = "/proc/plant.KTVSIMProj";
+    const struct {
+        const char* name;
+        std::function<void(modal::ScriptedAnswers&)> act;
+        QString details; // the box's further text, or its start before the system's reason
+    } cases[] = {
+        {"a 200 MB file", [&](modal::ScriptedAnswers&) { window->OpenFile(big); },
+         "The file " + big + " cannot be read: at 200.0 MB it is larger than the 64.0 MB a file of the program holds."},
+        {"a read-only place",
+         [&](modal::ScriptedAnswers& answers) {
+             openModifiedProject();
+             chooseFile(answers, file_dialogs::kSaveFileKind, readOnlyPlace);
+             trigger("SaveAsButtonProject");
+         },
+         "The file " + readOnlyPlace + " cannot be written: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shownText, shownDetails;
+        modal::ScriptedAnswers answers;
+        answers.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
+            const std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
+            const WhenModalShows read([&](QWidget* w) {
+                auto* shown = qobject_cast<QMessageBox*>(w);
+                shownText = shown->text();
+                shownDetails = shown->informativeText();
+                shown->button(QMessageBox::Ok)->click();
+            });
+            box->exec();
+            return MessageDlgResult(*box, mbOK);
+        });
+        c.act(answers);
+        EXPECT_EQ(texts(answers), QStringList{"FILE ERROR!"});
+        EXPECT_EQ(shownText, "FILE ERROR!");
+        EXPECT_TRUE(shownDetails.startsWith(c.details)) << shownDetails.toStdString();
+        if (c.details.endsWith(": ")) {
+            EXPECT_GT(shownDetails.size(), c.details.size() + 1) << "no reason"; // a reason and its full stop
+        }
     }
 }
 
@@ -460,6 +534,11 @@ TEST_F(ProjectCommands, AFailedSaveKeepsThePreviousFileTheNameAndTheModifiedFlag
     EXPECT_FALSE(closed);
     EXPECT_EQ(texts(answers), (QStringList{"Save active project?", "Overwrite project file?", "FILE ERROR!",
                                            "Overwrite project file?", "FILE ERROR!"}));
+    for (const modal::Question& q : answers.asked()) {
+        if (q.text == "FILE ERROR!") {
+            EXPECT_EQ(q.comment, "The file " + path + " cannot be written: File too large.");
+        }
+    }
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"plant.KTVSIMProj"});
     EXPECT_EQ(Project_Network.Saved_File_Name, path);
@@ -566,6 +645,16 @@ TEST_F(ProjectCommands, BrowsingToASupportFileImportsItIntoTheProgramFolder)
         EXPECT_EQ(fileBytes(target), fileBytes(support));
         EXPECT_EQ(restarts, 1);
         EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+    { // A program folder that cannot be written: where and why.
+        Program_Folder = "/proc";
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, support);
+        answers.push(mrYes);
+        EXPECT_TRUE(window->OpenProject());
+        EXPECT_EQ(texts(answers), QStringList{"Error copying support file!"});
+        EXPECT_TRUE(answers.asked().back().comment.startsWith("The file /proc/Booster.kcmTVPfls cannot be written: "))
+            << answers.asked().back().comment.toStdString();
     }
     Program_Folder = programFolder;
 }

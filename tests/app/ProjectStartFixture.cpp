@@ -277,6 +277,11 @@ void ProjectStartTest::openShippedProgramFolder(const std::vector<std::pair<QStr
     ASSERT_EQ(shipped.size(), 7); // the report templates too
     for (const QString& name : shipped)
         ASSERT_TRUE(QFile::copy(savedProgramFolder_ + u'/' + name, folder + u'/' + name)) << qPrintable(name);
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("pictures")));
+    for (const QString& name : QDir(savedProgramFolder_ + QStringLiteral("/pictures")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(savedProgramFolder_ + QStringLiteral("/pictures/") + name,
+                                folder + QStringLiteral("/pictures/") + name))
+            << qPrintable(name);
     for (const auto& [name, bytes] : furtherFiles) {
         QFile file(folder + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << qPrintable(name);

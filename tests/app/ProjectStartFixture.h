@@ -59,11 +59,11 @@ protected:
     // user does: Drive Selection, Select Drive, Escape in the application picker.
     void startNewShippedProject();
     // A program folder with the shipped database, the sample drive data
-    // library, the shipped definition files and the report templates, started as the program
-    // starts: definition files, library cache, then databases. Further files
-    // (name and bytes) go in beside them; their definition files may be faulty.
-    // beforeStart changes the folder before the start; the library need not be
-    // taken then.
+    // library, the shipped definition files, the report templates and the
+    // pictures, started as the program starts: definition files, library
+    // cache, then databases. Further files (name and bytes) go in beside them;
+    // their definition files may be faulty. beforeStart changes the folder
+    // before the start; the library need not be taken then.
     void openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles = {},
                                   const std::function<void()>& beforeStart = {});
     // The catalogue position (1-based) of a series by its series id; 0 when absent.

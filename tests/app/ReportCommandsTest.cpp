@@ -110,6 +110,28 @@ TEST_F(ReportCommandsTest, OnlyTheFailedPdfExportIsReported)
     EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
 }
 
+// An export to a place that cannot be written tells the user, in every
+// format, with the file and the system's reason.
+TEST_F(ReportCommandsTest, AnExportThatCannotBeWrittenSaysWhereAndWhy)
+{
+    const QString place = u"/proc"_qs;
+    exportInto(place);
+    for (const auto& [format, click] : {std::pair{"PDF", &TMainform1::PDFClick},
+                                        {"RTF", &TMainform1::RTFClick},
+                                        {"HTML", &TMainform1::HTMLClick},
+                                        {"XLS", &TMainform1::XLSClick}}) {
+        SCOPED_TRACE(format);
+        const size_t before = answers.asked().size();
+        (window.get()->*click)();
+        ASSERT_EQ(answers.asked().size(), before + 2); // the file dialog, then the error
+        const modal::Question& error = answers.asked().back();
+        EXPECT_EQ(error.text, u"An error occurred during export of the report !"_qs);
+        EXPECT_TRUE(error.comment.startsWith(u"The file "_qs + place + u'/' + proposed + u" cannot be written: "_qs))
+            << error.comment.toStdString();
+        EXPECT_FALSE(Report_Export_Busy);
+    }
+}
+
 TEST_F(ReportCommandsTest, PrintingTakesThePrinterAndOrientationChosen)
 {
     const QString file = folder + u"/printed.pdf"_qs;

@@ -173,8 +173,11 @@ TEST(TransferLogText, SavedAsPlainTextOrRtfUnderTheFiltersExtension)
     EXPECT_TRUE(bytes.contains("Parameters:\r\n"));
     for (const QString& line : platform::ansiLines(bytes))
         EXPECT_LE(line.size(), 80) << qPrintable(line);
-    // The long model row is cut in its columns and wrapped at a space.
-    EXPECT_TRUE(bytes.contains("with a l...Model: TVM-4A0018 (ND 7.5\r\nkW / HD 5.5 kW) with a l...\r\n"));
+    // The long model row is cut in its columns, and each column keeps a line:
+    // no model name is broken.
+    EXPECT_TRUE(bytes.contains("\r\nModel: TVM-4A0018 (ND 7.5 kW / HD 5.5 kW) with a l...\r\n"
+                               "Model: TVM-4A0018 (ND 7.5 kW / HD 5.5 kW) with a l...\r\n"))
+        << bytes.constData();
 
     // RTF: read back it holds the same paragraphs.
     const QString rtf = SaveTransferLog(*log.Pinfo, dir.filePath(QStringLiteral("transfer.txt")), 1);
@@ -185,8 +188,10 @@ TEST(TransferLogText, SavedAsPlainTextOrRtfUnderTheFiltersExtension)
     RtfToDocument(QString::fromLatin1(r.readAll()), back);
     EXPECT_EQ(back.toPlainText(), log.Pinfo->toPlainText());
 
-    // A folder that is not there: nothing saved, and the caller is told.
-    EXPECT_TRUE(SaveTransferLog(*log.Pinfo, dir.filePath(QStringLiteral("none/x.rtf")), 1).isEmpty());
+    // A folder that is not there: nothing saved, and the caller is told why.
+    QString why;
+    EXPECT_TRUE(SaveTransferLog(*log.Pinfo, dir.filePath(QStringLiteral("none/x.rtf")), 1, &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
 }
 
 } // namespace

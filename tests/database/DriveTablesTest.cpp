@@ -231,7 +231,7 @@ TEST_F(DriveTables, ModelNamesFollowTheInitializationMode)
     EXPECT_EQ(m.display_name, "A-1 (Europe)");
 }
 
-TEST(DriveSorts, ParameterNumbersWithoutCaseAndGroupNamesByCodePage)
+TEST(DriveSorts, ParameterNumbersAndGroupNamesWithoutCase)
 {
     Parameter_Sort_Array table;
     const char* numbers[] = {"b1-02", "A1-10", "a1-01", "A1", "Ä1-00"};
@@ -245,12 +245,14 @@ TEST(DriveSorts, ParameterNumbersWithoutCaseAndGroupNamesByCodePage)
     TDDB::Sort_Parameter_Numbers(table, 1, 5000 + 3); // past the table: ends quietly
 
     Sorted_Parameter_Group_Series groups;
-    groups[1] = {1, "b"};
-    groups[2] = {2, "B"};
-    groups[3] = {3, "a"};
-    TDDB::Sort_Main_Group_Items(groups, 1, 3);
-    EXPECT_EQ(groups[1].Node_Name, "B");
-    EXPECT_EQ(groups[2].Node_Name, "a");
+    const char* names[] = {"b Application", "C Tuning", "B", "a", "Ä"};
+    for (int i = 0; i < 5; ++i)
+        groups[i + 1] = {i + 1, names[i]};
+    TDDB::Sort_Main_Group_Items(groups, 1, 5);
+    QStringList sortedGroups;
+    for (int i = 1; i <= 5; ++i)
+        sortedGroups << groups[i].Node_Name;
+    EXPECT_EQ(sortedGroups.join(u'|').toStdString(), "a|B|b Application|C Tuning|Ä");
 }
 
 } // namespace

@@ -339,6 +339,7 @@ TEST_F(BackupExport, AFullDiskLeavesTheOldFileWithAMessage)
     EXPECT_FALSE(saved_ok);
     ASSERT_EQ(texts(answers).size(), 1);
     EXPECT_TRUE(texts(answers)[0].startsWith(u"Unable to save the backup file "_qs + QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(texts(answers)[0].contains(u": File too large."_qs)) << texts(answers)[0].toStdString(); // the reason
     EXPECT_TRUE(texts(answers)[0].endsWith(u"The existing file was left unchanged."_qs));
     EXPECT_EQ(fileBytes(path), QByteArray("the backup of last week"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"plant.cmbkp"_qs});

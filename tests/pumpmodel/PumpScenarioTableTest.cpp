@@ -164,7 +164,7 @@ const std::vector<Scenario>& Scenarios()
           at(0, Run(true)), at(4.5, Dark(LAMP(LOSS_OF_PRIME_ALARM_LED))), at(6, Lit(LAMP(LOSS_OF_PRIME_ALARM_LED))),
           at(6.5, Shows(DISPLAY(dspLossofPrimeTimer1), 1.5, true)), at(10, Lit(LAMP(LOSS_OF_PRIME_FAULT_LED))),
           at(10, Lit(LAMP(AUTO_RESTART_LED))), at(10, Attempts(1)), at(10, Stopped()),
-          at(12, Shows(DISPLAY(dspAutoRestart1), 20, true, 0.3)) /* 60 s less 10 a second */, at(15, Lit(LAMP(SYSTEM_OK_LED))), at(15, HzAbove(0)),
+          at(12, Shows(DISPLAY(dspAutoRestart1), 2, true, 0.05)) /* 6 s less the 4 s since the fault */, at(15, Lit(LAMP(SYSTEM_OK_LED))), at(15, HzAbove(0)),
           at(23, Lit(LAMP(AUTO_RESTART_LED))), at(23, Attempts(2)), at(30, HzAbove(0)),
           at(40, Lit(LAMP(LOSS_OF_PRIME_FAULT_LED))), at(40, RunSwitch(false)), at(40, Dark(LAMP(AUTO_RESTART_LED))),
           at(90, Lit(LAMP(LOSS_OF_PRIME_FAULT_LED))), at(90, Attempts(2)), at(90, Reset()), at(90.2, Faults(0)),

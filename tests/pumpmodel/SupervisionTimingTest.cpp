@@ -67,7 +67,7 @@ TEST(SupervisionTiming, LossOfPrimeRestartsATenthOfItsMinutesAfterTheFault)
         s.Scans(1);
         ++waited;
         if (waited == 45) {
-            EXPECT_NEAR(s.lamps().dspAutoRestart1.value, 50, 1e-9);
+            EXPECT_NEAR(s.lamps().dspAutoRestart1.value, 5, 1e-9); // seconds left of the 6
             EXPECT_EQ(s.lamps().dspAutoRestart1.colour, kCountingDisplayColour);
         }
     }

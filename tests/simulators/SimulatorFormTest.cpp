@@ -202,6 +202,60 @@ TEST(SimulatorForm, SubmersibleWindowShowsALowFeedbackFaultAndItsRestarts)
     ShowsALowFeedbackFaultAndItsRestarts<TSimTV1B>();
 }
 
+// The auto-restart display counts down the seconds the restart really waits:
+// L5-04 after a low feedback fault, a tenth of P1-23's minutes after a loss of prime.
+TEST(SimulatorForm, AutoRestartDisplayCountsTheWaitOfTheRestart)
+{
+    struct Case {
+        const char* fault;
+        std::vector<std::pair<const char*, double>> parameters;
+        const char* lamp;
+        double wait;
+    };
+    const Case cases[] = {
+        {"low feedback",
+         {{"P1-08", 30}, {"P1-09", 3}, {"P1-10", 0}, {"L5-40", 1}, {"L5-04", 8}},
+         "LOW_FEEDBACK_FAULT_LED",
+         8},
+        // Full speed at 4 A, below the 5 A of P1-19: the pump runs dry.
+        {"loss of prime",
+         {{"P1-16", 1}, {"P1-19", 5}, {"P1-20", 3}, {"P1-22", 0}, {"P1-23", 5}, {"L5-51", 1}},
+         "LOSS_OF_PRIME_FAULT_LED",
+         30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        WindowOnFixture<TSimTV1A> w;
+        w.parameters.Set("L5-01", 1);
+        for (const auto& [number, value] : c.parameters)
+            w.parameters.Set(number, value);
+        w.form.show();
+        auto led = [&w](const char* name) { return w.template control<controls::Led>(name)->isActive(); };
+        auto* display = w.template control<controls::AnalogDisplay>("dspAutoRestart1");
+        w.clickSlider(w.form.ValvePercent, 100);
+        w.type(w.form.FEEDBACK_EDITBOX, QStringLiteral("20"));
+        w.type(w.form.MOTORCURRENT_EDITBOX, QStringLiteral("4"));
+        w.form.btnAuto->click();
+        double t = 0;
+        while (!led("AUTO_RESTART_LED") && t < 30) {
+            w.RunSeconds(0.1);
+            t += 0.1;
+        }
+        ASSERT_TRUE(led("AUTO_RESTART_LED"));
+        ASSERT_TRUE(led(c.lamp));
+        w.RunSeconds(1.05);
+        EXPECT_EQ(display->backgroundColor(), QColor::fromRgb(kCountingDisplayColour));
+        EXPECT_EQ(display->text(), QString::number(c.wait - 1) + QStringLiteral(" s"));
+        w.RunSeconds(c.wait - 2);
+        EXPECT_TRUE(led(c.lamp));
+        EXPECT_EQ(display->text(), QStringLiteral("1 s"));
+        w.RunSeconds(1);
+        EXPECT_FALSE(led(c.lamp));
+        EXPECT_TRUE(led("SYSTEM_OK_LED"));
+        w.form.close();
+    }
+}
+
 TEST(SimulatorForm, PumpDownLevelWindowRunsWithItsTankReadoutAndSensorSelector)
 {
     WindowOnFixture<TSimTV1C> w;

@@ -6,6 +6,7 @@
 #include "SimulatorScenario.h"
 
 #include "TestSupport.h"
+#include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
 #include "model/ApplicationList.h"
 #include "model/ProgramGlobals.h"
@@ -13,14 +14,20 @@
 #include "model/uReg.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
+#include "pumpmodel/PumpFixtureDrive.h"
 #include "simulators/DrvAppDatabase.h"
 #include "simulators/SimInfo.h"
 #include "simulators/SimulatorTV1.h"
 #include "simulators/SimulatorWindows.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -95,6 +102,72 @@ TEST_F(SimulatorInformation, EachWindowShowsItsOwnPage)
                                             QStringLiteral("Constant Pressure - Lag Pumps on Contactors"),
                                             QStringLiteral("Duplex Pump Application"),
                                             QStringLiteral("Triplex Pump Application")}));
+}
+
+// The texts a user sees in a window, on every tab that can be chosen.
+QStringList shownTexts(TSimulatorForm& form)
+{
+    QStringList texts;
+    QTabWidget* tabs = form.PageControl1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        texts << tabs->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        tabs->setCurrentIndex(i);
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text();
+            else if (auto* selector = qobject_cast<controls::SwitchSlider*>(w))
+                texts << selector->positionLabels();
+        }
+    }
+    tabs->setCurrentIndex(0);
+    return texts;
+}
+
+// The names a window's information page gives in double quotes, opened with
+// the window's "Supported Functions" link, that the window does not show.
+template <typename Form> QStringList namesNotInTheWindow(TSimInformation& dialog)
+{
+    pump_fixture::FixtureDrive parameters;
+    TSimulatorUnit unit(Form::WindowTraits().Kind);
+    TModelScheduler timers;
+    Form form(&unit, &timers);
+    form.show();
+    QString page;
+    modal::ScriptedAnswers answers;
+    answers.handle(kSimulatorInformationKind, [&](modal::Question&) {
+        page = dialog.REVEDIT->toPlainText();
+        return int(mrOk);
+    });
+    QTest::mouseClick(form.OvcURL2, Qt::LeftButton);
+    const QStringList shown = shownTexts(form);
+    form.close();
+    QStringList names;
+    QRegularExpressionMatchIterator quoted = QRegularExpression(QStringLiteral("\"([^\"]+)\"")).globalMatch(page);
+    while (quoted.hasNext())
+        names << quoted.next().captured(1);
+    EXPECT_FALSE(names.isEmpty()) << "no page, or a page that names nothing";
+    QStringList missing;
+    for (const QString& name : names)
+        if (!shown.contains(name))
+            missing << name;
+    return missing;
+}
+
+TEST_F(SimulatorInformation, EveryControlAPageNamesIsInItsWindow)
+{
+    setup.options.SHOWINFO_DIALOG = false;
+    EXPECT_EQ(namesNotInTheWindow<TSimTV1A>(dialog), QStringList());
+    EXPECT_EQ(namesNotInTheWindow<TSimTV1B>(dialog), QStringList());
+    EXPECT_EQ(namesNotInTheWindow<TSimTV1C>(dialog), QStringList());
+    EXPECT_EQ(namesNotInTheWindow<TSimTV2A>(dialog), QStringList());
+    EXPECT_EQ(namesNotInTheWindow<TSimTV2>(dialog), QStringList());
+    EXPECT_EQ(namesNotInTheWindow<TSimTV3>(dialog), QStringList());
 }
 
 TEST_F(SimulatorInformation, TheSwitchIsWrittenAtOnceAndHoldsAfterARestart)

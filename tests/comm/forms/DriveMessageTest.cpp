@@ -90,4 +90,27 @@ TEST(DriveMessageWindow, ShowsTheDrivesAndSavesTheListAskingBeforeItReplacesAFil
     EXPECT_TRUE(contents(pdf).startsWith("%PDF"));
 }
 
+// A list that cannot be saved tells where and why.
+TEST(DriveMessageWindow, AListThatCannotBeSavedSaysWhy)
+{
+    auto log = std::make_shared<TParameterTransferLog>();
+    CommErrorLog errors;
+    FillTransferLogDocument(*log, errors, 1);
+    modal::ScriptedAnswers script;
+    script.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+        q.details[file_dialogs::kFileName] = QStringLiteral("/proc/list.txt");
+        q.details[file_dialogs::kFilterIndex] = 2;
+        return int(mrOk);
+    });
+    TDriveMsg window;
+    const WhenModalShows act([&](QWidget*) {
+        window.btnSave->click();
+        window.btnClose->click();
+    });
+    window.ShowLog(log);
+    const modal::Question& error = script.asked().back();
+    EXPECT_EQ(error.text, QStringLiteral("The file /proc/list.txt could not be saved."));
+    EXPECT_GT(error.comment.size(), 1) << "no reason";
+}
+
 } // namespace

@@ -18,9 +18,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -95,6 +97,9 @@ TEST_F(ConversionWindow, ListsTheTargetsConvertsAndTransfers)
         TDriveConverterSelect& w = *window;
         EXPECT_EQ(w.Lbl_001->text(), "TVM");
         EXPECT_EQ(w.Lbl_002->text(), "1010");
+        // The source drive's picture, not the conversion icon in its place.
+        EXPECT_EQ(w.Picture->pixmap().toImage(),
+                  QIcon(Program_Folder + "/pictures/TVM_Drive.svg").pixmap(128, 128).toImage());
         EXPECT_EQ(w.DriveSeries_Combo->currentText(), "Tivera Max");
         ASSERT_EQ(w.SoftwareVersion_Combo->count(), 3);
         EXPECT_EQ(w.SoftwareVersion_Combo->currentText(), "1020"); // the latest by default
@@ -152,6 +157,7 @@ TEST_F(ConversionWindow, CancelLeavesTheProjectAsItWas)
 
 TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
 {
+    set(1, "P2-10", 3); // a name as long as the log shows one
     const QString folder = testing_support::scratchFolder();
     modal::ScriptedAnswers answers;
     answers.push(mrNo); // stay on the selection page
@@ -183,13 +189,49 @@ TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
     EXPECT_TRUE(rich.contains("Conversion from: TVM"));
     QFile txt(folder + "/log.txt");
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = txt.readAll().split('\n');
+    const QByteArray plain = txt.readAll();
+    const QList<QByteArray> lines = plain.split('\n');
     ASSERT_GT(lines.size(), 9);
     EXPECT_TRUE(lines[0].startsWith("Conversion from: TVM "));
     for (const QByteArray& line : lines) {
         EXPECT_LE(line.size(), 81) << line.constData(); // 80 and the CR
         EXPECT_FALSE(line.contains('\t'));
     }
+    // No line breaks inside a parameter's name: the source keeps its line up
+    // to the arrow, the target its number, name and values.
+    for (const auto& [number, name, values] : {std::tuple{"C1-01", "Acceleration Time 1", "12.3 s -> 12.3 s"},
+                                               {"P2-10", "Over-Cycle Protection Num...", "3 -> 3"}}) {
+        const QString source = QStringLiteral("^\\*?%1 %2 +->\r$").arg(number, QRegularExpression::escape(name));
+        const QString target = QStringLiteral("^ +%1 +%2 +%3\r$")
+                                   .arg(number, QRegularExpression::escape(name), QRegularExpression::escape(values));
+        for (const QString& pattern : {source, target})
+            EXPECT_TRUE(QRegularExpression(pattern, QRegularExpression::MultilineOption)
+                            .match(QString::fromLatin1(plain))
+                            .hasMatch())
+                << qPrintable(pattern) << "\n"
+                << plain.constData();
+    }
+}
+
+// A log that cannot be saved tells where and why.
+TEST_F(ConversionWindow, ALogThatCannotBeSavedSaysWhy)
+{
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo); // stay on the selection page
+    answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+        q.details[file_dialogs::kFileName] = "/proc/log.rtf";
+        q.details[file_dialogs::kFilterIndex] = 1;
+        return mrOk;
+    });
+    WhenModalShows act([&](QWidget*) {
+        window->YesButton->click();
+        window->btnSaveLog->click();
+        window->btnCancel->click();
+    });
+    window->show_drive_conversion_window(1, 0);
+    const modal::Question& error = answers.asked().back();
+    EXPECT_EQ(error.text, "The conversion log could not be saved as /proc/log.rtf");
+    EXPECT_GT(error.comment.size(), 1) << "no reason";
 }
 
 } // namespace

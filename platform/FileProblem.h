@@ -1,0 +1,22 @@
+#pragma once
+// What a user is told of a file the program cannot read or write: the file's
+// name and the system's reason, as the further text of a message box, so
+// that the user knows which file and what to do about it.
+
+#include <QByteArray>
+#include <QString>
+
+class QFileDevice;
+
+enum class TFileAccess { Read, Write };
+
+// Writes all the bytes, in as many writes as the system takes them (a disk
+// that runs full takes a part first and says why at the next write); false
+// when a write fails.
+bool WriteAllBytes(QFileDevice& File, const QByteArray& Bytes);
+
+// The system's reason of the file's last failure.
+QString FileFailureReason(const QFileDevice& File);
+
+// "The file /p/plant.KTVSIMProj cannot be written: Permission denied."
+QString FileProblemText(const QString& FileName, TFileAccess Access, const QString& Reason);
