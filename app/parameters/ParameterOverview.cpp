@@ -199,7 +199,8 @@ void TParameterOverview::Update(const TParameterTableRequest& Request)
     else
         rows_.EndUpdate();
 
-    shown_.SetFilter(FilterFor(d, Request.Tree_Index, Request.Mode));
+    if (!Request.KeepFilter)
+        shown_.SetFilter(FilterFor(d, Request.Tree_Index, Request.Mode));
 }
 
 TOverviewFilter TParameterOverview::FilterFor(int32_t Drive_Record, int32_t Tree_Index,
