@@ -14,7 +14,6 @@
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
-#include "controls/Instrument.h"
 #include "files/FileProject.h"
 #include "files/forms/DriveConvert.h"
 #include "model/CatalogueLookups.h"
@@ -231,10 +230,11 @@ protected:
             auto* form = qobject_cast<TSimulatorForm*>(w);
             ASSERT_NE(form, nullptr) << qPrintable(w->objectName());
             expectOverviewBehind(*form);
-            auto* display = qobject_cast<controls::Instrument*>(form->Control(QStringLiteral("dspStartTimer1")));
+            QWidget* display = form->Control(QStringLiteral("dspStartTimer1"));
             ASSERT_NE(display, nullptr);
+            ASSERT_TRUE(display->isVisible());
             keypadEntry = seconds;
-            emit display->clicked();
+            QTest::mouseClick(display, Qt::LeftButton, {}, display->rect().center());
             form->close();
         };
     }
