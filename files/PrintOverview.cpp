@@ -3,6 +3,7 @@
 #include "ReportMarkup.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
+#include "model/ModifiedParameters.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
 
@@ -124,7 +125,7 @@ void fillParameters(const TPrintOverviewView& v, Drive_Prm_Array& drive)
                             current);
         FormatParameterInfo(v.Drive_Record, p, Parameter_Value_Type::Def_Value, 0, TScriptableValueMode::svmValue,
                             defaults);
-        const bool differs = current.Prm_Actual_Value != defaults.Prm_Actual_Value;
+        const bool modified = IsModifiedFromDefault(drive, i);
         switch (view) {
         case ParameterView::Search:
             if (!search.isEmpty() && !current.Prm_Search_Str.toUpper().contains(search) &&
@@ -132,7 +133,7 @@ void fillParameters(const TPrintOverviewView& v, Drive_Prm_Array& drive)
                 continue;
             break;
         case ParameterView::Modified:
-            if (p.NotDisplayedinModified || !differs)
+            if (!modified)
                 continue;
             if (v.TreeNodeId == kTreeNodeModifiedApplication && inApplicationListWithValue(v.ApplicationList, p))
                 continue;
@@ -156,7 +157,7 @@ void fillParameters(const TPrintOverviewView& v, Drive_Prm_Array& drive)
         const int32_t r = addRow();
         if (r == 0)
             return;
-        const bool marked = marks && differs;
+        const bool marked = marks && modified;
         if (marked) {
             Print_Overview_Table.prm[r] = PrintModifiedText(kMarker) + ReportMarkupEscape(current.Prm_Number);
             Print_Overview_Table.title[r] = ReportMarkupEscape(current.Prm_Title.left(kMarkedTitleLength)) +

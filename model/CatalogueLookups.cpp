@@ -212,6 +212,15 @@ QString DriveSeriesAndModelName(const Drive_Prm_Array& Drive)
                               Drive.Active_Model_Series_Index);
 }
 
+QString DriveCaption(const Drive_Prm_Array& Drive)
+{
+    if (!CatalogueSeries(Drive.Active_Drive_Series_Index))
+        return {};
+    return CatalogueSeriesName(Drive.Active_Drive_Series_Index) + u' ' +
+           CatalogueModelName(Drive.Active_Drive_Series_Index, Drive.Active_Flash_Series_Index,
+                              Drive.Active_Model_Series_Index);
+}
+
 Drive_Series_Rec* ActiveSeriesOf(const Drive_Prm_Array& Drive)
 {
     return CatalogueSeries(Drive.Active_Drive_Series_Index);

@@ -22,6 +22,8 @@ QString CatalogueModelName(int32_t s, int32_t v, int32_t m);
 QString CatalogueControlMethodName(int32_t s, int32_t v, int32_t c);
 // "<series>, <model>" of the drive record's choice, as the status lines name a drive.
 QString DriveSeriesAndModelName(const Drive_Prm_Array& Drive);
+// "<series> <model>", as the status bar names the active drive; empty without a series.
+QString DriveCaption(const Drive_Prm_Array& Drive);
 // Control method c (1-based) of the drive's software version; null for none.
 Inverter_Control_Method_Rec* ControlMethodOfVersion(const Drive_Prm_Array& Drive, int32_t c);
 // The drive's software version is served by a drive data library.

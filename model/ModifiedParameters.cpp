@@ -13,14 +13,18 @@ bool TakesPartInModifiedViews(const Drive_Prm_Array& Drive, int32_t Index)
     return p.Display_Flag.Value() != 2 && !p.NotDisplayedinModified && IsParameterVisible(Drive, Index, true, true);
 }
 
+bool IsModifiedFromDefault(const Drive_Prm_Array& Drive, int32_t Index)
+{
+    return TakesPartInModifiedViews(Drive, Index) &&
+           Drive.Parameters[Index]->Actual_Value.Value() != Drive.Parameters[Index]->default_value.Value();
+}
+
 bool HoldsModifiedParameters(const Drive_Prm_Array& Drive, const std::function<bool(int32_t Index)>& Expected)
 {
     const int32_t n = std::min(Drive.Number_of_Parameters, kMaxParameters);
     for (int32_t i = 1; i <= n; ++i)
         if (i != Drive.control_method_motor1_address && i != Drive.init_mode_selection_address &&
-            i != Drive.kva_selection_address && IsParameterAssigned(Drive.Parameters, i) &&
-            Drive.Parameters[i]->Actual_Value.Value() != Drive.Parameters[i]->default_value.Value() &&
-            TakesPartInModifiedViews(Drive, i) && !(Expected && Expected(i)))
+            i != Drive.kva_selection_address && IsModifiedFromDefault(Drive, i) && !(Expected && Expected(i)))
             return true;
     return false;
 }

@@ -11,6 +11,11 @@
 // level of the drive's access level.
 bool TakesPartInModifiedViews(const Drive_Prm_Array& Drive, int32_t Index);
 
+// Whether a parameter counts as modified: it takes part in the modified views
+// and its working value differs from its default. The overview's red values,
+// the modified views and the reports' marks all follow this one rule.
+bool IsModifiedFromDefault(const Drive_Prm_Array& Drive, int32_t Index);
+
 // Some parameter that takes part in the modified views holds another value
 // than its default: one that restoring the defaults changes (the drive's
 // control method, initialization mode and model stay). Values for which

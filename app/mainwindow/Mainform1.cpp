@@ -18,6 +18,7 @@
 #include "files/CommandLineFile.h"
 #include "files/RecentDocuments.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
 #include "model/ParameterLookup.h"
 #include "model/TranslationConstVariables.h"
@@ -440,7 +441,12 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
     if (!action)
         return;
     boundCommands_.insert(name);
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        const QPointer<TMainform1> window(this);
+        handler();
+        if (window)
+            refreshOverviewForProject();
+    });
     action->setEnabled(ruleEnabled_.value(name, true) && commandWindowAvailable(name));
 }
 
@@ -825,18 +831,7 @@ void TMainform1::StatusBarInfoUpdateTimer()
             in.modified = Project_Network.Project_Modified || AnyDriveModified();
             in.connectionText = Services.connectionText();
             in.connectionHint = Services.connectionHint();
-            const int32_t s = d.Active_Drive_Series_Index, f = d.Active_Flash_Series_Index,
-                          m = d.Active_Model_Series_Index;
-            if (s >= 1 && s <= Product_Series_Count && Product_Series[s]) {
-                const Drive_Series_Rec& series = *Product_Series[s];
-                QString model;
-                if (f >= 1 && f <= series.Flash_Version_Total && series.Flash_Series[f]) {
-                    const Inverter_Flash_Version_Rec& version = *series.Flash_Series[f];
-                    if (m >= 1 && m <= version.Inverter_Model_Total && version.Model_Series[m])
-                        model = version.Model_Series[m]->display_name;
-                }
-                in.driveInfo = series.display_name + u' ' + model;
-            }
+            in.driveInfo = DriveCaption(d);
         }
     }
     in.showAddressInfo = OptionShowAddressInfo();
@@ -924,6 +919,7 @@ void TMainform1::OpenFile(const QString& FileName)
     if (Services.finishStartupForms)
         Services.finishStartupForms();
     Services.openFile(FileName);
+    refreshOverviewForProject();
 }
 
 bool TMainform1::Check_Project_Active_Save()

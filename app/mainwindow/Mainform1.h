@@ -249,6 +249,11 @@ public:
     bool MonitorLevelsShown() const;
     // The monitor text list that the project file keeps: one line per monitor row.
     const QStringList& MonitorMemo() const { return monitorOverview_->MemoLines(); }
+    // Brings the overview in line with the project after a command: the rows
+    // of a project or drive not shown yet are built for the selected node,
+    // values changed since are rewritten in place (the filter kept), a closed
+    // project keeps no rows; the caption and status bar follow at once.
+    void refreshOverviewForProject();
     // Selects a tree node by its state index (as a click would); false when there is none.
     bool SelectTreeNode(int32_t StateIndex);
     // The state index of the selected tree node; -1 for none.
@@ -310,8 +315,10 @@ public:
     int32_t DriveSelection();
     void startup_window();
     int32_t InitializeAppData(int32_t Drive_Record, int32_t loiValue);
-    void ApplicationDemoClick();
-    void SimulatorClick();
+    // AskedByUser: the user chose the command (a drive without a picker then
+    // says how its application is chosen); opening a project starts it too.
+    void ApplicationDemoClick(bool AskedByUser = true);
+    void SimulatorClick(bool AskedByUser = true);
     void GetApplicationClick();
 
 protected:
@@ -344,6 +351,8 @@ private:
     void showNewProjectOverview();
     // For a drive without an application picker: how its simulator is chosen.
     void tellHowToChooseTheApplication();
+    // Shows the simulator window of an application code over the refreshed overview.
+    void showApplicationSimulator(int32_t Code);
     bool askStartNewProject();
     // The commands and pages of the ribbon, the start area and the backstage view (MainformCommands.cpp).
     void bindMainCommands();

@@ -9,6 +9,7 @@
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
 #include "platform/Messages.h"
@@ -319,9 +320,9 @@ void TMainform1::setOverviewEmailSubject(const QString& Suffix, const QString& T
         set_email_subject(QString(), QString());
         return;
     }
-    QString caption;
-    if (auto* b = findChild<QToolButton*>(QStringLiteral("stDriveInfoLabel")))
-        caption = b->text();
+    // The status bar's drive caption, as it is now (the bar follows on its next pass).
+    const QString caption =
+        IsValidDriveNumber(Active_Drive_Record) ? DriveCaption(DriveRecord(Active_Drive_Record)) : QString();
     const QString subject = Project_Network.Project_Name.isEmpty()
                                 ? caption + Suffix
                                 : Project_Network.Project_Name + QStringLiteral(": ") + caption + Suffix;
@@ -472,6 +473,39 @@ void TMainform1::Update_Parameter_Table(int32_t Tree_Index, int32_t Active_Param
     parameterOverview_->Update(request);
     ParameterGroupName->setText(parameterOverview_->MasterText());
     ParameterGroupName->setVisible(parameterOverview_->HasMasterRow());
+}
+
+void TMainform1::refreshOverviewForProject()
+{
+    if (shown_ && !noDatabase_)
+        StatusBarInfoUpdateTimer(); // the status bar's next pass now
+    if (Project_Status != Project_Tabs_Type::Project_Active) {
+        if (parameterOverview_->Rows().RowCount() > 0 || monitorOverview_->Rows().RowCount() > 0) {
+            parameterOverview_->Clear();
+            monitorOverview_->Clear();
+            ParameterGroupName->clear();
+            MonitorGroupName->clear();
+        }
+        return;
+    }
+    if (treeModel_->rowCount() == 0 || BoolTreeNotActive)
+        return;
+    if (Refresh_Overview) {
+        ParameterGroupTreeChange(); // builds the rows, titles the mail and the report
+        return;
+    }
+    const int32_t state = SelectedTreeStateIndex();
+    if (state != kMonitorNodeStateIndex && IsValidDriveNumber(Active_Drive_Record)) {
+        TParameterTableRequest request;
+        request.Tree_Index = state;
+        request.Drive_Record = Active_Drive_Record;
+        request.Mode = Last_Overview_Mode;
+        request.ApplicationList = &Application_Parameter_List;
+        request.QuickSetupList = &QuickSetup_Parameter_List;
+        request.KeepFilter = true;
+        parameterOverview_->Update(request);
+    }
+    Update_Monitor_Table(state, Active_Drive_Record, OVERVIEW_SELECTED, false, false);
 }
 
 void TMainform1::Update_Monitor_Table(int32_t, int32_t Active_Parameter_Record, Overview_Type Mode, bool New_Data,

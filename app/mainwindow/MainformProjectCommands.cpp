@@ -39,7 +39,7 @@ void TMainform1::attachProjectCommands()
     c.clearEmailForm = [this] { clear_email_form(); };
     c.initializeParameterTree = [this](int32_t Drive_Record) { Initialize_parameter_tree(Drive_Record); };
     c.showParameterOverview = [this] { ParameterOverviewClick(); };
-    c.startApplicationDemo = [this] { ApplicationDemoClick(); };
+    c.startApplicationDemo = [this] { ApplicationDemoClick(false); };
     c.newProject = [this] {
         if (QAction* a = command(QStringLiteral("ButtonNewProject")); a && a->isEnabled())
             a->trigger();
@@ -89,9 +89,17 @@ void TMainform1::attachProjectCommands()
     p.tabPage = [this](const QString& Tab) { return backstage_->tabPage(Tab); };
     p.hideBackstage = [this] { ShowBackstage(false); };
     p.openFile = [this](const QString& FileName) { OpenFile(FileName); };
-    p.openProject = [this] { return OpenProject(); };
-    p.saveProject = [this] { return SaveProject(); };
-    p.saveProjectAs = [this] { return SaveProjectAs(); };
+    // Like the commands, the pane's open and save leave the overview showing the project.
+    const auto thenRefresh = [this](bool (TMainform1::*call)()) {
+        return [this, call] {
+            const bool done = (this->*call)();
+            refreshOverviewForProject();
+            return done;
+        };
+    };
+    p.openProject = thenRefresh(&TMainform1::OpenProject);
+    p.saveProject = thenRefresh(&TMainform1::SaveProject);
+    p.saveProjectAs = thenRefresh(&TMainform1::SaveProjectAs);
     p.loadDialog = &projectCommands_->LoadDriveFile;
     p.saveDialog = &projectCommands_->SaveDriveFile;
     p.recentFileIndexSelected = &RecentFileIndexSelected;
@@ -113,10 +121,16 @@ void TMainform1::attachProjectCommands()
     for (const char* name : {"CloseProjectButton", "dxbtnCloseProject"})
         bindCommand(QString::fromLatin1(name), [this] { CloseProjectClick(); });
     if (auto* b = findChild<QToolButton*>(QStringLiteral("stModified")))
-        connect(b, &QToolButton::clicked, this, [this] { SaveClickProject(); });
+        connect(b, &QToolButton::clicked, this, [this] {
+            SaveClickProject();
+            refreshOverviewForProject();
+        });
     for (const char* name : {"stProjectActive", "stProjectClosed"})
         if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
-            connect(b, &QToolButton::clicked, this, [this] { stProjectActiveClick(); });
+            connect(b, &QToolButton::clicked, this, [this] {
+                stProjectActiveClick();
+                refreshOverviewForProject();
+            });
 }
 
 void TMainform1::OpenFileClick()

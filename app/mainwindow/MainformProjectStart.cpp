@@ -114,7 +114,10 @@ void TMainform1::bindProjectStartCommands()
     bindCommand(QStringLiteral("ApplicationDemoButton"), [this] { ApplicationDemoClick(); });
     bindCommand(QStringLiteral("SimulatorButton"), [this] { SimulatorClick(); });
     if (auto* driveInfo = findChild<QToolButton*>(QStringLiteral("stDriveInfoLabel")))
-        connect(driveInfo, &QToolButton::clicked, this, [this] { DriveSelectionClick(); });
+        connect(driveInfo, &QToolButton::clicked, this, [this] {
+            DriveSelectionClick();
+            refreshOverviewForProject();
+        });
 
     // The project starts show the drive in this window's overview.
     if (!ProjectStart.initializeParameterTree)
@@ -246,6 +249,7 @@ void TMainform1::startup_window()
     TApplicationPicker* picker = ApplicationPickerForSeries(DriveRecord(Active_Drive_Record).Inverter_Series_ID);
     if (!picker)
         return;
+    refreshOverviewForProject(); // the project as it is, behind the picker
     picker->exec();
     picker->close();
     Services.processMessages();
@@ -263,8 +267,14 @@ void TMainform1::startup_window()
     const std::unique_ptr<TTvMaxDrive> model = modelOfRecord(drive);
     for (const TPresetWrite& w : ApplicationParameterWrites(code, picker->intNumberofLagPumps))
         model->set_parameter_actual_value(w.Letter, w.Group, w.Number, w.Value);
+    showApplicationSimulator(code);
+}
+
+void TMainform1::showApplicationSimulator(int32_t Code)
+{
+    refreshOverviewForProject(); // the presets, behind the window
     if (ProjectStart.showSimulator)
-        ProjectStart.showSimulator(code);
+        ProjectStart.showSimulator(Code);
 }
 
 void TMainform1::showNewProjectOverview()
@@ -303,7 +313,7 @@ int32_t TMainform1::InitializeAppData(int32_t Drive_Record, int32_t loiValue)
     return SetParameterValue(Drive_Record, d, index, loiValue, false, true, true, true);
 }
 
-void TMainform1::ApplicationDemoClick()
+void TMainform1::ApplicationDemoClick(bool AskedByUser)
 {
     ShowBackstage(false);
     if (Project_Status != Project_Tabs_Type::Project_Active) {
@@ -317,16 +327,15 @@ void TMainform1::ApplicationDemoClick()
     model->parameter_actual_value(u'A', u'1', 99, value);
     const int32_t code = RoundHalfAway(value);
     if (code == 0) {
-        SimulatorClick();
+        SimulatorClick(AskedByUser);
     } else if (ApplicationEntryOf(code)) {
         model->set_parameter_actual_value(u'A', u'1', 99, code);
-        if (ProjectStart.showSimulator)
-            ProjectStart.showSimulator(code);
+        showApplicationSimulator(code);
     }
     BoolMainFormActive = true;
 }
 
-void TMainform1::SimulatorClick()
+void TMainform1::SimulatorClick(bool AskedByUser)
 {
     if (Project_Status != Project_Tabs_Type::Project_Active) {
         if (askStartNewProject())
@@ -340,7 +349,8 @@ void TMainform1::SimulatorClick()
         ProjectStart.showParameterOverview();
     if (ProjectStart.refreshOverviewTables)
         ProjectStart.refreshOverviewTables();
-    tellHowToChooseTheApplication();
+    if (AskedByUser)
+        tellHowToChooseTheApplication();
 }
 
 void TMainform1::DriveSelectionClick()

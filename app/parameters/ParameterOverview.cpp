@@ -103,7 +103,7 @@ void FillParameterRowTexts(int32_t Drive_Record, const Drive_Prm_Array& Drive, i
     Set(PrmCol::DEFAULTSETTING, displayOnly ? QStringLiteral("--") : c.Prm_Value + c.Prm_Unit_wSp);
 
     const bool noFlags = !TakesPartInModifiedViews(Drive, Index);
-    const QString& prmDef = !noFlags && a.Prm_Actual_Value != c.Prm_Actual_Value ? kOne : kZero;
+    const QString& prmDef = IsModifiedFromDefault(Drive, Index) ? kOne : kZero;
     Set(PrmCol::MODIFIED_FLAG_PRM_DEF, prmDef);
     Set(PrmCol::MODIFIED_FLAG_DRV_DEF, !noFlags && b.Prm_Actual_Value != c.Prm_Actual_Value ? kOne : kZero);
     Set(PrmCol::MODIFIED_FLAG_PRM_DRV, !noFlags && a.Prm_Actual_Value != b.Prm_Actual_Value ? kOne : kZero);
@@ -199,7 +199,8 @@ void TParameterOverview::Update(const TParameterTableRequest& Request)
     else
         rows_.EndUpdate();
 
-    shown_.SetFilter(FilterFor(d, Request.Tree_Index, Request.Mode));
+    if (!Request.KeepFilter)
+        shown_.SetFilter(FilterFor(d, Request.Tree_Index, Request.Mode));
 }
 
 TOverviewFilter TParameterOverview::FilterFor(int32_t Drive_Record, int32_t Tree_Index,

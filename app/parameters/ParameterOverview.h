@@ -66,6 +66,8 @@ struct TParameterTableRequest {
     // The application presets and the pump quick setup rows of the drive's application.
     const LPSCRIPTGETDBINFO* ApplicationList = nullptr;
     const LPSCRIPTGETDBINFO* QuickSetupList = nullptr;
+    // Rewrites rows only: the filter stays (a search, a modified view).
+    bool KeepFilter = false;
 };
 
 class TParameterOverview
@@ -82,7 +84,7 @@ public:
     bool HasMasterRow() const { return hasMaster_; }
 
     // Rebuilds (New_Data) or refreshes the rows of the request's drive and
-    // sets the filter of its tree node and mode.
+    // sets the filter of its tree node and mode (unless KeepFilter).
     void Update(const TParameterTableRequest& Request);
     // Empties rows, master row and filter.
     void Clear();

@@ -162,6 +162,8 @@ void TProjectCommands::activateOpenedProject(const QString& FileName)
     callIfSet(calls_.hideBackstage);
     Project_Network.Saved_File_Name = FileName; // a template keeps its own name until it is saved
     ProposedFileName.clear();
+    // The project is what its file holds, however its values were stored.
+    ClearProjectModified();
     callIfSet(calls_.clearDriveSettingOverview);
     Active_Drive_Record = 1;
     callIfSet(calls_.initializeParameterTree, Active_Drive_Record);

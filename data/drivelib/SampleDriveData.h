@@ -63,7 +63,9 @@ struct Monitor {
     const char16_t* maxTag = u"";
     const char16_t* actualMaxTag = u"";
     const char* dispAll = "5555555555";
-    int32_t attribute = 1;
+    // Get_SpecialAttribute: read again, 3 (or 2) gives the monitor the mask
+    // "3333333333" that the overview lists, 1 (or 0) the mask that hides it.
+    int32_t attribute = 3;
     int32_t userSelect = 1;
     int32_t order = 0;
 };

@@ -1,11 +1,15 @@
 // A project of the series the sample drive data library serves (TVP), started
 // and used through the main window as a person does: its groups list their
-// parameters, the search finds them (and says when it finds nothing), the
-// report holds them, and Active Application tells how to choose the simulator.
+// parameters and its monitors, the search finds them (and says when it finds
+// nothing), the report holds them and marks the modified ones as the overview
+// does, and Active Application tells how to choose the simulator.
 
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "app/project/ProjectCommands.h"
+#include "app/project/Projectinfo.h"
+#include "files/FileProject.h"
 #include "files/ReportEngine.h"
 #include "files/ReportMarkup.h"
 #include "files/forms/ReportPreview.h"
@@ -15,6 +19,7 @@
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ApplicationCodes.h"
 
+#include <QBrush>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +63,34 @@ protected:
     }
 
     QLabel* searchResult() const { return window->findChild<QLabel*>(QStringLiteral("lblSearchResult")); }
+
+    // The monitor numbers the overview grid shows.
+    QStringList shownMonitors() const
+    {
+        QStringList numbers;
+        TOverviewFilterProxy& p = window->MonitorOverview().Shown();
+        for (int r = 0; r < p.rowCount(); ++r)
+            numbers << window->MonitorOverview().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
+        return numbers;
+    }
+
+    // The numbers in the report preview of the shown view, with the "*" of a modified one.
+    QStringList reportNumbers()
+    {
+        modal::ScriptedAnswers answers;
+        QStringList numbers;
+        answers.handle(kReportPreviewKind, [&](modal::Question& q) {
+            const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
+            for (const TPreparedPage& page : report.pages)
+                for (const TPreparedBand& band : page.bands)
+                    for (const TPreparedItem& item : band.items)
+                        if (item.object.name == u"PrmField")
+                            numbers << ReportMarkupPlainText(item.object.text).trimmed();
+            return int(mrOk);
+        });
+        EXPECT_TRUE(clickRibbonButton(*window, QStringLiteral("PrintReportButton")));
+        return numbers;
+    }
 };
 
 TEST_F(LibraryProject, EveryGroupOfTheTreeListsItsParameters)
@@ -163,6 +196,63 @@ TEST_F(LibraryProject, AnEmptyPumpQuickSetupSaysWhyAndTheNextGroupDropsTheNote)
 
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("P1 ")));
     EXPECT_FALSE(searchResult()->isVisible());
+}
+
+// The library states the monitors; the monitor node lists them and the search finds them.
+TEST_F(LibraryProject, TheMonitorNodeListsTheLibrarysMonitorsAndTheSearchFindsThem)
+{
+    startTvpProject();
+    ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Monitors TVP")));
+    const QStringList shown = shownMonitors();
+    EXPECT_EQ(shown.size(), 18) << qPrintable(shown.join(u' '));
+    EXPECT_EQ(shown.value(0), QStringLiteral("U1-01"));
+    EXPECT_EQ(shown.value(17), QStringLiteral("U5-10"));
+    typeSearch(*window, QStringLiteral("PID"));
+    EXPECT_EQ(shownMonitors(), (QStringList{"U5-01", "U5-04"}));
+    EXPECT_FALSE(searchResult()->isVisible());
+}
+
+// A parameter the drive keeps out of its verify list (A1-03, o2-04) counts as
+// modified nowhere, any other one everywhere: red in the overview, listed by
+// the modified view, marked by the report.
+TEST_F(LibraryProject, TheOverviewTheModifiedViewAndTheReportMarkTheSameParameters)
+{
+    startTvpProject();
+    const struct {
+        const char* number;
+        int32_t value;
+        bool modified;
+    } cases[] = {{"A1-03", 2220, false}, {"o2-04", 0x62, false}, {"C1-02", 77, true}};
+    // As a saved project holds them, opened again.
+    for (const auto& c : cases)
+        parameter(1, QString::fromLatin1(c.number))->Actual_Value.SetValue(c.value);
+    const QString file = folder + QStringLiteral("/verify.KTVSIMProj");
+    ASSERT_TRUE(Write_Project_File(Project_Network, file));
+    ClearProjectModified();
+    {
+        modal::ScriptedAnswers answers;
+        answers.handle(kProjectInformationKind, [](modal::Question&) { return int(mrOk); });
+        window->ProjectCommands().OpenFile(file);
+    }
+    ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ParameterOverviewButton")));
+    ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Parameter Groups")));
+    const TParameterOverview& overview = window->ParameterOverview();
+    const QStringList marked = reportNumbers();
+    ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ModifiedParameterOverviewButton")));
+    const QStringList listed = shownParameters(*window);
+    for (const auto& c : cases) {
+        const QString number = QString::fromLatin1(c.number);
+        SCOPED_TRACE(c.number);
+        ASSERT_EQ(parameterValue(1, number), c.value);
+        const int row = overview.RowOfParameter(parameterIndex(1, number));
+        ASSERT_GE(row, 0);
+        const QColor colour =
+            overview.Rows().index(row, PrmCol::WORKVALUE).data(Qt::BackgroundRole).value<QBrush>().color();
+        EXPECT_EQ(colour == OverviewColours::ModifiedFromDefault, c.modified);
+        EXPECT_EQ(listed.contains(number), c.modified);
+        EXPECT_EQ(marked.contains(u'*' + number), c.modified);
+        EXPECT_EQ(marked.contains(number), !c.modified);
+    }
 }
 
 TEST_F(LibraryProject, TheReportPreviewHoldsTheParametersOfTheView)

@@ -1,0 +1,430 @@
+// A working day with a project of each kind, the drive database's Tivera Max
+// and the library's TVP, through the main window as a person gives it: New,
+// Save, the group editor, Select Application, Open from the recent list and
+// with the Open command (with and without the project information), Active
+// Application with a value changed in the simulator window, Convert Project
+// and Close. After every command the overview shows the active project as
+// its records hold it.
+
+#include "MainWindowInput.h"
+#include "ModalSequence.h"
+#include "ProjectStartFixture.h"
+#include "app/mainwindow/SimulatorWindowCall.h"
+#include "app/parameters/PRMGRP2.h"
+#include "app/project/ProjectCommands.h"
+#include "app/project/ProjectFileDialogs.h"
+#include "app/project/Projectinfo.h"
+#include "files/FileProject.h"
+#include "files/forms/DriveConvert.h"
+#include "model/CatalogueLookups.h"
+#include "model/DisplayFormatting.h"
+#include "model/DrvDatabase.h"
+#include "model/ModifiedParameters.h"
+#include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+#include "pumpmodel/ApplicationCodes.h"
+#include "simulators/KeypadLogic.h"
+#include "simulators/SimulatorForm.h"
+#include "simulators/SimulatorWindows.h"
+
+#include <QBrush>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace project_test;
+using namespace window_input;
+
+namespace
+{
+
+using Action = std::function<void(QWidget*)>;
+
+const QString kSaveQuestion = QStringLiteral("Save active project?");
+const QString kNoPickerMessage =
+    QStringLiteral("This drive has no application picker: choose its simulator application in parameter A1-99 "
+                   "(Simulator Application), then click Active Application.");
+
+// The rows the overview shows that differ from the active project's records; empty when it shows the project.
+QStringList overviewDifferences(TMainform1& w)
+{
+    QStringList wrong;
+    const TOverviewTableModel& rows = w.ParameterOverview().Rows();
+    if (Project_Status != Project_Tabs_Type::Project_Active) {
+        if (w.windowTitle() != strPROGRAM_NAME_MAINFORM_TITLE)
+            wrong << QStringLiteral("caption \"%1\" without a project").arg(w.windowTitle());
+        if (rows.RowCount() > 0 || w.MonitorOverview().Rows().RowCount() > 0)
+            wrong << QStringLiteral("rows without a project");
+        return wrong;
+    }
+    const QString caption = strPROGRAM_NAME_MAINFORM_TITLE + QStringLiteral(" - ") + w.Get_active_project_filename();
+    if (w.windowTitle() != caption)
+        wrong << QStringLiteral("caption \"%1\", not \"%2\"").arg(w.windowTitle(), caption);
+
+    const int32_t d = Active_Drive_Record;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    // A row for every listed parameter of the drive, in the drive's order.
+    QStringList listed, inGrid;
+    for (int32_t s = 1; s <= drive.Number_of_Parameters; ++s) {
+        const int32_t i = Parameter_Sort_Table[d][s].index;
+        if (IsParameterAssigned(drive.Parameters, i) && drive.Parameters[i]->Visible_Prm &&
+            drive.Parameters[i]->Offline_Edit == 1)
+            listed << drive.Parameters[i]->Parameter_Number;
+    }
+    for (int r = 0; r < rows.RowCount(); ++r)
+        inGrid << rows.Cell(r, PrmCol::ParameterNumber);
+    if (inGrid != listed)
+        wrong << QStringLiteral("%1 rows for the %2 parameters of the drive").arg(inGrid.size()).arg(listed.size());
+
+    const Drive_Series_Rec* series = ActiveSeriesOf(drive);
+    const QString subject =
+        (Project_Network.Project_Name.isEmpty() ? QString() : Project_Network.Project_Name + QStringLiteral(": ")) +
+        (series ? series->display_name : QString());
+    if (!w.EmailSubject().startsWith(subject) || Report_File_Title.isEmpty())
+        wrong << QStringLiteral("mail subject \"%1\", report title \"%2\"").arg(w.EmailSubject(), Report_File_Title);
+
+    if (w.SelectedTreeStateIndex() == kMonitorNodeStateIndex) {
+        TOverviewFilterProxy& shown = w.MonitorOverview().Shown();
+        if (shown.rowCount() == 0)
+            wrong << QStringLiteral("no monitor rows");
+        for (int r = 0; r < shown.rowCount(); ++r) {
+            const int32_t m = w.MonitorOverview().Rows().Cell(shown.SourceRow(r), MonCol::MONNUM).toInt();
+            monitor_info info;
+            FormatMonitorInfo(d, *drive.Monitors[m], false, info);
+            const QString text = shown.index(r, MonCol::MonitorValue).data().toString();
+            if (text != info.Mon_Value + info.Mon_Unit_wSp)
+                wrong << info.Mon_Number + QStringLiteral(" shows ") + text;
+        }
+        return wrong;
+    }
+    TOverviewFilterProxy& shown = w.ParameterOverview().Shown();
+    if (shown.rowCount() == 0)
+        wrong << QStringLiteral("no parameter rows");
+    for (int r = 0; r < shown.rowCount(); ++r) {
+        const int32_t i = w.ParameterOverview().ParameterIndexOfRow(shown.SourceRow(r));
+        if (!IsParameterAssigned(drive.Parameters, i)) {
+            wrong << QStringLiteral("row %1 of no parameter").arg(r);
+            continue;
+        }
+        parameter_info a;
+        FormatParameterInfo(d, *drive.Parameters[i], Parameter_Value_Type::Current_Value, 0,
+                            TScriptableValueMode::svmValue, a);
+        const QModelIndex cell = shown.index(r, PrmCol::WORKVALUE);
+        const QString text = cell.data().toString();
+        const bool red = cell.data(Qt::BackgroundRole).value<QBrush>().color() == OverviewColours::ModifiedFromDefault;
+        if (text != a.Prm_Value + a.Prm_Unit_wSp || red != IsModifiedFromDefault(drive, i))
+            wrong
+                << QStringLiteral("%1 shows %2%3").arg(a.Prm_Number, text, red ? QStringLiteral(" (red)") : QString());
+    }
+    return wrong;
+}
+
+class ProjectJourney : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openShippedProgramFolder());
+        // The program's own open command and simulator windows.
+        window->Services.openFile = [this](const QString& FileName) { window->ProjectCommands().OpenFile(FileName); };
+        window->ProjectStart.showSimulator = ShowApplicationSimulatorWindow;
+
+        answers.handle(kProjectInformationKind, [](modal::Question&) { return int(mrOk); });
+        answers.handle(messages::kMessageDialogKind, [this](modal::Question& q) {
+            messages << q.text;
+            const auto reply = replies.find(q.text);
+            return reply == replies.end() ? int(mrOk) : reply->second;
+        });
+        answers.handle(file_dialogs::kSaveFileKind, [this](modal::Question& q) {
+            proposedFile = q.details[file_dialogs::kFileName].toString();
+            if (nextFile.isEmpty())
+                return int(mrCancel);
+            q.details[file_dialogs::kFileName] = nextFile;
+            return int(mrOk);
+        });
+        answers.handle(file_dialogs::kOpenFileKind, [this](modal::Question& q) {
+            q.details[file_dialogs::kFileName] = nextFile;
+            return int(mrOk);
+        });
+        answers.handle(keypad::kQuestionKind, [this](modal::Question& q) {
+            TKeypadLogic* k = std::any_cast<TKeypadLogic*>(q.payload);
+            for (QChar ch : keypadEntry)
+                k->KEYClick(QString(ch));
+            k->EnterbuttonClick();
+            return k->boolKeypadAccept ? 1 : 0;
+        });
+        replies[kSaveQuestion] = mrNo;
+        replies[QStringLiteral("Overwrite project file?")] = mrYes;
+        replies[QStringLiteral("Would you like to view the conversion log?")] = mrNo;
+    }
+    void TearDown() override
+    {
+        DestroySimulatorForms();
+        Startup_File_Name.clear();
+        ProjectStartTest::TearDown();
+    }
+
+    // Shows the main window as the program starts it.
+    void startProgram()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->BoolMainFormActive; }));
+    }
+
+    // Runs a command with the actions for the windows it opens, then compares the overview with the project.
+    void step(const char* name, const std::function<void()>& command, std::vector<Action> windows = {})
+    {
+        SCOPED_TRACE(name);
+        messages.clear();
+        {
+            ModalSequence dialogs;
+            for (Action& a : windows)
+                dialogs.then(std::move(a));
+            command();
+        }
+        expectOverviewShowsTheProject();
+    }
+    void expectOverviewShowsTheProject()
+    {
+        const QStringList wrong = overviewDifferences(*window);
+        EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.mid(0, 12).join(QStringLiteral("; ")));
+    }
+    void click(const char* command)
+    {
+        ASSERT_TRUE(clickRibbonButton(*window, QString::fromLatin1(command))) << command;
+    }
+
+    static Action selectSeries(const QString& name)
+    {
+        return [name](QWidget* w) {
+            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            ASSERT_NE(form, nullptr) << qPrintable(w->objectName());
+            form->DriveSeries_Combo->setCurrentIndex(form->DriveSeries_Combo->findText(name));
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+        };
+    }
+    // Clicks an application of the picker, after checking the overview behind it.
+    Action pick(int32_t code)
+    {
+        return [this, code](QWidget* w) {
+            auto* picker = qobject_cast<TApplicationPicker*>(w);
+            ASSERT_NE(picker, nullptr) << qPrintable(w->objectName());
+            {
+                SCOPED_TRACE("behind the application picker");
+                expectOverviewShowsTheProject();
+            }
+            QTest::mouseClick(picker->ApplicationLink(code), Qt::LeftButton);
+        };
+    }
+    // Sets the start delay time on the keypad of the simulator window, then closes it.
+    Action setStartDelay(const QString& seconds)
+    {
+        return [this, seconds](QWidget* w) {
+            auto* form = qobject_cast<TSimulatorForm*>(w);
+            ASSERT_NE(form, nullptr) << qPrintable(w->objectName());
+            expectOverviewBehind(*form);
+            QWidget* display = form->Control(QStringLiteral("dspStartTimer1"));
+            ASSERT_NE(display, nullptr);
+            ASSERT_TRUE(display->isVisible());
+            keypadEntry = seconds;
+            QTest::mouseClick(display, Qt::LeftButton, {}, display->rect().center());
+            form->close();
+        };
+    }
+    // Closes the simulator window, after checking the overview behind it.
+    Action closeWindow()
+    {
+        return [this](QWidget* w) {
+            auto* form = qobject_cast<TSimulatorForm*>(w);
+            ASSERT_NE(form, nullptr) << qPrintable(w->objectName());
+            expectOverviewBehind(*form);
+            w->close();
+        };
+    }
+    void expectOverviewBehind(const TSimulatorForm& form)
+    {
+        SCOPED_TRACE(qPrintable("behind " + form.objectName()));
+        expectOverviewShowsTheProject();
+    }
+    // Double-clicks a parameter's row of the overview and saves the text typed or the entry chosen in the editor.
+    void editParameter(const QString& number, const QString& text)
+    {
+        QTableView* grid = window->ParameterGrid();
+        const int row = static_cast<int>(shownParameters(*window).indexOf(number));
+        ASSERT_GE(row, 0) << qPrintable(number);
+        const QModelIndex index = grid->model()->index(row, PrmCol::Title);
+        grid->scrollTo(index);
+        step(qPrintable("group editor on " + number),
+             [&] {
+                 // A double click: the first click, then the second one.
+                 const QPoint at = grid->visualRect(index).center();
+                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+             },
+             {[text](QWidget* w) {
+                 auto* editor = qobject_cast<TGroupPRM2*>(w);
+                 ASSERT_NE(editor, nullptr) << qPrintable(w->objectName());
+                 if (QComboBox* list = editor->ValueList()) {
+                     list->setCurrentIndex(list->findText(text, Qt::MatchContains));
+                 } else {
+                     editor->ValueEdit()->selectAll();
+                     QTest::keyClicks(editor->ValueEdit(), text);
+                 }
+                 QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+             }});
+    }
+    QString shownValue(const QString& number)
+    {
+        const int32_t i = FindParameterByNumber(Active_Drive_Record, number);
+        const int row = window->ParameterOverview().RowOfParameter(i);
+        return row < 0 ? QString() : window->ParameterOverview().Rows().Cell(row, PrmCol::WORKVALUE);
+    }
+    void setOption(bool TPSetupOptions::*option, bool on) { PSetup->*option = on; }
+    bool modified() const { return Project_Network.Project_Modified || AnyDriveModified(); }
+
+    modal::ScriptedAnswers answers;
+    std::map<QString, int> replies;
+    QStringList messages;
+    QString nextFile;     // the file the next file dialog chooses; none cancels it
+    QString proposedFile; // the name the last save dialog proposed
+    QString keypadEntry;
+};
+
+TEST_F(ProjectJourney, ATiveraMaxProject)
+{
+    startProgram();
+    const QString a = folder + QStringLiteral("/Pumps A.KTVSIMProj");
+    const QString b = folder + QStringLiteral("/Pumps B.KTVSIMProj");
+    step("New Project", [&] { click("ButtonNewProject"); },
+         {selectSeries(QStringLiteral("Tivera Max")), pick(101), closeWindow()});
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    nextFile = a;
+    step("Save", [&] { click("SaveButton"); });
+    ASSERT_EQ(Project_Network.Saved_File_Name, a);
+
+    replies[QStringLiteral("The active project holds modified parameters. Selecting an application sets every "
+                           "parameter to its default first. Overwrite the modified parameters?")] = mrYes;
+    step("Select Application", [&] { click("SimulatorButton"); }, {pick(106), closeWindow()});
+    EXPECT_EQ(parameterValue(1, QStringLiteral("A1-99")), 106);
+    nextFile = b;
+    step("Save As", [&] { click("SaveAsButtonProject"); });
+    editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7"));
+    EXPECT_EQ(shownValue(QStringLiteral("C1-02")), QStringLiteral("7.7 s"));
+
+    // The recent list opens through the window's open path.
+    setOption(&TPSetupOptions::SHOW_PROJECT_INFO, false);
+    step("Open from Recent Projects", [&] { window->OpenFile(a); }, {closeWindow()}); // its application's simulator
+    EXPECT_EQ(messages, QStringList{kSaveQuestion});
+    EXPECT_EQ(Project_Network.Saved_File_Name, a);
+    EXPECT_FALSE(modified());
+
+    setOption(&TPSetupOptions::SHOW_PROJECT_INFO, true);
+    nextFile = b;
+    step("Open", [&] { click("dxBarButtonOpen"); }, {closeWindow()}); // its application's simulator
+    EXPECT_EQ(parameterValue(1, QStringLiteral("A1-99")), 106);
+    EXPECT_FALSE(modified());
+
+    step("Active Application", [&] { click("ApplicationDemoButton"); }, {setStartDelay(QStringLiteral("7"))});
+    EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
+
+    step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+             ASSERT_TRUE(DriveConverterSelect);
+             DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1020"));
+             QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+             QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+         }});
+    EXPECT_EQ(Active_Drive_Record, 2);
+    EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
+
+    step("Close Project", [&] { click("CloseProjectButton"); });
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+}
+
+TEST_F(ProjectJourney, ATvpProject)
+{
+    startProgram();
+    const QString c = folder + QStringLiteral("/Library C.KTVSIMProj");
+    step("New Project", [&] { click("ButtonNewProject"); }, {selectSeries(QStringLiteral("TVP"))});
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+    ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Monitors")));
+    expectOverviewShowsTheProject();
+    ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Parameter Groups")));
+
+    nextFile = c;
+    step("Save", [&] { click("SaveButton"); });
+    EXPECT_FALSE(modified());
+
+    // Opening the saved project changes nothing and asks nothing.
+    setOption(&TPSetupOptions::SHOW_PROJECT_INFO, false);
+    step("Open from Recent Projects", [&] { window->OpenFile(c); });
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+    EXPECT_FALSE(modified());
+
+    step("Select Application", [&] { click("SimulatorButton"); });
+    EXPECT_EQ(messages, QStringList{kNoPickerMessage});
+    editParameter(QStringLiteral("A1-99"), QStringLiteral("Triplex"));
+    EXPECT_EQ(parameterValue(1, QStringLiteral("A1-99")), 106);
+    step("Save", [&] { click("SaveButton"); });
+    EXPECT_FALSE(modified());
+
+    setOption(&TPSetupOptions::SHOW_PROJECT_INFO, true);
+    nextFile = c;
+    step("Open", [&] { click("dxBarButtonOpen"); }, {closeWindow()}); // its application's simulator
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+    EXPECT_FALSE(modified());
+
+    step("Active Application", [&] { click("ApplicationDemoButton"); }, {setStartDelay(QStringLiteral("7"))});
+    EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
+    EXPECT_TRUE(modified());
+
+    // The drive database holds no conversion for the library's series: the project stays as it is.
+    step("Convert Project", [&] { click("btnConvertProject"); });
+    EXPECT_EQ(messages, QStringList{kSaveQuestion});
+    EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
+
+    step("Close Project", [&] { click("CloseProjectButton"); });
+    EXPECT_EQ(messages, QStringList{kSaveQuestion});
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+}
+
+// A project named on the command line opens as the window shows: its rows
+// and the report's title, which names the export after the project.
+TEST_F(ProjectJourney, AProjectNamedOnTheCommandLine)
+{
+    Drive_Prm_Array& d = DriveRecord(1);
+    d.Active_Drive_Series_Index = FindSeriesByName(QStringLiteral("TVM"));
+    d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, 1020);
+    d.Active_Model_Series_Index = 1;
+    d.Active_Control_Method_Index = 1;
+    d.Active_Init_Mode_Index = 1;
+    ASSERT_TRUE(database->create_drive_table(1, false));
+    parameter(1, QStringLiteral("C1-02"))->Actual_Value.SetValue(77);
+    parameter(1, QStringLiteral("A1-99"))->Actual_Value.SetValue(101);
+    Project_Network.Number_of_Drives_On_Network = 1;
+    Startup_File_Name = folder + QStringLiteral("/Pumps B.KTVSIMProj");
+    ASSERT_TRUE(Write_Project_File(Project_Network, Startup_File_Name));
+    TDDB::Dispose_active_record(d);
+
+    setOption(&TPSetupOptions::SHOW_PROJECT_INFO, false);
+    {
+        ModalSequence dialogs;
+        dialogs.then(closeWindow()); // its application's simulator
+        startProgram();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    expectOverviewShowsTheProject();
+    EXPECT_EQ(shownValue(QStringLiteral("C1-02")), QStringLiteral("7.7 s"));
+
+    click("ExportPDFButton");
+    EXPECT_EQ(proposedFile, QStringLiteral("Pumps B Parameters.pdf"));
+}
+
+} // namespace
