@@ -361,7 +361,15 @@ bool TOprPanelLogic::update_operator_status()
     TDriveLink& link = *Services.Link;
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
 
-    // Each step waits for the drive; a window closed meanwhile ends the cycle at the next.
+    // Each step waits for the drive; a window closed meanwhile ends the cycle at
+    // the next. The first request the drive leaves unanswered ends it too: the
+    // loss shows at once instead of after every other request waited in turn.
+    const auto silent = [&] {
+        if (!link.LastRequestUnanswered())
+            return false;
+        tellSilence();
+        return true;
+    };
     const auto statusLed = [&](int32_t index, bool& led) {
         if (index < 1) {
             led = false;
@@ -373,6 +381,8 @@ bool TOprPanelLogic::update_operator_status()
             link.clear_comm_error();
         } else {
             link.increase_comm_error();
+            if (silent())
+                return false;
         }
         return cycleGoesOn();
     };
@@ -386,7 +396,7 @@ bool TOprPanelLogic::update_operator_status()
 
     bool comRef = Display.LedComRef, comSeq = Display.LedComSeq;
     const bool status = get_operator_control_status(Private_Drive_Record, comRef, comSeq);
-    if (!cycleGoesOn())
+    if ((!status && silent()) || !cycleGoesOn())
         return finishCycle(false);
     if (status) {
         Display.LedComRef = comRef;
@@ -398,8 +408,12 @@ bool TOprPanelLogic::update_operator_status()
 
     // Keep-alive: the command word read and written back.
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
-    if (MON_Rec* m = monitorAt(d, word); m && link.Read_Monitor(Private_Drive_Record, word, 0, false))
-        writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+    if (MON_Rec* m = monitorAt(d, word)) {
+        if (link.Read_Monitor(Private_Drive_Record, word, 0, false))
+            writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+        else if (silent())
+            return finishCycle(false);
+    }
     if (!cycleGoesOn())
         return finishCycle(false);
 
@@ -424,7 +438,7 @@ bool TOprPanelLogic::update_operator_status()
         if (index > 0)
             Set_Status_Number(4);
         value = 0.0;
-        return cycleGoesOn();
+        return !(m && silent()) && cycleGoesOn();
     };
     if (!analog(d.inv_status_addr_monitor_FOUT_index, Display.Fout, Display.FoutDigits, true) ||
         !analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false))
@@ -444,7 +458,17 @@ bool TOprPanelLogic::update_operator_status()
         boolSetFrequency = false;
     }
     executeQueuedKeys();
+    driveSilent_ = false;
     return finishCycle(true);
+}
+
+void TOprPanelLogic::tellSilence()
+{
+    driveSilent_ = true;
+    Display.CommOkVisible = false;
+    Display.CommLostVisible = true;
+    Set_Status_Number(4);
+    Update_Status_Label();
 }
 
 bool TOprPanelLogic::finishCycle(bool Completed)

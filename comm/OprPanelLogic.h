@@ -158,10 +158,13 @@ private:
     bool switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
                       uint16_t Remembered, bool KeepRemembered, int32_t IndexError);
     void executeQueuedKeys();
+    // The drive left a request of the cycle unanswered: "LOST" and "Communication Lost!".
+    void tellSilence();
 
     // After closing while another request held the link: makes the owed stop once it is free.
     void closingWatchTimer();
 
+    bool driveSilent_ = false; // the last cycle ended on a request the drive left unanswered
     bool stopAfterCycle_ = false;
     bool shown_ = false;    // between FormShow and FormClose
     bool stopOwed_ = false; // closing owes the stop of the option
