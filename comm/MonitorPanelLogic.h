@@ -50,6 +50,10 @@ public:
     bool boolPANELTRIGGER = false;
     TMonitorPanelDriveControl DriveControl;
     std::function<void()> Beep; // the short beep before a refusal
+    // Reads every parameter of the connected drive into the project, with the
+    // read's own questions; true when the project then holds the drive's values.
+    // Set, a drive setup that differs from the project's offers it.
+    std::function<bool()> ReadAllParameters;
 
     // ---- the signal lists (the same items in all four)
     // The active drive's identity differs from the one the lists were filled for, or the lists must be refilled.
@@ -96,7 +100,7 @@ private:
     };
     static Identity activeIdentity();
     TDriveLink* link() const;
-    bool checkDriveSetup(int32_t ParameterIndex, const QString& Title, const QString& Comment);
+    bool checkDriveSetup(int32_t ParameterIndex, const QString& Title, const QString& Comment, bool OfferRead = true);
     int32_t random(int32_t Below);
 
     std::function<TDriveLink*()> link_;

@@ -705,6 +705,7 @@ void ShowMonitorPanel()
         };
         MonitorPanel->Help = ShowHelpTopic;
         MonitorPanel->DriveControl = DriveControlCalls();
+        MonitorPanel->Logic.ReadAllParameters = [] { return Mainform1 && Mainform1->ReadAllParametersIntoProject(); };
         MonitorPanel->ProjectFileTitle = [] {
             return Mainform1 ? Mainform1->Get_active_project_filename() : QString();
         };
