@@ -231,6 +231,7 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
             l->clear_comm_error();
         } else {
             r.ReadFailed = true;
+            r.Unanswered = l->LastRequestUnanswered();
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();

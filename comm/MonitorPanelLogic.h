@@ -30,6 +30,7 @@ struct TMeterReading {
     bool HasSignal = false;
     monitor_info Info; // Mon_Actual_Value is the value to show; the scale's bounds in Mon_Min_Value, Mon_Max_Value
     bool ReadFailed = false;
+    bool Unanswered = false; // the drive left the read unanswered: it is silent or gone
     bool Offline = false; // offline without demo mode: nothing to show, the live reading ends
 };
 

@@ -573,6 +573,12 @@ bool TOprPanelLogic::update_operator_status()
     return finishCycle(true);
 }
 
+void TOprPanelLogic::DriveSilent()
+{
+    if (shown_ && !boolClosingOperator && !boolOperatorUpdating)
+        tellSilence();
+}
+
 void TOprPanelLogic::tellSilence()
 {
     driveSilent_ = true;

@@ -129,6 +129,10 @@ public:
     bool InitializeOperator();
     bool send_tuning_command(int32_t FixedId, int32_t Command, int32_t Value, bool InverseOperation);
 
+    // The drive left a request unanswered that another window made in place of
+    // the cycle: "LOST" and "Communication Lost!" as after a cycle of its own.
+    void DriveSilent();
+
     // ---- the user's input
     void RunFwdKeyClick();
     void RunRevKeyClick();

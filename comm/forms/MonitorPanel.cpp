@@ -566,13 +566,18 @@ void TMonitorPanel::livePass(int32_t k)
     }
     const bool closing =
         Operator_Panel_Active && DriveControl.boolClosingOperator && DriveControl.boolClosingOperator();
+    bool silent = false;
     if (!closing && Meter_Signal_Position[k] > 1) {
         const TMeterReading r = Logic.ReadMeter(k, true);
         if (r.Offline)
             STOP1Click();
+        silent = r.Unanswered;
         UPDATE_METERS(k, r.Info, 2);
     }
-    if (Operator_Panel_Active && DriveControl.update_operator_status)
+    // A drive that did not answer the reading would keep the cycle waiting as long again.
+    if (Operator_Panel_Active && silent && DriveControl.driveSilent)
+        DriveControl.driveSilent();
+    else if (Operator_Panel_Active && DriveControl.update_operator_status)
         DriveControl.update_operator_status();
     if (DriveControl.boolClosingOperator && DriveControl.boolClosingOperator()) {
         if (DriveControl.stop_motor)
