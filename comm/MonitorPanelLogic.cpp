@@ -144,6 +144,11 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
     // The way to read them is offered here: OK reads the drive into the project and starts.
     if (AskMessageHV(title, comment + kReadNowOffer, 1) != mrOk || !ReadAllParameters())
         return false;
+    // The read may have changed the drive's model or control method, and with them the monitors the lists name.
+    if (SignalListsStale()) {
+        ListsChangedByRead = true;
+        return false;
+    }
     return checkDriveSetup(index, title, comment, false);
 }
 
@@ -151,6 +156,7 @@ bool TMonitorPanelLogic::Initialize_Monitor(const std::array<int32_t, kMeterCoun
 {
     if (Monitor_Panel_Active)
         return false;
+    ListsChangedByRead = false;
     const bool online = ActiveDriveOnline();
     if (!online && !DEMO_ACTIVE) {
         if (Beep)

@@ -55,6 +55,9 @@ public:
     // read's own questions; true when the project then holds the drive's values.
     // Set, a drive setup that differs from the project's offers it.
     std::function<bool()> ReadAllParameters;
+    // The last start was refused after the read changed the drive the signal
+    // lists were filled for (its model or control method): they must be filled again.
+    bool ListsChangedByRead = false;
 
     // ---- the signal lists (the same items in all four)
     // The active drive's identity differs from the one the lists were filled for, or the lists must be refilled.

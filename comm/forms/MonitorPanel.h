@@ -165,6 +165,8 @@ private:
     void applyListColours(int32_t Meter);
     void applyMeterLook(int32_t Meter);
     void setListsEnabled(bool Enabled);
+    // Fills the four lists from the active drive; KeepChoices keeps each list's signal where it is still offered.
+    void fillSignalLists(bool KeepChoices);
     // One pass of the live loop: meter k is read and shown when it has a signal.
     void livePass(int32_t Meter);
     // The live loop has ended: meters at 0, lists usable, Start again.
