@@ -197,6 +197,8 @@ public:
     // request the user chose to ignore, nor an exception reply that a write
     // took as accepted or ignored.
     bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
+    // Whether no reply at all came to the last request's final attempt (sent or not): the drive is silent or gone.
+    bool LastRequestUnanswered() const { return unanswered_; }
 
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
@@ -254,6 +256,7 @@ private:
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
     bool exceptionAnswered_ = false; // the last attempt got an exception reply
+    bool unanswered_ = false;        // no byte came back to the last attempt
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request

@@ -108,6 +108,7 @@ bool TDriveLink::runRequest(Request& r)
     for (;;) {
         ++Modbus_Transaction_ID;
         exceptionAnswered_ = false;
+        unanswered_ = true;
         if (s.Serial_Medium != s.protocol)
             return false;
         const QByteArray frame =
@@ -325,6 +326,7 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     const bool tcp = Communication_Setup.protocol == 1;
     const ModbusFraming framing = tcp ? ModbusFraming::Tcp : ModbusFraming::Rtu;
     const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
+    unanswered_ = !anyByte;
     const int offset = tcp ? 0 : r.echoOffset;
     const int count = std::max(0, BUFFER_POINTER - offset);
     const uint8_t* bytes = BUFFER_REC() + offset;

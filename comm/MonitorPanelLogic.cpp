@@ -35,6 +35,10 @@ const QString kGoOnline =
                    "To \"Go Online\" select \"Drive Selection & Communication Setup\" option from the main window to "
                    "establish communication.");
 
+const QString kReadNowOffer =
+    QStringLiteral("\r\rClick OK to read all parameters from the drive into the project now: the project's parameter "
+                   "values are replaced by the drive's.");
+
 Drive_Prm_Array* activeDrive()
 {
     return IsValidDriveNumber(Active_Drive_Record) ? &DriveRecord(Active_Drive_Record) : nullptr;
@@ -119,7 +123,7 @@ int32_t TMonitorPanelLogic::random(int32_t Below)
     return std::uniform_int_distribution<int32_t>(0, Below - 1)(random_);
 }
 
-bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, const QString& comment)
+bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, const QString& comment, bool offerRead)
 {
     Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
     if (index <= 0 || !IsParameterAssigned(d.Parameters, index) || d.Parameters[index]->ADDRESS <= 0)
@@ -131,17 +135,28 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
         return false;
     }
     const PRM_Rec& p = *d.Parameters[index];
-    if (p.Temp_Value != p.Actual_Value.Value()) {
+    if (p.Temp_Value == p.Actual_Value.Value())
+        return true;
+    if (!offerRead || !ReadAllParameters) {
         AskMessageHV(title, comment, 0);
         return false;
     }
-    return true;
+    // The way to read them is offered here: OK reads the drive into the project and starts.
+    if (AskMessageHV(title, comment + kReadNowOffer, 1) != mrOk || !ReadAllParameters())
+        return false;
+    // The read may have changed the drive's model or control method, and with them the monitors the lists name.
+    if (SignalListsStale()) {
+        ListsChangedByRead = true;
+        return false;
+    }
+    return checkDriveSetup(index, title, comment, false);
 }
 
 bool TMonitorPanelLogic::Initialize_Monitor(const std::array<int32_t, kMeterCount>& ItemIndexes)
 {
     if (Monitor_Panel_Active)
         return false;
+    ListsChangedByRead = false;
     const bool online = ActiveDriveOnline();
     if (!online && !DEMO_ACTIVE) {
         if (Beep)
@@ -222,6 +237,7 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
             l->clear_comm_error();
         } else {
             r.ReadFailed = true;
+            r.Unanswered = l->LastRequestUnanswered();
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();

@@ -30,6 +30,7 @@ struct TMeterReading {
     bool HasSignal = false;
     monitor_info Info; // Mon_Actual_Value is the value to show; the scale's bounds in Mon_Min_Value, Mon_Max_Value
     bool ReadFailed = false;
+    bool Unanswered = false; // the drive left the read unanswered: it is silent or gone
     bool Offline = false; // offline without demo mode: nothing to show, the live reading ends
 };
 
@@ -50,6 +51,13 @@ public:
     bool boolPANELTRIGGER = false;
     TMonitorPanelDriveControl DriveControl;
     std::function<void()> Beep; // the short beep before a refusal
+    // Reads every parameter of the connected drive into the project, with the
+    // read's own questions; true when the project then holds the drive's values.
+    // Set, a drive setup that differs from the project's offers it.
+    std::function<bool()> ReadAllParameters;
+    // The last start was refused after the read changed the drive the signal
+    // lists were filled for (its model or control method): they must be filled again.
+    bool ListsChangedByRead = false;
 
     // ---- the signal lists (the same items in all four)
     // The active drive's identity differs from the one the lists were filled for, or the lists must be refilled.
@@ -96,7 +104,7 @@ private:
     };
     static Identity activeIdentity();
     TDriveLink* link() const;
-    bool checkDriveSetup(int32_t ParameterIndex, const QString& Title, const QString& Comment);
+    bool checkDriveSetup(int32_t ParameterIndex, const QString& Title, const QString& Comment, bool OfferRead = true);
     int32_t random(int32_t Below);
 
     std::function<TDriveLink*()> link_;

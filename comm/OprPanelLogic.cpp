@@ -1,7 +1,9 @@
 #include "OprPanelLogic.h"
 
+#include "DriveControlClosing.h"
 #include "DriveControlWarning.h"
 #include "DriveLink.h"
+#include "LinkWait.h"
 #include "PanelFlags.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
@@ -10,10 +12,12 @@
 #include "model/EventLoopPause.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
-#include "model/SetValue.h"
 #include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
 #include "platform/Messages.h"
+#include "platform/WaitMessage.h"
+
+#include <QElapsedTimer>
 
 namespace
 {
@@ -37,6 +41,15 @@ void oprMessage(const QString& text)
 {
     AskMessageHV(kDigitalOperator, text, 0);
 }
+
+void closingMessage(const QString& text)
+{
+    AskMessageHV(drive_control_closing::kTitle, text, 0);
+}
+
+// How long a stopped motor may take to come to a standstill before control is given back.
+constexpr int kStandstillWaitMs = LinkWaiter::kMaxWaitMs;
+constexpr int kStandstillPollMs = 100;
 
 PRM_Rec* parameterAt(Drive_Prm_Array& d, int32_t index)
 {
@@ -89,7 +102,7 @@ bool TOprPanelLogic::online() const
 bool TOprPanelLogic::bindingHolds() const
 {
     return boundLink_ && Services.Link == boundLink_ && boundLink_->Session() == boundSession_ &&
-           IsValidDriveNumber(Private_Drive_Record) &&
+           boundLink_->COMM_OPEN && IsValidDriveNumber(Private_Drive_Record) &&
            sameDrive(DriveRecord(Private_Drive_Record).Comm_setup, boundSetup_);
 }
 
@@ -100,20 +113,23 @@ void TOprPanelLogic::bind()
         stop_motor(false);
     boolClosingOperator = false;
     stopOwed_ = stopAfterCycle_ = false;
+    closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     disconnect(linkClosing_);
     boundLink_ = Services.Link;
     boundSession_ = boundLink_ ? boundLink_->Session() : 0;
     boundSetup_ = DriveRecord(Private_Drive_Record).Comm_setup;
-    // The stop of the option still reaches the drive before the link closes.
+    // Closing the link closes the window while the link still reaches the
+    // drive: what closing owes it goes out first, unless the drive fell silent.
     if (boundLink_)
-        linkClosing_ = connect(boundLink_, &TDriveLink::closing, this, &TOprPanelLogic::requestClose);
+        linkClosing_ = connect(boundLink_, &TDriveLink::closing, this, [this] { requestClose(driveSilent_); });
 }
 
-void TOprPanelLogic::requestClose()
+void TOprPanelLogic::requestClose(bool LinkLost)
 {
     if (!shown_)
         return;
+    closingLost_ = LinkLost;
     if (CloseWindow)
         CloseWindow();
     else
@@ -266,7 +282,8 @@ void TOprPanelLogic::FormShow()
     boolSwitchControlOn = boolSwitchControlOff = false;
     boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
     boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
-    stopAfterCycle_ = stopOwed_ = false;
+    stopAfterCycle_ = stopOwed_ = closingLost_ = false;
+    closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     shown_ = true;
     // The keys wait for a cycle to say again that control is from the PC.
@@ -288,7 +305,10 @@ void TOprPanelLogic::FormClose()
     ControlTimer.stop();
     MsgTimer.stop();
     disconnect(linkClosing_);
-    stopOwed_ = true;
+    closingAction_ = decideClosing();
+    stopOwed_ = closingAction_ != ClosingAction::None;
+    if (!stopOwed_)
+        return;
     if (boolOperatorUpdating) {
         // A cycle waits for the drive: it ends at its next step and then makes
         // the stop, so that the two never send at once.
@@ -301,6 +321,97 @@ void TOprPanelLogic::FormClose()
     }
     stop_motor(false);
     ProcessPendingEvents();
+}
+
+QString TOprPanelLogic::sourceNames() const
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    QStringList names;
+    for (const int32_t index : {intReferenceIndex, intSequenceIndex})
+        if (const PRM_Rec* p = index > 0 ? parameterAt(d, index) : nullptr)
+            names << p->Parameter_Number;
+    return names.join(QStringLiteral(" and "));
+}
+
+TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
+{
+    const bool fromPc = Display.LedComRef || Display.LedComSeq;
+    if (closingLost_ || driveSilent_) {
+        // Nothing reaches the drive any more: what it still does is the user's to see to.
+        if (fromPc)
+            closingMessage(drive_control_closing::LinkLost(sourceNames()));
+        return ClosingAction::None;
+    }
+    if (!online() || !bindingHolds() || !fromPc)
+        return ClosingAction::None;
+    // Control the PC had before the window took it stays; control it took goes back.
+    if (!Display.Run)
+        return tookControlHere() ? ClosingAction::GiveBack : ClosingAction::None;
+    if (SetupOptions().OPR_STOP_ON_CLOSE || AskStopMotorOnClosing())
+        return ClosingAction::StopAndGiveBack;
+    closingMessage(drive_control_closing::LeftRunning(sourceNames()));
+    return ClosingAction::None;
+}
+
+bool TOprPanelLogic::waitForStandstill()
+{
+    DisplayWaitMessage(QStringLiteral("Stopping the motor before control is given back to the drive..."));
+    LinkWaiter waiter;
+    QElapsedTimer waited;
+    waited.start();
+    bool standing = false;
+    for (;;) {
+        const int32_t run = Services.Link->Get_Inverter_Status_Info(Private_Drive_Record, 0);
+        if (run == 0) {
+            standing = true;
+            break;
+        }
+        if ((run < 0 && Services.Link->LastRequestUnanswered()) || !bindingHolds() ||
+            waited.elapsed() >= kStandstillWaitMs)
+            break;
+        waiter.pause(kStandstillPollMs);
+    }
+    HideWaitMessage();
+    return standing;
+}
+
+void TOprPanelLogic::carryOutClosing()
+{
+    const ClosingAction action = closingAction_;
+    closingAction_ = ClosingAction::None;
+    if (action == ClosingAction::None)
+        return;
+    const QString sources = sourceNames();
+    if (!online() || !bindingHolds()) {
+        closingMessage(drive_control_closing::LinkLost(sources)); // gone before it could be reached
+        return;
+    }
+    Set_Status_Number(6);
+    Update_Status_Label();
+    changed();
+    ProcessPendingEvents();
+    stopping_ = true;
+    bool standing = true;
+    if (action == ClosingAction::StopAndGiveBack) {
+        writeStop();
+        standing = waitForStandstill();
+    }
+    const bool giveBack = tookControlHere();
+    const bool givenBack = standing && giveBack && operator_control(Private_Drive_Record, false);
+    stopping_ = false;
+    if (givenBack) {
+        boolLocalOperatorActive = Display.LedComRef = Display.LedComSeq = false;
+        changed();
+    }
+    namespace texts = drive_control_closing;
+    if (!standing)
+        closingMessage(texts::NotStopped(sources));
+    else if (giveBack && !givenBack)
+        closingMessage(texts::NotGivenBack(sources));
+    else if (action == ClosingAction::GiveBack)
+        closingMessage(texts::GivenBack(sources));
+    else
+        closingMessage(giveBack ? texts::Stopped(sources) : texts::StoppedUnderPc(sources));
 }
 
 void TOprPanelLogic::closingWatchTimer()
@@ -345,7 +456,7 @@ bool TOprPanelLogic::update_operator_status()
     if (!Services.Link || !IsValidDriveNumber(Private_Drive_Record))
         return false;
     if (!bindingHolds()) {
-        requestClose(); // the link closed or reaches another drive
+        requestClose(true); // the link closed or reaches another drive
         return false;
     }
     if (boolClosingOperator)
@@ -361,7 +472,15 @@ bool TOprPanelLogic::update_operator_status()
     TDriveLink& link = *Services.Link;
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
 
-    // Each step waits for the drive; a window closed meanwhile ends the cycle at the next.
+    // Each step waits for the drive; a window closed meanwhile ends the cycle at
+    // the next. The first request the drive leaves unanswered ends it too: the
+    // loss shows at once instead of after every other request waited in turn.
+    const auto silent = [&] {
+        if (!link.LastRequestUnanswered())
+            return false;
+        tellSilence();
+        return true;
+    };
     const auto statusLed = [&](int32_t index, bool& led) {
         if (index < 1) {
             led = false;
@@ -373,6 +492,8 @@ bool TOprPanelLogic::update_operator_status()
             link.clear_comm_error();
         } else {
             link.increase_comm_error();
+            if (silent())
+                return false;
         }
         return cycleGoesOn();
     };
@@ -386,7 +507,7 @@ bool TOprPanelLogic::update_operator_status()
 
     bool comRef = Display.LedComRef, comSeq = Display.LedComSeq;
     const bool status = get_operator_control_status(Private_Drive_Record, comRef, comSeq);
-    if (!cycleGoesOn())
+    if ((!status && silent()) || !cycleGoesOn())
         return finishCycle(false);
     if (status) {
         Display.LedComRef = comRef;
@@ -398,8 +519,12 @@ bool TOprPanelLogic::update_operator_status()
 
     // Keep-alive: the command word read and written back.
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
-    if (MON_Rec* m = monitorAt(d, word); m && link.Read_Monitor(Private_Drive_Record, word, 0, false))
-        writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+    if (MON_Rec* m = monitorAt(d, word)) {
+        if (link.Read_Monitor(Private_Drive_Record, word, 0, false))
+            writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+        else if (silent())
+            return finishCycle(false);
+    }
     if (!cycleGoesOn())
         return finishCycle(false);
 
@@ -424,7 +549,7 @@ bool TOprPanelLogic::update_operator_status()
         if (index > 0)
             Set_Status_Number(4);
         value = 0.0;
-        return cycleGoesOn();
+        return !(m && silent()) && cycleGoesOn();
     };
     if (!analog(d.inv_status_addr_monitor_FOUT_index, Display.Fout, Display.FoutDigits, true) ||
         !analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false))
@@ -444,7 +569,23 @@ bool TOprPanelLogic::update_operator_status()
         boolSetFrequency = false;
     }
     executeQueuedKeys();
+    driveSilent_ = false;
     return finishCycle(true);
+}
+
+void TOprPanelLogic::DriveSilent()
+{
+    if (shown_ && !boolClosingOperator && !boolOperatorUpdating)
+        tellSilence();
+}
+
+void TOprPanelLogic::tellSilence()
+{
+    driveSilent_ = true;
+    Display.CommOkVisible = false;
+    Display.CommLostVisible = true;
+    Set_Status_Number(4);
+    Update_Status_Label();
 }
 
 bool TOprPanelLogic::finishCycle(bool Completed)
@@ -455,7 +596,7 @@ bool TOprPanelLogic::finishCycle(bool Completed)
     }
     boolOperatorUpdating = false;
     if (!bindingHolds())
-        requestClose();
+        requestClose(true);
     if (stopAfterCycle_) {
         stopAfterCycle_ = false;
         stop_motor(false);
@@ -503,7 +644,7 @@ void TOprPanelLogic::executeQueuedKeys()
 // ---- control from the PC
 
 bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
-                                  uint16_t Remembered, bool KeepRemembered, int32_t IndexError)
+                                  uint16_t Remembered, bool KeepRemembered, int32_t IndexError, TakenSource& Taken)
 {
     const int32_t run = Services.Get_Drive_Run_Status ? Services.Get_Drive_Run_Status(Drive_Record)
                                                       : Services.Link->Get_Inverter_Status_Info(Drive_Record, 3);
@@ -519,13 +660,29 @@ bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t 
         Set_Status_Number(IndexError);
         return false;
     }
+    const auto reg = static_cast<uint16_t>(Address);
+    // Without a setting of the drive's own to put back: the project's, else the parameter's default.
+    const int32_t fallback = KeepRemembered && Remembered != Setting ? Remembered : p->default_value.Value();
+    const bool takenHere = Taken.held && sameDrive(takenFrom_, d.Comm_setup);
     int32_t value = Setting;
-    if (!ControlOn)
-        value = KeepRemembered && Remembered != Setting ? Remembered : p->default_value.Value();
-    if (!mayWrite() || !Services.Link->Write_Raw_data(Drive_Record, static_cast<uint16_t>(Address), 2,
-                                                      static_cast<uint16_t>(value & 0xFFFF)))
+    if (ControlOn) {
+        // The drive's own setting, to be put back when control is given back.
+        uint16_t own = 0;
+        if (!Services.Link->Read_Raw_Data(Drive_Record, reg, 2, own))
+            return false;
+        if (own != Setting || !takenHere) {
+            Taken.value = own != Setting ? own : static_cast<uint16_t>(fallback & 0xFFFF);
+            Taken.held = true;
+            takenFrom_ = d.Comm_setup;
+        }
+    } else {
+        value = takenHere ? Taken.value : fallback;
+    }
+    // The project keeps its own value: what is written here only lends the drive to the PC.
+    if (!mayWrite() || !Services.Link->Write_Raw_data(Drive_Record, reg, 2, static_cast<uint16_t>(value & 0xFFFF)))
         return false;
-    SetParameterValue(Drive_Record, d, Index, value, false, false, true, true);
+    if (!ControlOn)
+        Taken.held = false;
     return true;
 }
 
@@ -547,14 +704,16 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
 
     const int32_t refBit = serial ? kSerialReference : kOptionReference;
     const int32_t seqBit = serial ? kSerialSequence : kOptionSequence;
-    // Serial and USB switch back to the settings the project had when the window opened.
-    if ((mode & refBit) &&
-        !switchSource(Drive_Record, ControlOn, intReferenceIndex, v->ReferenceSourcePrmAddr,
-                      serial ? v->SerialRefSetting : v->OptionRefSetting, WordReferenceSourceSettingOld, serial, 2))
+    // Giving control back puts back the drive's own settings taken when control
+    // was switched on; without them, serial and USB the settings the project
+    // had when the window opened, Ethernet the defaults.
+    if ((mode & refBit) && !switchSource(Drive_Record, ControlOn, intReferenceIndex, v->ReferenceSourcePrmAddr,
+                                         serial ? v->SerialRefSetting : v->OptionRefSetting,
+                                         WordReferenceSourceSettingOld, serial, 2, takenReference_))
         return false;
-    if ((mode & seqBit) &&
-        !switchSource(Drive_Record, ControlOn, intSequenceIndex, v->SequenceSourcePrmAddr,
-                      serial ? v->SerialSeqSetting : v->OptionSeqSetting, WordReferenceSourceSequenceOld, serial, 3))
+    if ((mode & seqBit) && !switchSource(Drive_Record, ControlOn, intSequenceIndex, v->SequenceSourcePrmAddr,
+                                         serial ? v->SerialSeqSetting : v->OptionSeqSetting,
+                                         WordReferenceSourceSequenceOld, serial, 3, takenSequence_))
         return false;
 
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
@@ -572,7 +731,16 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
     }
     TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_FOUT_index);
     TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_IOUT_index);
+    tookControl_ = ControlOn;
+    if (ControlOn)
+        takenFrom_ = d.Comm_setup;
     return true;
+}
+
+bool TOprPanelLogic::tookControlHere() const
+{
+    return tookControl_ && IsValidDriveNumber(Private_Drive_Record) &&
+           sameDrive(takenFrom_, DriveRecord(Private_Drive_Record).Comm_setup);
 }
 
 bool TOprPanelLogic::get_operator_control_status(int32_t Drive_Record, bool& ComRef, bool& ComSeq)
@@ -697,16 +865,25 @@ bool TOprPanelLogic::stop_motor(bool Overide)
             return false;
         stopOwed_ = stopAfterCycle_ = false;
         closingWatch_.stop();
+        carryOutClosing();
+        return false;
     }
-    if (!online() || !bindingHolds() || (!Overide && !SetupOptions().OPR_STOP_ON_CLOSE) ||
-        (!Display.LedComRef && !Display.LedComSeq))
+    if (!online() || !bindingHolds() || (!Display.LedComRef && !Display.LedComSeq))
         return false;
     Set_Status_Number(6);
     Update_Status_Label();
     changed();
     ProcessPendingEvents();
-    const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const bool during = stopping_;
     stopping_ = true;
+    writeStop();
+    stopping_ = during;
+    return false;
+}
+
+void TOprPanelLogic::writeStop()
+{
+    const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     if (Display.LedComSeq) {
         writeWhole(d.inv_status_addr_monitor_runstop_index, 0);
         ProcessPendingEvents();
@@ -715,8 +892,6 @@ bool TOprPanelLogic::stop_motor(bool Overide)
         writeWhole(d.inv_status_addr_monitor_opr_reference_index, 0);
         ProcessPendingEvents();
     }
-    stopping_ = false;
-    return false;
 }
 
 // ---- status line
@@ -879,7 +1054,7 @@ void TOprPanelLogic::ControlTimerTimer()
 {
     if (!bindingHolds()) {
         ControlTimer.stop();
-        requestClose(); // the link closed or reaches another drive
+        requestClose(true); // the link closed or reaches another drive
         return;
     }
     if (!online()) {

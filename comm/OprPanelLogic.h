@@ -9,7 +9,12 @@
 // (comm/forms/OprPanelForm.h) shows Display and forwards the user's input.
 // The cycle is bound to the link and the drive it was opened on: when the
 // link closes or reaches another drive, the window closes and nothing more is
-// written.
+// written. Switching control to the PC writes the drive's source selection
+// parameters, never the project's; giving control back puts the drive's own
+// settings back. Closing the window while the PC controls the drive gives
+// control back, and a motor that runs is stopped first unless the user
+// chooses to leave it running; a link lost meanwhile is said to leave the
+// drive as it was.
 
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
@@ -103,18 +108,19 @@ public:
     // The checks and the safety warning before the window opens; true when
     // the window is to be shown (then ControlTimer runs while the drive is online).
     bool ShowDigitalOperatorForm(int32_t Drive_Record, int32_t OnlineID);
-    // The window is shown / closes. Closing ends the cycle at once and makes
-    // the stop of the option "stop on close" once, when the link is free.
+    // The window is shown / closes. Closing ends the cycle at once, asks what
+    // becomes of a running motor (unless the option OPR_STOP_ON_CLOSE stops it
+    // anyway), and gives control back once, when the link is free.
     void FormShow();
     void FormClose();
 
     // One control cycle; false while the monitor panel prepares its start.
     bool update_operator_status();
-    // Stops the motor and sets the reference to 0 when the window closes (always
-    // False): with Overide or the option OPR_STOP_ON_CLOSE, on an online drive
-    // whose reference or run command comes from the PC, and only on the drive
-    // the window was opened for. Without Overide it is the stop closing owes,
-    // made once whichever path calls it first.
+    // Always False. With Overide: the command word and the reference to 0 on an
+    // online drive whose run command or reference comes from the PC, only on
+    // the drive the window was opened for. Without Overide: what closing owes
+    // the drive (the stop, control given back), made once whichever path calls
+    // it first.
     bool stop_motor(bool Overide);
     void Set_Status_Number(int32_t n);
     void Update_Status_Label();
@@ -122,6 +128,10 @@ public:
     bool get_operator_control_status(int32_t Drive_Record, bool& ComRef, bool& ComSeq);
     bool InitializeOperator();
     bool send_tuning_command(int32_t FixedId, int32_t Command, int32_t Value, bool InverseOperation);
+
+    // The drive left a request unanswered that another window made in place of
+    // the cycle: "LOST" and "Communication Lost!" as after a cycle of its own.
+    void DriveSilent();
 
     // ---- the user's input
     void RunFwdKeyClick();
@@ -149,23 +159,53 @@ private:
     bool cycleGoesOn() const { return !boolClosingOperator && bindingHolds(); }
     bool mayWrite() const { return bindingHolds() && (!boolClosingOperator || stopping_); }
     bool finishCycle(bool Completed);
-    void requestClose();
+    // LinkLost: the drive is not reached any more; nothing is owed to it then.
+    void requestClose(bool LinkLost);
     void setReferenceUnits();
     void changed();
     bool readStatusBit(int32_t MonitorIndex, bool& Bit);
     bool writeCommandBits(uint16_t Bits, bool Clear);
     bool writeWhole(int32_t MonitorIndex, uint16_t Value);
+    // A source selection's own setting on the drive, before control from the PC replaced it.
+    struct TakenSource {
+        bool held = false;
+        uint16_t value = 0;
+    };
     bool switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
-                      uint16_t Remembered, bool KeepRemembered, int32_t IndexError);
+                      uint16_t Remembered, bool KeepRemembered, int32_t IndexError, TakenSource& Taken);
     void executeQueuedKeys();
+    // The drive left a request of the cycle unanswered: "LOST" and "Communication Lost!".
+    void tellSilence();
 
     // After closing while another request held the link: makes the owed stop once it is free.
     void closingWatchTimer();
 
+    // What closing owes the drive: nothing, control given back, or the motor
+    // stopped first. Decided (and asked) as the window closes, made when the link is free.
+    enum class ClosingAction { None, GiveBack, StopAndGiveBack };
+    ClosingAction decideClosing();
+    void carryOutClosing();
+    // The command word and the reference to 0, as far as they come from the PC.
+    void writeStop();
+    // Waits until the drive says the motor stands (bounded); false when it does not.
+    bool waitForStandstill();
+    // The source selection parameters, as "b1-01 and b1-02".
+    QString sourceNames() const;
+    // Control from the PC on this drive was switched on by the window (ON), and not given back since.
+    bool tookControlHere() const;
+
+    bool driveSilent_ = false; // the last cycle ended on a request the drive left unanswered
     bool stopAfterCycle_ = false;
     bool shown_ = false;    // between FormShow and FormClose
-    bool stopOwed_ = false; // closing owes the stop of the option
+    bool stopOwed_ = false; // closing owes the drive its closing action
     bool stopping_ = false; // the closing stop is being written
+    bool closingLost_ = false;
+    ClosingAction closingAction_ = ClosingAction::None;
+    // The drive's own source settings while control is from the PC, and the drive they belong to;
+    // kept when the window closes with the motor left running.
+    TakenSource takenReference_, takenSequence_;
+    bool tookControl_ = false;
+    comm_setup_record takenFrom_;
     TDriveLink* boundLink_ = nullptr;
     uint32_t boundSession_ = 0;
     comm_setup_record boundSetup_;

@@ -178,6 +178,8 @@ public:
     void ParameterOperationsClick();
     void HelpDocsClick();
     void ReadAllParametersClick();
+    // The same read, for windows that go on once the project holds the drive's values: true when it does.
+    bool ReadAllParametersIntoProject();
     void InitializeClick();
     void InitializeCustomButtonClick();
     void RestoreParametersClick();

@@ -176,18 +176,24 @@ void TMainform1::showFirstTreeNodeOverview(bool ShowOverview)
 
 void TMainform1::ReadAllParametersClick()
 {
+    ReadAllParametersIntoProject();
+}
+
+bool TMainform1::ReadAllParametersIntoProject()
+{
     const LongCommandScope inactive(BoolMainFormActive);
     if (Project_Status != Project_Tabs_Type::Project_Active) {
         auto_scan_start_new_project();
-        return;
+        return false;
     }
     if (!ProjectStart.readAllParametersFromDrive || !ProjectStart.readAllParametersFromDrive(Active_Drive_Record, 0))
-        return; // the transfer has told the user why
+        return false; // the transfer has told the user why
     showFirstTreeNodeOverview(false);
     GetApplicationClick();
     GetQuickPrmClick();
     if (SetupOptions().AUTO_OVERVIEW)
         ParameterOverviewClick();
+    return true;
 }
 
 void TMainform1::InitializeClick()

@@ -1,13 +1,14 @@
 #include "CommForms.h"
 
 #include "Commerr.h"
+#include "DriveControlClosingQuestion.h"
 #include "DriveInfo.h"
 #include "DriveMessage.h"
-#include "WarningForm.h"
-#include "comm/ReadWriteStatus.h"
 #include "StatusDialog.h"
+#include "WarningForm.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/Mainform1.h"
+#include "comm/ReadWriteStatus.h"
 
 bool CreateCommunicationForm(const QString& formClass)
 {
@@ -20,6 +21,7 @@ bool CreateCommunicationForm(const QString& formClass)
         // The windows of the drive link that have no start-up step of their own.
         RegisterTransferLogPresenter();
         RegisterDriveControlWarningPresenter();
+        RegisterDriveControlClosingPresenter();
         return true;
     }
     if (formClass == QLatin1String("TERRFORM")) {

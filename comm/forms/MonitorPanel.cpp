@@ -340,16 +340,8 @@ void TMonitorPanel::FormShow()
     START1->setEnabled(true);
     STOP1->setEnabled(false);
 
-    if (Logic.SignalListsStale()) {
-        const QStringList& items = Logic.FillSignalLists();
-        for (int32_t k = 1; k <= kMeterCount; ++k) {
-            QComboBox* list = Meters[k].MonSig;
-            const QSignalBlocker quiet(list);
-            list->clear();
-            list->addItems(items);
-            list->setCurrentIndex(0);
-        }
-    }
+    if (Logic.SignalListsStale())
+        fillSignalLists(false);
     setListsEnabled(true);
     raise();
     if (SetupOptions().MONITOR_SIGNAL_STORE)
@@ -360,6 +352,20 @@ void TMonitorPanel::FormShow()
         }
     for (int32_t k = 1; k <= kMeterCount; ++k)
         applyListColours(k);
+}
+
+void TMonitorPanel::fillSignalLists(bool KeepChoices)
+{
+    const QStringList& items = Logic.FillSignalLists();
+    for (int32_t k = 1; k <= kMeterCount; ++k) {
+        QComboBox* list = Meters[k].MonSig;
+        const QString chosen = list->currentText();
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(items);
+        list->setCurrentIndex(KeepChoices ? std::max(0, list->findText(chosen)) : 0);
+        applyListColours(k);
+    }
 }
 
 void TMonitorPanel::setListsEnabled(bool Enabled)
@@ -527,7 +533,17 @@ bool TMonitorPanel::Initialize_Monitor()
     setListsEnabled(false);
     if (!Logic.Initialize_Monitor(items)) {
         setListsEnabled(true);
-        return false;
+        if (!Logic.ListsChangedByRead)
+            return false;
+        // The drive read into the project is another model or control method: its lists, then the start.
+        fillSignalLists(true);
+        for (int32_t k = 1; k <= kMeterCount; ++k)
+            items[static_cast<std::size_t>(k - 1)] = Meters[k].MonSig->currentIndex();
+        setListsEnabled(false);
+        if (!Logic.Initialize_Monitor(items)) {
+            setListsEnabled(true);
+            return false;
+        }
     }
     for (int32_t k = 1; k <= kMeterCount; ++k) {
         if (Meter_Signal_Position[k] <= 1) {
@@ -566,13 +582,18 @@ void TMonitorPanel::livePass(int32_t k)
     }
     const bool closing =
         Operator_Panel_Active && DriveControl.boolClosingOperator && DriveControl.boolClosingOperator();
+    bool silent = false;
     if (!closing && Meter_Signal_Position[k] > 1) {
         const TMeterReading r = Logic.ReadMeter(k, true);
         if (r.Offline)
             STOP1Click();
+        silent = r.Unanswered;
         UPDATE_METERS(k, r.Info, 2);
     }
-    if (Operator_Panel_Active && DriveControl.update_operator_status)
+    // A drive that did not answer the reading would keep the cycle waiting as long again.
+    if (Operator_Panel_Active && silent && DriveControl.driveSilent)
+        DriveControl.driveSilent();
+    else if (Operator_Panel_Active && DriveControl.update_operator_status)
         DriveControl.update_operator_status();
     if (DriveControl.boolClosingOperator && DriveControl.boolClosingOperator()) {
         if (DriveControl.stop_motor)
@@ -705,6 +726,7 @@ void ShowMonitorPanel()
         };
         MonitorPanel->Help = ShowHelpTopic;
         MonitorPanel->DriveControl = DriveControlCalls();
+        MonitorPanel->Logic.ReadAllParameters = [] { return Mainform1 && Mainform1->ReadAllParametersIntoProject(); };
         MonitorPanel->ProjectFileTitle = [] {
             return Mainform1 ? Mainform1->Get_active_project_filename() : QString();
         };

@@ -44,6 +44,8 @@ class StripChart;
 struct TDriveControlCalls {
     std::function<void(QWidget* PopupParent, int32_t Drive_Record, int32_t Mode, bool Modal)> ShowDigitalOperatorForm;
     std::function<void()> update_operator_status;
+    // The drive left the panel's reading unanswered: the window shows it lost without a cycle of its own.
+    std::function<void()> driveSilent;
     std::function<void(bool ResetReference)> stop_motor;
     std::function<void()> Update_Status_Label;
     std::function<bool()> boolOperatorUpdating;
@@ -163,6 +165,8 @@ private:
     void applyListColours(int32_t Meter);
     void applyMeterLook(int32_t Meter);
     void setListsEnabled(bool Enabled);
+    // Fills the four lists from the active drive; KeepChoices keeps each list's signal where it is still offered.
+    void fillSignalLists(bool KeepChoices);
     // One pass of the live loop: meter k is read and shown when it has a signal.
     void livePass(int32_t Meter);
     // The live loop has ended: meters at 0, lists usable, Start again.

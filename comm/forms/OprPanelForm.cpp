@@ -359,6 +359,10 @@ TDriveControlCalls DriveControlCalls()
         if (OprPanelForm)
             OprPanelForm->update_operator_status();
     };
+    c.driveSilent = [] {
+        if (OprPanelForm)
+            OprPanelForm->Logic.DriveSilent();
+    };
     c.stop_motor = [](bool Overide) {
         if (OprPanelForm)
             OprPanelForm->stop_motor(Overide);

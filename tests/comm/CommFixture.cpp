@@ -220,7 +220,7 @@ void CommFixture::useDriveSettings()
     s.Fields.ipAddress[1] = QStringLiteral("127.0.0.1");
     s.Fields.ipPort[1] = QString::number(port);
     s.Fields.transmissionDelayIp[1] = QStringLiteral("0");
-    s.Fields.responseDelayIp[1] = QStringLiteral("200");
+    s.Fields.responseDelayIp[1] = stationResponseDelay;
     form->showState();
 }
 

@@ -53,6 +53,7 @@ protected:
     emu::Persona persona;
     std::unique_ptr<emu::TcpEmulatorServer> server;
     quint16 port = 0;
+    QString stationResponseDelay = QStringLiteral("200"); // ms, what useDriveSettings enters
 
     static void openDatabase();
 

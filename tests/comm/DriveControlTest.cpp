@@ -7,6 +7,7 @@
 
 #include "DriveControlFixture.h"
 
+#include "comm/DriveControlClosing.h"
 #include "comm/DriveControlWarning.h"
 #include "comm/PanelFlags.h"
 #include "model/Catalogue.h"
@@ -43,11 +44,15 @@ protected:
 
 TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
 {
-    // The project's sources differ from the drive's, so that OFF shows which it restores.
+    // The drive's own sources differ from the project's and from their default, so that OFF shows which it restores.
     ASSERT_TRUE(connectDrive(GetParam()));
     Drive_Prm_Array& d = DriveRecord(1);
-    d.Parameters[index("b1-01")]->Actual_Value.SetValue(0);
-    d.Parameters[index("b1-02")]->Actual_Value.SetValue(0);
+    d.Parameters[index("b1-01")]->Actual_Value.SetValue(1);
+    d.Parameters[index("b1-02")]->Actual_Value.SetValue(1);
+    ClearProjectModified();
+    const uint16_t own = 0; // the default is 1
+    drive.registers.set(kReferenceSource, own);
+    drive.registers.set(kRunSource, own);
     TOprPanelLogic logic;
     ASSERT_TRUE(open(logic));
     EXPECT_EQ(script.count(kDriveControlWarningKind), 1);
@@ -57,13 +62,15 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
     EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Ok"));
     EXPECT_EQ(logic.Display.RefUnit, QStringLiteral("Hz"));
 
-    // ON: the sources become the medium's communication settings, in the drive and the project.
+    // ON: the drive's sources become the medium's communication settings; the project keeps its own.
     const uint16_t setting = tcp() ? 3 : 2;
     logic.btnOnClick();
     ASSERT_TRUE(waitFor([&] { return logic.boolLocalOperatorActive; }));
     EXPECT_EQ(reg(kReferenceSource), setting);
     EXPECT_EQ(reg(kRunSource), setting);
-    EXPECT_EQ(d.Parameters[index("b1-01")]->Actual_Value.Value(), setting);
+    EXPECT_EQ(d.Parameters[index("b1-01")]->Actual_Value.Value(), 1);
+    EXPECT_EQ(d.Parameters[index("b1-02")]->Actual_Value.Value(), 1);
+    EXPECT_FALSE(AnyDriveModified());
     EXPECT_EQ(writesTo(kVolatileStore), QVector<uint16_t>{0});
     EXPECT_TRUE(motion->referenceFromPc() && motion->runFromPc());
     ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
@@ -110,12 +117,13 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
     EXPECT_TRUE(commandsSince(mark).contains(0x0000));
     EXPECT_EQ(motion->commandWords.last(), 0x0000);
 
-    // OFF: serial and USB restore the project's sources as they were, Ethernet their defaults.
+    // OFF: the drive's own sources come back, on every medium; the project's stay as they are.
     logic.btnOffClick();
     ASSERT_TRUE(waitFor([&] { return !logic.boolLocalOperatorActive && logic.Display.OnEnabled; }));
-    const uint16_t restored = tcp() ? 1 : 0;
-    EXPECT_EQ(reg(kReferenceSource), restored);
-    EXPECT_EQ(reg(kRunSource), restored);
+    EXPECT_EQ(reg(kReferenceSource), own);
+    EXPECT_EQ(reg(kRunSource), own);
+    EXPECT_EQ(d.Parameters[index("b1-01")]->Actual_Value.Value(), 1);
+    EXPECT_FALSE(AnyDriveModified());
     EXPECT_EQ(writesTo(kVolatileStore).size(), 2);
     EXPECT_FALSE(motion->referenceFromPc() || motion->runFromPc());
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
@@ -125,35 +133,72 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
     logic.FormClose();
 }
 
-TEST_P(DriveControl, ClosingStopsTheMotorOnlyWithTheOption)
+TEST_P(DriveControl, ClosingGivesControlBackAndStopsARunningMotorUnlessLeftRunning)
 {
-    ASSERT_TRUE(connectDrive(GetParam()));
-    for (const bool stopOnClose : {false, true}) {
-        SCOPED_TRACE(stopOnClose ? "stop on close" : "keep running");
-        options.OPR_STOP_ON_CLOSE = stopOnClose;
+    struct Case {
+        const char* name;
+        bool running;
+        bool stopOnClose; // the option: stopped without a question
+        int answer;       // to the question what becomes of the running motor
+        bool asked, stopped, givenBack;
+    };
+    const Case cases[] = {
+        {"running, stopped", true, false, kDriveControlStopMotor, true, true, true},
+        {"running, left running", true, false, kDriveControlLeaveRunning, true, false, false},
+        {"running, stop on close", true, true, kDriveControlLeaveRunning, false, true, true},
+        {"standing", false, false, kDriveControlLeaveRunning, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(connectDrive(GetParam()));
+        const uint16_t own = 0; // neither the default nor a communication setting
+        drive.registers.set(kReferenceSource, own);
+        drive.registers.set(kRunSource, own);
+        options.OPR_STOP_ON_CLOSE = c.stopOnClose;
+        int answer = c.answer;
+        script.handle(kDriveControlClosingKind, [&](modal::Question&) { return answer; });
+        const int askedBefore = script.count(kDriveControlClosingKind);
+        const qsizetype messagesBefore = messages().size();
+        const int32_t projectReference = DriveRecord(1).Parameters[index("b1-01")]->Actual_Value.Value();
+        ClearProjectModified();
+
         TOprPanelLogic logic;
         ASSERT_TRUE(open(logic));
-        if (!logic.boolLocalOperatorActive) {
-            logic.btnOnClick();
-            ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+        logic.btnOnClick();
+        ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+        if (c.running) {
+            logic.RefEditCheck(QStringLiteral("20"));
+            logic.RunFwdKeyClick();
+            ASSERT_TRUE(waitFor([&] { return motion->outputFrequency() > 1999 && logic.Display.Run; }));
         }
-        logic.RefEditCheck(QStringLiteral("20"));
-        logic.RunFwdKeyClick();
-        ASSERT_TRUE(waitFor([&] { return motion->outputFrequency() > 1999; }));
 
-        const qsizetype writes = motion->writes.size();
+        const qsizetype mark = motion->commandWords.size();
         logic.FormClose();
         EXPECT_FALSE(Operator_Panel_Active);
         EXPECT_FALSE(logic.ControlTimer.isActive());
-        if (stopOnClose) {
-            EXPECT_EQ(writesTo(kCommandWord).last(), 0);
-            EXPECT_EQ(reg(kReference), 0);
-            EXPECT_EQ(logic.Display.StatusText, QStringLiteral("Closing Drive Control..."));
+        EXPECT_EQ(script.count(kDriveControlClosingKind) - askedBefore, c.asked ? 1 : 0);
+        if (c.stopped) {
             EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+            if (c.running) {
+                EXPECT_EQ(reg(kReference), 0);
+            }
         } else {
-            EXPECT_EQ(motion->writes.size(), writes);
             EXPECT_TRUE(motion->running());
+            EXPECT_EQ(motion->commandWords.size(), mark);
         }
+        EXPECT_EQ(reg(kReferenceSource), c.givenBack ? own : (tcp() ? 3 : 2));
+        EXPECT_EQ(reg(kRunSource), c.givenBack ? own : (tcp() ? 3 : 2));
+        EXPECT_EQ(motion->referenceFromPc() || motion->runFromPc(), !c.givenBack);
+        // The project never takes the values that lent the drive to the PC.
+        EXPECT_EQ(DriveRecord(1).Parameters[index("b1-01")]->Actual_Value.Value(), projectReference);
+        EXPECT_FALSE(AnyDriveModified());
+        // Whatever became of it, the user is told.
+        const QStringList told = messages().mid(messagesBefore);
+        ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
+        const QString sources = QStringLiteral("b1-01 and b1-02");
+        EXPECT_EQ(told.front(), !c.stopped  ? drive_control_closing::LeftRunning(sources)
+                                : c.running ? drive_control_closing::Stopped(sources)
+                                            : drive_control_closing::GivenBack(sources));
     }
 }
 

@@ -1,12 +1,17 @@
-// However the "Drive Control" window closes, its control cycle ends at once:
-// afterwards the test drive takes no command word, or with the option "stop
-// on close" exactly the one stop. The cycle never reaches a drive the link
-// was connected to later, keeps its period when the monitor panel's meters
-// stop, and the window opens again from the monitor panel.
+// However the "Drive Control" window closes, its control cycle ends at once.
+// With the motor running under the PC's control the user is asked: stopped,
+// the test drive takes the stop and gets its own source settings back; left
+// running, it takes nothing more; a lost link takes nothing and is said to
+// leave the drive running. Either way the user is told, and the project never
+// takes the values that lent the drive to the PC. The cycle never reaches a
+// drive the link was connected to later, keeps its period when the monitor
+// panel's meters stop, and the window opens again from the monitor panel.
 
 #include "DriveControlFixture.h"
+#include "TcpRelay.h"
 
 #include "app/mainwindow/Mainform1.h"
+#include "comm/DriveControlClosing.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
 #include "comm/forms/OprPanelForm.h"
@@ -28,7 +33,16 @@
 namespace
 {
 
-enum class Closing { Escape, TitleBar, MonitorPanel, LinkCloses, MainWindow, EscapeWhileMetersRun };
+enum class Closing {
+    Escape,
+    TitleBar,
+    MonitorPanel,
+    LinkCloses,
+    MainWindow,
+    EscapeWhileMetersRun,
+    DriveFallsSilent,
+    ConnectionDrops
+};
 
 const char* nameOf(Closing c)
 {
@@ -45,6 +59,10 @@ const char* nameOf(Closing c)
         return "the main window closing";
     case Closing::EscapeWhileMetersRun:
         return "Escape while the meters run";
+    case Closing::DriveFallsSilent:
+        return "the drive falling silent";
+    case Closing::ConnectionDrops:
+        return "the connection dropping";
     }
     return "";
 }
@@ -136,20 +154,47 @@ protected:
         return waitFor([&] { return motion->running() && w.LedRun->isActive(); });
     }
     QVector<uint16_t> commandWordsSince(qsizetype mark) const { return motion->commandWords.mid(mark); }
+    // A fresh test drive, and the link joined to it through the relay.
+    bool connectThroughRelay()
+    {
+        relay.reset();
+        if (!connectDrive(ControlMedium::Tcp))
+            return false;
+        relay = std::make_unique<emu::TcpRelay>(server->port());
+        if (!relay->listen())
+            return false;
+        CommFixture::port = relay->port(); // the TCP port connectProjectDrive uses
+        return connectProjectDrive();
+    }
 
     std::unique_ptr<TMonitorPanel> panel;
+    std::unique_ptr<emu::TcpRelay> relay;
 };
 
-TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWithTheOption)
+TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatBecameOfIt)
 {
-    for (const Closing way : {Closing::Escape, Closing::TitleBar, Closing::MonitorPanel, Closing::LinkCloses,
-                              Closing::EscapeWhileMetersRun, Closing::MainWindow})
-        for (const bool stopOnClose : {false, true}) {
-            SCOPED_TRACE(std::string(nameOf(way)) + (stopOnClose ? ", stop on close" : ", keep running"));
-            options.OPR_STOP_ON_CLOSE = stopOnClose;
-            if (!form->Link.COMM_OPEN) {
-                ASSERT_TRUE(connectProjectDrive());
-            }
+    constexpr uint16_t kReferenceSource = 0x0181, kRunSource = 0x0182, kReference = 0x0002;
+    const QString sources = QStringLiteral("b1-01 and b1-02");
+    int answer = kDriveControlStopMotor;
+    script.handle(kDriveControlClosingKind, [&](modal::Question&) { return answer; });
+    for (const Closing way :
+         {Closing::Escape, Closing::TitleBar, Closing::MonitorPanel, Closing::LinkCloses, Closing::EscapeWhileMetersRun,
+          Closing::MainWindow, Closing::DriveFallsSilent, Closing::ConnectionDrops}) {
+        const bool lost = way == Closing::DriveFallsSilent || way == Closing::ConnectionDrops;
+        for (const int choice : {kDriveControlStopMotor, kDriveControlLeaveRunning}) {
+            if (lost && choice == kDriveControlLeaveRunning)
+                continue; // nothing is asked
+            SCOPED_TRACE(std::string(nameOf(way)) +
+                         (choice == kDriveControlStopMotor ? ", stopped" : ", left running"));
+            answer = choice;
+            // A fresh test drive each time, reached through a relay that can silence it.
+            ASSERT_TRUE(connectThroughRelay());
+            const uint16_t ownReference = reg(kReferenceSource), ownRun = reg(kRunSource);
+            ASSERT_TRUE(ownReference != 3 && ownRun != 3);
+            const Drive_Prm_Array& d = DriveRecord(1);
+            const int32_t projectReference = d.Parameters[index("b1-01")]->Actual_Value.Value();
+            const int32_t projectRun = d.Parameters[index("b1-02")]->Actual_Value.Value();
+            ClearProjectModified();
             if (!panel->isVisible())
                 showPanel();
             std::unique_ptr<TMainform1> main;
@@ -180,8 +225,16 @@ TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWit
                 ASSERT_TRUE(w) << "Drive Control opens from the monitor panel";
             }
             ASSERT_TRUE(runMotor(*w));
+            // Control from the PC lends the drive's sources; the project keeps its own.
+            EXPECT_EQ(reg(kReferenceSource), 3);
+            EXPECT_EQ(reg(kRunSource), 3);
+            EXPECT_EQ(d.Parameters[index("b1-01")]->Actual_Value.Value(), projectReference);
+            EXPECT_EQ(d.Parameters[index("b1-02")]->Actual_Value.Value(), projectRun);
+            EXPECT_FALSE(AnyDriveModified());
 
-            const qsizetype mark = motion->commandWords.size();
+            const int askedBefore = script.count(kDriveControlClosingKind);
+            const qsizetype toldBefore = messages().size();
+            const qsizetype mark = emulatorLog.size();
             switch (way) {
             case Closing::Escape:
             case Closing::EscapeWhileMetersRun:
@@ -198,28 +251,60 @@ TEST_F(DriveControlClosing, EveryWayOfClosingEndsTheCycleAndStopsTheMotorOnceWit
                 form->close_communications();
                 break;
             case Closing::MainWindow:
-                ClearProjectModified(); // no question whether to save
                 EXPECT_TRUE(main->close());
+                break;
+            case Closing::DriveFallsSilent:
+                // The main window's status bar lowers the link quality until the link closes.
+                relay->setDroppingReplies(true);
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        form->Serial_Status_Strength(1);
+                        return !form->Link.COMM_OPEN;
+                    },
+                    20000));
+                break;
+            case Closing::ConnectionDrops:
+                relay.reset();
+                EXPECT_TRUE(waitFor([&] { return !w->isVisible(); }));
                 break;
             }
             EXPECT_FALSE(w->isVisible());
             EXPECT_FALSE(Operator_Panel_Active);
             letRun(way == Closing::EscapeWhileMetersRun ? kRefreshMs + kQuietMs : kQuietMs);
-            EXPECT_EQ(commandWordsSince(mark), stopOnClose ? QVector<uint16_t>{0x0000} : QVector<uint16_t>{});
-            if (stopOnClose)
+
+            const bool stopped = !lost && choice == kDriveControlStopMotor;
+            EXPECT_EQ(script.count(kDriveControlClosingKind) - askedBefore, lost ? 0 : 1);
+            // What the test drive printed: the stop, then the command word cleared as control went back.
+            const QStringList printed = stopped ? QStringList{QStringLiteral("command word 0000h: stop"),
+                                                              QStringLiteral("command word 0000h: stop")}
+                                                : QStringList{};
+            EXPECT_EQ(emulatorLog.mid(mark), printed);
+            EXPECT_EQ(reg(kReferenceSource), stopped ? ownReference : 3);
+            EXPECT_EQ(reg(kRunSource), stopped ? ownRun : 3);
+            if (stopped) {
+                EXPECT_EQ(reg(kReference), 0);
                 EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
-            else
+            } else {
                 EXPECT_TRUE(motion->running());
+            }
+            const QStringList told = messages().mid(toldBefore);
+            EXPECT_EQ(told, QStringList{lost      ? drive_control_closing::LinkLost(sources)
+                                        : stopped ? drive_control_closing::Stopped(sources)
+                                                  : drive_control_closing::LeftRunning(sources)});
+            if (main) {
+                // The main window closed the project.
+                main.reset();
+                Project_Status = Project_Tabs_Type::Project_Active;
+            } else {
+                EXPECT_EQ(d.Parameters[index("b1-01")]->Actual_Value.Value(), projectReference);
+                EXPECT_EQ(d.Parameters[index("b1-02")]->Actual_Value.Value(), projectRun);
+                EXPECT_FALSE(AnyDriveModified());
+            }
             if (Monitor_Panel_Active) {
                 ASSERT_TRUE(stopMeters());
             }
-            if (main) {
-                // The main window closed the project: a new one on a fresh test drive.
-                main.reset();
-                Project_Status = Project_Tabs_Type::Project_Active;
-                ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
-            }
         }
+    }
 }
 
 TEST_F(DriveControlClosing, NoCommandWordReachesTheDriveTheLinkConnectsToAfterwards)
@@ -231,9 +316,14 @@ TEST_F(DriveControlClosing, NoCommandWordReachesTheDriveTheLinkConnectsToAfterwa
     ASSERT_TRUE(otherServer.listen());
     emu::DriveMotion otherMotion(other, persona.motion);
     const quint16 first = CommFixture::port; // the TCP port connectProjectDrive uses
-    for (const bool stopOnClose : {false, true}) {
-        SCOPED_TRACE(stopOnClose ? "stop on close" : "keep running");
-        options.OPR_STOP_ON_CLOSE = stopOnClose;
+    const uint16_t ownReference = reg(0x0181);
+    ASSERT_NE(ownReference, 3);
+    int answer = kDriveControlStopMotor;
+    script.handle(kDriveControlClosingKind, [&](modal::Question&) { return answer; });
+    for (const int choice : {kDriveControlLeaveRunning, kDriveControlStopMotor}) {
+        const bool stop = choice == kDriveControlStopMotor;
+        SCOPED_TRACE(stop ? "stopped" : "left running");
+        answer = choice;
         CommFixture::port = first;
         ASSERT_TRUE(connectProjectDrive());
         TOprPanelForm* w = openFromPanel();
@@ -248,8 +338,11 @@ TEST_F(DriveControlClosing, NoCommandWordReachesTheDriveTheLinkConnectsToAfterwa
         letRun(kQuietMs);
         EXPECT_TRUE(otherMotion.commandWords.isEmpty()) << otherMotion.commandWords.size() << " command words";
         EXPECT_TRUE(otherMotion.writes.isEmpty());
-        // The drive it was opened for got the stop before the link left it, and nothing else.
-        EXPECT_EQ(commandWordsSince(mark), stopOnClose ? QVector<uint16_t>{0x0000} : QVector<uint16_t>{});
+        // The drive it was opened for got the stop and control back before the link left it, and nothing else.
+        const QVector<uint16_t> taken = stop ? QVector<uint16_t>{0x0000, 0x0000} : QVector<uint16_t>{};
+        EXPECT_EQ(commandWordsSince(mark), taken);
+        // Left running, the drive keeps the PC's setting; given back later, it has its own again.
+        EXPECT_EQ(reg(0x0181), stop ? ownReference : 3);
     }
     CommFixture::port = first;
 }

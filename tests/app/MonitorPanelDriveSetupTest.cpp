@@ -1,0 +1,113 @@
+// A project whose values did not come from its drive (as one made from the
+// copy unit, which holds no read-only values) goes online to the test drive
+// over Modbus TCP, and the main window's Monitor command opens the monitor
+// panel. Start finds the drive's rated current other than the project's: the
+// refusal offers to read the drive into the project, and OK does so and
+// starts the meters; Cancel leaves the project and the meters as they were.
+
+#include "LoopbackTestDrive.h"
+#include "ModalSequence.h"
+#include "ProjectStartFixture.h"
+#include "comm/PanelFlags.h"
+#include "comm/forms/MonitorPanel.h"
+#include "model/DriveRecords.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+using namespace project_test;
+
+namespace
+{
+
+class MonitorPanelDriveSetup : public ProjectStartTest
+{
+protected:
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        testDrive.reset();
+        Monitor_Panel_Active = Monitor_Running = false;
+        ProjectStartTest::TearDown();
+    }
+
+    std::unique_ptr<LoopbackTestDrive> testDrive;
+};
+
+TEST_F(MonitorPanelDriveSetup, AStartRefusedForTheDrivesSetupReadsTheDriveIntoTheProjectWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    const int32_t projectModel = DriveRecord(1).Active_Model_Series_Index;
+    const struct {
+        const char* name;
+        int answer;
+        const char* driveModel; // the test drive's, when it is not the project's
+    } cases[] = {{"Cancel", mrCancel, nullptr}, {"OK", mrOk, nullptr}, {"OK, another model", mrOk, "0x25"}};
+
+    modal::ScriptedAnswers answers;
+    int answer = mrOk;
+    answers.handle(messages::kMessageKind, [&](modal::Question&) { return answer; });
+    answers.setDefaultAnswer(mrOk);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.answer;
+        // The project's rated current is its own (a copy unit holds no read-only values); the drive's differs.
+        PRM_Rec* rated = parameter(1, QStringLiteral("n9-01"));
+        ASSERT_NE(rated, nullptr);
+        ASSERT_EQ(DriveRecord(1).Parameters[DriveRecord(1).inverter_rated_current_address_index], rated);
+        const int32_t projectValue = rated->Actual_Value.Value();
+        const auto driveValue = static_cast<uint16_t>(projectValue + 37);
+        const auto address = static_cast<uint16_t>(rated->ADDRESS);
+        testDrive = std::make_unique<LoopbackTestDrive>();
+        const QString model =
+            c.driveModel ? QStringLiteral("model = %1\n").arg(QLatin1String(c.driveModel)) : QString();
+        ASSERT_NO_FATAL_FAILURE(
+            testDrive->start(*link, model, [&](emu::DriveEmulator& d) { d.registers.set(address, driveValue); }));
+
+        const std::size_t askedBefore = answers.asked().size();
+        bool started = false;
+        QString metered;
+        ModalSequence steps;
+        steps.then([&](QWidget* w) {
+            auto* panel = qobject_cast<TMonitorPanel*>(w);
+            ASSERT_NE(panel, nullptr);
+            QComboBox* signal = panel->Meters[1].MonSig;
+            signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
+            ASSERT_GT(signal->currentIndex(), 0);
+            panel->START1->trigger();
+            started = Monitor_Panel_Active;
+            metered = signal->currentText();
+            EXPECT_EQ(signal->isEnabled(), !started);
+            panel->done(0);
+        });
+        window->command(QStringLiteral("MonitorButton"))->trigger();
+        EXPECT_EQ(steps.opened(), 1);
+
+        // The refusal names the way, and the way is the answer.
+        ASSERT_GT(answers.asked().size(), askedBefore);
+        const modal::Question& refusal = answers.asked()[askedBefore];
+        EXPECT_EQ(refusal.kind, messages::kMessageKind);
+        EXPECT_EQ(refusal.text, QStringLiteral("Monitor Panel - Drive setup does not match program setup"));
+        EXPECT_TRUE(refusal.comment.startsWith(QStringLiteral(
+            "Please read all parameters first in order to use the Trender Recorder with the proper setup.")));
+        EXPECT_TRUE(refusal.comment.contains(QStringLiteral("Click OK to read all parameters from the drive")));
+        EXPECT_EQ(MessageHVLayout(refusal.mode), 1); // OK and Cancel
+        EXPECT_EQ(started, c.answer == mrOk);
+        EXPECT_EQ(parameter(1, QStringLiteral("n9-01"))->Actual_Value.Value(),
+                  c.answer == mrOk ? driveValue : projectValue);
+        // Read from a drive of another model, the project takes its model, and the meter its signal in its lists.
+        EXPECT_EQ(DriveRecord(1).Active_Model_Series_Index == projectModel, c.driveModel == nullptr);
+        EXPECT_TRUE(metered.startsWith(QStringLiteral("U1-02"))) << qPrintable(metered);
+
+        link->close_communications();
+        if (c.answer == mrOk && !c.driveModel) {
+            parameter(1, QStringLiteral("n9-01"))->Actual_Value.SetValue(projectValue); // for the next drive
+        }
+    }
+}
+
+} // namespace

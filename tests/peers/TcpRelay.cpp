@@ -1,0 +1,57 @@
+#include "TcpRelay.h"
+
+#include <QHostAddress>
+
+namespace emu
+{
+
+TcpRelay::TcpRelay(quint16 serverPort, QObject* parent) : QObject(parent), serverPort_(serverPort)
+{
+    connect(&listener_, &QTcpServer::newConnection, this, &TcpRelay::accept);
+}
+
+TcpRelay::~TcpRelay()
+{
+    for (auto& p : pairs_) {
+        p->client->disconnect(this);
+        p->server->disconnect(this);
+    }
+}
+
+bool TcpRelay::listen(quint16 port)
+{
+    return listener_.listen(QHostAddress::LocalHost, port);
+}
+
+void TcpRelay::accept()
+{
+    while (QTcpSocket* incoming = listener_.nextPendingConnection()) {
+        auto pair = std::make_unique<Pair>();
+        pair->client.reset(incoming);
+        incoming->setParent(nullptr);
+        pair->server = std::make_unique<QTcpSocket>();
+        QTcpSocket* client = pair->client.get();
+        QTcpSocket* server = pair->server.get();
+        // Requests that come before the server's side is up wait in the client's buffer.
+        const auto pass = [client, server] {
+            if (server->state() == QAbstractSocket::ConnectedState && client->bytesAvailable() > 0)
+                server->write(client->readAll());
+        };
+        connect(client, &QTcpSocket::readyRead, this, pass);
+        connect(server, &QTcpSocket::connected, this, pass);
+        connect(server, &QTcpSocket::readyRead, this, [this, client, server] {
+            const QByteArray bytes = server->readAll();
+            if (dropping_)
+                ++dropped_;
+            else
+                client->write(bytes);
+        });
+        // Either side closing closes the other, as a real path would.
+        connect(client, &QTcpSocket::disconnected, this, [server] { server->disconnectFromHost(); });
+        connect(server, &QTcpSocket::disconnected, this, [client] { client->disconnectFromHost(); });
+        server->connectToHost(QHostAddress::LocalHost, serverPort_);
+        pairs_.push_back(std::move(pair));
+    }
+}
+
+} // namespace emu
