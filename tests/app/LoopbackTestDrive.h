@@ -27,4 +27,9 @@ struct LoopbackTestDrive {
                const std::function<void(emu::DriveEmulator&)>& Adjust = {});
     // The description of project drive 1's drive.
     static QString ProjectDriveDescription();
+    // The persona of project drive 1's drive (Extra: more description lines); fails the test when it cannot.
+    static void LoadProjectPersona(emu::Persona& Persona, const QString& Extra = {});
+    // Points the link form's station 1 at a Modbus TCP peer on the loopback
+    // address and puts project drive 1 online with it.
+    static void JoinLink(TDrive_Select_Serial_Setup& Link, quint16 Port);
 };

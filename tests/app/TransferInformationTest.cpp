@@ -4,11 +4,15 @@
 // have, registers its description refuses) and those left out while it runs
 // are listed in the "Project Transfer Information" window, which prints the
 // list through the program's print path and saves it as RTF and plain text.
+// Against libmodbus's server, a drive that takes no value at all: the write
+// stops at its start and says which parameters never reached the drive.
 
+#include "LibmodbusPeer.h"
 #include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
 #include "comm/CommErrorQuestion.h"
@@ -26,6 +30,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -51,9 +56,21 @@ protected:
     {
         ProjectStartTest::SetUp();
         files = report_test::freshFolder();
-        answers.handle(messages::kMessageDialogKind, [](modal::Question&) { return int(mrYes); });
+        // Message boxes are the real ones, answered Yes or OK; their texts are kept.
+        answers.handle(messages::kMessageDialogKind, [this](modal::Question& q) {
+            std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
+            const WhenModalShows act([this](QWidget* w) {
+                auto* shown = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(shown, nullptr);
+                told << shown->text();
+                QAbstractButton* yes = shown->button(QMessageBox::Yes);
+                (yes ? yes : shown->button(QMessageBox::Ok))->click();
+            });
+            box->exec();
+            return int(MessageDlgResult(*box, q.details.value(QStringLiteral("buttons")).toUInt()));
+        });
         answers.handle(messages::kMessageKind, [](modal::Question&) { return int(mrYes); });
-        answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
+        answers.handle(kCommErrorQuestionKind, [this](modal::Question&) { return commErrorAnswer; });
         answers.handle(kProjectInformationKind, ExecDialogPayload<TProject_Information>);
     }
     void TearDown() override
@@ -105,6 +122,8 @@ protected:
     }
 
     modal::ScriptedAnswers answers;
+    int commErrorAnswer = comm_error_answer::Ignore;
+    QStringList told; // the texts of the message boxes shown
     LoopbackTestDrive testDrive;
     QString files;
 };
@@ -194,6 +213,66 @@ TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreLi
     const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("C1-01"))];
     EXPECT_EQ(accel.Change_Flag, 1);
     EXPECT_EQ(testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)), accel.Actual_Value.Value());
+}
+
+// libmodbus's server holding the test drive's registers, which refuses every
+// write with exception 04h or leaves it unanswered: the user aborts the
+// Communication Error dialog, and the message says that none of the project's
+// parameters reached the drive; what the drive refused is listed as well.
+TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDrive)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    emu::DriveEmulator registers;
+    ASSERT_NO_FATAL_FAILURE(LoopbackTestDrive::LoadProjectPersona(testDrive.persona));
+    emu::ApplyPersona(testDrive.persona, registers);
+    const std::vector<write_prm_array> list = ProjectSettingsWriteList(1);
+    ASSERT_GT(list.size(), 3u);
+    std::vector<int32_t> all;
+    for (const write_prm_array& e : list)
+        all.push_back(e.index);
+
+    commErrorAnswer = comm_error_answer::Abort;
+
+    const struct {
+        emu::LibmodbusServer::Writes writes;
+        QStringList listed; // the transfer information's rows
+    } cases[] = {
+        {emu::LibmodbusServer::Writes::Refused,
+         {QStringLiteral("A1-00"), QStringLiteral("A1-01"), QStringLiteral("A1-02")}},
+        {emu::LibmodbusServer::Writes::Unanswered, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.writes));
+        emu::LibmodbusServer server(0x10000);
+        // Over Modbus TCP the drive's registers are numbered from one lower.
+        for (const uint16_t r : registers.registers.registers())
+            if (r > 0)
+                server.setReg(r - 1, registers.registers.value(r));
+        server.setWrites(c.writes);
+        ASSERT_TRUE(server.startTcp());
+        ASSERT_NO_FATAL_FAILURE(LoopbackTestDrive::JoinLink(*link, server.port()));
+        told.clear();
+        QString shown;
+        ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) { shown = w.Pinfo->toPlainText(); }));
+
+        ASSERT_EQ(told.size(), 2) << qPrintable(told.join(u'\n'));
+        const QString summary = told.last();
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Writing to the drive stopped before every parameter was "
+                                                      "written. No parameter reached the drive. Not written: %1 of "
+                                                      "the %1 parameters (%2).")
+                                           .arg(list.size())
+                                           .arg(ParameterNumbersText(1, all))))
+            << qPrintable(summary);
+        QStringList listed;
+        for (const QString& line : rows(shown)) {
+            EXPECT_TRUE(line.endsWith(QStringLiteral("[-]"))) << qPrintable(line);
+            listed << line.section(u' ', 0, 0);
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(server.reg(int(DriveRecord(1).Parameters[all.front()]->ADDRESS) - 1),
+                  registers.registers.value(uint16_t(DriveRecord(1).Parameters[all.front()]->ADDRESS)));
+        link->close_communications();
+    }
 }
 
 } // namespace
