@@ -143,10 +143,14 @@ public:
     void startUsbDeviceWatch(int intervalMs = 1000);
     void show_active_error_message();
     // Tells the user that the link was lost, at most once per opening: the
-    // Communication Error dialog with Abort only. False when already told.
+    // Communication Error dialog with Abort only, naming what was seen (the
+    // connection closed, the port gone, the drive silent). False when already told.
     bool reportLinkLost(const QString& Drive_Name, const QString& DetailedCause = QString());
-    // The medium went away under a drive that was online, and the user has not been told yet.
+    // The link was lost under a drive that was online, and the user has not been told yet.
     bool LinkLossUntold() const { return lossUntold_; }
+    // The online drive stopped answering although its medium stayed (the link
+    // quality ran out): closes the link; the user is told as of a lost medium.
+    void driveFellSilent(const QString& Drive_Name);
     // The name the messages give the drive of a record: its series' display name.
     QString driveNameOf(int32_t Drive_Record) const;
 
@@ -197,6 +201,10 @@ public:
     // request the user chose to ignore, nor an exception reply that a write
     // took as accepted or ignored.
     bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
+    // Why the last request failed when it failed without asking the user (a
+    // Modbus TCP reply of another transaction), with its exchange log; empty otherwise.
+    const QString& UntoldFailure() const { return untoldFailure_; }
+    const QString& UntoldFailureDetail() const { return untoldFailureDetail_; }
 
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
@@ -222,6 +230,8 @@ private:
     Verdict Check_Received_Data(Request& request);
     Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
     Verdict exceptionVerdict(Request& request, uint8_t code);
+    // The message of an exception reply: the parameter asked for, the code's text, the drive.
+    QString exceptionMessage(const Request& request, uint8_t code) const;
     Verdict lostVerdict(Request& request);
     bool receiveRtuReply(Request& request);
     bool receiveTcpReply(Request& request);
@@ -254,9 +264,13 @@ private:
     int requestDepth_ = 0;
     Verdict lastVerdict_ = Verdict::Failed;
     bool exceptionAnswered_ = false; // the last attempt got an exception reply
+    QString untoldFailure_;
+    QString untoldFailureDetail_;
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request
     bool lossReported_ = false; // the user was told of a loss since the last opening
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
+    // What the loss looked like: the medium went away, or the drive fell silent on it.
+    bool lossSilent_ = false;
 };

@@ -122,6 +122,7 @@ bool TDriveLink::open_communications()
     mediumLost_ = false;
     lossReported_ = false;
     lossUntold_ = false;
+    lossSilent_ = false;
     COMM_OPEN = false;
     bool opened = false;
     switch (Communication_Setup.Serial_Medium) {
@@ -208,6 +209,7 @@ void TDriveLink::mediumLost()
     COMM_OPEN = false;
     Communication_Setup.Online_Active = false;
     mediumLost_ = true;
+    lossSilent_ = false;
     if (wasOpen) {
         if (takeDrivesOffline() && !lossReported_)
             lossUntold_ = true;
@@ -413,9 +415,28 @@ bool TDriveLink::reportLinkLost(const QString& Drive_Name, const QString& Detail
     if (lossReported_)
         return false;
     lossReported_ = true;
-    const int32_t selector = Communication_Setup.Serial_Medium == 1 ? 3 : 1;
+    if (lossSilent_) {
+        Show_Comm_Error_Dialog(reply_text::Silent.arg(Drive_Name), -1, comm_error_cause::DriveSilent, DetailedCause);
+        return true;
+    }
+    const int32_t selector =
+        Communication_Setup.Serial_Medium == 1 ? comm_error_cause::ConnectionClosed : comm_error_cause::PortGone;
     Show_Comm_Error_Dialog(reply_text::Lost + Drive_Name + u'!', -1, selector, DetailedCause);
     return true;
+}
+
+void TDriveLink::driveFellSilent(const QString& Drive_Name)
+{
+    close_communications();
+    lossSilent_ = true;
+    if (lossReported_)
+        return;
+    // A window that shows the link tells the user once the status it shows is offline.
+    lossUntold_ = true;
+    if (View.linkClosed)
+        View.linkClosed(true);
+    else
+        reportLinkLost(Drive_Name);
 }
 
 int32_t TDriveLink::Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,

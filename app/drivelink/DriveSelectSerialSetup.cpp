@@ -151,7 +151,7 @@ void TDrive_Select_Serial_Setup::buildWindow()
     auto* buttons = new QHBoxLayout;
     Online_checkbox = new QCheckBox(QStringLiteral("Online"), this);
     Online_checkbox->setObjectName(QStringLiteral("Online_checkbox"));
-    Online_checkbox->setEnabled(false); // shows the state; the buttons set it
+    Online_checkbox->setEnabled(false); // shows the state
     buttons->addWidget(Online_checkbox);
     buttons->addStretch(1);
     // The scan's progress, beside "Stop Scan" while a scan runs on either page.
@@ -201,7 +201,6 @@ void TDrive_Select_Serial_Setup::buildWindow()
     connect(btnOk, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, [this] { Setup.btnHelpClick(); });
-    connect(Online_checkbox, &QCheckBox::toggled, this, [this](bool on) { Setup.Fields.online = on; });
 }
 
 QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
@@ -457,7 +456,7 @@ void TDrive_Select_Serial_Setup::btnConnectClick()
         return;
     Save_Serial_Setup();
     Communication_Window_Result = 1;
-    Online_checkbox->setChecked(true);
+    ChooseOnline();
     accept();
 }
 
@@ -482,6 +481,9 @@ void TDrive_Select_Serial_Setup::showEvent(QShowEvent* event)
 
 void TDrive_Select_Serial_Setup::done(int r)
 {
+    // Escape and the close box wait for a scan or test too: Stop Scan ends it.
+    if (setupBusy_)
+        return;
     Setup.FormClose();
     QDialog::done(r);
 }

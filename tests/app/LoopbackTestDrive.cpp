@@ -43,6 +43,18 @@ void LoopbackTestDrive::start(TDrive_Select_Serial_Setup& Link, const QString& E
     JoinLink(Link, server->port());
 }
 
+void LoopbackTestDrive::startLibmodbus(TDrive_Select_Serial_Setup& Link, emu::LibmodbusServer& Server,
+                                       const QString& Extra)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProjectPersona(persona, Extra));
+    emu::ApplyPersona(persona, drive);
+    for (const uint16_t r : drive.registers.registers())
+        if (r > 0)
+            Server.setReg(r - 1, drive.registers.value(r));
+    ASSERT_TRUE(Server.startTcp());
+    JoinLink(Link, Server.port());
+}
+
 void LoopbackTestDrive::JoinLink(TDrive_Select_Serial_Setup& Link, quint16 Port)
 {
     TCommSetupDialog& setup = Link.Setup;

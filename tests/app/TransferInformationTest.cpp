@@ -7,7 +7,6 @@
 // Against libmodbus's server, a drive that takes no value at all: the write
 // stops at its start and says which parameters never reached the drive.
 
-#include "LibmodbusPeer.h"
 #include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
@@ -222,9 +221,6 @@ TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreLi
 TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDrive)
 {
     ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
-    emu::DriveEmulator registers;
-    ASSERT_NO_FATAL_FAILURE(LoopbackTestDrive::LoadProjectPersona(testDrive.persona));
-    emu::ApplyPersona(testDrive.persona, registers);
     const std::vector<write_prm_array> list = ProjectSettingsWriteList(1);
     ASSERT_GT(list.size(), 3u);
     std::vector<int32_t> all;
@@ -244,13 +240,8 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.writes));
         emu::LibmodbusServer server(0x10000);
-        // Over Modbus TCP the drive's registers are numbered from one lower.
-        for (const uint16_t r : registers.registers.registers())
-            if (r > 0)
-                server.setReg(r - 1, registers.registers.value(r));
         server.setWrites(c.writes);
-        ASSERT_TRUE(server.startTcp());
-        ASSERT_NO_FATAL_FAILURE(LoopbackTestDrive::JoinLink(*link, server.port()));
+        ASSERT_NO_FATAL_FAILURE(testDrive.startLibmodbus(*link, server));
         told.clear();
         QString shown;
         ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) { shown = w.Pinfo->toPlainText(); }));
@@ -269,8 +260,8 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
             listed << line.section(u' ', 0, 0);
         }
         EXPECT_EQ(listed, c.listed);
-        EXPECT_EQ(server.reg(int(DriveRecord(1).Parameters[all.front()]->ADDRESS) - 1),
-                  registers.registers.value(uint16_t(DriveRecord(1).Parameters[all.front()]->ADDRESS)));
+        const auto first = uint16_t(DriveRecord(1).Parameters[all.front()]->ADDRESS);
+        EXPECT_EQ(server.reg(first - 1), testDrive.drive.registers.value(first));
         link->close_communications();
     }
 }

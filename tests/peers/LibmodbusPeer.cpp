@@ -98,14 +98,28 @@ void LibmodbusServer::setWrites(Writes how, uint8_t exceptionCode)
     writeException_ = exceptionCode;
 }
 
+void LibmodbusServer::refuseReadsOf(int reg, uint8_t exceptionCode)
+{
+    std::lock_guard lock(mutex_);
+    refusedRead_ = reg;
+    readException_ = exceptionCode;
+}
+
 void LibmodbusServer::answer(const uint8_t* query, int length)
 {
     std::lock_guard lock(mutex_);
-    const uint8_t function = query[modbus_get_header_length(ctx_)];
+    const int header = modbus_get_header_length(ctx_);
+    const uint8_t function = query[header];
     const bool write = function == 0x06 || function == 0x10;
+    const int address = (query[header + 1] << 8) | query[header + 2];
+    const int count = (query[header + 3] << 8) | query[header + 4];
+    const bool readRefused =
+        function == 0x03 && refusedRead_ >= 0 && address <= refusedRead_ && address + count > refusedRead_;
     if (write && writes_ == Writes::Unanswered)
         return;
-    if (write && writes_ == Writes::Refused)
+    if (readRefused)
+        modbus_reply_exception(ctx_, query, readException_);
+    else if (write && writes_ == Writes::Refused)
         modbus_reply_exception(ctx_, query, writeException_);
     else
         modbus_reply(ctx_, query, length, mapping_);

@@ -38,6 +38,8 @@ public:
     // refuses each with an exception code, or leaves them unanswered.
     enum class Writes { Taken, Refused, Unanswered };
     void setWrites(Writes how, uint8_t exceptionCode = 0x04);
+    // Reads (03h) that take in the register are refused with the exception code.
+    void refuseReadsOf(int reg, uint8_t exceptionCode);
     int requestsServed() const { return served_; }
 
 private:
@@ -56,6 +58,8 @@ private:
     std::atomic<int> served_{0};
     Writes writes_ = Writes::Taken; // under mutex_
     uint8_t writeException_ = 0x04;
+    int refusedRead_ = -1; // under mutex_
+    uint8_t readException_ = 0x02;
 };
 
 } // namespace emu
