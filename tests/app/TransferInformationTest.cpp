@@ -20,6 +20,7 @@
 #include "comm/forms/DriveMessage.h"
 #include "files/ReportTestSupport.h"
 #include "files/forms/ReportPreview.h"
+#include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "platform/AnsiCodec.h"
 #include "platform/DialogPresenter.h"
@@ -212,6 +213,40 @@ TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreLi
     const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("C1-01"))];
     EXPECT_EQ(accel.Change_Flag, 1);
     EXPECT_EQ(testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)), accel.Actual_Value.Value());
+}
+
+// A project of a 400 V model written to the test drive of that model: the
+// drive takes its voltage class's values (E1-01 460 V, E1-05 460.0 V) and
+// refuses nothing.
+TEST_F(TransferInformation, ADriveOfA400VoltModelTakesItsClassesValues)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    Drive_Prm_Array& d = DriveRecord(1);
+    const Inverter_Flash_Version_Rec& version =
+        *Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index];
+    int32_t model = 0;
+    for (int32_t m = 1; m <= version.Inverter_Model_Total && model == 0; ++m)
+        if (version.Model_Series[m]->KVA_Data == 0x46)
+            model = m;
+    ASSERT_GT(model, 0);
+    ASSERT_TRUE(database->change_drive_KVA_active_drive(1, model));
+    ASSERT_EQ(parameterValue(1, QStringLiteral("E1-01")), 460);
+    ASSERT_EQ(parameterValue(1, QStringLiteral("E1-05")), 4600);
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link));
+
+    QString shown;
+    answers.handle(kParameterTransferLogKind, [&](modal::Question& q) {
+        shown = std::any_cast<std::shared_ptr<TParameterTransferLog>>(q.payload)->Pinfo->toPlainText();
+        return int(mrOk);
+    });
+    window->show();
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("WriteAllParametersButton")));
+    EXPECT_TRUE(rows(shown).isEmpty()) << qPrintable(shown);
+    EXPECT_EQ(told.size(), 1) << qPrintable(told.join(u'\n')); // the question, and no word of a write left part way
+    for (const char* number : {"E1-01", "E1-05"}) {
+        const PRM_Rec& p = *parameter(1, QLatin1String(number));
+        EXPECT_EQ(testDrive.drive.registers.value(uint16_t(p.ADDRESS)), p.Actual_Value.Value()) << number;
+    }
 }
 
 // libmodbus's server holding the test drive's registers, which refuses every
