@@ -78,6 +78,10 @@ public:
     static constexpr int kMaxSerialReplyWaitMs = 10000;
     static constexpr uint16_t kMaxDelayTicks1 = 200;  // 25 ms ticks: 5 s
     static constexpr uint16_t kMaxDelayTicks2 = 5000; // 1 ms ticks: 5 s
+    // Before a serial request the line is to be quiet for a frame gap, at
+    // least kMinLineQuietMs; a line that keeps talking is sent to after kMaxLineDiscardMs.
+    static constexpr int kMinLineQuietMs = 2;
+    static constexpr int kMaxLineDiscardMs = 500;
 
     explicit TDriveLink(DriveLinkDevices devices = {}, QObject* parent = nullptr);
     ~TDriveLink() override;
@@ -246,6 +250,8 @@ private:
     bool takeDrivesOffline();
     // Whether a receive wait is to end whatever has arrived.
     bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
+    // Drops the serial line's input until it has been quiet for a frame gap.
+    void discardUntilLineQuiet();
     void storeReceived(const char* bytes, qint64 count);
     bool openSerial();
     bool openTcp();

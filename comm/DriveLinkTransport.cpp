@@ -13,6 +13,7 @@
 #include "model/DriveRecords.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -219,6 +220,28 @@ void TDriveLink::mediumLost()
     waiter_.wake();
 }
 
+void TDriveLink::discardUntilLineQuiet()
+{
+    // A converter's or the other end's buffers go on delivering after a
+    // flush: what comes is dropped until the line has been quiet for the gap
+    // that ends a Modbus RTU frame (three and a half characters of 11 bits).
+    const int32_t b = Communication_Setup.Baudrate;
+    const int baud = b >= 0 && b < BaudRateList.size() ? BaudRateList[b].toInt() : 9600;
+    const int quietMs = std::max(kMinLineQuietMs, (35 * 11 * 1000 / 10 + baud - 1) / baud);
+    QElapsedTimer spent;
+    spent.start();
+    for (;;) {
+        nrComm1().discardInput();
+        BUFFER_POINTER = 0;
+        DATA_RECEIVED = false;
+        const bool heard = waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, quietMs);
+        if (!heard || receiveEnds() || spent.elapsed() >= kMaxLineDiscardMs)
+            break;
+    }
+    BUFFER_POINTER = 0;
+    DATA_RECEIVED = false;
+}
+
 LinkMedium* TDriveLink::activeMedium()
 {
     const int32_t medium = Communication_Setup.Serial_Medium;
@@ -235,10 +258,8 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
         Reset_Watchdog_Timer();
         if (s.Transmission_Delay > 0)
             Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(s.Transmission_Delay, 0xFFFF)));
-        nrComm1().discardInput();
         // Nothing that came in before the request belongs to its reply.
-        BUFFER_POINTER = 0;
-        DATA_RECEIVED = false;
+        discardUntilLineQuiet();
         if (!COMM_OPEN || !nrComm1().send(Frame)) {
             Communication_Setup.Online_Active = false;
             COMM_OPEN = false;
