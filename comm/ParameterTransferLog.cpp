@@ -50,16 +50,23 @@ QTextCharFormat styleFormat(TransferLogStyle style)
     return f;
 }
 
+constexpr int kColumnsProperty = QTextFormat::UserProperty + 1;
+
 // Appends text to the document's paragraphs: a new paragraph, or the last one continued.
 class LogWriter
 {
 public:
     explicit LogWriter(QTextDocument& document) : cursor_(&document) { cursor_.movePosition(QTextCursor::End); }
 
-    void paragraph(const QString& text, TransferLogStyle style)
+    void paragraph(const QString& text, TransferLogStyle style, bool columns = false)
     {
-        if (!first_)
-            cursor_.insertBlock(QTextBlockFormat(), styleFormat(style));
+        QTextBlockFormat block;
+        if (columns)
+            block.setProperty(kColumnsProperty, true);
+        if (first_)
+            cursor_.setBlockFormat(block);
+        else
+            cursor_.insertBlock(block, styleFormat(style));
         first_ = false;
         add(text, style);
     }
@@ -146,11 +153,11 @@ void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Err
                     t.Series + u' ' + t.Model + QStringLiteral(" (#") + t.Version + u')',
                 TransferLogStyle::Category);
     w.paragraph(QString(), TransferLogStyle::Normal);
-    w.paragraph(FitTransferLogColumn(Log.text(6)) + FitTransferLogColumn(Log.text(7)), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(8), p.Series, t.Series), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(10), p.Version, t.Version), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(12), p.Model, t.Model), TransferLogStyle::Normal);
-    w.paragraph(driveLine(Log.text(14), p.ControlMethod, t.ControlMethod), TransferLogStyle::Normal);
+    w.paragraph(FitTransferLogColumn(Log.text(6)) + FitTransferLogColumn(Log.text(7)), TransferLogStyle::Normal, true);
+    w.paragraph(driveLine(Log.text(8), p.Series, t.Series), TransferLogStyle::Normal, true);
+    w.paragraph(driveLine(Log.text(10), p.Version, t.Version), TransferLogStyle::Normal, true);
+    w.paragraph(driveLine(Log.text(12), p.Model, t.Model), TransferLogStyle::Normal, true);
+    w.paragraph(driveLine(Log.text(14), p.ControlMethod, t.ControlMethod), TransferLogStyle::Normal, true);
     w.paragraph(QString(), TransferLogStyle::Normal);
     w.paragraph(Log.text(16), TransferLogStyle::BlackBold);
     w.paragraph(QString(), TransferLogStyle::Normal);
@@ -170,6 +177,11 @@ void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Err
         w.paragraph(parameter, TransferLogStyle::BlueNormal);
         w.add(u'[' + CommErrorLog::GetErrorfromLog(entry.Error_Code) + u']', TransferLogStyle::Note);
     }
+}
+
+bool IsTransferLogColumnLine(const QTextBlock& Block)
+{
+    return Block.blockFormat().boolProperty(kColumnsProperty);
 }
 
 QString TransferLogFileName(const QString& ChosenFileName, int32_t FilterIndex)

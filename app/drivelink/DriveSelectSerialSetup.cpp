@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TDrive_Select_Serial_Setup* Drive_Select_Serial_Setup = nullptr;
@@ -159,6 +160,14 @@ void TDrive_Select_Serial_Setup::buildWindow()
     ScanProgress->setObjectName(QStringLiteral("ScanProgress"));
     ScanProgress->setRange(0, 100);
     ScanProgress->setFormat(QStringLiteral("Scanning... %p%"));
+    // Never narrower than its longest text, whatever room the buttons beside it leave.
+    {
+        const QFontMetrics fm(ScanProgress->font());
+        const int text = fm.horizontalAdvance(QStringLiteral("Scanning... 100%")) + 2 * fm.averageCharWidth();
+        ScanProgress->setMinimumWidth(std::max(
+            ScanProgress->sizeHint().width(),
+            text + 2 * ScanProgress->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ScanProgress)));
+    }
     ScanProgress->hide();
     buttons->addWidget(ScanProgress, 1);
     const auto button = [&](const char* name, const char* caption, const char* hint) {

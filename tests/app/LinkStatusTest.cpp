@@ -12,6 +12,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
+#include "WidgetFit.h"
 #include "app/startup/StartupSeams.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/SerialPortNames.h"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -368,13 +371,14 @@ TEST_F(LinkStatus, TheOnlineBoxShowsWhatTheStatusBarShows)
 }
 
 // Select Drive, Escape and the close box 0.4 s into a scan of a silent
-// station: the dialog stays open, only Stop Scan acts, and the scan's result
-// is told over the dialog, which then takes commands again.
+// station: the dialog stays open, only Stop Scan acts, the scan's bar shows
+// its text whole, and the scan's result is told over the dialog, which then
+// takes commands again.
 TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
 {
     OddPeer peer(false);
     struct {
-        bool ok = true, connect = true, cancel = true, page = true, stop = false, open = false;
+        bool ok = true, connect = true, cancel = true, page = true, stop = false, open = false, barFits = false;
     } during;
     bool openWhenTold = false;
     answers.handle(messages::kMessageKind, [&](modal::Question&) {
@@ -390,6 +394,18 @@ TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
             during.cancel = link->btnCancel->isEnabled();
             during.page = link->MainPage->isEnabled();
             during.stop = link->BtnAbortScan->isVisible() && link->BtnAbortScan->isEnabled();
+            // The scan's bar shows its whole text, up to "Scanning... 100%".
+            const QProgressBar* bar = link->ScanProgress;
+            QStyleOptionProgressBar o;
+            o.initFrom(bar);
+            o.minimum = bar->minimum();
+            o.maximum = bar->maximum();
+            o.progress = bar->value();
+            o.text = bar->text();
+            o.textVisible = true;
+            const QRect room = bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &o, bar);
+            during.barFits = bar->isVisible() && bar->text().startsWith(QStringLiteral("Scanning... ")) &&
+                             widget_fit::fits(bar, QStringLiteral("Scanning... 100%"), room);
             QTest::mouseClick(link->btnOk, Qt::LeftButton);
             QTest::keyClick(link.get(), Qt::Key_Escape);
             link->close();
@@ -408,6 +424,7 @@ TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
     EXPECT_FALSE(during.page);
     EXPECT_TRUE(during.stop);
     EXPECT_TRUE(during.open);
+    EXPECT_TRUE(during.barFits);
     EXPECT_EQ(told(messages::kMessageKind), QStringList{kScanFailed});
     EXPECT_TRUE(openWhenTold);
 }

@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -154,6 +155,8 @@ TEST_F(TransferInformation, WhatTheDriveRefusesIsListedPrintedAndSaved)
     QString shown;
     ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) {
         shown = w.Pinfo->toPlainText();
+        // The heading and the drive columns show within the window's width.
+        EXPECT_EQ(w.Pinfo->horizontalScrollBar()->maximum(), 0);
         EXPECT_EQ(w.Lbl_001->text(), QStringLiteral("TVM"));
         EXPECT_EQ(w.Lbl_002a->text(), QStringLiteral("1010"));
         QTest::mouseClick(w.BtnPrint, Qt::LeftButton);
