@@ -156,6 +156,15 @@ protected:
         return out;
     }
 
+    // The causes the first Communication Error dialog listed.
+    QString lossCauses() const
+    {
+        for (const modal::Question& q : answers.asked())
+            if (q.kind == kCommErrorQuestionKind)
+                return q.comment;
+        return {};
+    }
+
     emu::DriveEmulator drive;
     emu::Persona persona;
     std::unique_ptr<emu::TcpEmulatorServer> server;
@@ -278,12 +287,10 @@ TEST_P(LostLink, GoesOfflineAtOnceAndIsToldOnce)
               QStringList{QStringLiteral("Connection lost while waiting for the Tivera Max!")});
     EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
     // The causes begin with what was seen, not with a wrong address.
-    for (const modal::Question& q : answers.asked())
-        if (q.kind == kCommErrorQuestionKind)
-            EXPECT_TRUE(q.comment.startsWith(serial
-                                                 ? QStringLiteral("The computer's port to the drive went away.")
-                                                 : QStringLiteral("The drive or the network closed the connection.")))
-                << qPrintable(q.comment);
+    const QString causes = lossCauses();
+    EXPECT_TRUE(causes.startsWith(serial ? QStringLiteral("The computer's port to the drive went away.")
+                                         : QStringLiteral("The drive or the network closed the connection.")))
+        << qPrintable(causes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, LostLink, ::testing::Values(true, false),
@@ -316,10 +323,8 @@ TEST_F(LinkStatus, ADriveThatFallsSilentIsToldAsSuchWithTheStatusOffline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     ASSERT_EQ(told(kCommErrorQuestionKind), QStringList{QStringLiteral("The Tivera Max stopped answering!")});
-    for (const modal::Question& q : answers.asked())
-        if (q.kind == kCommErrorQuestionKind)
-            EXPECT_TRUE(q.comment.startsWith(QStringLiteral("The drive answered before and no longer answers")))
-                << qPrintable(q.comment);
+    EXPECT_TRUE(lossCauses().startsWith(QStringLiteral("The drive answered before and no longer answers")))
+        << qPrintable(lossCauses());
     EXPECT_EQ(statusWhenTold, QStringLiteral("OFFLINE"));
     EXPECT_FALSE(boxWhenTold);
     EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
