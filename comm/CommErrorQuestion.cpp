@@ -43,6 +43,22 @@ CommErrorTexts CommErrorCauseTexts(int32_t selector, const QString& callerMessag
                 QStringLiteral("Unable to communicate using USB connection.\n\n"
                                "* Check if USB driver is installed correctly.\n"
                                "* USB cable not plugged in or bad connection.")};
+    case comm_error_cause::ConnectionClosed:
+        return {callerMessage, QStringLiteral("The drive or the network closed the connection.\n\n"
+                                              "* Drive switched off or restarted.\n"
+                                              "* Ethernet cable unplugged or bad connection.\n"
+                                              "* Another device took over the drive's IP address.")};
+    case comm_error_cause::PortGone:
+        return {callerMessage, QStringLiteral("The computer's port to the drive went away.\n\n"
+                                              "* Serial converter or USB cable unplugged.\n"
+                                              "* Drive switched off (USB connection).\n"
+                                              "* Port driver restarted by the computer.")};
+    case comm_error_cause::DriveSilent:
+        return {callerMessage, QStringLiteral("The drive answered before and no longer answers; the connection "
+                                              "to it stayed.\n\n"
+                                              "* Drive switched off or restarting.\n"
+                                              "* Cable between the network or converter and the drive interrupted.\n"
+                                              "* Drive's communication settings changed.")};
     default:
         return {QStringLiteral("Communication Error"), QStringLiteral("-")};
     }

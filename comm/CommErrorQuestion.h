@@ -15,6 +15,16 @@ constexpr int32_t Ignore = 2;
 constexpr int32_t Abort = 3;
 } // namespace comm_error_answer
 
+// The cause selectors of a lost link, by what was seen: the network
+// connection closed, the serial or USB port gone, or the drive silent on a
+// medium that stayed.
+namespace comm_error_cause
+{
+constexpr int32_t ConnectionClosed = 9;
+constexpr int32_t PortGone = 10;
+constexpr int32_t DriveSilent = 11;
+} // namespace comm_error_cause
+
 struct CommErrorQuestion {
     QString message;
     int32_t mode = 1; // < 0 Abort only; 0 Ignore disabled; 1 and 5 all three

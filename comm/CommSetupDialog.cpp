@@ -313,13 +313,13 @@ void TCommSetupDialog::load_settings_drive_record(int32_t Drive_Record)
 
     link_.Communication_Setup = DriveRecord(Drive_Record).Comm_setup;
     comm_setup_record& s = link_.Communication_Setup;
+    Fields.online = s.Online_Active;
     if (s.Serial_Medium < 0) {
         Load_Serial_Setup();
         selectMediumPage(Serial_Medium_Default);
     } else {
         fillFieldsFromRecord();
         setProtocolOfMedium(s);
-        Fields.online = s.Online_Active;
         selectMediumPage(s.Serial_Medium == 1 || s.Serial_Medium == 2 ? s.Serial_Medium : 0);
     }
     if (Selection)
@@ -470,6 +470,9 @@ void TCommSetupDialog::btnTestClick()
                     Fields.testBar = 0;
                     link_.Communication_Status = 1;
                     fieldsChanged();
+                    // A failure the request did not show ends the test with it all the same.
+                    if (!link_.UntoldFailure().isEmpty())
+                        link_.Show_Comm_Error_Dialog(link_.UntoldFailure(), -1, 2, link_.UntoldFailureDetail());
                     break;
                 }
                 Fields.testBar = i * 100 / attempts;

@@ -32,7 +32,7 @@ struct CommSetupFields {
     Bounded<QString, 0, 4> transmissionDelayIp;
     Bounded<QString, 0, 4> responseDelayIp;
     int32_t ipSelection = 0;       // DEFAULT_IP 0, S1..S8 1..8; -1 none
-    bool online = false;           // Online_checkbox (hidden)
+    bool online = false;           // the drive is to be online (what Online_checkbox holds)
     int32_t mainPage = 0;          // MainPage: 0 drive selection, 1 communication setup
     int32_t communicationPage = 0; // CommunicationPage: 0 serial, 1 Ethernet, 2 USB
     int32_t testBar = 0;           // Communication_test_bar, percent

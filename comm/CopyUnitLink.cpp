@@ -31,6 +31,10 @@ constexpr int kCheckWords = 5;
 // How long after the commit the unit may take to store the image and answer again.
 constexpr int kCommitSettleMs = 500;
 
+const QString kWriteStopped =
+    QStringLiteral("Writing to the Zendra stopped after %1 of its %2 steps. The Zendra may hold a partly written "
+                   "image: write the project to it again before you copy it into a drive.");
+
 // The copy unit answers one exchange at a time: the heartbeat stays out while it runs.
 class CopyUnitBusy
 {
@@ -407,19 +411,25 @@ bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data
         return result;
     };
     int32_t progress = 0;
+    // Once blocks go out, a write that stops says how far it got.
+    const auto stopped = [&] {
+        finish(false);
+        MessageDlg(kWriteStopped.arg(progress).arg(kBlockCount + 2), TMsgDlgType::mtWarning, mbOK);
+        return false;
+    };
     for (int i = 1; i <= kBlockCount; ++i) {
         if (!WriteZendraBlock(setup, Data, static_cast<uint16_t>((i - 1) * kBlockWords),
                               static_cast<uint8_t>(blockWords(i))))
-            return finish(false);
+            return stopped();
         SetDatabaseStatusPosition(++progress);
         QCoreApplication::processEvents();
     }
     if (!WriteZendraBlock(setup, Data, 0, 0))
-        return finish(false);
+        return stopped();
     SetDatabaseStatusPosition(++progress);
     QByteArray check;
     if (!readCommittedCheck(check))
-        return finish(false);
+        return stopped();
     SetDatabaseStatusPosition(++progress);
     // The unit must hold what was written: its identity read back is the image's.
     if (check != Data.left(2 * kCheckWords)) {

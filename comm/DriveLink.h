@@ -78,6 +78,10 @@ public:
     static constexpr int kMaxSerialReplyWaitMs = 10000;
     static constexpr uint16_t kMaxDelayTicks1 = 200;  // 25 ms ticks: 5 s
     static constexpr uint16_t kMaxDelayTicks2 = 5000; // 1 ms ticks: 5 s
+    // Before a serial request the line is to be quiet for a frame gap, at
+    // least kMinLineQuietMs; a line that keeps talking is sent to after kMaxLineDiscardMs.
+    static constexpr int kMinLineQuietMs = 2;
+    static constexpr int kMaxLineDiscardMs = 500;
 
     explicit TDriveLink(DriveLinkDevices devices = {}, QObject* parent = nullptr);
     ~TDriveLink() override;
@@ -143,10 +147,14 @@ public:
     void startUsbDeviceWatch(int intervalMs = 1000);
     void show_active_error_message();
     // Tells the user that the link was lost, at most once per opening: the
-    // Communication Error dialog with Abort only. False when already told.
+    // Communication Error dialog with Abort only, naming what was seen (the
+    // connection closed, the port gone, the drive silent). False when already told.
     bool reportLinkLost(const QString& Drive_Name, const QString& DetailedCause = QString());
-    // The medium went away under a drive that was online, and the user has not been told yet.
+    // The link was lost under a drive that was online, and the user has not been told yet.
     bool LinkLossUntold() const { return lossUntold_; }
+    // The online drive stopped answering although its medium stayed (the link
+    // quality ran out): closes the link; the user is told as of a lost medium.
+    void driveFellSilent(const QString& Drive_Name);
     // The name the messages give the drive of a record: its series' display name.
     QString driveNameOf(int32_t Drive_Record) const;
 
@@ -199,6 +207,10 @@ public:
     bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
     // Whether no reply at all came to the last request's final attempt (sent or not): the drive is silent or gone.
     bool LastRequestUnanswered() const { return unanswered_; }
+    // Why the last request failed when it failed without asking the user (a
+    // Modbus TCP reply of another transaction), with its exchange log; empty otherwise.
+    const QString& UntoldFailure() const { return untoldFailure_; }
+    const QString& UntoldFailureDetail() const { return untoldFailureDetail_; }
 
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
@@ -224,6 +236,8 @@ private:
     Verdict Check_Received_Data(Request& request);
     Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
     Verdict exceptionVerdict(Request& request, uint8_t code);
+    // The message of an exception reply: the parameter asked for, the code's text, the drive.
+    QString exceptionMessage(const Request& request, uint8_t code) const;
     Verdict lostVerdict(Request& request);
     bool receiveRtuReply(Request& request);
     bool receiveTcpReply(Request& request);
@@ -238,6 +252,8 @@ private:
     bool takeDrivesOffline();
     // Whether a receive wait is to end whatever has arrived.
     bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
+    // Drops the serial line's input until it has been quiet for a frame gap.
+    void discardUntilLineQuiet();
     void storeReceived(const char* bytes, qint64 count);
     bool openSerial();
     bool openTcp();
@@ -257,9 +273,13 @@ private:
     Verdict lastVerdict_ = Verdict::Failed;
     bool exceptionAnswered_ = false; // the last attempt got an exception reply
     bool unanswered_ = false;        // no byte came back to the last attempt
+    QString untoldFailure_;
+    QString untoldFailureDetail_;
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request
     bool lossReported_ = false; // the user was told of a loss since the last opening
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
+    // What the loss looked like: the medium went away, or the drive fell silent on it.
+    bool lossSilent_ = false;
 };

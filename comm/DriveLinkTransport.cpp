@@ -13,6 +13,7 @@
 #include "model/DriveRecords.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -122,6 +123,7 @@ bool TDriveLink::open_communications()
     mediumLost_ = false;
     lossReported_ = false;
     lossUntold_ = false;
+    lossSilent_ = false;
     COMM_OPEN = false;
     bool opened = false;
     switch (Communication_Setup.Serial_Medium) {
@@ -208,6 +210,7 @@ void TDriveLink::mediumLost()
     COMM_OPEN = false;
     Communication_Setup.Online_Active = false;
     mediumLost_ = true;
+    lossSilent_ = false;
     if (wasOpen) {
         if (takeDrivesOffline() && !lossReported_)
             lossUntold_ = true;
@@ -215,6 +218,28 @@ void TDriveLink::mediumLost()
             View.linkClosed(true);
     }
     waiter_.wake();
+}
+
+void TDriveLink::discardUntilLineQuiet()
+{
+    // A converter's or the other end's buffers go on delivering after a
+    // flush: what comes is dropped until the line has been quiet for the gap
+    // that ends a Modbus RTU frame (three and a half characters of 11 bits).
+    const int32_t b = Communication_Setup.Baudrate;
+    const int baud = b >= 0 && b < BaudRateList.size() ? BaudRateList[b].toInt() : 9600;
+    const int quietMs = std::max(kMinLineQuietMs, (35 * 11 * 1000 / 10 + baud - 1) / baud);
+    QElapsedTimer spent;
+    spent.start();
+    for (;;) {
+        nrComm1().discardInput();
+        BUFFER_POINTER = 0;
+        DATA_RECEIVED = false;
+        const bool heard = waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, quietMs);
+        if (!heard || receiveEnds() || spent.elapsed() >= kMaxLineDiscardMs)
+            break;
+    }
+    BUFFER_POINTER = 0;
+    DATA_RECEIVED = false;
 }
 
 LinkMedium* TDriveLink::activeMedium()
@@ -233,10 +258,8 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
         Reset_Watchdog_Timer();
         if (s.Transmission_Delay > 0)
             Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(s.Transmission_Delay, 0xFFFF)));
-        nrComm1().discardInput();
         // Nothing that came in before the request belongs to its reply.
-        BUFFER_POINTER = 0;
-        DATA_RECEIVED = false;
+        discardUntilLineQuiet();
         if (!COMM_OPEN || !nrComm1().send(Frame)) {
             Communication_Setup.Online_Active = false;
             COMM_OPEN = false;
@@ -413,9 +436,28 @@ bool TDriveLink::reportLinkLost(const QString& Drive_Name, const QString& Detail
     if (lossReported_)
         return false;
     lossReported_ = true;
-    const int32_t selector = Communication_Setup.Serial_Medium == 1 ? 3 : 1;
+    if (lossSilent_) {
+        Show_Comm_Error_Dialog(reply_text::Silent.arg(Drive_Name), -1, comm_error_cause::DriveSilent, DetailedCause);
+        return true;
+    }
+    const int32_t selector =
+        Communication_Setup.Serial_Medium == 1 ? comm_error_cause::ConnectionClosed : comm_error_cause::PortGone;
     Show_Comm_Error_Dialog(reply_text::Lost + Drive_Name + u'!', -1, selector, DetailedCause);
     return true;
+}
+
+void TDriveLink::driveFellSilent(const QString& Drive_Name)
+{
+    close_communications();
+    lossSilent_ = true;
+    if (lossReported_)
+        return;
+    // A window that shows the link tells the user once the status it shows is offline.
+    lossUntold_ = true;
+    if (View.linkClosed)
+        View.linkClosed(true);
+    else
+        reportLinkLost(Drive_Name);
 }
 
 int32_t TDriveLink::Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,

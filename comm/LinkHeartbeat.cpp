@@ -108,11 +108,10 @@ int32_t TLinkHeartbeat::Serial_Status_Strength(int32_t Drive_Record)
         s = 0;
     link_.Communication_Strength_Index = s;
     if (s == 0) {
-        link_.close_communications();
+        // The drive stopped answering: the user learns why the project went offline.
+        link_.driveFellSilent(link_.driveNameOf(Drive_Record));
         if (Calls.save_settings_drive_record)
             Calls.save_settings_drive_record(Drive_Record);
-        // The drive stopped answering: the user learns why the project went offline.
-        link_.reportLinkLost(link_.driveNameOf(Drive_Record));
     }
     return s * 5;
 }

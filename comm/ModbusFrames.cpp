@@ -331,13 +331,13 @@ ReplyCheck CheckReply(const ModbusRequest& request, ModbusFraming framing, const
     if (framing == ModbusFraming::Tcp) {
         if (count >= len)
             return checkTcpFull(rq, bytes, transactionId);
-        if (rq.isWrite() && count == ExceptionReplyLength(framing))
+        if (count == ExceptionReplyLength(framing))
             return checkTcpException(rq, bytes, transactionId);
         return shortReply();
     }
     if (count >= len)
         return checkRtuFull(rq, bytes, len, checkStation);
-    if (rq.isWrite() && count == ExceptionReplyLength(framing))
+    if (count == ExceptionReplyLength(framing))
         return checkRtuException(rq, bytes, checkStation);
     return shortReply();
 }
@@ -379,6 +379,11 @@ QString ExceptionCodeMessage(uint8_t code)
     default:
         return reply_text::NotEnough;
     }
+}
+
+bool ExceptionCodeKnown(uint8_t code)
+{
+    return ExceptionCodeMessage(code) != reply_text::NotEnough;
 }
 
 QString ExchangeLogText(uint8_t station, uint8_t function, uint16_t reg, uint16_t count, uint16_t data,

@@ -68,7 +68,7 @@ bool IsReplyComplete(const ModbusRequest& request, ModbusFraming framing, const 
 enum class ReplyStatus {
     Accepted,        // every check passed
     Short,           // fewer bytes than the reply needs (and no valid exception reply)
-    Exception,       // a well-formed exception reply to a write
+    Exception,       // a well-formed exception reply
     Mismatch,        // a check failed; message says which
     StaleTransaction // Modbus TCP: another transaction identifier
 };
@@ -90,6 +90,8 @@ uint32_t ReplyRamValue(ModbusFraming framing, const uint8_t* bytes);
 
 // The user's message for an exception code (without the drive's name).
 QString ExceptionCodeMessage(uint8_t code);
+// Whether ExceptionCodeMessage names the code's meaning (not the general text of other codes).
+bool ExceptionCodeKnown(uint8_t code);
 
 // The detail text of one exchange for the Communication Error dialog.
 QString ExchangeLogText(uint8_t station, uint8_t function, uint16_t reg, uint16_t count, uint16_t data,
@@ -108,7 +110,9 @@ inline const QString ProtocolId = QStringLiteral("Number ID incorrect!");
 inline const QString Length = QStringLiteral("Response length incorrect");
 inline const QString TcpRegister = QStringLiteral("Data Register incorrect");
 inline const QString TcpData = QStringLiteral("Data length incorrect");
+inline const QString TransactionId = QStringLiteral("Transaction ID returned does not match!");
 inline const QString Timeout = QStringLiteral("Timeout: No message received from the ");
 inline const QString NotEnough = QStringLiteral("Not enough data received from the ");
 inline const QString Lost = QStringLiteral("Connection lost while waiting for the ");
+inline const QString Silent = QStringLiteral("The %1 stopped answering!");
 } // namespace reply_text

@@ -93,6 +93,8 @@ bool TDriveLink::runRequest(Request& r)
     ScopedValue lockout(SerialLockout, true);
     StatusGuard status(Communication_Status);
     lastVerdict_ = Verdict::Failed;
+    untoldFailure_.clear();
+    untoldFailureDetail_.clear();
 
     const comm_setup_record& s = *r.setup;
     r.frame = forMedium(r.frame, s.protocol);
@@ -308,16 +310,31 @@ TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
     if (RETRY_TIMER >= r.retries || ignored || forceDialog) {
         if (ignored)
             return Verdict::Accepted;
-        QString message;
-        if (IsValidDriveNumber(Active_Drive_Record)) {
-            const int32_t visible = FindParameterByAddress(Active_Drive_Record, written);
-            if (visible > 0)
-                message = DriveRecord(Active_Drive_Record).Parameters[visible]->Parameter_Number + u' ';
-        }
-        message += ExceptionCodeMessage(code) + r.driveName + u'!';
-        return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, 2, exchangeLog(r)));
+        return static_cast<Verdict>(Show_Comm_Error_Dialog(exceptionMessage(r, code), 1, 2, exchangeLog(r)));
     }
     return Verdict::SendAgain;
+}
+
+QString TDriveLink::exceptionMessage(const Request& r, uint8_t code) const
+{
+    QString message;
+    // The parameters the request is about: a write's, or those of the registers read.
+    if (IsValidDriveNumber(Active_Drive_Record) && r.frame.function != modbus_fc::ReadRam) {
+        const auto numberAt = [](int32_t reg) {
+            const int32_t visible = FindParameterByAddress(Active_Drive_Record, reg);
+            return visible > 0 ? DriveRecord(Active_Drive_Record).Parameters[visible]->Parameter_Number : QString();
+        };
+        const QString first = numberAt(r.projectRegister);
+        const QString last = r.write || r.takeWords <= 1 ? QString() : numberAt(r.projectRegister + r.takeWords - 1);
+        if (!first.isEmpty())
+            message = first + (last.isEmpty() ? QString() : QStringLiteral(" to ") + last) + u' ';
+    }
+    message += ExceptionCodeMessage(code) + r.driveName + u'!';
+    // The general text of other codes says nothing of the reply: the code does.
+    if (!ExceptionCodeKnown(code))
+        message += QStringLiteral(" The drive answered with exception code %1h.")
+                       .arg(QString::number(code, 16).toUpper().rightJustified(2, u'0'));
+    return message;
 }
 
 TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
@@ -349,10 +366,14 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
         }
         return Verdict::Accepted;
     case ReplyStatus::StaleTransaction:
+        untoldFailure_ = reply_text::TransactionId;
+        untoldFailureDetail_ = exchangeLog(r);
         return Verdict::Failed;
     case ReplyStatus::Mismatch:
         return failureVerdict(r, check.message, 2, r.showDialog || r.write);
     case ReplyStatus::Exception:
+        if (!r.write) // a read the drive refuses: as a bad reply, with the drive's own reason
+            return failureVerdict(r, exceptionMessage(r, check.exceptionCode), 2, r.showDialog);
         return exceptionVerdict(r, check.exceptionCode);
     case ReplyStatus::Short:
     default:

@@ -51,16 +51,21 @@ QTextCharFormat styleFormat(TransferLogStyle style)
     return f;
 }
 
+// On a line of the drive comparison's two columns: the length of the first.
+constexpr int kColumnsProperty = QTextFormat::UserProperty + 1;
+
 // Appends text to the document's paragraphs: a new paragraph, or the last one continued.
 class LogWriter
 {
 public:
     explicit LogWriter(QTextDocument& document) : cursor_(&document) { cursor_.movePosition(QTextCursor::End); }
 
-    void paragraph(const QString& text, TransferLogStyle style)
+    void paragraph(const QString& text, TransferLogStyle style, const QTextBlockFormat& block = {})
     {
-        if (!first_)
-            cursor_.insertBlock(QTextBlockFormat(), styleFormat(style));
+        if (first_)
+            cursor_.setBlockFormat(block);
+        else
+            cursor_.insertBlock(block, styleFormat(style));
         first_ = false;
         add(text, style);
     }
@@ -69,8 +74,9 @@ public:
     // breaks it between the two.
     void columns(const QString& project, const QString& target, TransferLogStyle style)
     {
-        paragraph(project + target, style);
-        cursor_.block().setUserState(static_cast<int>(project.size()));
+        QTextBlockFormat block;
+        block.setProperty(kColumnsProperty, static_cast<int>(project.size()));
+        paragraph(project + target, style, block);
     }
 
 private:
@@ -179,6 +185,11 @@ void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Err
     }
 }
 
+bool IsTransferLogColumnLine(const QTextBlock& Block)
+{
+    return Block.blockFormat().hasProperty(kColumnsProperty);
+}
+
 QString TransferLogFileName(const QString& ChosenFileName, int32_t FilterIndex)
 {
     const QFileInfo chosen(ChosenFileName);
@@ -198,7 +209,7 @@ QStringList TransferLogPlainLines(const QTextDocument& Document, int Width)
         if (rest.isEmpty())
             lines << QString();
         // Two columns too wide for a line: each keeps a line of its own.
-        const int column = b.userState();
+        const int column = b.blockFormat().intProperty(kColumnsProperty);
         if (rest.size() > Width && column > 0 && column <= Width) {
             QString left = rest.left(column);
             while (left.endsWith(u' '))

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+class QTextBlock;
 class QTextDocument;
 struct CommErrorLog;
 
@@ -54,6 +55,8 @@ QString FitTransferLogColumn(const QString& Text, int Width = 50);
 void FillTransferLogDrives(TParameterTransferLog& Log, int32_t Drive_Record, int32_t intScanDriveSeriesIndex,
                            int32_t intScanFlashSeriesIndex, int32_t intScanModelSeriesIndex,
                            int32_t intScanFromControlModeIndex);
+// Whether a paragraph of the document is a line of the drive comparison's two columns.
+bool IsTransferLogColumnLine(const QTextBlock& Block);
 // Writes the document: header, drive comparison, "Parameters:" and one
 // paragraph per entry of the error log, in log order (parameters of Drive_Record).
 void FillTransferLogDocument(TParameterTransferLog& Log, const CommErrorLog& Errors, int32_t Drive_Record);

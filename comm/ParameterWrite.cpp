@@ -291,6 +291,8 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
     }
     TTransferProgress& dialog = write_detail::progress();
     dialog.Init_Show_Status_Bar_Dialog(1, write_detail::text(66) + write_detail::seriesOf(d)->SeriesName, false);
+    if (report_.toWrite.empty())
+        report_.toWrite = {i};
     if (!writeValue(d, i, value, retries, false))
         return false;
     if (dialog.Transfer_Aborted) {
@@ -441,8 +443,10 @@ bool TParameterWrite::changeControlMethod(Run& run)
     const Inverter_Flash_Version_Rec* version = CatalogueVersion(run.drive.series, run.drive.version);
     const QString numbers = version ? version->CTRLMethodOPEPrm : QString();
     const bool skipSizeFilter = !run.sizeDiffers;
-    if (!SetupOptions().CTRLMETHOD_INITIALIZE)
+    if (!SetupOptions().CTRLMETHOD_INITIALIZE) {
+        report_.toWrite = everyWritable(run);
         return Write_Parameter_List(run, numbers, skipSizeFilter) && writeControlMethod(run);
+    }
 
     const int32_t init = drive.init_address_index;
     if (init <= 0 || !IsParameterAssigned(drive.Parameters, init))
@@ -452,6 +456,7 @@ bool TParameterWrite::changeControlMethod(Run& run)
     const TransferCalls& calls = Transfer_Calls();
     if (!calls.choose_advanced_parameter_value || !calls.choose_advanced_parameter_value(run.d, value))
         return false;
+    report_.toWrite = everyWritable(run);
     if (!Write_Parameter_List(run, numbers, skipSizeFilter) || !writeControlMethod(run))
         return false;
     const bool initialized = writeOne(run.d, init, static_cast<uint16_t>(value & 0xFFFF), true, 0);
@@ -537,6 +542,13 @@ bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
 {
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
+    std::vector<int32_t>& toWrite = report_.toWrite;
+    toWrite.clear();
+    for (const write_prm_array& entry : list)
+        if (!(run.sizeDiffers && !Parameter_Transfer_Allowed(d, entry.index, 0)) &&
+            !(run.runOnlyChangeable && drive.Parameters[entry.index]->Change_Flag != 1) &&
+            std::find(toWrite.begin(), toWrite.end(), entry.index) == toWrite.end())
+            toWrite.push_back(entry.index);
     if (!prepareAutoDependency(run, static_cast<int32_t>(list.size()), write_detail::text(49)))
         return false;
     for (const write_prm_array& entry : list) {
@@ -563,15 +575,24 @@ bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
     return finish(run);
 }
 
+std::vector<int32_t> TParameterWrite::everyWritable(const Run& run) const
+{
+    const Drive_Prm_Array& drive = DriveRecord(run.d);
+    const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
+    std::vector<int32_t> every;
+    for (int32_t i = 1; i <= n; ++i)
+        if (write_detail::writableParameter(run.d, i, run.sizeDiffers, true, run.runOnlyChangeable))
+            every.push_back(i);
+    return every;
+}
+
 bool TParameterWrite::writeEveryParameter(Run& run)
 {
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
-    const int32_t n = std::min(drive.Number_of_Parameters, kMaxParameters);
-    int32_t count = 0;
-    for (int32_t i = 1; i <= n; ++i)
-        if (write_detail::writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
-            ++count;
+    const std::vector<int32_t> every = everyWritable(run);
+    report_.toWrite = every;
+    const auto count = static_cast<int32_t>(every.size());
     const QChar level = GetParameterDisplayLevel(d);
     const int32_t access = drive.access_level_address, password = drive.passWord_level_address;
     if (!run.runOnlyChangeable && (level == u'F' || level == u'f') && access > 0 && password > 0 &&
@@ -583,9 +604,7 @@ bool TParameterWrite::writeEveryParameter(Run& run)
     }
     if (!prepareAutoDependency(run, count, write_detail::text(49)))
         return false;
-    for (int32_t i = 1; i <= n; ++i) {
-        if (!write_detail::writableParameter(d, i, run.sizeDiffers, true, run.runOnlyChangeable))
-            continue;
+    for (const int32_t i : every) {
         if (run.autoHandled && i == run.autoIndex) {
             run.autoPending = true;
             continue;
@@ -687,17 +706,34 @@ QString ParameterNumbersText(int32_t Drive_Record, const std::vector<int32_t>& I
     return text;
 }
 
+std::vector<int32_t> ParameterWriteReport::NotWritten() const
+{
+    std::vector<int32_t> missing;
+    for (const int32_t i : toWrite)
+        if (std::find(written.begin(), written.end(), i) == written.end())
+            missing.push_back(i);
+    return missing;
+}
+
 QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Report)
 {
     QString text = Report.aborted ? QStringLiteral("Writing to the drive was aborted.")
                    : Report.sentAll
                        ? QStringLiteral("The drive did not store the written parameters.")
                        : QStringLiteral("Writing to the drive stopped before every parameter was written.");
-    if (Report.written.empty())
-        return text + QStringLiteral(" No parameter reached the drive.");
-    text += QStringLiteral(" Written to the drive: %1.").arg(ParameterNumbersText(Drive_Record, Report.written));
-    if (!Report.stored)
-        text += QStringLiteral(" The drive has not stored them in its non-volatile memory: they may be lost when it is "
-                               "switched off.");
+    if (Report.written.empty()) {
+        text += QStringLiteral(" No parameter reached the drive.");
+    } else {
+        text += QStringLiteral(" Written to the drive: %1.").arg(ParameterNumbersText(Drive_Record, Report.written));
+        if (!Report.stored)
+            text += QStringLiteral(" The drive has not stored them in its non-volatile memory: they may be lost when "
+                                   "it is switched off.");
+    }
+    const std::vector<int32_t> missing = Report.NotWritten();
+    if (!Report.sentAll && !missing.empty())
+        text += QStringLiteral(" Not written: %1 of the %2 parameters (%3).")
+                    .arg(missing.size())
+                    .arg(Report.toWrite.size())
+                    .arg(ParameterNumbersText(Drive_Record, missing));
     return text;
 }

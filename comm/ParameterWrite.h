@@ -32,6 +32,9 @@ class TDriveLink;
 struct ParameterWriteReport {
     // The parameters whose value the drive confirmed, each once, in the order written.
     std::vector<int32_t> written;
+    // The parameters the write set out to send once its checks and questions
+    // were passed (empty while nothing was to go to the drive yet).
+    std::vector<int32_t> toWrite;
     bool aborted = false; // the user pressed Abort
     bool sentAll = false; // every value went out (or was left out by the rules)
     bool stored = false;  // the drive confirmed its non-volatile store at the end
@@ -42,10 +45,16 @@ struct ParameterWriteReport {
     // never took, with its exception codes, from the link's error log; then
     // those left out while it runs (CommErrorLog::kNotWrittenWhileRunning).
     CommErrorLog refused;
+
+    // The write got under way and did not reach its end.
+    bool Unfinished() const { return !toWrite.empty() && !sentAll; }
+    // What it set out to send and the drive did not take, in order.
+    std::vector<int32_t> NotWritten() const;
 };
 
 // What a list write that failed left on the drive, for a message: why it
-// stopped, which parameters reached the drive, whether they are stored.
+// stopped, which parameters reached the drive and which did not, whether
+// those that did are stored.
 QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Report);
 
 class TParameterWrite
@@ -84,6 +93,8 @@ private:
     bool writeControlMethod(Run& run);
     // Writes a comma-separated list of parameter numbers, ignoring what fails; false when aborted.
     bool Write_Parameter_List(Run& run, const QString& ParameterNumbers, bool SkipSizeFilter);
+    // Every writable parameter of the run's drive record, in index order.
+    std::vector<int32_t> everyWritable(const Run& run) const;
     bool writeEveryParameter(Run& run);
     bool writeList(Run& run, std::span<const write_prm_array> list);
     bool prepareAutoDependency(Run& run, int32_t count, const QString& statusText);

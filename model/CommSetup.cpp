@@ -1,6 +1,7 @@
 #include "CommSetup.h"
 
 #include "DriveRecords.h"
+#include "ProgramGlobals.h"
 
 void ResetCommSetupRecord(comm_setup_record& s)
 {
@@ -40,4 +41,10 @@ void ResetCommSetupRecord(comm_setup_record& s)
 void ResetCommSetup(int32_t Drive_Record)
 {
     ResetCommSetupRecord(Project_Network.Drive_network_Data[Drive_Record].Comm_setup);
+}
+
+bool ProjectDriveOnline(int32_t Drive_Record)
+{
+    return Project_Status == Project_Tabs_Type::Project_Active && Drive_Record >= 1 && Drive_Record <= kMaxDrives &&
+           DriveRecord(Drive_Record).Comm_setup.Online_Active;
 }

@@ -65,4 +65,7 @@ inline const QString kDefaultStationAddress = QStringLiteral("192.16.1.20");
 inline const QString kDefaultStationPort = QStringLiteral("502");
 
 void ResetCommSetup(int32_t Drive_Record);
+// Whether a drive of the open project is online: the one answer every window
+// that shows the online state gives (false without an open project).
+bool ProjectDriveOnline(int32_t Drive_Record);
 void ResetCommSetupRecord(comm_setup_record& setup);

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TDrive_Select_Serial_Setup* Drive_Select_Serial_Setup = nullptr;
@@ -151,7 +152,7 @@ void TDrive_Select_Serial_Setup::buildWindow()
     auto* buttons = new QHBoxLayout;
     Online_checkbox = new QCheckBox(QStringLiteral("Online"), this);
     Online_checkbox->setObjectName(QStringLiteral("Online_checkbox"));
-    Online_checkbox->setEnabled(false); // shows the state; the buttons set it
+    Online_checkbox->setEnabled(false); // shows the state
     buttons->addWidget(Online_checkbox);
     buttons->addStretch(1);
     // The scan's progress, beside "Stop Scan" while a scan runs on either page.
@@ -159,6 +160,14 @@ void TDrive_Select_Serial_Setup::buildWindow()
     ScanProgress->setObjectName(QStringLiteral("ScanProgress"));
     ScanProgress->setRange(0, 100);
     ScanProgress->setFormat(QStringLiteral("Scanning... %p%"));
+    // Never narrower than its longest text, whatever room the buttons beside it leave.
+    {
+        const QFontMetrics fm(ScanProgress->font());
+        const int text = fm.horizontalAdvance(QStringLiteral("Scanning... 100%")) + 2 * fm.averageCharWidth();
+        ScanProgress->setMinimumWidth(std::max(
+            ScanProgress->sizeHint().width(),
+            text + 2 * ScanProgress->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ScanProgress)));
+    }
     ScanProgress->hide();
     buttons->addWidget(ScanProgress, 1);
     const auto button = [&](const char* name, const char* caption, const char* hint) {
@@ -201,7 +210,6 @@ void TDrive_Select_Serial_Setup::buildWindow()
     connect(btnOk, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TDrive_Select_Serial_Setup::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, [this] { Setup.btnHelpClick(); });
-    connect(Online_checkbox, &QCheckBox::toggled, this, [this](bool on) { Setup.Fields.online = on; });
 }
 
 QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
@@ -457,7 +465,7 @@ void TDrive_Select_Serial_Setup::btnConnectClick()
         return;
     Save_Serial_Setup();
     Communication_Window_Result = 1;
-    Online_checkbox->setChecked(true);
+    ChooseOnline();
     accept();
 }
 
@@ -482,6 +490,9 @@ void TDrive_Select_Serial_Setup::showEvent(QShowEvent* event)
 
 void TDrive_Select_Serial_Setup::done(int r)
 {
+    // Escape and the close box wait for a scan or test too: Stop Scan ends it.
+    if (setupBusy_)
+        return;
     Setup.FormClose();
     QDialog::done(r);
 }

@@ -102,7 +102,7 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
-    QCheckBox* Online_checkbox = nullptr;
+    QCheckBox* Online_checkbox = nullptr; // shows whether the dialog's project drive is online
     QProgressBar* ScanProgress = nullptr; // shown with BtnAbortScan
 
     // ---- Drive selection (also the communication side's TDriveSelectionSide) --------------
@@ -150,6 +150,9 @@ public:
     void transfer_settings_to_comm_setup();
     void load_settings_drive_record(int32_t Drive_Record) { Setup.load_settings_drive_record(Drive_Record); }
     void save_settings_drive_record(int32_t Drive_Record);
+    // The drive found is to be online: the next save of the settings into a
+    // drive record puts it online while the link is open.
+    void ChooseOnline();
     bool Save_Serial_Setup() { return Setup.Save_Serial_Setup(); }
     std::vector<int32_t> btnEthernetConfiguratorClick() { return Setup.btnEthernetConfiguratorClick(); }
     bool ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW);
@@ -185,6 +188,9 @@ private:
     int32_t changeSetupInPlace(int32_t Drive_Record, bool online);
     // Tells the user of a lost link once no request runs any longer.
     void tellLinkLossWhenIdle();
+
+    // The link is being reopened, tested or a drive scanned: the dialog's commands wait.
+    bool setupBusy_ = false;
 };
 
 extern TDrive_Select_Serial_Setup* Drive_Select_Serial_Setup;

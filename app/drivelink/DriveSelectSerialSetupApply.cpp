@@ -97,7 +97,7 @@ int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record, boo
         }
         libraryState.Release();
     } else {
-        Online_checkbox->setChecked(false);
+        Setup.Fields.online = false;
         d.Comm_setup.Online_Active = false;
         Communication_Setup.Online_Active = false;
     }

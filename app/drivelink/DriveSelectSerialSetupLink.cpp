@@ -32,18 +32,16 @@ void TDrive_Select_Serial_Setup::wireLogic()
     };
 
     Link.View.setSetupButtonsEnabled = [this](bool enabled) {
-        for (QWidget* w :
-             {static_cast<QWidget*>(btnScan), static_cast<QWidget*>(btnConnect), static_cast<QWidget*>(btnOk),
-              static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(MainPage)})
-            w->setEnabled(enabled);
-        if (enabled)
-            showState();
+        setupBusy_ = !enabled;
+        showState();
     };
     Link.View.onlineCheckboxCleared = [this] {
         Setup.Fields.online = false;
         showState();
     };
     Link.View.linkClosed = [this](bool lost) {
+        Setup.Fields.online = false;
+        showState();
         RefreshMainWindowStatus();
         if (lost && Link.LinkLossUntold())
             tellLinkLossWhenIdle();
@@ -108,12 +106,13 @@ void TDrive_Select_Serial_Setup::showState()
     SER1->setChecked(f.medium == 0);
     SER2->setChecked(f.medium == 1);
     SER3->setChecked(f.medium == 2);
-    {
-        const QSignalBlocker block(Online_checkbox);
-        Online_checkbox->setChecked(f.online);
-    }
+    // The state the status bar shows too, not a copy of it.
+    Online_checkbox->setChecked(ProjectDriveOnline(Private_Drive_Record));
+    // While the link is reopened, tested or a drive scanned, only Stop Scan and Help act.
     for (QPushButton* b : {btnOk, btnScan, btnConnect})
-        b->setEnabled(Setup.DriveSelectionButtonsEnabled);
+        b->setEnabled(!setupBusy_ && Setup.DriveSelectionButtonsEnabled);
+    btnCancel->setEnabled(!setupBusy_);
+    MainPage->setEnabled(!setupBusy_);
     BtnAbortScan->setVisible(Setup.BtnAbortScanVisible);
     btnScan->setVisible(!Setup.BtnAbortScanVisible);
     ScanProgress->setVisible(Setup.BtnAbortScanVisible);
@@ -130,6 +129,12 @@ void TDrive_Select_Serial_Setup::save_settings_drive_record(int32_t Drive_Record
 {
     CommunicationSetupPage->takeFields();
     Setup.save_settings_drive_record(Drive_Record);
+    showState();
+}
+
+void TDrive_Select_Serial_Setup::ChooseOnline()
+{
+    Setup.Fields.online = true;
 }
 
 bool TDrive_Select_Serial_Setup::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)

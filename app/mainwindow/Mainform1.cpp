@@ -817,10 +817,10 @@ void TMainform1::StatusBarInfoUpdateTimer()
     in.zendraConnected = Services.zendraConnected();
     if (validDrive) {
         const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
-        if (Project_Status == Project_Tabs_Type::Project_Active && d.Comm_setup.Online_Active)
+        if (ProjectDriveOnline(Active_Drive_Record))
             in.linkStrength = Services.statusStrength(Active_Drive_Record);
         // Read after the strength: a link whose strength ran out has just gone offline.
-        in.online = d.Comm_setup.Online_Active;
+        in.online = ProjectDriveOnline(Active_Drive_Record);
         in.initAddressAppIndex2 = d.init_address_app_index2;
         in.statusMonitorIndex = d.inv_status_addr_monitor_index;
         if (in.statusMonitorIndex >= 1 && in.statusMonitorIndex <= d.Number_of_Monitors && d.Monitors[in.statusMonitorIndex])

@@ -41,8 +41,9 @@ void TMainform1::WriteAllParametersClick()
         written = Write_Project_Parameters_To_Drive(d, 0, list, &report);
         enable_menu_functions(true);
     }
-    // The store's own failure has been told already; anything else left part way is told here.
-    if (!written && !report.sentAll && (report.aborted || !report.written.empty()))
+    // The store's own failure has been told already; a write that got under way
+    // and stopped before its end says what reached the drive and what did not.
+    if (!written && report.Unfinished())
         MessageDlg(UnfinishedWriteText(d, report) + QStringLiteral(" The project is unchanged."),
                    TMsgDlgType::mtWarning, mbOK, this);
     // The parameters the drive does not have or refused as out of its range, for the user to check.

@@ -443,7 +443,7 @@ void TMainform1::auto_scan_start_new_project()
     link->load_settings_drive_record(Active_Drive_Record);
     link->SetZendraComport(0);
     if (link->ScanDriveSerialSetup(true)) {
-        link->Online_checkbox->setChecked(true);
+        link->ChooseOnline();
         link->Change_drive_setup(Active_Drive_Record, true);
         Services.processMessages();
         if (!buildActiveDriveTables()) {
@@ -484,7 +484,7 @@ void TMainform1::auto_scan_start_new_project_from_Zendra()
     link->load_settings_drive_record(Active_Drive_Record);
     QByteArray data;
     if (link->ScanAndReadZendraSetup(data, true)) {
-        link->Online_checkbox->setChecked(true);
+        link->ChooseOnline();
         link->Change_drive_setup(Active_Drive_Record, true);
         Services.processMessages();
         if (!buildActiveDriveTables()) {

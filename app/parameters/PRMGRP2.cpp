@@ -899,7 +899,7 @@ void TGroupPRM2::btnWriteToDriveClick()
                             kept.push_back(entry.index);
                         }
                     // A store the drive did not confirm has been told already.
-                    if (!report.sentAll && (!kept.empty() || report.aborted))
+                    if (report.Unfinished())
                         MessageDlg(partlyWrittenMessage(d, kept, report), TMsgDlgType::mtWarning, mbOK, this);
                 }
             }

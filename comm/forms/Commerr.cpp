@@ -83,6 +83,7 @@ void TERRFORM::Prepare(const CommErrorQuestion& q)
 
 void TERRFORM::FormShow()
 {
+    restoreCausesSize();
     ERRCAUSE_DETAIL->hide();
     ERRCAUSE_DETAIL->setPlainText(DetailedErrorCause);
     ERRCAUSE->show();
@@ -135,8 +136,25 @@ void TERRFORM::Image2Click()
     if (DetailedErrorCause.isEmpty())
         return;
     const bool detail = ERRCAUSE_DETAIL->isHidden();
-    ERRCAUSE_DETAIL->setVisible(detail);
-    ERRCAUSE->setVisible(!detail);
+    if (!detail) {
+        ERRCAUSE_DETAIL->hide();
+        ERRCAUSE->show();
+        restoreCausesSize();
+        return;
+    }
+    // The exchange log gets the room it asks for while it shows.
+    causesSize_ = size();
+    ERRCAUSE->hide();
+    ERRCAUSE_DETAIL->show();
+    resize(size().expandedTo(sizeHint()));
+}
+
+void TERRFORM::restoreCausesSize()
+{
+    if (!causesSize_.isValid())
+        return;
+    resize(causesSize_);
+    causesSize_ = QSize();
 }
 
 void RegisterCommErrorPresenter()

@@ -48,6 +48,10 @@ public:
 
 private:
     void FormShow();
+    // Back to the size the window had before the detail view opened.
+    void restoreCausesSize();
+
+    QSize causesSize_; // valid while the detail view has made the window larger
 };
 
 extern TERRFORM* ERRFORM;

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -64,7 +66,7 @@ TDriveMsg::TDriveMsg(QWidget* parent) : QDialog(parent)
     Pinfo = new QTextEdit(this);
     Pinfo->setObjectName(QStringLiteral("Pinfo"));
     Pinfo->setReadOnly(true);
-    Pinfo->setLineWrapMode(QTextEdit::NoWrap);
+    Pinfo->setLineWrapMode(QTextEdit::WidgetWidth);
     layout->addWidget(Pinfo, 1);
     auto* buttons = new QDialogButtonBox(this);
     BtnPrint = buttons->addButton(QStringLiteral("&Print"), QDialogButtonBox::ActionRole);
@@ -85,6 +87,15 @@ void TDriveMsg::ShowLog(std::shared_ptr<TParameterTransferLog> Log)
     // The view shows a copy of its own; the log keeps the document that is printed and saved.
     // (A document the view parents is freed when the next one takes its place.)
     Pinfo->setDocument(log_->Pinfo->clone(Pinfo));
+    // The drive columns keep their lines where the paragraphs wrap.
+    QTextCursor cursor(Pinfo->document());
+    for (QTextBlock b = Pinfo->document()->begin(); b.isValid(); b = b.next())
+        if (IsTransferLogColumnLine(b)) {
+            cursor.setPosition(b.position());
+            QTextBlockFormat format = b.blockFormat();
+            format.setNonBreakableLines(true);
+            cursor.setBlockFormat(format);
+        }
     Lbl_001->setText(log_->Project.Series);
     Lbl_002->setText(log_->Project.Version);
     Lbl_003->setText(log_->Project.Model);

@@ -118,7 +118,11 @@ void TWarningForm::showEvent(QShowEvent* event)
     QLayout* outer = layout();
     const QMargins m = outer->contentsMargins();
     const int textHeight = Paragraphs->widget()->layout()->totalHeightForWidth(kWarningWidth - m.left() - m.right());
-    const int rest = outer->totalSizeHint().height() - Paragraphs->sizeHint().height();
+    // What the window needs besides the text, the same on every showing
+    // whatever room the text was given the last time.
+    Paragraphs->setMinimumHeight(0);
+    outer->invalidate();
+    const int rest = outer->totalSizeHint().height() - outer->itemAt(0)->sizeHint().height();
     int fits = textHeight;
     if (const QScreen* s = screen()) {
         const int frame = frameGeometry().height() - geometry().height();

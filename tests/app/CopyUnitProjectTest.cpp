@@ -11,6 +11,7 @@
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
 #include "app/project/Projectinfo.h"
+#include "comm/CommErrorQuestion.h"
 #include "comm/SerialDevices.h"
 #include "comm/SerialPortNames.h"
 #include "model/DatabasePassword.h"
@@ -164,6 +165,25 @@ TEST_F(CopyUnitProject, AProjectWrittenToTheCopyUnitStartsAgainFromIt)
     EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 123);
     EXPECT_EQ(parameterValue(1, QStringLiteral("C1-02")), 321);
     EXPECT_EQ(parameterValue(1, QStringLiteral("C2-01")), 40);
+}
+
+TEST_F(CopyUnitProject, AWriteToTheCopyUnitThatIsAbortedSaysHowFarItGot)
+{
+    holdDrive({});
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    // The unit takes three blocks and then stays silent until the user aborts.
+    unit.injectOnce(emu::Fault{}, 3);
+    unit.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Abort; });
+    answers.push(mrYes);
+    window->ButtonZendraWriteClick();
+    ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
+    const modal::Question& told = answers.asked().back();
+    EXPECT_EQ(told.text, QStringLiteral("Writing to the Zendra stopped after 3 of its 41 steps. The Zendra may hold a "
+                                        "partly written image: write the project to it again before you copy it "
+                                        "into a drive."));
+    EXPECT_FALSE(link->Link.COMM_OPEN);
 }
 
 TEST_F(CopyUnitProject, WithoutACopyUnitBothCommandsSaySo)

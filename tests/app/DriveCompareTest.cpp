@@ -2,13 +2,16 @@
 // its parameter operations lead to the overview with its group tree and its
 // quick setup rows, and Compare reads the test drive over Modbus TCP on the
 // loopback address and shows the drive's values beside the working values.
+// A read that libmodbus's server refuses names the parameters and the code.
 
 #include "LoopbackTestDrive.h"
+#include "ModalRunner.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "comm/CommErrorQuestion.h"
+#include "comm/forms/Commerr.h"
 #include "model/Catalogue.h"
 #include "model/DatabasePassword.h"
 #include "model/QuickSetupList.h"
@@ -17,8 +20,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -192,6 +197,47 @@ TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack
     EXPECT_EQ(accel.Actual_Value.Value(), original);
     EXPECT_EQ(window->CurrentPage(), 1);
     EXPECT_GT(shown().size(), 100);
+}
+
+// The drive refuses the reads of C1-01 with an
+// exception reply: the Communication Error window names the parameters read
+// and the drive's reason, above the causes of a bad reply.
+TEST_F(DriveCompare, AReadTheDriveRefusesNamesTheParametersAndTheDrivesReason)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    const auto accel = uint16_t(DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))]->ADDRESS);
+    const std::pair<uint8_t, const char*> refusals[] = {
+        {0x02, "Register error code received from the Tivera Max!"},
+        {0x04, "Not enough data received from the Tivera Max! The drive answered with exception code 04h."},
+    };
+    for (const auto& [code, reason] : refusals) {
+        SCOPED_TRACE(code);
+        emu::LibmodbusServer server(0x10000);
+        server.refuseReadsOf(accel - 1, code); // numbered from one lower over Modbus TCP
+        ASSERT_NO_FATAL_FAILURE(testDrive.startLibmodbus(*link, server));
+        QString message, causes;
+        modal::ScriptedAnswers answers;
+        answers.setDefaultAnswer(mrOk);
+        answers.handle(kCommErrorQuestionKind, [&](modal::Question& q) {
+            TERRFORM form(window.get());
+            const WhenModalShows act([&](QWidget* w) {
+                auto* shown = qobject_cast<TERRFORM*>(w);
+                ASSERT_NE(shown, nullptr);
+                message = shown->ERRMES2->text();
+                causes = shown->ERRCAUSE->text();
+                shown->btnabort->click();
+            });
+            return int(form.Ask(std::any_cast<CommErrorQuestion>(q.payload)));
+        });
+        window->ReadAllParametersClick();
+        EXPECT_EQ(answers.count(kCommErrorQuestionKind), 1);
+        const QRegularExpression named(QStringLiteral("^[A-Za-z]\\d-\\d\\d( to [A-Za-z]\\d-\\d\\d)? ") +
+                                       QRegularExpression::escape(QString::fromLatin1(reason)) + u'$');
+        EXPECT_TRUE(named.match(message).hasMatch()) << qPrintable(message);
+        EXPECT_TRUE(causes.startsWith(QStringLiteral("Communication cable not connected or wired incorrectly.")))
+            << qPrintable(causes);
+        link->close_communications();
+    }
 }
 
 } // namespace

@@ -353,8 +353,9 @@ TEST_F(GroupEditorDriveTest, AbortedPartWayTheProjectKeepsWhatReachedTheDrive)
     ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
     EXPECT_EQ(answers.asked().back().text,
               u"Writing to the drive was aborted. Written to the drive: P2-02. The drive has not stored them in its "
-              "non-volatile memory: they may be lost when it is switched off. The project keeps the written values; "
-              "the other parameters are back to their values from before the change."_qs);
+              "non-volatile memory: they may be lost when it is switched off. Not written: 1 of the 2 parameters "
+              "(P2-03). The project keeps the written values; the other parameters are back to their values from "
+              "before the change."_qs);
 }
 
 TEST_F(GroupEditorDriveTest, ADriveThatIsNotTheProjectsGetsNothing)
@@ -380,7 +381,11 @@ TEST_F(GroupEditorDriveTest, RefusedTransferPutsEveryValueBack)
     EXPECT_EQ(value(u"P2-03"_qs), 200);
     EXPECT_TRUE(editor->PartlyWrittenParameters().isEmpty());
     EXPECT_EQ(driveValue(u"P2-02"_qs), 100);
-    EXPECT_EQ(answers.count(messages::kMessageDialogKind), 0);
+    // Stopped at its start, the write still says that nothing reached the drive.
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(answers.asked().back().text,
+              u"Writing to the drive stopped before every parameter was written. No parameter reached the drive. Not "
+              "written: 2 of the 2 parameters (P2-02, P2-03). The project keeps its values from before the change."_qs);
 }
 
 TEST_F(GroupEditorDriveTest, WriteFailingPartWayKeepsWhatTheDriveTookAndSaysSo)

@@ -2,8 +2,9 @@
 // meets it: connected to the test drive through the drive selection dialog,
 // then a connect to a peer that never answers or answers garbage, and a link
 // whose medium goes away (the serial adapter pulled out, the drive dropping
-// its TCP connection). The status follows the link at once, and a lost link
-// is told once.
+// its TCP connection) or whose drive falls silent. The status and the
+// dialog's "Online" box follow the link at once, and a lost link is told
+// once, with what was seen. A scan holds the dialog's commands until it ends.
 
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
@@ -11,6 +12,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
+#include "WidgetFit.h"
 #include "app/startup/StartupSeams.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/SerialPortNames.h"
@@ -28,8 +30,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -148,6 +154,15 @@ protected:
             if (q.kind == kind)
                 out << (kind == messages::kMessageKind ? q.comment : q.text);
         return out;
+    }
+
+    // The causes the first Communication Error dialog listed.
+    QString lossCauses() const
+    {
+        for (const modal::Question& q : answers.asked())
+            if (q.kind == kCommErrorQuestionKind)
+                return q.comment;
+        return {};
     }
 
     emu::DriveEmulator drive;
@@ -271,11 +286,172 @@ TEST_P(LostLink, GoesOfflineAtOnceAndIsToldOnce)
     EXPECT_EQ(told(kCommErrorQuestionKind),
               QStringList{QStringLiteral("Connection lost while waiting for the Tivera Max!")});
     EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
+    // The causes begin with what was seen, not with a wrong address.
+    const QString causes = lossCauses();
+    EXPECT_TRUE(causes.startsWith(serial ? QStringLiteral("The computer's port to the drive went away.")
+                                         : QStringLiteral("The drive or the network closed the connection.")))
+        << qPrintable(causes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, LostLink, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("SerialAdapterPulledOut") : std::string("TcpDropped");
                          });
+
+// The drive stops answering while its TCP connection stays: the link closes
+// when its quality runs out, the status bar and the "Online" box say OFFLINE
+// while the user is told, and the message says the drive fell silent.
+TEST_F(LinkStatus, ADriveThatFallsSilentIsToldAsSuchWithTheStatusOffline)
+{
+    connectNewProject([&] { chooseStation(2, server->port(), 50); });
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    window->StatusBarInfoUpdateTimer();
+    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    QString statusWhenTold;
+    bool boxWhenTold = true;
+    answers.handle(kCommErrorQuestionKind, [&](modal::Question&) {
+        statusWhenTold = onlineOffline();
+        boxWhenTold = link->Online_checkbox->isChecked();
+        return int(comm_error_answer::Abort);
+    });
+
+    drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    const QDeadlineTimer deadline(20000);
+    while (told(kCommErrorQuestionKind).isEmpty() && !deadline.hasExpired()) {
+        window->HeartbeatTimerTimer();
+        window->StatusBarInfoUpdateTimer();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(told(kCommErrorQuestionKind), QStringList{QStringLiteral("The Tivera Max stopped answering!")});
+    EXPECT_TRUE(lossCauses().startsWith(QStringLiteral("The drive answered before and no longer answers")))
+        << qPrintable(lossCauses());
+    EXPECT_EQ(statusWhenTold, QStringLiteral("OFFLINE"));
+    EXPECT_FALSE(boxWhenTold);
+    EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
+}
+
+// The dialog's "Online" box shows what the status bar shows: ticked while
+// the project's drive is online, cleared as soon as the drive drops its
+// connection, and after the project was closed.
+TEST_F(LinkStatus, TheOnlineBoxShowsWhatTheStatusBarShows)
+{
+    const auto waitOffline = [&] {
+        const QDeadlineTimer deadline(3000);
+        while (onlineOffline() != QStringLiteral("OFFLINE") && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    connectNewProject([&] { chooseStation(2, server->port()); });
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    window->StatusBarInfoUpdateTimer();
+    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    {
+        ModalSequence steps;
+        steps.then([&](QWidget*) {
+            EXPECT_TRUE(link->Online_checkbox->isChecked());
+            server->dropConnections();
+            waitOffline();
+            EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
+            EXPECT_FALSE(link->Online_checkbox->isChecked());
+            link->btnCancel->click();
+        });
+        window->DriveSelectionClick();
+    }
+
+    // Online again, then the project closed: a new project's dialog shows the drive offline.
+    ClearProjectModified();
+    connectNewProject([&] { chooseStation(2, server->port()); });
+    window->StatusBarInfoUpdateTimer();
+    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ClearProjectModified();
+    window->CloseProjectClick();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    window->StatusBarInfoUpdateTimer();
+    EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
+    ModalSequence steps;
+    steps.then([&](QWidget*) {
+        EXPECT_FALSE(link->Online_checkbox->isChecked());
+        link->btnCancel->click();
+    });
+    window->NewProjectClick();
+}
+
+// Select Drive, Escape and the close box 0.4 s into a scan of a silent
+// station: the dialog stays open, only Stop Scan acts, the scan's bar shows
+// its text whole, and the scan's result is told over the dialog, which then
+// takes commands again.
+TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
+{
+    OddPeer peer(false);
+    struct {
+        bool ok = true, connect = true, cancel = true, page = true, stop = false, open = false, barFits = false;
+    } during;
+    bool openWhenTold = false;
+    answers.handle(messages::kMessageKind, [&](modal::Question&) {
+        openWhenTold = link->isVisible();
+        return int(mrOk);
+    });
+    ModalSequence steps;
+    steps.then([&](QWidget*) {
+        chooseStation(1, peer.port(), 1000);
+        QTimer::singleShot(400, link.get(), [&] {
+            during.ok = link->btnOk->isEnabled();
+            during.connect = link->btnConnect->isEnabled();
+            during.cancel = link->btnCancel->isEnabled();
+            during.page = link->MainPage->isEnabled();
+            during.stop = link->BtnAbortScan->isVisible() && link->BtnAbortScan->isEnabled();
+            // The scan's bar shows its whole text, up to "Scanning... 100%".
+            const QProgressBar* bar = link->ScanProgress;
+            QStyleOptionProgressBar o;
+            o.initFrom(bar);
+            o.minimum = bar->minimum();
+            o.maximum = bar->maximum();
+            o.progress = bar->value();
+            o.text = bar->text();
+            o.textVisible = true;
+            const QRect room = bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &o, bar);
+            during.barFits = bar->isVisible() && bar->text().startsWith(QStringLiteral("Scanning... ")) &&
+                             widget_fit::fits(bar, QStringLiteral("Scanning... 100%"), room);
+            QTest::mouseClick(link->btnOk, Qt::LeftButton);
+            QTest::keyClick(link.get(), Qt::Key_Escape);
+            link->close();
+            during.open = link->isVisible();
+        });
+        link->btnScan->click();
+        EXPECT_TRUE(link->isVisible());
+        EXPECT_TRUE(link->btnOk->isEnabled());
+        EXPECT_TRUE(link->btnCancel->isEnabled());
+        link->btnCancel->click();
+    });
+    window->NewProjectClick();
+    EXPECT_FALSE(during.ok);
+    EXPECT_FALSE(during.connect);
+    EXPECT_FALSE(during.cancel);
+    EXPECT_FALSE(during.page);
+    EXPECT_TRUE(during.stop);
+    EXPECT_TRUE(during.open);
+    EXPECT_TRUE(during.barFits);
+    EXPECT_EQ(told(messages::kMessageKind), QStringList{kScanFailed});
+    EXPECT_TRUE(openWhenTold);
+}
+
+// Test against a station that answers every request with bytes of no
+// exchange of ours: the test ends at 0 % and says why.
+TEST_F(LinkStatus, TheTestOfAStationThatAnswersGarbageSaysWhy)
+{
+    OddPeer peer(true);
+    int bar = -1;
+    ModalSequence steps;
+    steps.then([&](QWidget*) {
+        chooseStation(1, peer.port(), 200);
+        emit link->LinkEthernetSetup->linkActivated(QStringLiteral("modify"));
+        ASSERT_EQ(link->MainPage->currentIndex(), 1);
+        QTest::mouseClick(page().btnTest, Qt::LeftButton);
+        bar = page().Communication_test_bar->value();
+        link->btnCancel->click();
+    });
+    window->NewProjectClick();
+    EXPECT_EQ(bar, 0);
+    EXPECT_EQ(told(kCommErrorQuestionKind), QStringList{QStringLiteral("Transaction ID returned does not match!")});
+}
 
 } // namespace

@@ -21,26 +21,47 @@ QString LoopbackTestDrive::ProjectDriveDescription()
         .arg(v.ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
 }
 
-void LoopbackTestDrive::start(TDrive_Select_Serial_Setup& Link, const QString& Extra,
-                              const std::function<void(emu::DriveEmulator&)>& Adjust)
+void LoopbackTestDrive::LoadProjectPersona(emu::Persona& Persona, const QString& Extra)
 {
     emu::PersonaDescription pd;
     QString error;
     ASSERT_TRUE(emu::PersonaDescription::parse(ProjectDriveDescription() + Extra, pd, error)) << qPrintable(error);
     ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
-                                 QByteArray(kDefaultDatabasePassword), pd, persona, error))
+                                 QByteArray(kDefaultDatabasePassword), pd, Persona, error))
         << qPrintable(error);
+}
+
+void LoopbackTestDrive::start(TDrive_Select_Serial_Setup& Link, const QString& Extra,
+                              const std::function<void(emu::DriveEmulator&)>& Adjust)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProjectPersona(persona, Extra));
     emu::ApplyPersona(persona, drive);
     if (Adjust)
         Adjust(drive);
     server = std::make_unique<emu::TcpEmulatorServer>(drive);
     ASSERT_TRUE(server->listen());
+    JoinLink(Link, server->port());
+}
 
+void LoopbackTestDrive::startLibmodbus(TDrive_Select_Serial_Setup& Link, emu::LibmodbusServer& Server,
+                                       const QString& Extra)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadProjectPersona(persona, Extra));
+    emu::ApplyPersona(persona, drive);
+    for (const uint16_t r : drive.registers.registers())
+        if (r > 0)
+            Server.setReg(r - 1, drive.registers.value(r));
+    ASSERT_TRUE(Server.startTcp());
+    JoinLink(Link, Server.port());
+}
+
+void LoopbackTestDrive::JoinLink(TDrive_Select_Serial_Setup& Link, quint16 Port)
+{
     TCommSetupDialog& setup = Link.Setup;
     setup.SER2Click();
     setup.Fields.ipSelection = 1;
     setup.Fields.ipAddress[1] = QStringLiteral("127.0.0.1");
-    setup.Fields.ipPort[1] = QString::number(server->port());
+    setup.Fields.ipPort[1] = QString::number(Port);
     setup.Fields.transmissionDelayIp[1] = QStringLiteral("0");
     setup.Fields.responseDelayIp[1] = QStringLiteral("200");
     Link.showState();

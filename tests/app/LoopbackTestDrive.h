@@ -8,6 +8,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
+#include "LibmodbusPeer.h"
 
 #include <QString>
 #include <functional>
@@ -25,6 +26,15 @@ struct LoopbackTestDrive {
     // when it cannot.
     void start(TDrive_Select_Serial_Setup& Link, const QString& Extra = {},
                const std::function<void(emu::DriveEmulator&)>& Adjust = {});
+    // libmodbus's server as the same drive (its registers those of the test
+    // drive, numbered from one lower over Modbus TCP), started on the loopback
+    // address with the link joined to it; Server is set up by the caller before.
+    void startLibmodbus(TDrive_Select_Serial_Setup& Link, emu::LibmodbusServer& Server, const QString& Extra = {});
     // The description of project drive 1's drive.
     static QString ProjectDriveDescription();
+    // The persona of project drive 1's drive (Extra: more description lines); fails the test when it cannot.
+    static void LoadProjectPersona(emu::Persona& Persona, const QString& Extra = {});
+    // Points the link form's station 1 at a Modbus TCP peer on the loopback
+    // address and puts project drive 1 online with it.
+    static void JoinLink(TDrive_Select_Serial_Setup& Link, quint16 Port);
 };

@@ -351,7 +351,9 @@ TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
     ASSERT_EQ(answers.count(messages::kMessageDialogKind), 3);
     EXPECT_EQ(answers.asked().back().text, u"Writing to the drive was aborted. Written to the drive: A1-01, P1-01. "
                                            "The drive has not stored them in its non-volatile memory: they may be "
-                                           "lost when it is switched off. The project is unchanged."_qs);
+                                           "lost when it is switched off. Not written: 8 of the 10 parameters (P1-02, "
+                                           "P1-03, P2-01, P2-02, P2-03, P2-05, P2-06, P2-07). The project is "
+                                           "unchanged."_qs);
 }
 
 TEST_F(OverviewTest, ParametersTheDriveRefusedAreListedForTheUserAfterWriting)

@@ -4,11 +4,14 @@
 // have, registers its description refuses) and those left out while it runs
 // are listed in the "Project Transfer Information" window, which prints the
 // list through the program's print path and saves it as RTF and plain text.
+// Against libmodbus's server, a drive that takes no value at all: the write
+// stops at its start and says which parameters never reached the drive.
 
 #include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
 #include "comm/CommErrorQuestion.h"
@@ -17,6 +20,7 @@
 #include "comm/forms/DriveMessage.h"
 #include "files/ReportTestSupport.h"
 #include "files/forms/ReportPreview.h"
+#include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "platform/AnsiCodec.h"
 #include "platform/DialogPresenter.h"
@@ -26,8 +30,10 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -51,9 +57,21 @@ protected:
     {
         ProjectStartTest::SetUp();
         files = report_test::freshFolder();
-        answers.handle(messages::kMessageDialogKind, [](modal::Question&) { return int(mrYes); });
+        // Message boxes are the real ones, answered Yes or OK; their texts are kept.
+        answers.handle(messages::kMessageDialogKind, [this](modal::Question& q) {
+            std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
+            const WhenModalShows act([this](QWidget* w) {
+                auto* shown = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(shown, nullptr);
+                told << shown->text();
+                QAbstractButton* yes = shown->button(QMessageBox::Yes);
+                (yes ? yes : shown->button(QMessageBox::Ok))->click();
+            });
+            box->exec();
+            return int(MessageDlgResult(*box, q.details.value(QStringLiteral("buttons")).toUInt()));
+        });
         answers.handle(messages::kMessageKind, [](modal::Question&) { return int(mrYes); });
-        answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
+        answers.handle(kCommErrorQuestionKind, [this](modal::Question&) { return commErrorAnswer; });
         answers.handle(kProjectInformationKind, ExecDialogPayload<TProject_Information>);
     }
     void TearDown() override
@@ -105,6 +123,8 @@ protected:
     }
 
     modal::ScriptedAnswers answers;
+    int commErrorAnswer = comm_error_answer::Ignore;
+    QStringList told; // the texts of the message boxes shown
     LoopbackTestDrive testDrive;
     QString files;
 };
@@ -135,6 +155,8 @@ TEST_F(TransferInformation, WhatTheDriveRefusesIsListedPrintedAndSaved)
     QString shown;
     ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) {
         shown = w.Pinfo->toPlainText();
+        // The heading and the drive columns show within the window's width.
+        EXPECT_EQ(w.Pinfo->horizontalScrollBar()->maximum(), 0);
         EXPECT_EQ(w.Lbl_001->text(), QStringLiteral("TVM"));
         EXPECT_EQ(w.Lbl_002a->text(), QStringLiteral("1010"));
         QTest::mouseClick(w.BtnPrint, Qt::LeftButton);
@@ -194,6 +216,92 @@ TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreLi
     const PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("C1-01"))];
     EXPECT_EQ(accel.Change_Flag, 1);
     EXPECT_EQ(testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)), accel.Actual_Value.Value());
+}
+
+// A project of a 400 V model written to the test drive of that model: the
+// drive takes its voltage class's values (E1-01 460 V, E1-05 460.0 V) and
+// refuses nothing.
+TEST_F(TransferInformation, ADriveOfA400VoltModelTakesItsClassesValues)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    Drive_Prm_Array& d = DriveRecord(1);
+    const Inverter_Flash_Version_Rec& version =
+        *Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index];
+    int32_t model = 0;
+    for (int32_t m = 1; m <= version.Inverter_Model_Total && model == 0; ++m)
+        if (version.Model_Series[m]->KVA_Data == 0x46)
+            model = m;
+    ASSERT_GT(model, 0);
+    ASSERT_TRUE(database->change_drive_KVA_active_drive(1, model));
+    ASSERT_EQ(parameterValue(1, QStringLiteral("E1-01")), 460);
+    ASSERT_EQ(parameterValue(1, QStringLiteral("E1-05")), 4600);
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link));
+
+    QString shown;
+    answers.handle(kParameterTransferLogKind, [&](modal::Question& q) {
+        shown = std::any_cast<std::shared_ptr<TParameterTransferLog>>(q.payload)->Pinfo->toPlainText();
+        return int(mrOk);
+    });
+    window->show();
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("WriteAllParametersButton")));
+    EXPECT_TRUE(rows(shown).isEmpty()) << qPrintable(shown);
+    EXPECT_EQ(told.size(), 1) << qPrintable(told.join(u'\n')); // the question, and no word of a write left part way
+    for (const char* number : {"E1-01", "E1-05"}) {
+        const PRM_Rec& p = *parameter(1, QLatin1String(number));
+        EXPECT_EQ(testDrive.drive.registers.value(uint16_t(p.ADDRESS)), p.Actual_Value.Value()) << number;
+    }
+}
+
+// libmodbus's server holding the test drive's registers, which refuses every
+// write with exception 04h or leaves it unanswered: the user aborts the
+// Communication Error dialog, and the message says that none of the project's
+// parameters reached the drive; what the drive refused is listed as well.
+TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDrive)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    const std::vector<write_prm_array> list = ProjectSettingsWriteList(1);
+    ASSERT_GT(list.size(), 3u);
+    std::vector<int32_t> all;
+    for (const write_prm_array& e : list)
+        all.push_back(e.index);
+
+    commErrorAnswer = comm_error_answer::Abort;
+
+    const struct {
+        emu::LibmodbusServer::Writes writes;
+        QStringList listed; // the transfer information's rows
+    } cases[] = {
+        {emu::LibmodbusServer::Writes::Refused,
+         {QStringLiteral("A1-00"), QStringLiteral("A1-01"), QStringLiteral("A1-02")}},
+        {emu::LibmodbusServer::Writes::Unanswered, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.writes));
+        emu::LibmodbusServer server(0x10000);
+        server.setWrites(c.writes);
+        ASSERT_NO_FATAL_FAILURE(testDrive.startLibmodbus(*link, server));
+        told.clear();
+        QString shown;
+        ASSERT_NO_FATAL_FAILURE(writeParameters([&](TDriveMsg& w) { shown = w.Pinfo->toPlainText(); }));
+
+        ASSERT_EQ(told.size(), 2) << qPrintable(told.join(u'\n'));
+        const QString summary = told.last();
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Writing to the drive stopped before every parameter was "
+                                                      "written. No parameter reached the drive. Not written: %1 of "
+                                                      "the %1 parameters (%2).")
+                                           .arg(list.size())
+                                           .arg(ParameterNumbersText(1, all))))
+            << qPrintable(summary);
+        QStringList listed;
+        for (const QString& line : rows(shown)) {
+            EXPECT_TRUE(line.endsWith(QStringLiteral("[-]"))) << qPrintable(line);
+            listed << line.section(u' ', 0, 0);
+        }
+        EXPECT_EQ(listed, c.listed);
+        const auto first = uint16_t(DriveRecord(1).Parameters[all.front()]->ADDRESS);
+        EXPECT_EQ(server.reg(first - 1), testDrive.drive.registers.value(first));
+        link->close_communications();
+    }
 }
 
 } // namespace

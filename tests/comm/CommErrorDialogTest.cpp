@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -112,6 +113,38 @@ TEST(CommErrorWindow, PictureSwitchesToTheDetailOnlyWhenThereIsOne)
     EXPECT_FALSE(form.ERRCAUSE_DETAIL->isHidden());
     form.Image2Click();
     EXPECT_FALSE(form.ERRCAUSE->isHidden());
+}
+
+// The detail view makes the window as large as it asks for while it shows;
+// closed again, and at the next question, the window is back at the size it
+// had with its causes.
+TEST(CommErrorWindow, TheDetailViewClosedLeavesTheWindowAtItsOwnSize)
+{
+    TERRFORM form;
+    const CommErrorQuestion q{QStringLiteral("Timeout: No message received from the X!"), 1, 1,
+                              QStringLiteral("-> Addr: 1F,FC: 03,REG: 0105,#: 01,Data: 0000")};
+    QList<QSize> sizes;
+    QTimer::singleShot(0, [&] {
+        sizes << form.size();
+        QTest::mouseClick(form.Image2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        sizes << form.size();
+        form.resize(form.size() + QSize(200, 150)); // made larger still to read the log
+        QTest::mouseClick(form.Image2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        sizes << form.size();
+        form.btnabort->click();
+    });
+    form.Ask(q);
+    QTimer::singleShot(0, [&] {
+        sizes << form.size();
+        form.btnabort->click();
+    });
+    form.Ask(q);
+    ASSERT_EQ(sizes.size(), 4);
+    EXPECT_GT(sizes[1].height(), sizes[0].height()); // the detail gets room
+    EXPECT_EQ(sizes[2], sizes[0]);
+    EXPECT_EQ(sizes[3], sizes[0]);
 }
 
 TEST(CommErrorWindow, CloseBoxAnswersAbortEvenAfterAnEarlierRetry)

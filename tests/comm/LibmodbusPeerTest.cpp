@@ -7,7 +7,13 @@
 #include "comm/SerialPortNames.h"
 #include "platform/ModalSeam.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
+#include <unistd.h>
 
 namespace
 {
@@ -85,6 +91,68 @@ TEST(LibmodbusPeer, ReadsAndWritesOverASerialPair)
     s.Response_Delay = 2;
     ASSERT_TRUE(link.open_communications());
     exercise(link, server);
+    link.close_communications();
+    ClearSerialPortDevices();
+}
+
+// A line that carried megabytes of noise while the link sat idle: the first
+// clean request after it (sent without a transmission delay) is answered at
+// once, without a failed attempt, although bytes of the noise were still on
+// their way when it was due.
+TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
+{
+    if (!emu::SocatPair::available())
+        GTEST_SKIP() << "socat is not installed";
+    emu::SocatPair pair;
+    ASSERT_TRUE(pair.start());
+    emu::LibmodbusServer server(0x1000);
+    ASSERT_TRUE(server.startRtu(pair.endB(), 19200, 0x1F));
+    TDriveLink link;
+    ResetCommSetupRecord(link.Communication_Setup);
+    comm_setup_record& s = link.Communication_Setup;
+    s.Serial_Medium = s.protocol = 0;
+    SetSerialPortDevice(3, pair.endA());
+    s.Comport = 3;
+    s.Baudrate = 3; // 19200
+    s.Serial_Address = 0x1F;
+    s.Serial_Connection_Type = 1;
+    s.Response_Delay = 2;
+    s.Transmission_Delay = 0;
+    ASSERT_TRUE(link.open_communications());
+    modal::ScriptedAnswers script;
+    script.setDefaultAnswer(comm_error_answer::Abort);
+    server.setReg(0x0105, 0x1234);
+
+    // The other end sends noise from a second opening of its device while the
+    // program runs on, and at the end fills every buffer on the way.
+    const int noise = ::open(pair.endB().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(noise, 0);
+    std::mt19937 random(59);
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (char& c : chunk)
+        c = static_cast<char>(random());
+    const auto fill = [&] {
+        qint64 written = 0;
+        for (ssize_t n = 1; n > 0; written += std::max<ssize_t>(n, 0))
+            n = ::write(noise, chunk.constData(), static_cast<size_t>(chunk.size()));
+        return written;
+    };
+    const QDeadlineTimer deadline(30000);
+    for (qint64 total = 0; total < 8 * 1024 * 1024 && !deadline.hasExpired();) {
+        total += fill();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    QThread::msleep(50); // the last noise travels
+    fill();
+    ::close(noise);
+
+    const int served = server.requestsServed();
+    uint16_t value = 0;
+    ASSERT_TRUE(link.Read_Data(s, 0x0105, value, kName, 2, true));
+    EXPECT_EQ(value, 0x1234);
+    EXPECT_EQ(link.RETRY_TIMER, 0) << "attempts that failed";
+    EXPECT_EQ(server.requestsServed() - served, 1);
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
     link.close_communications();
     ClearSerialPortDevices();
 }

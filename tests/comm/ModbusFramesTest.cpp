@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                      reply_text::ByteCount, 0},
         RtuCheckCase{"Crc", kRead2, hex("1F 03 04 00 01 FF FF 00 00"), ReplyStatus::Mismatch, reply_text::Crc, 0},
         RtuCheckCase{"ShortRead", kRead2, rtuReply("1F 03 04 00"), ReplyStatus::Short, {}, 0},
-        // An exception reply to a read is only a short reply.
-        RtuCheckCase{"ReadException", kRead2, rtuReply("1F 83 02"), ReplyStatus::Short, {}, 0},
+        // A read the drive refuses: its exception code is taken, not a short reply.
+        RtuCheckCase{"ReadException", kRead2, rtuReply("1F 83 02"), ReplyStatus::Exception, {}, 0x02},
         RtuCheckCase{"WriteEcho", kWrite, rtuReply("1F 06 01 23 12 34"), ReplyStatus::Accepted, {}, 0},
         RtuCheckCase{"WriteRegister", kWrite, rtuReply("1F 06 01 24 12 34"), ReplyStatus::Mismatch,
                      reply_text::Register, 0},

@@ -36,6 +36,8 @@ public:
     void set(uint16_t reg, uint16_t value) { values_[reg] = value; }
     bool has(uint16_t reg) const { return values_.contains(reg); }
     uint16_t value(uint16_t reg) const { return values_.value(reg, 0); }
+    // The registers present, in no order.
+    QList<uint16_t> registers() const { return values_.keys(); }
     // Writes outside min..max are refused with exception 21h (data setting
     // error); read-only registers with 22h. A signed limit compares the
     // value as a 16-bit signed number.

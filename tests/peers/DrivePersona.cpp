@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <memory>
 
 namespace emu
@@ -143,6 +146,70 @@ struct Choice {
     int64_t value = 0;
     bool isDefault = false;
 };
+
+// The values a drive of the model has from its capacity (its voltage class,
+// rated current, motor data): the rows of the value table whose set values
+// are the kVA values of every model, those of this model. Of the groups (the
+// duties) the rows are taken from the one the database's own defaults were
+// made of (the group whose rows for the first model agree with them most);
+// the ranges hold every group's, so that a project of either duty is taken.
+void applyCapacityValues(const Database& db, const QString& table, const QList<Choice>& models, Persona& p,
+                         const QHash<int64_t, qsizetype>& parameterById, const QHash<int64_t, int64_t>& baseDefaults)
+{
+    if (!db.hasTable(table) || models.isEmpty())
+        return;
+    QHash<int64_t, QSet<int64_t>> setsOfTable;
+    {
+        Query q(db, QStringLiteral("SELECT DISTINCT ID, SetVal FROM %1").arg(quoted(table)));
+        while (q.next())
+            setsOfTable[q.integer("ID")].insert(q.integer("SetVal"));
+    }
+    int64_t capacityTable = -1;
+    for (auto it = setsOfTable.cbegin(); it != setsOfTable.cend() && capacityTable < 0; ++it)
+        if (std::all_of(models.begin(), models.end(), [&](const Choice& m) { return it.value().contains(m.value); }))
+            capacityTable = it.key();
+    if (capacityTable < 0)
+        return;
+
+    QMap<int64_t, int> agreeing; // group -> rows of the first model equal to the database's defaults
+    {
+        Query q(db, QStringLiteral("SELECT GrpVal, ParameterID, DefVal FROM %1 WHERE ID = ?1 AND SetVal = ?2")
+                        .arg(quoted(table)));
+        q.bind(1, capacityTable).bind(2, models.first().value);
+        while (q.next()) {
+            int& n = agreeing[q.integer("GrpVal")];
+            const auto base = baseDefaults.constFind(q.integer("ParameterID"));
+            if (!q.isNull("DefVal") && base != baseDefaults.cend() && *base == q.integer("DefVal"))
+                ++n;
+        }
+    }
+    int64_t group = agreeing.isEmpty() ? 0 : agreeing.firstKey();
+    for (auto it = agreeing.cbegin(); it != agreeing.cend(); ++it)
+        if (it.value() > agreeing.value(group))
+            group = it.key();
+
+    Query q(db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1 AND SetVal = ?2").arg(quoted(table)));
+    q.bind(1, capacityTable).bind(2, p.model);
+    QSet<int64_t> ranged;
+    while (q.next()) {
+        const int64_t id = q.integer("ParameterID");
+        const qsizetype at = parameterById.value(id, -1);
+        if (at < 0)
+            continue;
+        PersonaRegister& r = p.parameters[at];
+        if (!q.isNull("DefVal") && q.integer("GrpVal") == group)
+            r.value = asWord(q.integer("DefVal"));
+        if (q.isNull("MinVal") || q.isNull("MaxVal"))
+            continue;
+        auto min = static_cast<int32_t>(q.integer("MinVal")), max = static_cast<int32_t>(q.integer("MaxVal"));
+        if (ranged.contains(id) && r.limits) {
+            min = std::min(min, r.limits->first);
+            max = std::max(max, r.limits->second);
+        }
+        r.limits = std::pair{min, max};
+        ranged.insert(id);
+    }
+}
 
 // The default of a list: the first entry marked as its own default, else the first.
 int64_t defaultOf(const QList<Choice>& choices)
@@ -498,16 +565,20 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
 
     // The parameters and monitors of the software version.
     const QString parameterTable = W + QStringLiteral("Parameter");
+    QHash<int64_t, qsizetype> parameterById; // ParameterID -> place in p.parameters
+    QHash<int64_t, int64_t> baseDefaults;    // ParameterID -> the database's default
     if (db.hasTable(parameterTable)) {
         Query q(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(parameterTable)));
         while (q.next()) {
             const int64_t address = q.integer("Address");
             if (address <= 0 || address > 0xFFFF)
                 continue;
+            parameterById.insert(q.integer("ParameterID"), p.parameters.size());
             PersonaRegister r;
             r.address = static_cast<uint16_t>(address);
             r.number = q.text("Constant");
             int64_t value = q.integer("DefVal");
+            baseDefaults.insert(q.integer("ParameterID"), value);
             // The drive's own identity stands in its selection parameters.
             switch (q.integer("fixed_id")) {
             case 1:
@@ -532,6 +603,7 @@ bool LoadPersona(const QString& databaseFile, const QByteArray& password, const 
             p.parameters.append(r);
         }
     }
+    applyCapacityValues(db, W + QStringLiteral("ChangeParamVal"), models, p, parameterById, baseDefaults);
     const QString monitorTable = W + QStringLiteral("Monitor");
     if (db.hasTable(monitorTable)) {
         Query q(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(monitorTable)));

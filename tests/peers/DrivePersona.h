@@ -2,7 +2,8 @@
 // A persona makes the test drive look like one drive of a drive database:
 // the identity registers of its series, the software version, model, control
 // method and initialization mode registers, and every parameter and monitor
-// of that software version as a register. It is derived from a drive
+// of that software version as a register, with the values its model has
+// from its capacity (voltage class, rated current). It is derived from a drive
 // database file (read here with our own queries, not the program's) and a
 // short description of which drive to be.
 //

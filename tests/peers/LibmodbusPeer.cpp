@@ -91,6 +91,41 @@ void LibmodbusServer::setReg(int index, uint16_t value)
         mapping_->tab_registers[index] = value;
 }
 
+void LibmodbusServer::setWrites(Writes how, uint8_t exceptionCode)
+{
+    std::lock_guard lock(mutex_);
+    writes_ = how;
+    writeException_ = exceptionCode;
+}
+
+void LibmodbusServer::refuseReadsOf(int reg, uint8_t exceptionCode)
+{
+    std::lock_guard lock(mutex_);
+    refusedRead_ = reg;
+    readException_ = exceptionCode;
+}
+
+void LibmodbusServer::answer(const uint8_t* query, int length)
+{
+    std::lock_guard lock(mutex_);
+    const int header = modbus_get_header_length(ctx_);
+    const uint8_t function = query[header];
+    const bool write = function == 0x06 || function == 0x10;
+    const int address = (query[header + 1] << 8) | query[header + 2];
+    const int count = (query[header + 3] << 8) | query[header + 4];
+    const bool readRefused =
+        function == 0x03 && refusedRead_ >= 0 && address <= refusedRead_ && address + count > refusedRead_;
+    if (write && writes_ == Writes::Unanswered)
+        return;
+    if (readRefused)
+        modbus_reply_exception(ctx_, query, readException_);
+    else if (write && writes_ == Writes::Refused)
+        modbus_reply_exception(ctx_, query, writeException_);
+    else
+        modbus_reply(ctx_, query, length, mapping_);
+    ++served_;
+}
+
 void LibmodbusServer::serveTcp()
 {
     uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
@@ -109,9 +144,7 @@ void LibmodbusServer::serveTcp()
                 break; // the client went away
             if (rc == 0)
                 continue;
-            std::lock_guard lock(mutex_);
-            modbus_reply(ctx_, query, rc, mapping_);
-            ++served_;
+            answer(query, rc);
         }
         ::close(client);
     }
@@ -127,9 +160,7 @@ void LibmodbusServer::serveRtu()
         const int rc = modbus_receive(ctx_, query);
         if (rc <= 0)
             continue; // noise, a frame for another station, or a bad CRC
-        std::lock_guard lock(mutex_);
-        modbus_reply(ctx_, query, rc, mapping_);
-        ++served_;
+        answer(query, rc);
     }
 }
 

@@ -33,11 +33,19 @@ public:
 
     uint16_t reg(int index);
     void setReg(int index, uint16_t value);
+
+    // How the server answers writes (06h, 10h): it takes them into its map,
+    // refuses each with an exception code, or leaves them unanswered.
+    enum class Writes { Taken, Refused, Unanswered };
+    void setWrites(Writes how, uint8_t exceptionCode = 0x04);
+    // Reads (03h) that take in the register are refused with the exception code.
+    void refuseReadsOf(int reg, uint8_t exceptionCode);
     int requestsServed() const { return served_; }
 
 private:
     void serveTcp();
     void serveRtu();
+    void answer(const uint8_t* query, int length);
 
     int registers_;
     modbus_mapping_t* mapping_ = nullptr;
@@ -48,6 +56,10 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> served_{0};
+    Writes writes_ = Writes::Taken; // under mutex_
+    uint8_t writeException_ = 0x04;
+    int refusedRead_ = -1; // under mutex_
+    uint8_t readException_ = 0x02;
 };
 
 } // namespace emu
