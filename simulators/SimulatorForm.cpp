@@ -16,6 +16,7 @@
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
+#include "controls/TypedKey.h"
 #include "controls/Valve.h"
 #include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/SimulatorUnits.h"
@@ -1057,9 +1058,11 @@ bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
             SyncControls();
             return true;
         }
+        // Typed characters the box refuses are dropped; Tab, Enter and the
+        // editing keys do their work (leaving the box applies its value).
         if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (text.size() == 1 && text[0].unicode() != 13 && !TSimulatorController::EDITBOXKeyPress(text[0]))
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (controls::TypesCharacter(*key) && !TSimulatorController::EDITBOXKeyPress(key->text().at(0)))
                 return true;
         }
     }

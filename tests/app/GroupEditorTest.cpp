@@ -1,3 +1,4 @@
+#include "EditingKeys.h"
 #include "FixtureDrive.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
@@ -85,6 +86,13 @@ TEST_F(GroupEditorTest, ValueParameterGetsAnEditWithItsUnitAndRange)
     // Offline: Help, Default, Save and Cancel.
     EXPECT_FALSE(editor->btnSavePrm->isHidden());
     EXPECT_TRUE(editor->btnWriteToDrive->isHidden());
+}
+
+TEST_F(GroupEditorTest, EditingKeysWorkInTheValueField)
+{
+    open(u"P1-01"_qs);
+    ASSERT_NE(editor->ValueEdit(), nullptr);
+    EXPECT_EQ(editing_keys::FailingEditingKeys(editor->ValueEdit(), u"12"_qs), QStringList());
 }
 
 TEST_F(GroupEditorTest, SelectionParameterGetsItsList)
