@@ -97,11 +97,12 @@ TShowMessageHV::TShowMessageHV(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
-int32_t TShowMessageHV::ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode)
+int32_t TShowMessageHV::ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode, bool CancelFirst)
 {
     MainLabel->setText(STR1);
     CommentsLabel->setText(STR2);
     DialogSelection = Mode;
+    this->CancelFirst = CancelFirst;
     return exec();
 }
 
@@ -125,8 +126,11 @@ void TShowMessageHV::FormShow()
     btnCancel->setVisible(layout == 1 || layout == 3);
     btnYes->setVisible(layout == 3);
     Check_Warning->setVisible(true);
-    // The first button shown takes the focus, as in the tab order.
+    // The first button shown takes the focus, as in the tab order; Cancel
+    // takes it when a stray key must not answer Yes or OK.
     QPushButton* first = layout == 1 ? btnOk : layout == 3 ? btnYes : btnClose;
+    if (CancelFirst && btnCancel->isVisibleTo(this))
+        first = btnCancel;
     first->setFocus();
 }
 

@@ -773,7 +773,7 @@ int32_t TGroupPRM2::saveFromValueEdit(int32_t Drive_Record, int32_t Prm_Index, i
 int32_t TGroupPRM2::initializationSelection(int32_t Drive_Record, int32_t Prm_Index, const QString& Main,
                                             const QString& Comment, bool WriteSelectedValue)
 {
-    if (AskMessageHV(Main, Comment, 3, this) != mrYes)
+    if (AskMessageHV(Main, Comment, 3, this, true) != mrYes) // initializing replaces the drive's values
         return -1;
     QCoreApplication::processEvents();
     Drive_Prm_Array& drive = DriveRecord(Drive_Record);

@@ -259,6 +259,7 @@ TEST_F(GroupEditorTest, InitializationSelectionAnsweredWithCancelChangesNothing)
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text, u"Initialization"_qs);
     EXPECT_EQ(answers.asked()[0].comment, u"This selection requires initialization, continue?"_qs);
+    EXPECT_TRUE(answers.asked()[0].details.value(QStringLiteral("cancelFirst")).toBool()); // the values go
     EXPECT_FALSE(editor->Parameter_Saved);
     EXPECT_EQ(value(u"P1-03"_qs), 0);
     EXPECT_EQ(restores, 0);
