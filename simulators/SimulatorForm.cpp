@@ -18,6 +18,7 @@
 #include "controls/Tank.h"
 #include "controls/TypedKey.h"
 #include "controls/Valve.h"
+#include "controls/WindowPlacement.h"
 #include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/SimulatorUnits.h"
 
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -201,8 +203,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     PageControl1 = new QTabWidget(this);
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
-    if (Layout.PageTabsWest)
-        PageControl1->setTabPosition(QTabWidget::West);
+    if (!Layout.PageTabs.isEmpty())
+        PageControl1->tabBar()->hide();
     buildControlPanel(Layout);
     if (networked()) {
         for (int n = 1; n <= driveCount(); ++n)
@@ -213,6 +215,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
         buildDigitalInputs();
         buildStatusPanel(Layout);
     }
+    if (!Layout.PageTabs.isEmpty())
+        buildPageTabs(Layout.PageTabs);
     // The window's own captions and hints.
     for (const auto& [component, caption] : Traits.Captions)
         if (auto* label = qobject_cast<QLabel*>(Control(component)))
@@ -987,19 +991,15 @@ void TSimulatorForm::syncLevelScene()
 
 void TSimulatorForm::placeOnScreen()
 {
-    QRect area;
-    if (Traits().CentredOnMainWindow && Mainform1 && Mainform1->isVisible())
-        area = Mainform1->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    const bool overMain = Traits().CentredOnMainWindow && Mainform1 && Mainform1->isVisible();
+    controls::CentreWindow(this, overMain ? Mainform1->frameGeometry() : QRect());
 }
 
 void TSimulatorForm::setVisible(bool visible)
 {
     if (visible && !isVisible() && !controller_->Showing()) {
         placeOnScreen();
+        PageControl1->setCurrentIndex(0); // every showing starts on the control panel
         controller_->FormShow();
         SyncControls();
         if (live_)
