@@ -1,7 +1,8 @@
 #include "WINMSG.h"
 
-#include "platform/Messages.h"
+#include "controls/WindowPlacement.h"
 #include "model/ProgramGlobals.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -139,11 +140,5 @@ void TShowMessageHV::centreOverMainWindow()
     QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (over == this)
         over = nullptr;
-    QRect area;
-    if (over)
-        area = over->frameGeometry();
-    else if (const QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    controls::CentreWindow(this, over ? over->frameGeometry() : QRect());
 }
