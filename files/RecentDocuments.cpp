@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 namespace
 {
@@ -28,8 +29,10 @@ void TRecentDocumentGroup::changed()
         pending_ = true;
         return;
     }
-    if (Changed)
-        Changed();
+    // A copy: a listener may add another.
+    const std::vector<std::function<void()>> listeners = listeners_;
+    for (const auto& listener : listeners)
+        listener();
 }
 
 void TRecentDocumentGroup::EndUpdate()
@@ -221,6 +224,15 @@ TRecentDocumentItem RecentDocumentItem(const QString& Path, int32_t ImageIndex)
     return item;
 }
 
+TRecentDocumentsController::TRecentDocumentsController()
+{
+    for (TRecentDocumentGroup* group : {&FRecentDocuments, &FRecentPaths})
+        group->Watch([this] {
+            if (!loading_ && ListsChanged)
+                ListsChanged();
+        });
+}
+
 int32_t TRecentDocumentsController::FindItem(const TRecentDocumentGroup& Group, const QString& Path) const
 {
     for (int32_t i = 0; i < Group.Count(); ++i)
@@ -309,6 +321,7 @@ void TRecentDocumentsController::SaveGroup(const TRecentDocumentGroup& Group, TR
 
 void TRecentDocumentsController::LoadLists(const TRecentDocumentsIni& Ini)
 {
+    const QScopedValueRollback<bool> loading(loading_, true);
     LoadGroup(FRecentDocuments, Ini, kDocumentsSection);
     LoadGroup(FRecentPaths, Ini, kPathsSection);
 }

@@ -19,7 +19,8 @@ struct TRecentDocumentItem {
     bool Pinned = false;
 };
 
-// One list, most recent first. Views follow it through Changed.
+// One list, most recent first. Its views and its owner follow it: each one
+// watching is told after every change (once for the changes of one update).
 class TRecentDocumentGroup
 {
 public:
@@ -40,11 +41,12 @@ public:
     void BeginUpdate() { ++updating_; }
     void EndUpdate();
 
-    std::function<void()> Changed;
+    void Watch(std::function<void()> Listener) { listeners_.push_back(std::move(Listener)); }
 
 private:
     void changed();
 
+    std::vector<std::function<void()>> listeners_;
     int32_t imageIndex_;
     std::vector<TRecentDocumentItem> items_;
     int32_t updating_ = 0;
@@ -86,6 +88,10 @@ constexpr int32_t kRecentDocumentsLimit = 30;
 class TRecentDocumentsController
 {
 public:
+    TRecentDocumentsController();
+    TRecentDocumentsController(const TRecentDocumentsController&) = delete;
+    TRecentDocumentsController& operator=(const TRecentDocumentsController&) = delete;
+
     TRecentDocumentGroup FRecentDocuments{0};
     TRecentDocumentGroup FRecentPaths{1};
     // The folder of the active project's file: one entry, or none while the
@@ -109,6 +115,13 @@ public:
     void AddItem(TRecentDocumentGroup& Group, const QString& Path);
     // The index of the first entry whose path equals Path without regard to case, or -1.
     int32_t FindItem(const TRecentDocumentGroup& Group, const QString& Path) const;
+
+    // Called after the recent projects or folders changed (not while they load),
+    // so that the owner keeps them at once.
+    std::function<void()> ListsChanged;
+
+private:
+    bool loading_ = false;
 };
 
 // The recent-documents INI file: in the user's configuration folder, or

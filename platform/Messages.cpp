@@ -25,7 +25,7 @@ int32_t MessageHVLayout(int32_t Mode)
     return Mode == 1 || Mode == 3 ? Mode : 0;
 }
 
-int32_t AskMessageHV(const QString& MainText, const QString& Comment, int32_t Mode, QWidget* Parent)
+int32_t AskMessageHV(const QString& MainText, const QString& Comment, int32_t Mode, QWidget* Parent, bool CancelFirst)
 {
     modal::Question q;
     q.kind = messages::kMessageKind;
@@ -33,6 +33,8 @@ int32_t AskMessageHV(const QString& MainText, const QString& Comment, int32_t Mo
     q.comment = Comment;
     q.mode = Mode;
     q.parent = Parent;
+    if (CancelFirst)
+        q.details.insert(QStringLiteral("cancelFirst"), true);
     return modal::ask(q, mrCancel);
 }
 

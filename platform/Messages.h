@@ -46,8 +46,11 @@ constexpr int32_t mrAbort = 3;
 constexpr int32_t mrYes = 6;
 constexpr int32_t mrNo = 7;
 
-// The program's own message box: returns its modal result.
-int32_t AskMessageHV(const QString& MainText, const QString& Comment, int32_t Mode, QWidget* Parent = nullptr);
+// The program's own message box: returns its modal result. CancelFirst, for a
+// question whose Yes replaces the user's values, gives Cancel the focus, so
+// that a stray Enter or Space answers Cancel (the question's detail "cancelFirst").
+int32_t AskMessageHV(const QString& MainText, const QString& Comment, int32_t Mode, QWidget* Parent = nullptr,
+                     bool CancelFirst = false);
 // The button layout a mode shows: 1 and 3 have their own, every other mode that of 0.
 int32_t MessageHVLayout(int32_t Mode);
 
@@ -64,7 +67,9 @@ constexpr TMsgDlgButtons mbAllButtons = mbYes | mbNo | mbOK | mbCancel | mbAbort
 
 // Shows the standard box and returns the modal result of the button pressed;
 // an empty set shows OK. Enter presses DefaultButton when it is one of the
-// set, else OK, else Yes (the question's detail "default").
+// set, else OK, else Yes (the question's detail "default"). A question whose
+// Yes replaces the user's values makes Cancel (or No) the default: then Yes is
+// pressed only on purpose (a click, Space on it, Alt+Y), never by a stray key.
 int32_t MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, QWidget* Parent = nullptr,
                    TMsgDlgButtons DefaultButton = 0);
 // The same with a further text under Text (the question's comment), such as

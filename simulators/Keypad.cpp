@@ -1,6 +1,7 @@
 #include "Keypad.h"
 
 #include "KeypadLogic.h"
+#include "controls/TypedKey.h"
 #include "platform/ModalSeam.h"
 
 #include <QKeyEvent>
@@ -237,19 +238,16 @@ bool TKeypad::eventFilter(QObject* watched, QEvent* event)
         });
     }
     if (watched == VALUE_ENTRY && event->type() == QEvent::KeyPress && logic_) {
+        // Enter is ENTER; of the typed characters the filter drops those it
+        // refuses; Escape (Close), Tab and the editing keys do their work.
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (text.size() == 1) {
-            switch (logic_->VALUE_ENTRYKeyPress(text[0])) {
-            case TKeypadLogic::TKeyAction::Enter:
-                apply(&TKeypadLogic::EnterbuttonClick);
-                return true;
-            case TKeypadLogic::TKeyAction::Drop:
-                return true;
-            case TKeypadLogic::TKeyAction::Pass:
-                break;
-            }
+        if (text.size() == 1 && logic_->VALUE_ENTRYKeyPress(text[0]) == TKeypadLogic::TKeyAction::Enter) {
+            apply(&TKeypadLogic::EnterbuttonClick);
+            return true;
         }
+        if (controls::TypesCharacter(*key) && logic_->VALUE_ENTRYKeyPress(text[0]) == TKeypadLogic::TKeyAction::Drop)
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "SimInfo.h"
 
 #include "SimulatorServices.h"
+#include "controls/WindowPlacement.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
@@ -106,8 +107,7 @@ TSimInformation::TSimInformation(QWidget* parent) : QDialog(parent)
 
     // Fixed border, client 663 x 610, centred on the screen.
     setFixedSize(663, 610);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    controls::CentreWindow(this);
     InitHeightOwner = height();
     InitWidthOwner = width();
     intDocumentSelected = 0;

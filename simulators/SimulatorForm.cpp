@@ -16,7 +16,9 @@
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
+#include "controls/TypedKey.h"
 #include "controls/Valve.h"
+#include "controls/WindowPlacement.h"
 #include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/SimulatorUnits.h"
 
@@ -30,6 +32,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -200,8 +203,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     PageControl1 = new QTabWidget(this);
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
-    if (Layout.PageTabsWest)
-        PageControl1->setTabPosition(QTabWidget::West);
+    if (!Layout.PageTabs.isEmpty())
+        PageControl1->tabBar()->hide();
     buildControlPanel(Layout);
     if (networked()) {
         for (int n = 1; n <= driveCount(); ++n)
@@ -212,6 +215,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
         buildDigitalInputs();
         buildStatusPanel(Layout);
     }
+    if (!Layout.PageTabs.isEmpty())
+        buildPageTabs(Layout.PageTabs);
     // The window's own captions and hints.
     for (const auto& [component, caption] : Traits.Captions)
         if (auto* label = qobject_cast<QLabel*>(Control(component)))
@@ -986,19 +991,15 @@ void TSimulatorForm::syncLevelScene()
 
 void TSimulatorForm::placeOnScreen()
 {
-    QRect area;
-    if (Traits().CentredOnMainWindow && Mainform1 && Mainform1->isVisible())
-        area = Mainform1->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    const bool overMain = Traits().CentredOnMainWindow && Mainform1 && Mainform1->isVisible();
+    controls::CentreWindow(this, overMain ? Mainform1->frameGeometry() : QRect());
 }
 
 void TSimulatorForm::setVisible(bool visible)
 {
     if (visible && !isVisible() && !controller_->Showing()) {
         placeOnScreen();
+        PageControl1->setCurrentIndex(0); // every showing starts on the control panel
         controller_->FormShow();
         SyncControls();
         if (live_)
@@ -1057,9 +1058,11 @@ bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
             SyncControls();
             return true;
         }
+        // Typed characters the box refuses are dropped; Tab, Enter and the
+        // editing keys do their work (leaving the box applies its value).
         if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (text.size() == 1 && text[0].unicode() != 13 && !TSimulatorController::EDITBOXKeyPress(text[0]))
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (controls::TypesCharacter(*key) && !TSimulatorController::EDITBOXKeyPress(key->text().at(0)))
                 return true;
         }
     }

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTabBar;
 class QTabWidget;
 class QToolButton;
 class QFrame;
@@ -82,6 +83,8 @@ public:
 
     TSimulatorPicture* Picture = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    // The networked windows' row of PageControl1's tabs across the window (its own tabs are hidden).
+    QTabBar* PageTabs = nullptr;
     controls::InstrumentSlider *SetPoint = nullptr, *Feedback = nullptr, *Output_Current = nullptr,
                                *Output_CurrentValve = nullptr, *Output_Current_ZeroDummy = nullptr,
                                *ValvePercent = nullptr;
@@ -137,8 +140,10 @@ private:
     bool networked() const;
     int driveCount() const;
     void buildStatusGrid(QWidget* page, const TSimulatorLayout& layout);
-    // The room of a page: the page control less its frame and its tab strip (on top or on the left).
+    // The room of a page: the page control less its frame and its tab strip, when it shows one.
     QSize pageRoom() const;
+    // The row of tabs across the window follows the page control's tabs, and chooses its pages.
+    void buildPageTabs(const QRect& row);
     void buildPumpColumns(const TSimulatorLayout& layout);
     void buildStagingAndFlow(const TSimulatorLayout& layout);
     void buildDriveInputs(int drive);

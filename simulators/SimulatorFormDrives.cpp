@@ -58,9 +58,24 @@ struct GridRow {
 
 QSize TSimulatorForm::pageRoom() const
 {
-    if (PageControl1->tabPosition() == QTabWidget::West)
-        return {PageControl1->width() - PageControl1->tabBar()->sizeHint().width() - 6, PageControl1->height() - 6};
-    return {PageControl1->width() - 6, PageControl1->height() - 30};
+    const bool tabs = !PageControl1->tabBar()->isHidden();
+    return {PageControl1->width() - 6, PageControl1->height() - (tabs ? 30 : 6)};
+}
+
+void TSimulatorForm::buildPageTabs(const QRect& row)
+{
+    PageTabs = new QTabBar(this);
+    name(PageTabs, QStringLiteral("PageTabs"));
+    PageTabs->setGeometry(row);
+    PageTabs->setExpanding(false);
+    PageTabs->setDrawBase(false);
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        PageTabs->addTab(PageControl1->tabText(i));
+        PageTabs->setTabVisible(i, PageControl1->isTabVisible(i));
+    }
+    PageTabs->setCurrentIndex(PageControl1->currentIndex());
+    connect(PageTabs, &QTabBar::currentChanged, PageControl1, &QTabWidget::setCurrentIndex);
+    connect(PageControl1, &QTabWidget::currentChanged, PageTabs, &QTabBar::setCurrentIndex);
 }
 
 void TSimulatorForm::buildStatusGrid(QWidget* page, const TSimulatorLayout& layout)
@@ -156,11 +171,18 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
     frame->setProperty("silverFrame", true);
     frame->setGeometry(box);
     int y = 8;
+    // A caption beside its display, or above it in a narrow box.
+    const bool stacked = box.width() < 200;
     auto line = [&](const QString& caption, const char* display) {
-        Caption(frame, caption, QRect(12, y, box.width() - 100, row - 6));
-        timerDisplay(frame, QString::fromLatin1(display), QStringLiteral(" s"), 0)
-            ->setGeometry(box.width() - 84, y, 72, row - 6);
-        y += row;
+        Caption(frame, caption, QRect(12, y, box.width() - (stacked ? 24 : 100), row - 6));
+        AnalogDisplay* d = timerDisplay(frame, QString::fromLatin1(display), QStringLiteral(" s"), 0);
+        if (stacked) {
+            d->setGeometry(12, y + row - 8, box.width() - 24, row - 6);
+            y += 2 * row - 10;
+        } else {
+            d->setGeometry(box.width() - 84, y, 72, row - 6);
+            y += row;
+        }
     };
     line(QStringLiteral("Staging"), "dspStagingTimer1");
     line(QStringLiteral("De-staging"), "dspDestagingTimer1");
@@ -204,13 +226,15 @@ void TSimulatorForm::buildFlowDisplay(const QRect& flow, const QString& captionN
 
 void TSimulatorForm::buildDriveInputs(int drive)
 {
-    // Drive 1's inputs, the other drives' switches: no command shows the tabs,
-    // and the networked drives' inputs S2 to S8 stay off.
+    // Drive 1's inputs, the other drives' switches: the networked drives'
+    // inputs S2 to S8 stay off, so the switches take no clicks (the duplex
+    // shows the pages, the triplex hides them).
     static const char* const pages[] = {"TabSheet2", "TabSheet3", "TabSheet6"};
     auto* page = new QWidget(PageControl1);
     name(page, QString::fromLatin1(pages[drive - 1]));
+    page->setAutoFillBackground(true);
     const int index = PageControl1->addTab(page, QStringLiteral("Drive %1: Digital Inputs").arg(drive));
-    PageControl1->setTabVisible(index, false);
+    PageControl1->setTabVisible(index, Traits().DriveInputPages);
     for (int k = 2; k <= 8; ++k) {
         QString switchName = QStringLiteral("S%1").arg(k);
         QString labelName = switchName + QStringLiteral("Label");

@@ -219,53 +219,68 @@ const TSimulatorLayout& LagPumpWindowLayout()
 namespace
 {
 
-// The networked windows: the control panel with the sliders, buttons and the
-// lamp grid of the drives; the drives side by side along the top, their pumps
-// along the bottom, joined by the header that runs to the valve on the right.
-constexpr int kColumnWidth = 208;
-constexpr int kHeaderY = 470; // the header's centre line
+// The networked windows, 1000 x 700: the page tabs in a row across the top;
+// below them on the left the control panel with the sliders, buttons and the
+// lamp grid of the drives; the drives side by side along the top, their
+// pumps along the bottom, joined by the header that runs to the valve on the
+// right.
+constexpr int kWidth = 1000;
+constexpr int kFirstColumn = 344;
+constexpr int kColumnWidth = 172;
+constexpr int kHeaderY = 440; // the header's centre line
+constexpr int kPumpTop = 532;
+constexpr int kDriveBottom = 254;
 
-TSimulatorLayout NetworkedLayout(int drives, int valveLeft, int width)
+int columnLeft(int n) // n from 0
+{
+    return kFirstColumn + n * kColumnWidth;
+}
+
+TSimulatorLayout NetworkedLayout(int drives, int valveLeft)
 {
     TSimulatorLayout l;
-    // Its tabs down the left side: the drives' faults tabs would not fit in a row.
-    l.PageControl = QRect(8, 8, 362, 704);
-    l.PageTabsWest = true;
-    l.Panel.SliderHeight = 196;
-    l.Panel.EditTop = 248;
-    l.Panel.ButtonTop = 284;
-    l.Panel.ButtonWidth = 96;
+    // The tabs of five pages would not fit along the control panel.
+    l.PageTabs = QRect(8, 8, kWidth - 16, 27);
+    l.PageControl = QRect(8, 35, 320, 657);
+    l.Panel.SliderHeight = 176;
+    l.Panel.EditTop = 228;
+    l.Panel.ButtonTop = 264;
     l.Panel.ButtonHeight = 62;
     l.Panel.IconSize = 34;
-    l.Panel.RunLedTop = 352;
+    l.Panel.RunLedTop = 332;
     l.Panel.DriveLamps = false;
-    l.StatusGridTop = 384;
-    l.StatusRowHeight = 21;
+    l.StatusGridTop = 364;
+    l.StatusRowHeight = 20;
     l.MotorMirrored = true;
     for (int n = 0; n < drives; ++n) {
-        const int x = 372 + n * kColumnWidth;
+        const int x = columnLeft(n);
         TPumpColumnLayout c;
-        c.Drive = QRect(x, 12, 150, 240);
+        c.Drive = QRect(x, 44, 150, kDriveBottom - 44);
         c.Status = QPoint(x, 262);
-        c.Pump = QRect(x, 572, 90, 90);
-        c.Motor = QRect(x + 92, 582, 110, 70);
+        c.Pump = QRect(x, kPumpTop, 90, 90);
+        c.Motor = QRect(x + 92, kPumpTop + 12, 82, 54);
         l.PumpColumns.push_back(c);
         // From the drive down to its motor.
-        l.Cables.push_back({QPoint(x + 142, 252), QPoint(x + 142, 584)});
+        l.Cables.push_back({QPoint(x + 142, kDriveBottom), QPoint(x + 142, kPumpTop + 14)});
         // The pump's riser and its joint on the header.
         const QString pump = QStringLiteral("Pump%1_Pipe").arg(n + 1);
         l.Pipes.push_back(
-            {pump + QStringLiteral("01"), Shape::Vertical, QRect(x + 58, kHeaderY + 18, 18, 572 - kHeaderY - 18)});
+            {pump + QStringLiteral("01"), Shape::Vertical, QRect(x + 58, kHeaderY + 18, 18, kPumpTop - kHeaderY - 18)});
         l.Pipes.push_back({pump + QStringLiteral("02"), n == 0 ? Shape::ElbowRightBottom : Shape::TeeDown,
                            QRect(x + 49, kHeaderY - 18, 36, 36)});
     }
-    // The header behind the valve, to the window's edge.
-    const QRect valve(valveLeft, kHeaderY - 28, 56, 56);
-    l.Valve = valve;
-    l.ValveSlider = QRect(valveLeft - 47, 372, 150, 56);
-    l.Link = QRect(width - 190, 686, 170, 22);
-    l.FlowBox = QRect(valveLeft - 230, 372, 150, 64);
+    // The header behind the valve, to the window's edge; the valve's slider
+    // above it, right of the last drive's cable.
+    l.Valve = QRect(valveLeft, kHeaderY - 28, 56, 56);
+    l.ValveSlider = QRect(848, 350, 142, 56);
+    l.Link = QRect(kWidth - 190, 670, 170, 22);
     return l;
+}
+
+// The header pipe from the right of a joint (or of the valve) to a left edge.
+TPipePlacement header(const QString& name, int from, int to)
+{
+    return {name, Shape::Horizontal, QRect(from, kHeaderY - 9, to - from, 18)};
 }
 
 } // namespace
@@ -273,18 +288,16 @@ TSimulatorLayout NetworkedLayout(int drives, int valveLeft, int width)
 const TSimulatorLayout& DuplexWindowLayout()
 {
     static const TSimulatorLayout layout = [] {
-        const int valve = 960;
-        TSimulatorLayout l = NetworkedLayout(2, valve, 1100);
-        const int first = 372 + 85; // right of pump 1's joint
-        const int second = 372 + kColumnWidth + 49;
-        l.Pipes.push_back(
-            {QStringLiteral("Pump_1_2_Pipe01"), Shape::Horizontal, QRect(first, kHeaderY - 9, second - first, 18)});
-        l.Pipes.push_back({QStringLiteral("Pump_1_2_Pipe02"), Shape::Horizontal,
-                           QRect(second + 36, kHeaderY - 9, valve - second - 36, 18)});
-        l.Pipes.push_back({QStringLiteral("Pump_1_2_Pipe03"), Shape::Horizontal,
-                           QRect(valve + 56, kHeaderY - 9, 1092 - valve - 56, 18)});
-        l.FeedbackGauge = QRect(930, 16, 150, 150);
-        l.StagingBox = QRect(800, 190, 290, 96);
+        const int valve = 890;
+        TSimulatorLayout l = NetworkedLayout(2, valve);
+        const int first = columnLeft(0) + 85; // right of pump 1's joint
+        const int second = columnLeft(1) + 49;
+        l.Pipes.push_back(header(QStringLiteral("Pump_1_2_Pipe01"), first, second));
+        l.Pipes.push_back(header(QStringLiteral("Pump_1_2_Pipe02"), second + 36, valve));
+        l.Pipes.push_back(header(QStringLiteral("Pump_1_2_Pipe03"), valve + 56, kWidth - 8));
+        l.FeedbackGauge = QRect(840, 40, 150, 150);
+        l.StagingBox = QRect(700, 200, 290, 96);
+        l.FlowBox = QRect(696, 344, 146, 64);
         return l;
     }();
     return layout;
@@ -293,15 +306,13 @@ const TSimulatorLayout& DuplexWindowLayout()
 const TSimulatorLayout& TriplexWindowLayout()
 {
     static const TSimulatorLayout layout = [] {
-        const int valve = 1120;
-        TSimulatorLayout l = NetworkedLayout(3, valve, 1240);
+        const int valve = 900;
+        TSimulatorLayout l = NetworkedLayout(3, valve);
         // One header from pump 1 to the valve; the other pumps' joints lie on it.
-        const int first = 372 + 85;
-        l.Pipes.insert(l.Pipes.begin(), {QStringLiteral("Pump_1_2_3_Pipe01"), Shape::Horizontal,
-                                         QRect(first, kHeaderY - 9, valve - first, 18)});
-        l.Pipes.push_back({QStringLiteral("Pump_1_2_3_Pipe02"), Shape::Horizontal,
-                           QRect(valve + 56, kHeaderY - 9, 1232 - valve - 56, 18)});
-        l.StagingBox = QRect(1000, 190, 230, 72);
+        l.Pipes.insert(l.Pipes.begin(), header(QStringLiteral("Pump_1_2_3_Pipe01"), columnLeft(0) + 85, valve));
+        l.Pipes.push_back(header(QStringLiteral("Pump_1_2_3_Pipe02"), valve + 56, kWidth - 8));
+        // Right of the last drive: its times under their captions.
+        l.StagingBox = QRect(852, 44, 140, 108);
         return l;
     }();
     return layout;

@@ -116,7 +116,8 @@ struct TSimulatorLayout {
     QRect Valve;
     QRect ValveSlider;
     QRect PumpLabel;
-    bool PageTabsWest = false; // the page control's tabs on its left side
+    // The page control's tabs in a row of their own across the window (empty: on the page control).
+    QRect PageTabs;
     QRect Link;
     // A well drawn below the ground line (the submersible pump); empty for none.
     QRect Well;

@@ -102,7 +102,7 @@ const TSimulatorWindowTraits& DuplexWindowTraits()
         s.Kind = TSimulatorKind::SimulatorTV2;
         s.ApplicationCode = 105;
         s.InformationDocument = 6;
-        s.DesignSize = QSize(1100, 720);
+        s.DesignSize = QSize(1000, 700);
         s.SleepCaption = QStringLiteral("Sleep/Wait");
         s.BladderVisible = false;
         s.OmniPicture = false;
@@ -110,6 +110,7 @@ const TSimulatorWindowTraits& DuplexWindowTraits()
         s.FlowDisplay = true;
         s.PumpPipeBase = 100;
         s.LagDelayDisplays = 1;
+        s.DriveInputPages = true;
         return s;
     }();
     return traits;
@@ -124,7 +125,7 @@ const TSimulatorWindowTraits& TriplexWindowTraits()
         s.Kind = TSimulatorKind::SimulatorTV3;
         s.ApplicationCode = 106;
         s.InformationDocument = 7;
-        s.DesignSize = QSize(1240, 720);
+        s.DesignSize = QSize(1000, 700);
         s.SleepCaption = QStringLiteral("Sleep/Wait");
         s.FeedbackGaugeVisible = false;
         s.BladderVisible = false;

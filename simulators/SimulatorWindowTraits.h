@@ -70,8 +70,10 @@ struct TSimulatorWindowTraits {
     int32_t HeaderFlowInterval = 0;
     // while the master is faulted the run lamp blinks for a run command of any drive;
     bool RunLedSeesAllDrives = false;
-    // the drives whose lag speed delay is shown (from drive 1 on).
+    // the drives whose lag speed delay is shown (from drive 1 on);
     int32_t LagDelayDisplays = 0;
+    // a page of each drive's digital inputs among the tabs.
+    bool DriveInputPages = false;
 
     // The lag pump window: the drive's own pump with one to three lag pumps on
     // contactors, the number of lag pumps to choose, the staging and boost times.

@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 
 #include "app/dialogs/InformationWindows.h"
+#include "controls/WindowPlacement.h"
 #include "controls/uLink.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationConstVariables.h"
@@ -126,7 +127,7 @@ void TAboutBox::FormShow()
     URL->setText(strWebAddress);
     URL->setURL(strWebAddress);
     if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+        controls::CentreWindow(this, parentWidget()->geometry());
 }
 
 int32_t TAboutBox::ShowModal()

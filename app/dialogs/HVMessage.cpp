@@ -1,4 +1,5 @@
 #include "HVMessage.h"
+#include "controls/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -115,11 +116,5 @@ void THVMsg::HideMessage()
 
 void THVMsg::centreOverMainWindow()
 {
-    QRect area;
-    if (parentWidget())
-        area = parentWidget()->window()->frameGeometry();
-    else if (const QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    controls::CentreWindow(this, parentWidget() ? parentWidget()->window()->frameGeometry() : QRect());
 }

@@ -1,6 +1,7 @@
 #include "HvsAutoUpdate.h"
 
 #include "app/startup/ProgramRestart.h"
+#include "controls/WindowPlacement.h"
 #include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
 #include "platform/DialogPresenter.h"
@@ -295,8 +296,7 @@ void TUpdateAvailableDialog::showEvent(QShowEvent* event)
 {
     AutoUpdateNoteCheckBox->setChecked(boolAutoUpdateNotificationEnabled);
     AutoUpdateNoteCheckBox2->setChecked(boolAutoUpdateNotificationEnabled);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    controls::CentreWindow(this);
     QDialog::showEvent(event);
 }
 

@@ -4,7 +4,9 @@
 #include "drivedata/forms/DefinitionFileErrorDialog.h"
 #include "platform/ModalSeam.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace
 {
@@ -55,6 +57,27 @@ TMsgDlgButtons buttonsOf(const modal::Question& q)
     return b ? b : mbOK;
 }
 
+// A box whose Enter answers something else than Yes takes Yes only on
+// purpose: a click, Space on it or Alt with its letter. The box's own rule,
+// a letter alone presses the button it marks, would take a stray key as Yes.
+class YesOnPurpose : public QObject
+{
+public:
+    YesOnPurpose(QMessageBox* box, int key) : QObject(box), key_(key) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == key_ && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    }
+
+private:
+    int key_;
+};
+
 int presentMessageHV(modal::Question& q)
 {
     std::unique_ptr<TShowMessageHV> own;
@@ -63,7 +86,7 @@ int presentMessageHV(modal::Question& q)
         own = std::make_unique<TShowMessageHV>(q.parent);
         box = own.get();
     }
-    return box->ShowMsgHV(q.text, q.comment, q.mode);
+    return box->ShowMsgHV(q.text, q.comment, q.mode, q.details.value(QStringLiteral("cancelFirst")).toBool());
 }
 
 int presentMessageDlg(modal::Question& q)
@@ -88,14 +111,20 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
     if (!q.comment.isEmpty())
         box->setInformativeText(MessageDisplayText(q.comment));
     for (const ButtonMapping& m : kButtons)
-        if (buttons & m.flag)
-            box->addButton(m.button);
+        if (buttons & m.flag) {
+            QPushButton* b = box->addButton(m.button);
+            if (m.flag == mbCancel)
+                b->setText(QStringLiteral("&Cancel")); // a letter of its own, as Yes and No have
+        }
     const TMsgDlgButtons enter =
         MessageDlgDefaultButton(buttons, TMsgDlgButtons(q.details.value(QStringLiteral("default")).toInt()));
     box->setDefaultButton(QMessageBox::NoButton);
     for (const ButtonMapping& m : kButtons)
         if (m.flag == enter)
             box->setDefaultButton(m.button);
+    if ((buttons & mbYes) && enter != mbYes)
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes); yes && !yes->shortcut().isEmpty())
+            new YesOnPurpose(box.get(), yes->shortcut()[0].key());
     box->setEscapeButton(mappingOfResult(MessageDlgEscapeResult(buttons))->button);
     return box;
 }

@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/parameters/EditorFrameParts.h"
 #include "app/parameters/ParameterCombos.h"
+#include "controls/TypedKey.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
 #include "model/ParameterLookup.h"
@@ -385,11 +386,9 @@ bool TADVPRM::eventFilter(QObject* Watched, QEvent* Event)
     if (edit && edit == ValueEdit()) {
         if (Event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(Event);
-            const QString text = key->text();
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 return true;
-            if (!text.isEmpty() && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab &&
-                key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Delete && !advancedKeyAccepted(text.at(0)))
+            if (controls::TypesCharacter(*key) && !advancedKeyAccepted(key->text().at(0)))
                 return true;
         } else if (Event->type() == QEvent::FocusOut) {
             CheckRange(edit);

@@ -1,7 +1,8 @@
 #include "WINMSG.h"
 
-#include "platform/Messages.h"
+#include "controls/WindowPlacement.h"
 #include "model/ProgramGlobals.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -97,11 +98,12 @@ TShowMessageHV::TShowMessageHV(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
-int32_t TShowMessageHV::ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode)
+int32_t TShowMessageHV::ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode, bool CancelFirst)
 {
     MainLabel->setText(MessageDisplayText(STR1));
     CommentsLabel->setText(MessageDisplayText(STR2));
     DialogSelection = Mode;
+    this->CancelFirst = CancelFirst;
     return exec();
 }
 
@@ -125,8 +127,11 @@ void TShowMessageHV::FormShow()
     btnCancel->setVisible(layout == 1 || layout == 3);
     btnYes->setVisible(layout == 3);
     Check_Warning->setVisible(true);
-    // The first button shown takes the focus, as in the tab order.
+    // The first button shown takes the focus, as in the tab order; Cancel
+    // takes it when a stray key must not answer Yes or OK.
     QPushButton* first = layout == 1 ? btnOk : layout == 3 ? btnYes : btnClose;
+    if (CancelFirst && btnCancel->isVisibleTo(this))
+        first = btnCancel;
     first->setFocus();
 }
 
@@ -135,11 +140,5 @@ void TShowMessageHV::centreOverMainWindow()
     QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (over == this)
         over = nullptr;
-    QRect area;
-    if (over)
-        area = over->frameGeometry();
-    else if (const QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    controls::CentreWindow(this, over ? over->frameGeometry() : QRect());
 }

@@ -19,10 +19,12 @@ public:
 
     // Shows STR1 as the main text and STR2 as the comment in the layout of
     // Mode, modally, and returns the modal result: 1 OK, 2 Cancel or Close, 6 Yes.
-    int32_t ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode);
+    // The first button shown has the focus, or Cancel with CancelFirst.
+    int32_t ShowMsgHV(const QString& STR1, const QString& STR2, int32_t Mode, bool CancelFirst = false);
 
     // The mode of the next showing.
     int32_t DialogSelection = 0;
+    bool CancelFirst = false;
 
     QWidget* Comment1 = nullptr;
     QFrame* Shape1 = nullptr;

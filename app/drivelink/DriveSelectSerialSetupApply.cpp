@@ -36,7 +36,7 @@ int32_t TDrive_Select_Serial_Setup::Change_drive_setup(int32_t Drive_Record, boo
     if (Project_Status == Project_Tabs_Type::Project_Active && !PassThrough &&
         MessageDlg(QStringLiteral("Project setup has changed. The current project will be closed and a new project "
                                   "will be created, proceed?"),
-                   TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) != mrYes)
+                   TMsgDlgType::mtConfirmation, mbYes | mbCancel, this, mbCancel) != mrYes)
         return -1;
     if (!PassThrough && CheckProjectActiveSave && !CheckProjectActiveSave())
         return -1;
@@ -66,7 +66,7 @@ int32_t TDrive_Select_Serial_Setup::changeSetupInPlace(int32_t Drive_Record, boo
         online ? siLang1[QStringLiteral("IDS_365")] + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_366")]
                : siLang1[QStringLiteral("IDS_370")] + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_371")];
     int32_t result = -1;
-    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) == mrYes) {
+    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this, mbCancel) == mrYes) {
         const int32_t oldModel = d.Active_Model_Series_Index;
         const int32_t oldControl = d.Active_Control_Method_Index;
         const int32_t oldInit = d.Active_Init_Mode_Index;

@@ -7,27 +7,32 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
 constexpr int kLinksPerRow = 3;
 constexpr int kLinkMinimumWidth = 250;
 constexpr int kLinkHeight = 60;
+constexpr int kMargin = 32;
+constexpr int kSpacing = 12;
 } // namespace
 
 TCommandPage::TCommandPage(const QString& Name, const QString& Caption, QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(Name);
+    // The links wrap to fewer columns on a narrow screen: the page asks for one column.
+    setMinimumWidth(2 * kMargin + kLinkMinimumWidth);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setContentsMargins(kMargin, 24, kMargin, 24);
     outer->setSpacing(16);
     auto* heading = new QLabel(Caption, this);
     heading->setObjectName(QStringLiteral("CommandPageHeading"));
     outer->addWidget(heading);
     heading->setVisible(!Caption.isEmpty()); // a page under a heading of its own has none
     grid_ = new QGridLayout;
-    grid_->setHorizontalSpacing(12);
-    grid_->setVerticalSpacing(12);
+    grid_->setHorizontalSpacing(kSpacing);
+    grid_->setVerticalSpacing(kSpacing);
     outer->addLayout(grid_);
     grid_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     outer->addStretch(1);
@@ -56,20 +61,50 @@ QToolButton* TCommandPage::addCommand(QAction* Command)
     return b;
 }
 
+int TCommandPage::columnsFor(const std::vector<QToolButton*>& Shown, int Width) const
+{
+    // The most columns whose widest links, side by side, fit the width.
+    for (int columns = kLinksPerRow; columns > 1; --columns) {
+        int needed = 2 * kMargin - kSpacing;
+        for (int c = 0; c < columns; ++c) {
+            int widest = 0;
+            for (size_t i = size_t(c); i < Shown.size(); i += size_t(columns)) {
+                Shown[i]->ensurePolished(); // the style sheet's font
+                widest = std::max({widest, Shown[i]->sizeHint().width(), Shown[i]->minimumWidth()});
+            }
+            needed += widest + kSpacing;
+        }
+        if (needed <= Width)
+            return columns;
+    }
+    return 1;
+}
+
+void TCommandPage::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    placeLinks();
+}
+
 void TCommandPage::placeLinks()
 {
     std::vector<QToolButton*> shown;
     for (QToolButton* b : links_)
         if (!b->defaultAction() || b->defaultAction()->isVisible())
             shown.push_back(b);
-    if (shown == placed_)
+    // Before the page is laid out it has no width of its own: the full rows.
+    const int columns = testAttribute(Qt::WA_Resized) || isVisible() ? columnsFor(shown, width()) : kLinksPerRow;
+    if (shown == placed_ && columns == columns_)
         return;
     for (QToolButton* b : links_)
         grid_->removeWidget(b);
+    for (int c = 0; c <= kLinksPerRow; ++c)
+        grid_->setColumnStretch(c, 0);
     for (size_t i = 0; i < shown.size(); ++i)
-        grid_->addWidget(shown[i], int(i) / kLinksPerRow, int(i) % kLinksPerRow, Qt::AlignTop);
-    grid_->setColumnStretch(kLinksPerRow, 1);
+        grid_->addWidget(shown[i], int(i) / columns, int(i) % columns, Qt::AlignTop);
+    grid_->setColumnStretch(columns, 1);
     placed_ = std::move(shown);
+    columns_ = columns;
 }
 
 QToolButton* TCommandPage::link(const QString& CommandName) const

@@ -19,10 +19,16 @@ public:
     // The link of a command; null when the page has none.
     QToolButton* link(const QString& CommandName) const;
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
     void placeLinks();
+    // The links side by side that the page's width holds (at least one).
+    int columnsFor(const std::vector<QToolButton*>& Shown, int Width) const;
 
     QGridLayout* grid_;
     std::vector<QToolButton*> links_;  // in the order added
     std::vector<QToolButton*> placed_; // the shown ones, as the grid holds them
+    int columns_ = 0;                  // as the grid holds them
 };

@@ -31,7 +31,7 @@ void TMainform1::ButtonZendraWriteClick()
         return;
     }
     TDrive_Select_Serial_Setup* link = Drive_Select_Serial_Setup;
-    if (!link || MessageDlg(kWriteQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+    if (!link || MessageDlg(kWriteQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo, this, mbNo) != mrYes)
         return;
     BoolMainFormActive = false;
     enable_menu_functions(false);

@@ -31,7 +31,7 @@ void TMainform1::WriteAllParametersClick()
         ShowInformationMessage(ReadWriteStatusForm().text(53), this);
         return;
     }
-    if (MessageDlg(kWriteAllQuestion.arg(list.size()), TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+    if (MessageDlg(kWriteAllQuestion.arg(list.size()), TMsgDlgType::mtConfirmation, mbYes | mbNo, this, mbNo) != mrYes)
         return;
     ParameterWriteReport report;
     bool written = false;

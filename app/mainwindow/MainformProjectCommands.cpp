@@ -76,6 +76,11 @@ void TMainform1::attachProjectCommands()
         };
     if (!Services.saveRecentDocuments)
         Services.saveRecentDocuments = [this] { FRecentDocumentsController->SaveToIniFile(RecentDocumentsFileName()); };
+    // The lists are kept as soon as they change, not only when the program ends.
+    FRecentDocumentsController->ListsChanged = [this] {
+        if (Services.saveRecentDocuments)
+            Services.saveRecentDocuments();
+    };
     if (!Services.refreshRecentLinks)
         Services.refreshRecentLinks = [this] {
             if (aboutPage_)

@@ -261,7 +261,7 @@ void TMainform1::startup_window()
     // The preset starts from the defaults: values the user changed go only when the user agrees.
     GetApplicationClick();
     if (HoldsUserValues(drive) &&
-        MessageDlg(kOverwriteModifiedQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this) != mrYes)
+        MessageDlg(kOverwriteModifiedQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, this, mbCancel) != mrYes)
         return;
     InitializeAppData(drive, app->PresetValue);
     const std::unique_ptr<TTvMaxDrive> model = modelOfRecord(drive);
@@ -517,7 +517,8 @@ void TMainform1::ButtonZendraNewProjectClick()
         }
         QByteArray data;
         if (Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->ScanAndReadZendraSetup(data, true) &&
-            MessageDlg(siLang1[QStringLiteral("IDS_121")], TMsgDlgType::mtConfirmation, mbYes | mbNo, this) == mrYes &&
+            MessageDlg(siLang1[QStringLiteral("IDS_121")], TMsgDlgType::mtConfirmation, mbYes | mbNo, this, mbNo) ==
+                mrYes &&
             DDB && DDB->restore_default_prm_record(Active_Drive_Record)) {
             clear_drive_setting_overview();
             if (ProjectStart.initializeParameterTree)

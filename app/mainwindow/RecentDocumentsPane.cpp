@@ -166,17 +166,23 @@ QTreeWidget* TRecentDocumentsPane::makeGallery(TRecentDocumentGroup& Group, cons
         if (column == PinColumn)
             Group.SetPinned(gallery->indexOfTopLevelItem(item), item->checkState(PinColumn) == Qt::Checked);
     });
-    Group.Changed = [this, gallery, &Group] { fill(gallery, Group); };
+    Group.Watch([this, gallery, &Group] { fill(gallery, Group); });
     fill(gallery, Group);
     return gallery;
 }
 
 void TRecentDocumentsPane::fill(QTreeWidget* Gallery, const TRecentDocumentGroup& Group)
 {
+    // The items are updated in place, never made anew: a change may come from
+    // the handler of one of them (its pin clicked), which Qt still uses after it.
     const QSignalBlocker block(Gallery);
-    Gallery->clear();
-    for (const TRecentDocumentItem& entry : Group.Items()) {
-        auto* item = new QTreeWidgetItem(Gallery);
+    const int count = Group.Count();
+    while (Gallery->topLevelItemCount() > count)
+        delete Gallery->takeTopLevelItem(Gallery->topLevelItemCount() - 1);
+    for (int i = 0; i < count; ++i) {
+        const TRecentDocumentItem& entry = Group.Item(i);
+        QTreeWidgetItem* item =
+            i < Gallery->topLevelItemCount() ? Gallery->topLevelItem(i) : new QTreeWidgetItem(Gallery);
         item->setText(CaptionColumn, entry.Caption + u'\n' + entry.Hint);
         item->setToolTip(CaptionColumn, entry.Description);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -4,6 +4,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/parameters/EditorFrameParts.h"
+#include "controls/TypedKey.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
@@ -699,10 +700,8 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
                 btnWriteToDrive->setFocus();
             return true;
         }
-        const QString text = key->text();
         const bool isValueField = widget == ValueEdit() || (ValueList() && widget == ValueList()->lineEdit());
-        if (isValueField && !text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
-            key->key() != Qt::Key_Escape && key->key() != Qt::Key_Delete && !EditorKeyAccepted(keyFilter_, text.at(0)))
+        if (isValueField && controls::TypesCharacter(*key) && !EditorKeyAccepted(keyFilter_, key->text().at(0)))
             return true;
     } else if (Event->type() == QEvent::FocusOut && widget) {
         if (widget == ValueEdit())
@@ -774,7 +773,7 @@ int32_t TGroupPRM2::saveFromValueEdit(int32_t Drive_Record, int32_t Prm_Index, i
 int32_t TGroupPRM2::initializationSelection(int32_t Drive_Record, int32_t Prm_Index, const QString& Main,
                                             const QString& Comment, bool WriteSelectedValue)
 {
-    if (AskMessageHV(Main, Comment, 3, this) != mrYes)
+    if (AskMessageHV(Main, Comment, 3, this, true) != mrYes) // initializing replaces the drive's values
         return -1;
     QCoreApplication::processEvents();
     Drive_Prm_Array& drive = DriveRecord(Drive_Record);

@@ -287,7 +287,7 @@ bool TProjectCommands::SaveProject()
         name = ChangeFileNameExtension(name, kProjectExtension);
     }
     if (QFileInfo::exists(name) &&
-        MessageDlg(text("IDS_179"), TMsgDlgType::mtConfirmation, mbYes | mbCancel, calls_.parent) != mrYes)
+        MessageDlg(text("IDS_179"), TMsgDlgType::mtConfirmation, mbYes | mbCancel, calls_.parent, mbCancel) != mrYes)
         return false;
     // The writer replaces the file only once the new one is complete.
     if (!calls_.writeProjectFile || !calls_.writeProjectFile(Project_Network, name))
@@ -312,7 +312,7 @@ bool TProjectCommands::SaveProjectAs()
         return false;
     const QString name = ChangeFileNameExtension(SaveDriveFile.FileName, kProjectExtension);
     if (QFileInfo::exists(name) && MessageDlg(name + text("IDS_174") + u'\r' + text("IDS_175"), TMsgDlgType::mtWarning,
-                                              mbYes | mbNo, calls_.parent) != mrYes)
+                                              mbYes | mbNo, calls_.parent, mbNo) != mrYes)
         return false;
     if (!calls_.writeProjectFile || !calls_.writeProjectFile(Project_Network, name))
         return false;

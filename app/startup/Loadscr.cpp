@@ -1,6 +1,7 @@
 #include "Loadscr.h"
 
 #include "StartupSeams.h"
+#include "controls/WindowPlacement.h"
 #include "files/CommandLineFile.h"
 #include "model/ProgramGlobals.h"
 
@@ -109,8 +110,7 @@ TLOADING::TLOADING(QWidget* parent)
     lblStarting->setGeometry(16, 237, 556, 20);
     // Its red text comes from the application style sheet.
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    controls::CentreWindow(this);
     FormCreate();
 }
 

@@ -3,6 +3,7 @@
 #include "SerialPortCombo.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/DriveLink.h"
+#include "controls/TypedKey.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,18 +24,6 @@
 namespace
 {
 
-// Whether a key press types a character into a field, rather than being an
-// editing or moving key (Backspace, Ctrl+A, Ctrl+C/V/X, Home, End, Enter, Tab).
-bool typesCharacter(const QKeyEvent& key)
-{
-    const QString t = key.text();
-    if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7F)
-        return false;
-    // Ctrl with a letter is a command; Ctrl+Alt (AltGr on some keyboards) types.
-    const Qt::KeyboardModifiers m = key.modifiers();
-    return !(m & (Qt::ControlModifier | Qt::MetaModifier)) || (m & Qt::AltModifier);
-}
-
 // Discards typed characters that the field does not take; runs the field's
 // check when it gets the focus.
 class FieldFilter : public QObject
@@ -50,7 +39,7 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && accepted_) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (typesCharacter(*key) && !accepted_(key->text().at(0)))
+            if (controls::TypesCharacter(*key) && !accepted_(key->text().at(0)))
                 return true;
         }
         if (event->type() == QEvent::FocusIn && onEnter_)

@@ -17,6 +17,7 @@
 #include "controls/SevenSegmentDisplay.h"
 #include "controls/SlidingScale.h"
 #include "controls/StripChart.h"
+#include "controls/WindowPlacement.h"
 #include "model/DriveRecords.h"
 #include "model/MonitorSignalList.h"
 #include "model/ParameterLookup.h"
@@ -128,9 +129,8 @@ TMonitorPanel::TMonitorPanel(std::function<TDriveLink*()> Link, QWidget* parent)
     Logic.DEMO_ACTIVE = false;
     Meter_Signal_Position.fill(1);
     MonitorSelection->setCurrentIndex(0);
-    resize(1240, 620);
-    if (const int dpi = logicalDpiY(); dpi > 96)
-        resize(width(), height() + dpi - 86);
+    const int dpi = logicalDpiY();
+    resize(controls::FittedToScreen(this, QSize(1240, dpi > 96 ? 620 + dpi - 86 : 620)));
 }
 
 TMonitorPanel::~TMonitorPanel()
@@ -256,7 +256,8 @@ QWidget* TMonitorPanel::buildMeter(int32_t k, QWidget* parent)
     m.MonSig->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m.MonSig->setMinimumContentsLength(12);
     v->addWidget(m.MonSig);
-    auto* buttons = new QHBoxLayout;
+    // Two rows, so that four meters fit side by side on a 1024 pixel screen.
+    auto* buttons = new QGridLayout;
     m.btnMeterType = new QPushButton(QStringLiteral("Type"), frame);
     m.btnMeterType->setObjectName(QStringLiteral("btnMeterType0%1").arg(k));
     m.btnMeterType->setToolTip(QStringLiteral("Choose the meter type"));
@@ -266,11 +267,11 @@ QWidget* TMonitorPanel::buildMeter(int32_t k, QWidget* parent)
     m.btnResetMax = new QPushButton(QStringLiteral("Reset Peak"), frame);
     m.btnResetMax->setObjectName(QStringLiteral("btnResetMax%1").arg(k));
     m.btnResetMax->setToolTip(QStringLiteral("Reset Peak Value"));
-    for (const auto& [b, share] : {std::pair{m.btnMeterType, 2}, {m.btnSetScale, 3}, {m.btnResetMax, 3}}) {
+    for (QPushButton* b : {m.btnMeterType, m.btnSetScale, m.btnResetMax})
         b->setAutoDefault(false);
-        // Each keeps room for its caption; the room left is shared.
-        buttons->addWidget(b, share);
-    }
+    buttons->addWidget(m.btnMeterType, 0, 0);
+    buttons->addWidget(m.btnSetScale, 0, 1);
+    buttons->addWidget(m.btnResetMax, 1, 0, 1, 2);
     v->addLayout(buttons);
 
     connect(m.btnMeterType, &QPushButton::clicked, this, [this, k] { btnMeterTypeClick(k); });

@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "controls/WindowPlacement.h"
 #include "files/DriveConversionTexts.h"
 #include "model/CatalogueLookups.h"
 #include "model/ProgramGlobals.h"
@@ -332,8 +333,7 @@ int32_t TDriveConverterSelect::show_drive_conversion_window_CMP(int32_t Drive_Re
 int32_t TDriveConverterSelect::runModal()
 {
     FormShow();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    controls::CentreWindow(this);
     exec();
     // Only a transfer keeps the converted drive; every other way out leaves the project as it was.
     if (conversion_result == 1)

@@ -11,12 +11,21 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 // Alternate columns are shaded; the selected row is bold yellow on blue.
 const QColor kShadedColumn(0xD9, 0xEB, 0xF7);
 const QColor kSelectedRow(0x00, 0x56, 0xB9);
+
+struct ColumnDesign {
+    const char* header;
+    int width;
+};
+constexpr ColumnDesign kColumns[TfrmScriptEngineChangesView::ColumnCount] = {
+    {"No.", 50},         {"Parameter", 200}, {"Program Setting", 80}, {"New Setting", 80}, {"Info (Program)", 120},
+    {"Info (New)", 120}, {"PrmNum", 0}};
 
 } // namespace
 
@@ -27,13 +36,8 @@ TfrmScriptEngineChangesView::TfrmScriptEngineChangesView(QWidget* Parent)
     resize(1000, 281);
 
     cgtChng = new QStandardItemModel(0, ColumnCount, this);
-    const struct {
-        const char* header;
-        int width;
-    } columns[ColumnCount] = {{"No.", 50},          {"Parameter", 200},  {"Program Setting", 80}, {"New Setting", 80},
-                              {"Info (Program)", 120}, {"Info (New)", 120}, {"PrmNum", 0}};
     for (int c = 0; c < ColumnCount; ++c)
-        cgtChng->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(columns[c].header)));
+        cgtChng->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(kColumns[c].header)));
 
     cxgChng = new QTableView(this);
     cxgChng->setObjectName(QStringLiteral("cxgChng"));
@@ -43,9 +47,7 @@ TfrmScriptEngineChangesView::TfrmScriptEngineChangesView(QWidget* Parent)
     cxgChng->setSelectionMode(QAbstractItemView::SingleSelection);
     cxgChng->verticalHeader()->hide();
     cxgChng->setColumnHidden(PrmNum, true);
-    for (int c = 0; c < PrmNum; ++c)
-        cxgChng->setColumnWidth(c, columns[c].width);
-    cxgChng->horizontalHeader()->setStretchLastSection(true);
+    cxgChng->horizontalHeader()->setStretchLastSection(false);
     cxgChng->setStyleSheet(QStringLiteral("QTableView::item:selected { background: %1; color: yellow; font-weight: bold; }")
                                .arg(kSelectedRow.name()));
 
@@ -98,6 +100,44 @@ void TfrmScriptEngineChangesView::Fill(const TfrmScriptEngineChanges& Changes)
     mmoChng->setPlainText(Changes.ChangeText());
     if (cgtChng->rowCount() > 0)
         cxgChng->selectRow(0);
+    fitColumns();
+}
+
+void TfrmScriptEngineChangesView::fitColumns()
+{
+    QHeaderView* header = cxgChng->horizontalHeader();
+    const QAbstractItemView* cells = cxgChng;
+    int widths[PrmNum];
+    int needed = 0;
+    int design = 0;
+    for (int c = 0; c < PrmNum; ++c) {
+        widths[c] = std::max({kColumns[c].width, header->sectionSizeHint(c), cells->sizeHintForColumn(c)});
+        needed += widths[c];
+        design += kColumns[c].width;
+    }
+    const int spare = cxgChng->viewport()->width() - needed;
+    if (spare > 0) {
+        int given = 0;
+        for (int c = 0; c < PrmNum; ++c) {
+            widths[c] += spare * kColumns[c].width / design;
+            given += spare * kColumns[c].width / design;
+        }
+        widths[Title] += spare - given; // what rounding leaves goes to the names
+    }
+    for (int c = 0; c < PrmNum; ++c)
+        header->resizeSection(c, widths[c]);
+}
+
+void TfrmScriptEngineChangesView::resizeEvent(QResizeEvent* Event)
+{
+    QDialog::resizeEvent(Event);
+    fitColumns();
+}
+
+void TfrmScriptEngineChangesView::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    fitColumns();
 }
 
 void TfrmScriptEngineChangesView::btnAcceptClick()

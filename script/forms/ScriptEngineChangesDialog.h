@@ -31,9 +31,18 @@ public:
     // The grid's columns.
     enum Column { cgtChngNumber, Title, Setting, NewSetting, Description, NewDescription, PrmNum, ColumnCount };
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
 private slots:
     void btnAcceptClick();
     void btnCancelClick();
+
+private:
+    // Each column as wide as its heading and its texts; the room left is
+    // shared by the columns in the proportions of their design widths.
+    void fitColumns();
 };
 
 // Registers the dialog as the presenter of the related-parameters question.

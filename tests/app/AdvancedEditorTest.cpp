@@ -2,6 +2,7 @@
 // fixture drive: picking, refusing and cancelling an entry, and what a
 // parameter without a list shows.
 
+#include "EditingKeys.h"
 #include "FixtureDrive.h"
 #include "TestSupport.h"
 #include "app/dialogs/PRMADV.h"
@@ -164,6 +165,13 @@ TEST_F(AdvancedEditorTest, AValueParameterIsShownButSetLeavesItAndSetsNothing)
     editor.SetButton->click();
     EXPECT_FALSE(editor.Parameter_Set);
     EXPECT_EQ(value(u"P1-01"_qs), 6000);
+}
+
+TEST_F(AdvancedEditorTest, EditingKeysWorkInTheValueField)
+{
+    TADVPRM& editor = open(u"P1-01"_qs);
+    ASSERT_NE(editor.ValueEdit(), nullptr);
+    EXPECT_EQ(editing_keys::FailingEditingKeys(editor.ValueEdit(), u"12"_qs), QStringList());
 }
 
 TEST_F(AdvancedEditorTest, NoParameterOrNoDriveBuildsNothing)

@@ -3,6 +3,7 @@
 // texts whole.
 
 #include "TestSupport.h"
+#include "WidgetFit.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "controls/AppStyle.h"
 
@@ -31,6 +32,7 @@ TEST(FileDialogFit, TheSaveDialogsColumnsShowTheirTextsWhole)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     FitFileDialog(dialog);
     dialog.show();
+    EXPECT_EQ(widget_fit::OutsideTheScreen(&dialog), QString());
     auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_TRUE(files);
     const QModelIndex root = files->rootIndex();

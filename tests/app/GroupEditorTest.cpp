@@ -1,3 +1,4 @@
+#include "EditingKeys.h"
 #include "FixtureDrive.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
@@ -85,6 +86,13 @@ TEST_F(GroupEditorTest, ValueParameterGetsAnEditWithItsUnitAndRange)
     // Offline: Help, Default, Save and Cancel.
     EXPECT_FALSE(editor->btnSavePrm->isHidden());
     EXPECT_TRUE(editor->btnWriteToDrive->isHidden());
+}
+
+TEST_F(GroupEditorTest, EditingKeysWorkInTheValueField)
+{
+    open(u"P1-01"_qs);
+    ASSERT_NE(editor->ValueEdit(), nullptr);
+    EXPECT_EQ(editing_keys::FailingEditingKeys(editor->ValueEdit(), u"12"_qs), QStringList());
 }
 
 TEST_F(GroupEditorTest, SelectionParameterGetsItsList)
@@ -251,6 +259,7 @@ TEST_F(GroupEditorTest, InitializationSelectionAnsweredWithCancelChangesNothing)
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text, u"Initialization"_qs);
     EXPECT_EQ(answers.asked()[0].comment, u"This selection requires initialization, continue?"_qs);
+    EXPECT_TRUE(answers.asked()[0].details.value(QStringLiteral("cancelFirst")).toBool()); // the values go
     EXPECT_FALSE(editor->Parameter_Saved);
     EXPECT_EQ(value(u"P1-03"_qs), 0);
     EXPECT_EQ(restores, 0);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <stdexcept>
 
 namespace
@@ -229,6 +230,76 @@ TEST(MessageDlgBox, ButtonsAndResults)
         EXPECT_EQ(MessageDlgResult(*box, r.buttons), r.escape) << r.buttons;
         EXPECT_EQ(box->text(), q.text);
     }
+}
+
+// Keys typed at a question, sent to the focused button as the desktop sends
+// them; whether they closed the box.
+struct TypedKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+bool typeAt(QWidget* box, const std::vector<TypedKey>& keys, int waitMs = 300)
+{
+    for (const TypedKey& k : keys) {
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(target, k.key, k.modifiers);
+    }
+    // A button pressed by its letter clicks a moment later.
+    const QDeadlineTimer deadline(waitMs);
+    while (box->isVisible() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return !box->isVisible();
+}
+
+TEST(MessageDlgBox, AQuestionWhoseYesReplacesValuesTakesNoStrayKeyAsYes)
+{
+    RegisterMessagePresenters();
+    const TypedKey y{Qt::Key_Y}, e{Qt::Key_E}, s{Qt::Key_S}, n{Qt::Key_N}, c{Qt::Key_C};
+    const TypedKey enter{Qt::Key_Return}, space{Qt::Key_Space}, altY{Qt::Key_Y, Qt::AltModifier};
+    // Each row's keys; a box they leave open is then closed with Escape.
+    const struct {
+        const char* name;
+        TMsgDlgButtons buttons;
+        TMsgDlgButtons defaultButton;
+        std::vector<TypedKey> keys;
+        bool closes;
+        int32_t result;
+    } rows[] = {
+        {"Yes's letter", mbYes | mbCancel, mbCancel, {y}, false, mrCancel},
+        {"Yes's word", mbYes | mbCancel, mbCancel, {y, e, s}, false, mrCancel},
+        {"Space", mbYes | mbCancel, mbCancel, {space}, true, mrCancel},
+        {"Cancel's letter", mbYes | mbCancel, mbCancel, {c}, true, mrCancel},
+        {"Alt+Y", mbYes | mbCancel, mbCancel, {altY}, true, mrYes},
+        {"Yes's letter where No is the default", mbYes | mbNo, mbNo, {y}, false, mrNo},
+        {"No's letter", mbYes | mbNo, mbNo, {n}, true, mrNo},
+        {"Yes's letter where Yes is the default", mbYes | mbNo, 0, {y}, true, mrYes},
+    };
+    for (const auto& r : rows) {
+        bool closed = false;
+        const WhenModalShows act([&](QWidget* w) {
+            closed = typeAt(w, r.keys);
+            if (!closed)
+                pressEscape(w);
+        });
+        EXPECT_EQ(MessageDlg(QStringLiteral("Overwrite the modified parameters?"), TMsgDlgType::mtConfirmation,
+                             r.buttons, nullptr, r.defaultButton),
+                  r.result)
+            << r.name;
+        EXPECT_EQ(closed, r.closes) << r.name;
+    }
+
+    // The program's own box: Cancel first, Enter and Space answer Cancel.
+    for (const bool cancelFirst : {true, false})
+        for (const TypedKey& key : {enter, space}) {
+            const WhenModalShows act([&](QWidget* w) { typeAt(w, {key}); });
+            EXPECT_EQ(AskMessageHV(QStringLiteral("Initialization"),
+                                   QStringLiteral("This selection requires initialization, continue?"), 3, nullptr,
+                                   cancelFirst),
+                      cancelFirst ? mrCancel : mrYes)
+                << "cancel first " << cancelFirst << " key " << key.key;
+        }
+    modal::unregisterPresenter(messages::kMessageKind);
+    modal::unregisterPresenter(messages::kMessageDialogKind);
 }
 
 TEST(UnhandledException, ShowsTheAbortTextAndEnds)

@@ -4,6 +4,7 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "app/project/Projectinfo.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
@@ -24,8 +25,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -615,6 +618,41 @@ TEST_F(NewProject, SelectApplicationAsksBeforeTheDefaultsReplaceModifiedParamete
     }
     EXPECT_EQ(answers.asked().size(), before + 2);
     expectPresets(101, 1);
+}
+
+// The same question in its real box, with a user who goes on typing: the
+// letters and the Enter that follow never answer Yes.
+TEST_F(NewProject, SelectApplicationsQuestionTakesNoStrayKeyAsYes)
+{
+    openShippedDatabase();
+    window->show();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 101));
+    Drive_Prm_Array& d = DriveRecord(1);
+    const int32_t delay = FindParameterByNumber(1, QStringLiteral("P1-05"));
+    ASSERT_GT(delay, 0);
+    ASSERT_EQ(SetParameterDisplayValue(1, d, delay, 3600.0, false, false, true, true), 0);
+    const int32_t changed = d.Parameters[delay]->Actual_Value.Value();
+
+    answers.handle(messages::kMessageDialogKind, [](modal::Question& q) {
+        const std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
+        box->exec();
+        return MessageDlgResult(*box, TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()));
+    });
+    QString asked;
+    {
+        ModalSequence dialogs;
+        dialogs.then(pickApplication(102)).then([&](QWidget* w) {
+            asked = static_cast<QMessageBox*>(w)->text();
+            QTest::keyClicks(w->focusWidget(), QStringLiteral("yes"), Qt::NoModifier, 150);
+            if (w->isVisible())
+                QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("SimulatorButton")));
+    }
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("The active project holds modified parameters."))) << qPrintable(asked);
+    EXPECT_EQ(d.Parameters[delay]->Actual_Value.Value(), changed);
+    EXPECT_EQ(value(QStringLiteral("A1-99")), 101);
+    EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
 }
 
 TEST_F(NewProject, ThePresetsGoToTheDriveRecordTheProjectStartedOn)

@@ -131,6 +131,7 @@ TEST_F(ProjectInformation, EveryTextFitsWithTheDefaultFonts)
     show();
     dialog.show();
     EXPECT_EQ(widget_fit::CutTexts(&dialog), QStringList());
+    EXPECT_EQ(widget_fit::OutsideTheScreen(&dialog), QString());
     // The font box shows a long family name of the usual ones whole.
     const auto* font = dialog.findChild<QComboBox*>(QStringLiteral("cmbFont"));
     ASSERT_TRUE(font);

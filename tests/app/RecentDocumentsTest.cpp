@@ -24,6 +24,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -134,6 +137,74 @@ TEST_F(RecentDocumentsWindow, RemoveTakesTheEntryOfTheLastRightClickOnAnEntry)
     // The pin column of the gallery is the entry's pin.
     pane->RecentDocumentsGallery()->topLevelItem(1)->setCheckState(1, Qt::Checked);
     EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
+}
+
+// Clicks the pin box of a gallery's entry with the mouse, where the view shows it.
+void clickPin(QTreeWidget* gallery, int row)
+{
+    const QModelIndex index = gallery->model()->index(row, 1);
+    QStyleOptionViewItem option;
+    option.initFrom(gallery);
+    option.widget = gallery;
+    option.rect = gallery->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = gallery->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, gallery);
+    QTest::mouseClick(gallery->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+QList<bool> pins(const TRecentDocumentGroup& group)
+{
+    QList<bool> list;
+    for (const TRecentDocumentItem& item : group.Items())
+        list << item.Pinned;
+    return list;
+}
+
+TEST_F(RecentDocumentsWindow, PinsClickedInTheGalleriesStayAndAreKeptAtOnce)
+{
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    for (const char* name : {"/a/South.KTVSIMProj", "/b/West.KTVSIMProj", "/c/North.KTVSIMProj"})
+        c.Add(touch(folder + QString::fromLatin1(name)));
+    window->show();
+    window->ShowBackstage(true);
+    window->BackstageView()->setActiveTab(kBackstageOpenTab);
+
+    struct Case {
+        const char* name;
+        QAbstractButton* location;
+        QTreeWidget* gallery;
+        TRecentDocumentGroup TRecentDocumentsController::*list;
+    };
+    const Case cases[] = {
+        {"recent projects", pane->RecentProjectsLocation(), pane->RecentDocumentsGallery(),
+         &TRecentDocumentsController::FRecentDocuments},
+        {"recent folders", pane->ComputerLocation(), pane->RecentPathsGallery(),
+         &TRecentDocumentsController::FRecentPaths},
+    };
+    for (const Case& k : cases) {
+        k.location->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(k.gallery->isVisible()) << k.name;
+        ASSERT_EQ(k.gallery->topLevelItemCount(), 3) << k.name;
+        const TRecentDocumentGroup& group = c.*k.list;
+        const QStringList order = hints(group);
+        for (int row : {0, 2, 1, 0}) {
+            const QPersistentModelIndex clicked(k.gallery->model()->index(row, 0));
+            clickPin(k.gallery, row);
+            // Qt still uses the item after its handlers: it lives on, in its place.
+            EXPECT_EQ(clicked.row(), row) << k.name << " " << row;
+        }
+        EXPECT_EQ(pins(group), (QList<bool>{false, true, true})) << k.name;
+        EXPECT_EQ(hints(group), order) << k.name;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(k.gallery->topLevelItem(row)->checkState(1) == Qt::Checked, group.Item(row).Pinned)
+                << k.name << " " << row;
+        // Written when they changed, not only at the end of the run.
+        TRecentDocumentsController kept;
+        kept.LoadFromIniFile(RecentDocumentsFileName());
+        EXPECT_EQ(hints(kept.*k.list), order) << k.name;
+        EXPECT_EQ(pins(kept.*k.list), pins(group)) << k.name;
+    }
 }
 
 TEST_F(RecentDocumentsWindow, ARecentFolderStartsTheDialogOfThePageThere)

@@ -1,7 +1,9 @@
 // Every window and dialog the main window's commands open, on a new project
 // of the shipped drive database, as a user sees them with the default fonts
 // at the scale of the run (QT_SCALE_FACTOR): on every page each text shows
-// whole and no control reaches outside the widget that holds it.
+// whole and no control reaches outside the widget that holds it; on a screen
+// of the smallest size the program is made for (1024 x 768), every window
+// opens on the screen.
 
 #include "LoopbackTestDrive.h"
 #include "ProjectStartFixture.h"
@@ -12,7 +14,9 @@
 #include "app/dialogs/MessagePresenters.h"
 #include "app/dialogs/PRMADV.h"
 #include "app/dialogs/WINMSG.h"
+#include "app/mainwindow/CommandPage.h"
 #include "app/mainwindow/MainWindowDialogs.h"
+#include "app/mainwindow/RecentDocumentsPane.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/parameters/ParameterCombos.h"
@@ -32,6 +36,7 @@
 #include "comm/forms/SignalScalingDialog.h"
 #include "comm/forms/StatusDialog.h"
 #include "comm/forms/WarningForm.h"
+#include "controls/Backstage.h"
 #include "controls/uLink.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "files/forms/DriveImport.h"
@@ -52,6 +57,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -209,6 +215,8 @@ struct FitRecord {
         checked << nameOf(w);
         for (const QString& f : faultsOnEveryPage(w))
             faults << nameOf(w) + QStringLiteral(": ") + f;
+        if (const QString off = widget_fit::OutsideTheScreen(w); !off.isEmpty())
+            faults << off;
     }
 };
 
@@ -526,6 +534,57 @@ TEST_P(WindowFit, EveryTextShowsWhole)
     }
     EXPECT_FALSE(seen.checked.isEmpty()) << "no window opened";
     EXPECT_EQ(seen.faults, QStringList()) << qPrintable(seen.checked.join(QStringLiteral(", ")));
+}
+
+// The main window on the run's screen: it lies on it, and each page of
+// command links wraps its links to the width the window gives it.
+class MainWindowFit : public ProjectStartTest
+{
+};
+
+QStringList commandLinkFaults(const TCommandPage* page)
+{
+    QStringList faults = widget_fit::CutTexts(page);
+    QList<const QWidget*> links;
+    for (const QToolButton* b : page->findChildren<const QToolButton*>())
+        if (b->isVisible())
+            links << b;
+    for (qsizetype i = 0; i < links.size(); ++i)
+        for (const QString& other : widget_fit::Overlapping(links[i], links.mid(i + 1)))
+            faults << nameOf(links[i]) + QStringLiteral(" lies over ") + other;
+    return faults;
+}
+
+TEST_F(MainWindowFit, LiesOnTheScreenAndItsCommandPagesFitItsWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    window->show();
+    QCoreApplication::processEvents(); // the window takes the screen when it has shown
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget_fit::OutsideTheScreen(window.get()), QString());
+
+    window->ShowBackstage(true);
+    window->BackstageView()->setActiveTab(kBackstageHelpTab);
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (const TCommandPage* page : window->findChildren<TCommandPage*>())
+        if (page->isVisible()) {
+            ++checked;
+            EXPECT_EQ(commandLinkFaults(page), QStringList()) << qPrintable(page->objectName());
+        }
+    window->ShowBackstage(false);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("ParameterTabs"));
+    ASSERT_TRUE(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const auto* page = tabs->widget(i)->findChild<TCommandPage*>();
+        if (!page)
+            continue;
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        ++checked;
+        EXPECT_EQ(commandLinkFaults(page), QStringList()) << qPrintable(page->objectName());
+    }
+    EXPECT_GE(checked, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(windowCases()),

@@ -4,6 +4,7 @@
 // the real window the Port field, the editing keys of every field and the
 // check of the IP address fields.
 
+#include "EditingKeys.h"
 #include "LinkRig.h"
 #include "TestSupport.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
@@ -553,52 +554,13 @@ TEST_F(CommSetupWindow, ThePortFieldListsTheSystemsDevicesAndTakesAnyPath)
     EXPECT_EQ(next.CommunicationSetupPage->Comport_Selection->currentText(), byId);
 }
 
-struct EditingKey {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    const char16_t* text; // as the desktop delivers it
-};
-
 TEST_F(CommSetupWindow, EditingKeysWorkInEveryField)
 {
-    // Ctrl with a letter comes as a control character from the desktop and as
-    // the letter from other sources; both are editing commands.
-    const EditingKey selectAll[] = {{"Ctrl+A", Qt::Key_A, Qt::ControlModifier, u"\x01"},
-                                    {"Ctrl+A (letter)", Qt::Key_A, Qt::ControlModifier, u"a"}};
-    const EditingKey copy = {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, u"\x03"};
-    const EditingKey cut = {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, u"\x18"};
-    const EditingKey paste = {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, u"\x16"};
-    const auto press = [](QLineEdit* edit, const EditingKey& k) {
-        QTest::sendKeyEvent(QTest::Click, edit, k.key, QString::fromUtf16(k.text), k.modifiers);
-    };
-
     const QList<QLineEdit*> fields = page().findChildren<QLineEdit*>();
     ASSERT_GE(fields.size(), 40); // addresses, delays, IP addresses, ports, station names, the port
-    QClipboard* clipboard = QApplication::clipboard();
-    for (QLineEdit* edit : fields) {
-        const QString text = QStringLiteral("12");
-        edit->setText(text);
-        SCOPED_TRACE(edit->parentWidget()->metaObject()->className());
-        for (const EditingKey& k : selectAll) {
-            edit->deselect();
-            press(edit, k);
-            EXPECT_EQ(edit->selectedText(), text) << k.name;
-        }
-        QTest::keyClick(edit, Qt::Key_Home);
-        EXPECT_EQ(edit->cursorPosition(), 0);
-        QTest::keyClick(edit, Qt::Key_End);
-        EXPECT_EQ(edit->cursorPosition(), text.size());
-
-        clipboard->clear();
-        edit->selectAll();
-        press(edit, copy);
-        EXPECT_EQ(clipboard->text(), text) << copy.name;
-        press(edit, cut);
-        EXPECT_TRUE(edit->text().isEmpty()) << cut.name;
-        press(edit, paste);
-        EXPECT_EQ(edit->text(), text) << paste.name;
-    }
+    for (QLineEdit* edit : fields)
+        EXPECT_EQ(editing_keys::FailingEditingKeys(edit, QStringLiteral("12")), QStringList())
+            << edit->parentWidget()->metaObject()->className();
 }
 
 TEST_F(CommSetupWindow, AnIpAddressFieldRefusesWhatIsNoAddressNorHostName)

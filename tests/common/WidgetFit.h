@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -137,6 +138,34 @@ inline QStringList OutsideOf(const QWidget* container)
             outside << nameOf(w);
     }
     return outside;
+}
+
+// The smallest screen the program is made for (a projector, a small laptop).
+constexpr int kSmallestScreenWidth = 1024;
+constexpr int kSmallestScreenHeight = 768;
+
+// How a shown window lies off the available area of its screen (its client
+// area, and the top of its frame where the title bar is); empty when it lies
+// inside, or when the screen is smaller than the smallest the program is made
+// for (the test platform's own default screen).
+inline QString OutsideTheScreen(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.width() < kSmallestScreenWidth || area.height() < kSmallestScreenHeight ||
+        (area.contains(window->geometry()) && frame.top() >= area.top()))
+        return {};
+    return QStringLiteral("%1 lies at %2,%3 %4x%5, off the screen's %6x%7")
+        .arg(nameOf(window))
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(area.width())
+        .arg(area.height());
 }
 
 } // namespace widget_fit

@@ -2,13 +2,15 @@
 // signed display and the key filter, driven through the modal seam.
 
 #include "simulators/Keypad.h"
-#include "platform/Messages.h"
+#include "EditingKeys.h"
 #include "model/ProgramGlobals.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "simulators/KeypadLogic.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -289,4 +291,59 @@ TEST(KeypadDialog, KeysTypeAndEnterCloses)
     EXPECT_TRUE(k.boolKeypadAccept);
     EXPECT_DOUBLE_EQ(v, 81);
     EXPECT_EQ(dialog.Title->text(), QStringLiteral("P1-11 title"));
+}
+
+// The entry as a user types into it: Escape is Close, the editing keys do
+// their work, and the filter drops only the characters it refuses.
+TEST(KeypadDialog, EscapeClosesAndTheEditingKeysWorkInTheEntry)
+{
+    using editing_keys::press;
+    const editing_keys::EditingKey selectAll = {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, u"\x01"};
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit*)> keys;
+        bool accepted;
+        double value;
+    };
+    const Case cases[] = {
+        {"Escape", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Escape); }, false, 0},
+        {"Ctrl+A, then a new value",
+         [&](QLineEdit* e) {
+             press(e, selectAll);
+             QTest::keyClicks(e, QStringLiteral("42"));
+             QTest::keyClick(e, Qt::Key_Return);
+         },
+         true, 42},
+        {"Backspace, a letter and a digit",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_End);
+             for (int i = 0; i < 4; ++i)
+                 QTest::keyClick(e, Qt::Key_Backspace);
+             QTest::keyClicks(e, QStringLiteral("x9"));
+             QTest::keyClick(e, Qt::Key_Return);
+         },
+         true, 9},
+    };
+    TKeypad dialog;
+    TKeypadLogic& k = KeypadLogic();
+    for (const Case& c : cases) {
+        bool stayedOpen = false;
+        QStringList failing;
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&] {
+                failing = editing_keys::FailingEditingKeys(dialog.VALUE_ENTRY, QStringLiteral("12.5"));
+                c.keys(dialog.VALUE_ENTRY);
+                stayedOpen = dialog.isVisible();
+                if (stayedOpen)
+                    dialog.cancel_button->click();
+            },
+            Qt::QueuedConnection);
+        const double v = k.EnterValue(12.5, 0, 100, 1, QStringLiteral("PSI"), QStringLiteral("Title"), 1, false, 0);
+        EXPECT_EQ(failing, QStringList()) << c.name;
+        EXPECT_FALSE(stayedOpen) << c.name;
+        EXPECT_EQ(k.boolKeypadAccept, c.accepted) << c.name;
+        if (c.accepted)
+            EXPECT_DOUBLE_EQ(v, c.value) << c.name;
+    }
 }

@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -75,13 +77,20 @@ template <typename Form> void RunsItsPumpsToTheSetPoint(double setPoint, int pum
     Form& f = w.form;
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Simulator"));
-    // The pages: control panel, the drives' inputs (never shown), the drives' faults and alarms.
+    // The pages: control panel, the drives' inputs (the duplex shows them), the
+    // drives' faults and alarms; their tabs in the row across the window.
     ASSERT_EQ(f.PageControl1->count(), 1 + 2 * pumps);
     for (int n = 1; n <= pumps; ++n) {
         EXPECT_EQ(f.PageControl1->tabText(n), Numbered("Drive %1: Digital Inputs", n));
-        EXPECT_FALSE(f.PageControl1->isTabVisible(n));
+        EXPECT_EQ(f.PageControl1->isTabVisible(n), pumps == 2);
         EXPECT_EQ(f.PageControl1->tabText(pumps + n), Numbered("Drive %1: Faults && Alarms", n));
         EXPECT_TRUE(f.PageControl1->isTabVisible(pumps + n));
+    }
+    ASSERT_TRUE(f.PageTabs);
+    ASSERT_EQ(f.PageTabs->count(), f.PageControl1->count());
+    for (int i = 0; i < f.PageTabs->count(); ++i) {
+        EXPECT_EQ(f.PageTabs->tabText(i), f.PageControl1->tabText(i));
+        EXPECT_EQ(f.PageTabs->isTabVisible(i), f.PageControl1->isTabVisible(i));
     }
     EXPECT_DOUBLE_EQ(f.SetPoint->value(), setPoint);
     w.demand();
@@ -149,4 +158,32 @@ TEST(NetworkedForm, TriplexRunsThreePumpsToTheSetPoint)
     // The restart interval is no link in this window.
     EXPECT_TRUE(w.control(QStringLiteral("dspAutoRestart1"))->toolTip().isEmpty());
     w.form.close();
+}
+
+// A page chosen in the row of tabs shows; the next showing starts on the
+// control panel again.
+template <typename Form> void EveryShowingStartsOnTheControlPanel()
+{
+    NetworkedFormOnFixture<Form> w(55);
+    Form& f = w.form;
+    for (int page = 1; page < f.PageTabs->count(); ++page) {
+        if (!f.PageTabs->isTabVisible(page))
+            continue;
+        f.show();
+        EXPECT_EQ(f.PageControl1->currentIndex(), 0);
+        QTest::mouseClick(f.PageTabs, Qt::LeftButton, {}, f.PageTabs->tabRect(page).center());
+        EXPECT_EQ(f.PageControl1->currentIndex(), page);
+        EXPECT_TRUE(f.PageControl1->widget(page)->isVisible()) << page;
+        f.close();
+        f.show();
+        EXPECT_EQ(f.PageControl1->currentIndex(), 0) << "after page " << page;
+        EXPECT_EQ(f.PageTabs->currentIndex(), 0) << "after page " << page;
+        f.close();
+    }
+}
+
+TEST(NetworkedForm, EveryShowingStartsOnTheControlPanel)
+{
+    EveryShowingStartsOnTheControlPanel<TSimTV2>();
+    EveryShowingStartsOnTheControlPanel<TSimTV3>();
 }

@@ -5,6 +5,7 @@
 
 #include "SimulatorScenario.h"
 
+#include "EditingKeys.h"
 #include "TestSupport.h"
 #include "app/ModalRunner.h"
 #include "app/mainwindow/Mainform1.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
@@ -364,6 +366,35 @@ TEST(SimulatorForm, LinksCarryTheirHintsAndOpenTheKeypad)
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(w.form.SETPOINT_EDITBOX, &letter);
     EXPECT_EQ(w.form.SETPOINT_EDITBOX->text(), QStringLiteral("75.0"));
+    w.form.close();
+}
+
+// The set-point, feedback and motor current boxes as a user types into them:
+// the editing keys work, and Tab applies the typed value and moves on.
+TEST(SimulatorForm, TabAppliesAnEditBoxAndMovesOn)
+{
+    WindowOnFixture<TSimTV1A> w;
+    w.form.show();
+    w.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    const struct {
+        QLineEdit* box;
+        controls::InstrumentSlider* slider;
+        const char* typed;
+        double value;
+    } boxes[] = {{w.form.SETPOINT_EDITBOX, w.form.SetPoint, "30", 30},
+                 {w.form.FEEDBACK_EDITBOX, w.form.Feedback, "40", 40},
+                 {w.form.MOTORCURRENT_EDITBOX, w.form.Output_Current, "3", 3}};
+    for (const auto& b : boxes) {
+        const QString name = b.box->objectName();
+        b.box->setFocus();
+        EXPECT_EQ(editing_keys::FailingEditingKeys(b.box, QStringLiteral("12")), QStringList()) << qPrintable(name);
+        b.box->selectAll();
+        QTest::keyClicks(b.box, QString::fromLatin1(b.typed));
+        QTest::keyClick(b.box, Qt::Key_Tab);
+        EXPECT_FALSE(b.box->hasFocus()) << qPrintable(name);
+        EXPECT_DOUBLE_EQ(b.slider->value(), b.value) << qPrintable(name);
+    }
     w.form.close();
 }
 

@@ -1,6 +1,7 @@
 // The six simulator windows as a user sees them with the default fonts: every
-// text fits its widget on every page, no page cuts its controls, and the pump
-// control caption lies clear of the drawing.
+// text fits its widget on every page, no page cuts its controls, the pump
+// control caption lies clear of the drawing, and on a screen of 1024 x 768
+// the window opens on the screen.
 
 #include "SimulatorScenario.h"
 #include "WidgetFit.h"
@@ -21,6 +22,7 @@ template <typename Form> void EveryPageFits(const char* window)
     TModelScheduler timers;
     Form form{&unit, &timers};
     form.show();
+    EXPECT_EQ(widget_fit::OutsideTheScreen(&form), QString()) << window;
     QTabWidget* pages = form.PageControl1;
     for (int i = 0; i < pages->count(); ++i) {
         if (!pages->isTabVisible(i))

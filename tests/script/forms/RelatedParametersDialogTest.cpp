@@ -7,6 +7,7 @@
 #include "script/forms/ScriptEngineChangesDialog.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -63,6 +64,41 @@ TEST_F(RelatedParametersDialog, ShowsTheRowsAndAnswers)
     });
     EXPECT_EQ(modal::ask(question), kRelatedParametersCancel);
     modal::unregisterPresenter(kRelatedParametersQuestion);
+}
+
+// The columns as wide as their headings and their texts, the room left
+// shared by all of them.
+TEST_F(RelatedParametersDialog, EveryHeadingAndSettingShowsWhole)
+{
+    TfrmScriptEngineChanges changes;
+    PRM_Rec& p = addParameter(u"P1-01"_qs, 1);
+    addParameter(u"P1-02"_qs, 2);
+    p.Script = lines({"N", "SET P1-02.VAL = 30000"});
+    p.Script_Available = true;
+    {
+        modal::ScriptedAnswers answers;
+        answers.push(kRelatedParametersCancel);
+        changes.ConfirmScriptChanges(1, drive(), 1, 5, kAll, QString());
+    }
+    TfrmScriptEngineChangesView view;
+    view.Fill(changes);
+    view.show();
+    QCoreApplication::processEvents();
+    using V = TfrmScriptEngineChangesView;
+    const QHeaderView* header = view.cxgChng->horizontalHeader();
+    const QFontMetrics cells(view.cxgChng->font());
+    int total = 0;
+    for (int c = V::cgtChngNumber; c < V::PrmNum; ++c) {
+        const QString heading = view.cgtChng->horizontalHeaderItem(c)->text();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << qPrintable(heading);
+        for (int row = 0; row < view.cgtChng->rowCount(); ++row)
+            EXPECT_LT(cells.horizontalAdvance(view.cgtChng->item(row, c)->text()), header->sectionSize(c))
+                << qPrintable(heading);
+        total += header->sectionSize(c);
+    }
+    EXPECT_EQ(total, view.cxgChng->viewport()->width());
+    // Not the last column alone: the two info columns share alike.
+    EXPECT_EQ(header->sectionSize(V::NewDescription), header->sectionSize(V::Description));
 }
 
 } // namespace
