@@ -343,7 +343,8 @@ TEST(KeypadDialog, EscapeClosesAndTheEditingKeysWorkInTheEntry)
         EXPECT_EQ(failing, QStringList()) << c.name;
         EXPECT_FALSE(stayedOpen) << c.name;
         EXPECT_EQ(k.boolKeypadAccept, c.accepted) << c.name;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.name;
+        }
     }
 }
