@@ -53,6 +53,20 @@ void exercise(TDriveLink& link, emu::LibmodbusServer& server)
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
 }
 
+// A link set up for the serial pair's end A at 19200 baud, drive address 1F.
+void setUpSerialLink(TDriveLink& link, const emu::SocatPair& pair)
+{
+    ResetCommSetupRecord(link.Communication_Setup);
+    comm_setup_record& s = link.Communication_Setup;
+    s.Serial_Medium = s.protocol = 0;
+    SetSerialPortDevice(3, pair.endA());
+    s.Comport = 3;
+    s.Baudrate = 3; // 19200
+    s.Serial_Address = 0x1F;
+    s.Serial_Connection_Type = 1;
+    s.Response_Delay = 2;
+}
+
 TEST(LibmodbusPeer, ReadsAndWritesOverTcp)
 {
     emu::LibmodbusServer server(0x1000);
@@ -80,15 +94,7 @@ TEST(LibmodbusPeer, ReadsAndWritesOverASerialPair)
     emu::LibmodbusServer server(0x1000);
     ASSERT_TRUE(server.startRtu(pair.endB(), 19200, 0x1F));
     TDriveLink link;
-    ResetCommSetupRecord(link.Communication_Setup);
-    comm_setup_record& s = link.Communication_Setup;
-    s.Serial_Medium = s.protocol = 0;
-    SetSerialPortDevice(3, pair.endA());
-    s.Comport = 3;
-    s.Baudrate = 3; // 19200
-    s.Serial_Address = 0x1F;
-    s.Serial_Connection_Type = 1;
-    s.Response_Delay = 2;
+    setUpSerialLink(link, pair);
     ASSERT_TRUE(link.open_communications());
     exercise(link, server);
     link.close_communications();
@@ -108,15 +114,8 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
     emu::LibmodbusServer server(0x1000);
     ASSERT_TRUE(server.startRtu(pair.endB(), 19200, 0x1F));
     TDriveLink link;
-    ResetCommSetupRecord(link.Communication_Setup);
+    setUpSerialLink(link, pair);
     comm_setup_record& s = link.Communication_Setup;
-    s.Serial_Medium = s.protocol = 0;
-    SetSerialPortDevice(3, pair.endA());
-    s.Comport = 3;
-    s.Baudrate = 3; // 19200
-    s.Serial_Address = 0x1F;
-    s.Serial_Connection_Type = 1;
-    s.Response_Delay = 2;
     s.Transmission_Delay = 0;
     ASSERT_TRUE(link.open_communications());
     modal::ScriptedAnswers script;
