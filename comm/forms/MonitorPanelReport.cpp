@@ -194,8 +194,7 @@ void TMonitorPanel::ExportFormatClick(TReportExportFormat Format)
         const QString title = MonitorReportFileTitle(projectFileTitle(), pdf);
         const TReportExportRun run =
             ExportReportWithDialog(report.Prepared(), Format, title, ReportExportFolder(), title, this);
-        // The PDF export opens the file it wrote.
-        if (pdf && run.Written)
+        if (pdf && run.Written && pdfOpenAfterExport_)
             platform::OpenWrittenFile(run.FileName);
     } catch (...) {
         // The command ends quietly.
@@ -224,4 +223,6 @@ void TMonitorPanel::CreateMailClick()
     }
     MAILSTAT->setText(status.isEmpty() ? MailPdfFailedStatusText(error) : status);
     CreateMail->setEnabled(true);
+    // The mail's own PDF is not opened; later PDF exports are.
+    pdfOpenAfterExport_ = true;
 }
