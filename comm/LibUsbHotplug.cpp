@@ -1,6 +1,7 @@
 #include "LibUsbHotplug.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <libusb.h>
 #include <poll.h>
 
@@ -10,8 +11,7 @@ std::unique_ptr<LibUsbHotplugWatch> LibUsbHotplugWatch::start(libusb_context* co
         return nullptr;
     std::unique_ptr<LibUsbHotplugWatch> watch(new LibUsbHotplugWatch(context, std::move(changed)));
     const auto callback = [](libusb_context*, libusb_device*, libusb_hotplug_event, void* self) {
-        // Nothing is done inside libusb's event handling but noting it.
-        static_cast<LibUsbHotplugWatch*>(self)->seen_ = true;
+        static_cast<LibUsbHotplugWatch*>(self)->deviceArrivedOrLeft();
         return 0; // stay registered
     };
     const int events = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT;
@@ -35,7 +35,7 @@ std::unique_ptr<LibUsbHotplugWatch> LibUsbHotplugWatch::start(libusb_context* co
 }
 
 LibUsbHotplugWatch::LibUsbHotplugWatch(libusb_context* context, std::function<void()> changed)
-    : context_(context), changed_(std::move(changed))
+    : context_(context), changed_(std::move(changed)), scope_(std::make_unique<QObject>())
 {
 }
 
@@ -77,8 +77,16 @@ void LibUsbHotplugWatch::handleEvents()
 {
     timeval now{0, 0};
     libusb_handle_events_timeout_completed(context_, &now, nullptr);
-    if (seen_) {
-        seen_ = false;
+}
+
+void LibUsbHotplugWatch::deviceArrivedOrLeft()
+{
+    // Inside libusb's event handling (ours, or a transfer's on this thread): told afterwards.
+    if (toldPending_)
+        return;
+    toldPending_ = true;
+    QTimer::singleShot(0, scope_.get(), [this] {
+        toldPending_ = false;
         changed_();
-    }
+    });
 }
