@@ -32,11 +32,10 @@ void TDrive_Select_Serial_Setup::usbDevicesChanged()
 {
     if (!USB_CONNECTED)
         return;
-    // The drive's USB port takes the medium choice.
-    if (USB_DEVICE_CONNECTED && Setup.Fields.medium != 2) {
+    // What the user typed stays when the serial choice moves to the USB line or back.
+    // An Ethernet choice stays: the heartbeat of an online drive goes by it.
+    if (isVisible())
         CommunicationSetupPage->takeFields();
-        Setup.SER3Click();
-    }
     Update_USB_Direct_Availability();
     USB_CONNECTED->setVisible(USB_DEVICE_CONNECTED);
     USB_CONNECTED2->setVisible(USB_DEVICE_CONNECTED);

@@ -86,7 +86,7 @@ protected:
 TEST_P(DriveSelectionUsb, TheIndicatorsAndLinesFollowDevicesPluggedInAndPulledOut)
 {
     ASSERT_EQ(shown(), (QStringList{"SER1", "USB_DISCONNECTED"}));
-    form->SER2->click(); // Ethernet chosen before the drive's USB cable goes in
+    ASSERT_EQ(checkedMedium(), QStringLiteral("SER1"));
 
     const struct {
         QList<UsbDeviceInfo> devices;
@@ -107,6 +107,12 @@ TEST_P(DriveSelectionUsb, TheIndicatorsAndLinesFollowDevicesPluggedInAndPulledOu
         EXPECT_TRUE(follows([&] { return shown() == step.shown; })) << shown().join(u' ').toStdString();
         EXPECT_EQ(checkedMedium(), QLatin1String(step.checked));
     }
+
+    // An Ethernet choice stays when the drive's USB cable goes in.
+    form->SER2->click();
+    usb->plug({kDrivePort});
+    EXPECT_TRUE(follows([&] { return shown().contains(QStringLiteral("USB_CONNECTED")); }));
+    EXPECT_EQ(checkedMedium(), QStringLiteral("SER2"));
 }
 
 TEST_P(DriveSelectionUsb, AUsbLinkWhoseDeviceGoesAwayIsLostAndToldOnce)
