@@ -143,8 +143,11 @@ public:
     void BtnAbortScanClick();
     void WMDeviceChange();
     void update_usb_device_list();
-    // Looks at the USB devices now and then and runs WMDeviceChange when they change.
-    void startUsbDeviceWatch(int intervalMs = 1000);
+    // Follows USB devices arriving and leaving: WMDeviceChange runs after each
+    // change, once no request runs. The platform's own events where it has
+    // them, else a look at the device list every kUsbPollIntervalMs.
+    void startUsbDeviceWatch();
+    static constexpr int kUsbPollIntervalMs = 1000;
     void show_active_error_message();
     // Tells the user that the link was lost, at most once per opening: the
     // Communication Error dialog with Abort only, naming what was seen (the
@@ -250,6 +253,10 @@ private:
     void mediumLost();
     // No drive record is online while the link is closed; true when one was.
     bool takeDrivesOffline();
+    // A request runs or waits: the USB device list is looked at after it.
+    bool busy() const { return SerialLockout || waiter_.waiting(); }
+    void usbDevicesMayHaveChanged();
+    void takeUsbDeviceChange();
     // Whether a receive wait is to end whatever has arrived.
     bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
     // Drops the serial line's input until it has been quiet for a frame gap.
@@ -266,6 +273,8 @@ private:
     std::unique_ptr<UsbDeviceEnumerator> usbEnumerator_;
     std::array<std::unique_ptr<LinkMedium>, kLinkMediumCount> media_;
     QTimer* usbWatch_ = nullptr;
+    bool usbWatchStarted_ = false;
+    bool usbChangePending_ = false;
     QList<UsbDeviceInfo> lastUsbDevices_;
     QElapsedTimer watchdog_;
     int watchdogTickMs_ = kDefaultWatchdogTickMs;

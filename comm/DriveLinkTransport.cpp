@@ -398,8 +398,12 @@ void TDriveLink::update_usb_device_list()
     lastUsbDevices_ = devices;
     if (View.usbDevicesChanged)
         View.usbDevicesChanged();
-    if (!USB_DEVICE_CONNECTED && Communication_Setup.Serial_Medium == 2 && (COMM_OPEN || UsbPort().Active()))
+    if (!USB_DEVICE_CONNECTED && Communication_Setup.Serial_Medium == 2 && (COMM_OPEN || UsbPort().Active())) {
+        // The drive's USB device went away under the open link: it is lost as a pulled cable is.
+        if (COMM_OPEN)
+            mediumLost();
         close_communications();
+    }
 }
 
 void TDriveLink::WMDeviceChange()
@@ -411,18 +415,40 @@ void TDriveLink::WMDeviceChange()
     }
 }
 
-void TDriveLink::startUsbDeviceWatch(int intervalMs)
+void TDriveLink::startUsbDeviceWatch()
 {
-    if (!usbWatch_) {
-        usbWatch_ = new QTimer(this);
-        connect(usbWatch_, &QTimer::timeout, this, [this] {
-            if (SerialLockout || !usbEnumerator_)
-                return;
-            if (usbEnumerator_->devices() != lastUsbDevices_)
-                WMDeviceChange();
-        });
+    if (usbWatchStarted_)
+        return;
+    usbWatchStarted_ = true;
+    if (!usbEnumerator_)
+        usbEnumerator_ = std::make_unique<LibUsbDeviceEnumerator>();
+    if (usbEnumerator_->watchChanges([this] { usbDevicesMayHaveChanged(); }))
+        return;
+    usbWatch_ = new QTimer(this);
+    connect(usbWatch_, &QTimer::timeout, this, [this] {
+        if (!busy() && usbEnumerator_->devices() != lastUsbDevices_)
+            WMDeviceChange();
+    });
+    usbWatch_->start(kUsbPollIntervalMs);
+}
+
+void TDriveLink::usbDevicesMayHaveChanged()
+{
+    if (usbChangePending_)
+        return;
+    usbChangePending_ = true;
+    QTimer::singleShot(0, this, [this] { takeUsbDeviceChange(); });
+}
+
+void TDriveLink::takeUsbDeviceChange()
+{
+    constexpr int kBusyRetryMs = 100;
+    if (busy()) {
+        QTimer::singleShot(kBusyRetryMs, this, [this] { takeUsbDeviceChange(); });
+        return;
     }
-    usbWatch_->start(std::max(intervalMs, 100));
+    usbChangePending_ = false;
+    WMDeviceChange();
 }
 
 void TDriveLink::show_active_error_message()

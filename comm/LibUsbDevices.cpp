@@ -1,5 +1,6 @@
 #include "LibUsbDevices.h"
 
+#include "LibUsbHotplug.h"
 #include "SerialDevices.h"
 
 #include <QFile>
@@ -195,6 +196,7 @@ LibUsbDeviceEnumerator::LibUsbDeviceEnumerator()
 
 LibUsbDeviceEnumerator::~LibUsbDeviceEnumerator()
 {
+    watch_.reset();
     if (context_)
         libusb_exit(context_);
 }
@@ -208,6 +210,7 @@ QList<UsbDeviceInfo> LibUsbDeviceEnumerator::devices()
         return result;
     libusb_device** list = nullptr;
     const ssize_t n = libusb_get_device_list(context_, &list);
+    QHash<QString, QString> manufacturers;
     for (ssize_t i = 0; i < n; ++i) {
         libusb_device_descriptor d{};
         if (libusb_get_device_descriptor(list[i], &d) != 0)
@@ -217,11 +220,23 @@ QList<UsbDeviceInfo> LibUsbDeviceEnumerator::devices()
         info.productId = d.idProduct;
         info.location = portPath(list[i]);
         // Only the drive family's devices need their manufacturer text.
-        if (d.idVendor == kDriveMakerUsbVendorId)
-            info.manufacturer = manufacturerOf(list[i], d);
+        if (d.idVendor == kDriveMakerUsbVendorId) {
+            const QString key = info.location + u'/' + QString::number(d.idProduct, 16);
+            const auto known = manufacturers_.constFind(key);
+            info.manufacturer = known != manufacturers_.constEnd() ? *known : manufacturerOf(list[i], d);
+            manufacturers.insert(key, info.manufacturer);
+        }
         result.append(info);
     }
     if (list)
         libusb_free_device_list(list, 1);
+    manufacturers_ = manufacturers;
     return result;
+}
+
+bool LibUsbDeviceEnumerator::watchChanges(std::function<void()> changed)
+{
+    if (!watch_)
+        watch_ = LibUsbHotplugWatch::start(context_, std::move(changed));
+    return watch_ != nullptr;
 }

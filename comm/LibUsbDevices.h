@@ -5,6 +5,10 @@
 
 #include "UsbDriverPort.h"
 
+#include <QHash>
+#include <memory>
+
+class LibUsbHotplugWatch;
 struct libusb_context;
 struct libusb_device_handle;
 
@@ -41,7 +45,12 @@ public:
     LibUsbDeviceEnumerator();
     ~LibUsbDeviceEnumerator() override;
     QList<UsbDeviceInfo> devices() override;
+    // libusb's hot-plug events, where the platform has them.
+    bool watchChanges(std::function<void()> changed) override;
 
 private:
     libusb_context* context_ = nullptr;
+    std::unique_ptr<LibUsbHotplugWatch> watch_;
+    // The manufacturer texts of the devices last listed, by location: a device is opened for it once.
+    QHash<QString, QString> manufacturers_;
 };

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 enum class UsbIoResult { Ok, Failed, DeviceIoError, TimedOut };
 
@@ -45,6 +46,10 @@ class UsbDeviceEnumerator
 public:
     virtual ~UsbDeviceEnumerator() = default;
     virtual QList<UsbDeviceInfo> devices() = 0;
+    // Calls changed on this thread, from its event loop, whenever a device
+    // arrives or leaves. False when the platform does not tell of them: the
+    // caller then looks at the list now and then.
+    virtual bool watchChanges(std::function<void()> /*changed*/) { return false; }
 };
 
 // The drive maker's USB vendor identifier and the products of the drive family.

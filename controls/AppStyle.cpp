@@ -84,6 +84,10 @@ QToolButton[startLink="true"]:disabled { color: #9aa0a6; }
 #AboutPage QLabel#lblProgramName { color: #1f5fa8; font-size: 16pt; font-weight: bold; }
 #AboutPage QLabel#lblNotice { color: #5a6d80; }
 
+#Drive_Select_Serial_Setup QLabel#USB_CONNECTED { background: #2e8b57; color: #ffffff; font-weight: bold; padding: 0 6px; border-radius: 3px; }
+#Drive_Select_Serial_Setup QLabel#USB_DISCONNECTED { color: #5a6d80; }
+#Drive_Select_Serial_Setup QLabel#DriverLabel { color: #c0392b; font-weight: bold; }
+
 #LOADING QLabel#lblStarting { color: #d01010; font-family: Arial; font-size: 10pt; }
 #LOADING QProgressBar { background: #ffffff; border: none; }
 #LOADING QProgressBar::chunk { background: #0054b8; }

@@ -147,6 +147,11 @@ void DialGauge::setShowValueText(bool show)
         update();
 }
 
+QString DialGauge::valueText() const
+{
+    return look::formatFixedPadded(value(), m_valueDecimals, m_valueIntegerDigits);
+}
+
 void DialGauge::setValueDecimals(int decimals)
 {
     if (assign(m_valueDecimals, std::clamp(decimals, 0, 6)))
@@ -303,7 +308,7 @@ void DialGauge::paintEvent(QPaintEvent*)
 
     // Value readout.
     if (m_showValueText) {
-        const QString text = look::formatFixedPadded(value(), m_valueDecimals, m_valueIntegerDigits);
+        const QString text = valueText();
         p.setFont(look::sizedFont(font(), m_valueTextSize, true));
         const double w = std::max(44.0, QFontMetricsF(p.font()).horizontalAdvance(text) + 12);
         const double h = m_valueTextSize + 7;

@@ -67,6 +67,8 @@ public:
     // The readout's text height, in units of a dial 200 across (14 by default).
     double valueTextSize() const { return m_valueTextSize; }
 
+    // The readout's text, as it is drawn.
+    QString valueText() const;
     // Where the needle points: the value it shows now (lags value() while gliding).
     double needleValue() const { return m_needleValue; }
     // The needle's direction for a value, in degrees counter-clockwise from 3 o'clock.

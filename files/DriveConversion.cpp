@@ -314,9 +314,9 @@ void TDriveConversion::LookUpSize(int32_t SeriesItem, TDutyChoice Duty)
             return;
         kva = m->KVA_Data;
     }
-    // The model rows of duty flag 0 are those of normal duty, of flag 1 those of heavy duty.
+    // Duty flag 1 for "Normal Duty" and "Normal Duty 2", 0 for "Heavy Duty".
     DDB->Get_Drive_KVA_Conversion_Information(entry->intConvertDriveKVAID, kva, intTmpKVAValue,
-                                              Duty == TDutyChoice::Heavy);
+                                              Duty != TDutyChoice::Heavy);
 }
 
 QString TDriveConversion::unsupportedComment(int32_t SeriesItem, const char* WhatKey) const

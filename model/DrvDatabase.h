@@ -169,7 +169,7 @@ public:
     // The same for a drive named by its series name and software version (a drive file's).
     bool Get_Drive_Conversion_Information_CMP(const QString& SeriesName, int32_t SoftwareVersion);
     // The target model of a source model; boolDutyFlag chooses the rows of duty flag 1
-    // (heavy duty), else those of flag 0 (normal duty).
+    // (normal duty), else those of flag 0 (heavy duty).
     bool Get_Drive_KVA_Conversion_Information(int32_t Conversion_Id, int32_t KVA_Id, int32_t& intKVAValue,
                                               bool boolDutyFlag);
     // Fills Parameter_Conversion_Data with the rules of a source parameter

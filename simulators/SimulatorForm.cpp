@@ -632,12 +632,12 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     };
     FoutGauge = gauge(QStringLiteral("FoutGauge"), layout.FoutGauge, QStringLiteral("Hz"));
     RPMGauge = gauge(QStringLiteral("RPMGauge"), layout.RPMGauge, QStringLiteral("RPM"));
+    // Both read "000.00".
     for (DialGauge* g : {FoutGauge, RPMGauge}) {
         g->setValueDecimals(2);
         g->setValueIntegerDigits(3);
         g->setMajorTickCount(7);
     }
-    RPMGauge->setValueDecimals(0);
     FeedbackGauge = gauge(QStringLiteral("FeedbackGauge"), layout.FeedbackGauge, QStringLiteral("PSI"));
     FeedbackGauge->setVisible(Traits().FeedbackGaugeVisible && !layout.FeedbackGauge.isEmpty());
 

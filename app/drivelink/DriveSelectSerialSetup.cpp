@@ -122,6 +122,8 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(DriveLinkDevices devices,
     buildWindow();
     wireLogic();
     Setup.FormCreate();
+    // From now on the window follows USB devices arriving and leaving.
+    Link.startUsbDeviceWatch();
     SetProgramDriveLink(&Link);
     showState();
 }
@@ -298,6 +300,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
     mediumRow(SER3, "SER3", "USB", LinkUSBSetup, "LinkUSBSetup", lblInfoSm03, "lblInfoSm03", lblUSBComsetup,
               "lblUSBComsetup", &TCommSetupDialog::SER3Click, &TCommSetupDialog::LinkUSBSetupClick,
               &TCommSetupDialog::LinkUSBSetupClick);
+    medium->addLayout(buildUsbIndicators(mediumBox));
     page->addWidget(mediumBox);
     page->addStretch(1);
     return DriveSelectionPage;

@@ -102,6 +102,16 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
+    // The USB devices of the last discovery: the drive's USB port (and "USB DRIVER NOT
+    // PRESENT" when its maker reads otherwise), the copy unit, a platform-series drive's
+    // USB serial device and the boot-mode device.
+    QLabel* USB_CONNECTED = nullptr;
+    QLabel* USB_CONNECTED2 = nullptr;
+    QLabel* USB_DISCONNECTED = nullptr;
+    QLabel* DriverLabel = nullptr;
+    QLabel* ZENDRA_FOUND = nullptr;
+    QLabel* QORDRIVE_FOUND = nullptr;
+    QLabel* BOOTFLASHPORT_FOUND = nullptr;
     QCheckBox* Online_checkbox = nullptr; // shows whether the dialog's project drive is online
     QProgressBar* ScanProgress = nullptr; // shown with BtnAbortScan
 
@@ -137,6 +147,9 @@ public:
 
     // Shows the lists as they stand in the combo boxes.
     void ShowLists();
+    // Shows what the last USB discovery found: the indicators, and the USB line
+    // in place of the serial one while the drive's USB port is there.
+    void usbDevicesChanged();
     // Shows the logic's state (fields, summaries, buttons) in the window.
     void showState();
 
@@ -182,6 +195,7 @@ protected:
 private:
     void buildWindow();
     QWidget* buildDriveSelectionPage();
+    QLayout* buildUsbIndicators(QWidget* parent);
     void wireLogic();
     // The role changes in place of Change_drive_setup; the result (-1 or 2). online:
     // whether the drive was online when the choice began.

@@ -46,6 +46,7 @@ void TDrive_Select_Serial_Setup::wireLogic()
         if (lost && Link.LinkLossUntold())
             tellLinkLossWhenIdle();
     };
+    Link.View.usbDevicesChanged = [this] { usbDevicesChanged(); };
     Link.View.transferSettingsToCommSetup = [this] { transfer_settings_to_comm_setup(); };
     Link.View.closeDatabaseProgress = [] { HideDatabaseStatus(); };
 

@@ -7,6 +7,7 @@
 #include "app/dialogs/PRMADV.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/SearchIt.h"
+#include "app/project/ApplicationPickers.h"
 #include "app/project/ProjectCommands.h"
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
@@ -638,7 +639,13 @@ void TMainform1::showNoDatabaseCase()
 
 void TMainform1::FormActivate()
 {
-    // The application picker comes to the front here once it exists.
+    // A showing application picker is not left behind the main window.
+    for (QWidget* picker :
+         {static_cast<QWidget*>(ProjectView), static_cast<QWidget*>(ProjectView2), static_cast<QWidget*>(ProjectView3)})
+        if (picker && picker->isVisible()) {
+            picker->raise();
+            picker->activateWindow();
+        }
 }
 
 void TMainform1::changeEvent(QEvent* event)

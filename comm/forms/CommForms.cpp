@@ -13,11 +13,8 @@
 bool CreateCommunicationForm(const QString& formClass)
 {
     if (formClass == QLatin1String("TDrive_Select_Serial_Setup")) {
-        if (!Drive_Select_Serial_Setup) {
+        if (!Drive_Select_Serial_Setup)
             Drive_Select_Serial_Setup = new TDrive_Select_Serial_Setup(Mainform1);
-            // Devices that arrive or leave are noticed as the device-change message did.
-            Drive_Select_Serial_Setup->Link.startUsbDeviceWatch();
-        }
         // The windows of the drive link that have no start-up step of their own.
         RegisterTransferLogPresenter();
         RegisterDriveControlWarningPresenter();

@@ -180,6 +180,8 @@ private:
     TSetMoni* setMoni_ = nullptr;
     TSCALE* scale_ = nullptr;
     bool loopRunning_ = false;
+    // Whether the PDF export opens the file it wrote: off until an e-mail leaves it on.
+    bool pdfOpenAfterExport_ = false;
 };
 
 extern TMonitorPanel* MonitorPanel;

@@ -194,8 +194,9 @@ void TMonitorPanel::ExportFormatClick(TReportExportFormat Format)
         const QString title = MonitorReportFileTitle(projectFileTitle(), pdf);
         const TReportExportRun run =
             ExportReportWithDialog(report.Prepared(), Format, title, ReportExportFolder(), title, this);
-        // The PDF export opens the file it wrote; a chosen file that could not be written is told.
-        if (pdf && run.Written)
+        // The PDF export opens the file it wrote when an e-mail left the export set
+        // to; a chosen file that could not be written is told.
+        if (pdf && run.Written && pdfOpenAfterExport_)
             platform::OpenWrittenFile(run.FileName);
         ShowReportExportFailure(run, this);
     } catch (...) {
@@ -225,4 +226,6 @@ void TMonitorPanel::CreateMailClick()
     }
     MAILSTAT->setText(status.isEmpty() ? MailPdfFailedStatusText(error) : status);
     CreateMail->setEnabled(true);
+    // The mail's own PDF is not opened; later PDF exports are.
+    pdfOpenAfterExport_ = true;
 }

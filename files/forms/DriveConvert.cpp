@@ -303,7 +303,8 @@ int32_t TDriveConverterSelect::show_drive_conversion_window(int32_t Drive_Record
 
     Initialize_Drive_Series();
     update_Drive_duty_Cycle();
-    Conversion.LookUpSize(0, TDutyChoice::Normal);
+    // The first look-up takes duty flag 0; the checked duty's handler below looks again.
+    Conversion.LookUpSize(0, TDutyChoice::Heavy);
     Update_Software_Version_Series();
     Update_Model_Series(Conversion.intTmpKVAValue);
     runCheckedDutyHandler();

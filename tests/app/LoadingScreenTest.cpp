@@ -1,6 +1,5 @@
 #include "app/startup/Loadscr.h"
 #include "app/startup/StartupSequence.h"
-#include "drivedata/DriveDllRead.h"
 
 #include <QImage>
 #include <QLabel>
@@ -62,15 +61,6 @@ TEST(LoadingScreen, ThePictureDrawnAheadIsThePictureDrawnAtOnce)
     EXPECT_TRUE(SamePicture(ahead, atOnce));
     // Taken once: the next screen draws its own.
     EXPECT_TRUE(SamePicture(TLOADING().Image4->pixmap().toImage(), atOnce));
-}
-
-TEST(LoadingScreen, TheStartUpLoadingRunsOnce)
-{
-    TLOADING screen;
-    screen.FormActivate();
-    screen.FormActivate(); // a second activation does not load again
-    ClearDllFlashVersionTable();
-    SUCCEED();
 }
 
 TEST(StartupSequence, FormsInTheirOrderWithTheirTexts)

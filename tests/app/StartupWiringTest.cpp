@@ -1,6 +1,6 @@
 // The start-up's calls into the drive database object: the loading screen
 // reads the drive data libraries, opens the shipped database and builds the
-// catalogue, the shutdown closes it.
+// catalogue, once however often it is shown; the shutdown closes it.
 
 #include "TestSupport.h"
 #include "app/startup/Loadscr.h"
@@ -15,7 +15,7 @@
 namespace
 {
 
-TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesIt)
+TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseOnceAndTheShutdownClosesIt)
 {
     testing_support::useFreshSettings();
     RunDriveDatabaseUnitStartup();
@@ -25,6 +25,7 @@ TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesI
     {
         TLOADING screen;
         LOADING = &screen;
+        screen.show();
         screen.FormActivate();
         EXPECT_TRUE(DriveDatabaseOpen());
         EXPECT_EQ(ActiveDriveDatabaseName().toUpper(), QStringLiteral("STD.TVPSIMDATA"));
@@ -39,13 +40,19 @@ TEST(StartupWiring, TheLoadingScreenOpensTheShippedDatabaseAndTheShutdownClosesI
         EXPECT_EQ(screen.cxLoadBar->maximum(), 57);
         EXPECT_EQ(screen.cxLoadBar2->maximum(), 57);
         EXPECT_GT(screen.cxLoadBar->value(), 0);
+
+        CloseDriveDatabases();
+        EXPECT_FALSE(DriveDatabaseOpen());
+        // Shown and activated again, the screen loads nothing a second time.
+        screen.hide();
+        screen.show();
+        screen.FormActivate();
+        EXPECT_FALSE(DriveDatabaseOpen());
         LOADING = nullptr;
     }
     EXPECT_FALSE(DDB->LoadingBar.UpdateBar); // the database object no longer reaches the freed screen
     HideDriveDatabaseStatusWindow();
     EXPECT_FALSE(DDB->StatusVisible());
-    CloseDriveDatabases();
-    EXPECT_FALSE(DriveDatabaseOpen());
     delete DDB;
     DDB = nullptr;
     ClearDllFlashVersionTable();

@@ -46,11 +46,31 @@ private:
     QByteArray reply_;
 };
 
+// The USB devices present, as the test sets them. With reportsChanges it
+// tells of every change as libusb's hot-plug events do; without, the link
+// finds changes by looking at the list.
 class FixedUsbDevices : public UsbDeviceEnumerator
 {
 public:
     QList<UsbDeviceInfo> list;
+    bool reportsChanges = false;
     QList<UsbDeviceInfo> devices() override { return list; }
+    bool watchChanges(std::function<void()> changed) override
+    {
+        if (reportsChanges)
+            changed_ = std::move(changed);
+        return reportsChanges;
+    }
+    // Devices plugged in or pulled out: the list is now this.
+    void plug(const QList<UsbDeviceInfo>& now)
+    {
+        list = now;
+        if (changed_)
+            changed_();
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 class LinkRig

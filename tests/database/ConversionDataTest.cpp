@@ -103,6 +103,18 @@ TEST_F(ShippedConversions, ModelsKeepTheirSizeWhereATargetVersionHasIt)
     EXPECT_EQ(model, -1);
 }
 
+TEST_F(ShippedConversions, DutyFlagOneIsNormalDuty)
+{
+    chooseVersion(1020);
+    ASSERT_TRUE(ddb->Get_Drive_Conversion_Information(1));
+    const int32_t id = Drive_Conversion_Series.drive_conversion_series[1].intConvertDriveKVAID;
+    int32_t model = 0;
+    EXPECT_TRUE(ddb->Get_Drive_KVA_Conversion_Information(id, 0x25, model, true));
+    EXPECT_EQ(model, 0x25);
+    EXPECT_TRUE(ddb->Get_Drive_KVA_Conversion_Information(id, 0x25, model, false));
+    EXPECT_EQ(model, 0x26); // at heavy duty the TVM-2A0021 is proposed the 2A0030
+}
+
 TEST_F(ShippedConversions, AParameterALaterVersionDropsHasARulePerTargetVersion)
 {
     chooseVersion(1010);

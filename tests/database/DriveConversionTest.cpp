@@ -162,7 +162,7 @@ QString conversionSql()
         "NormalDutyValue, NormalDuty2Value, HeavyDutyValue) VALUES (7, 'A', 1000, 1, 'b', 8, 5, '2000', 'C6-01', "
         "'1', NULL, '0');\n"
         "INSERT INTO Drive_Convert_KVA (id_convert_from, rep_base_drive_size_id, rep_duty_flag, "
-        "rep_target_drive_size_id) VALUES (5, 3, 0, 3), (5, 3, 1, 5);\n");
+        "rep_target_drive_size_id) VALUES (5, 3, 1, 3), (5, 3, 0, 5);\n");
     const char* rows[][9] = {
         // source, value, value2, target1, target2, target3, target value, version, type
         {"b1-01", "", "", "H1-02", "", "", "", "1020", "999"}, // another target version

@@ -122,6 +122,19 @@ TEST(DriveDataGenerator, RefusesInconsistentSourcesAndSaysWhere)
         {{},
          "[conversions]\n| id | from | series | to        |\n| 1  | 1000 | TST    | 1010,1020 |\n",
          "series TST has no software version 1020"},
+        {{},
+         "[models]\n| kva  | name  |\n| 0x10 | TST-1 |\n"
+         "[conversions]\n| id | from | series | to   |\n| 1  | 1000 | TST    | 1010 |\n"
+         "[conversion-models]\n| id | model | duty  | target |\n| 2  | 0x10  | heavy | 0x10   |\n",
+         "series TST has no conversion 2"},
+        {{},
+         "[models]\n| kva  | name  |\n| 0x10 | TST-1 |\n"
+         "[conversions]\n| id | from | series | to   |\n| 1  | 1000 | TST    | 1010 |\n"
+         "[conversion-models]\n| id | model | duty  | target |\n| 1  | 0x10  | heavy | 0x11   |\n",
+         "no target version of conversion 1 has model 17"},
+        {{},
+         "[conversion-models]\n| id | model | duty  | target |\n| 1  | 0x10  | light | 0x10   |\n",
+         "the duty of a conversion model is normal or heavy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +98,10 @@ template <typename Form> void RunsToItsSetPoint()
     EXPECT_NEAR(w.form.FOUT1->value(), 37.5, 0.5);
     EXPECT_EQ(w.form.FOUT1->precision(), 1);
     EXPECT_NEAR(w.form.FoutGauge->value(), 37.5, 0.5);
+    EXPECT_NEAR(w.form.RPMGauge->value(), 1125, 20);
+    for (const controls::DialGauge* gauge : {w.form.FoutGauge, w.form.RPMGauge}) // "000.00"
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{3,}\\.\\d\\d$")).match(gauge->valueText()).hasMatch())
+            << qPrintable(gauge->objectName() + u' ' + gauge->valueText());
     EXPECT_NEAR(w.form.MOTORRPM_OUTPUT1->value(), 1125, 20);
     EXPECT_DOUBLE_EQ(w.form.MotorCurrentDisplay1->value(), 1); // 20 % of the 5 A at full valve
     EXPECT_EQ(w.form.MOTORCURRENT_EDITBOX->text(), QStringLiteral("1.0"));

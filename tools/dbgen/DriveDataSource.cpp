@@ -592,6 +592,30 @@ void interpret(DataSource& d, const Section& s)
                         fail(r.at, QStringLiteral("conversion id %1 is used twice").arg(c.id));
             series.conversions.append(c);
         }
+    } else if (k == QLatin1String("conversion-models")) {
+        SeriesDef& series = currentSeries(d, s);
+        requireColumns(s, {"id", "model", "duty", "target"});
+        for (const TableRow& r : s.rows) {
+            ConversionModelDef m;
+            m.id = IntOf(r.cell("id"), r.at, QStringLiteral("conversion id"));
+            m.model = IntOf(r.cell("model"), r.at, QStringLiteral("kVA code"));
+            m.target = IntOf(r.cell("target"), r.at, QStringLiteral("kVA code"));
+            const QString duty = r.cell("duty");
+            if (duty == QLatin1String("normal"))
+                m.duty = 1;
+            else if (duty == QLatin1String("heavy"))
+                m.duty = 0;
+            else
+                fail(r.at, QStringLiteral("the duty of a conversion model is normal or heavy"));
+            for (const ConversionModelDef& other : series.conversionModels)
+                if (other.id == m.id && other.model == m.model && other.duty == m.duty)
+                    fail(r.at, QStringLiteral("conversion %1 gives model %2 twice for %3 duty")
+                                   .arg(m.id)
+                                   .arg(m.model)
+                                   .arg(duty));
+            m.at = r.at;
+            series.conversionModels.append(m);
+        }
     } else if (k == QLatin1String("rows")) {
         requireArgs(s, 1);
         PlainRows p{s.args[0], s.header, s.rows};

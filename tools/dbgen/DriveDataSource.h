@@ -199,6 +199,16 @@ struct ConversionDef {
     SourcePlace at;
 };
 
+// The target model a conversion proposes for one source model at one duty,
+// in place of the model of the same code.
+struct ConversionModelDef {
+    int id = 0;     // the conversion
+    int model = 0;  // the source model's kVA code
+    int duty = 0;   // the duty flag: 1 normal duty, 0 heavy duty
+    int target = 0; // the target model's kVA code
+    SourcePlace at;
+};
+
 struct VersionDef {
     int version = 0;
     int base = 0;
@@ -224,6 +234,7 @@ struct SeriesDef {
     QList<FunctionDef> functions;
     QList<PlainRows> plainRows;
     QList<ConversionDef> conversions;
+    QList<ConversionModelDef> conversionModels;
     QList<QPair<QString, QString>> monitorGroups; // key, title
     SourcePlace at;
 

@@ -547,13 +547,20 @@ private:
 };
 
 // The rows of the conversions of every series: the offered conversion, the
-// target model of each source model (the model of the same code, when a
-// target version has it), and for each source parameter that a target
+// target model of each source model at each duty (the one [conversion-models]
+// gives, else the model of the same code when a target version has it), and for each source parameter that a target
 // version lacks a rule per target version: copy where it has the parameter,
 // "not available" (type 999) where it has not.
 void writeConversions(const DataSource& d, Inserts& out)
 {
     for (const SeriesDef& s : d.series) {
+        for (const ConversionModelDef& g : s.conversionModels) {
+            bool known = false;
+            for (const ConversionDef& c : s.conversions)
+                known = known || c.id == g.id;
+            if (!known)
+                fail(g.at, QStringLiteral("series %1 has no conversion %2").arg(s.name).arg(g.id));
+        }
         if (s.conversions.isEmpty())
             continue;
         out.comment(QStringLiteral("Conversions from series %1").arg(s.name));
@@ -583,18 +590,37 @@ void writeConversions(const DataSource& d, Inserts& out)
                      versionTexts.join(u','), orNull(c.duty), orNull(c.normal), orNull(c.normal2),
                      orNull(c.heavy)});
             const ResolvedVersion source = ResolveVersion(d, s, c.from);
-            for (const ModelDef& m : source.models) {
-                bool offered = false;
+            const auto offered = [&](int kva) {
                 for (const ResolvedVersion& t : targets)
                     for (const ModelDef& tm : t.models)
-                        offered = offered || tm.kva == m.kva;
-                if (!offered)
+                        if (tm.kva == kva)
+                            return true;
+                return false;
+            };
+            // The models given in [conversion-models], by source model and duty flag.
+            QMap<QPair<int, int>, int> given;
+            for (const ConversionModelDef& g : s.conversionModels) {
+                if (g.id != c.id)
                     continue;
-                for (int duty : {0, 1})
+                bool known = false;
+                for (const ModelDef& m : source.models)
+                    known = known || m.kva == g.model;
+                if (!known)
+                    fail(g.at, QStringLiteral("software version %1 has no model %2").arg(c.from).arg(g.model));
+                if (!offered(g.target))
+                    fail(g.at,
+                         QStringLiteral("no target version of conversion %1 has model %2").arg(c.id).arg(g.target));
+                given.insert({g.model, g.duty}, g.target);
+            }
+            for (const ModelDef& m : source.models)
+                for (int duty : {0, 1}) {
+                    const int target = given.value({m.kva, duty}, offered(m.kva) ? m.kva : -1);
+                    if (target < 0)
+                        continue;
                     out.add("Drive_Convert_KVA",
                             {"id_convert_from", "rep_base_drive_size_id", "rep_duty_flag", "rep_target_drive_size_id"},
-                            {c.id, m.kva, duty, m.kva});
-            }
+                            {c.id, m.kva, duty, target});
+                }
             for (const ResolvedParam& p : source.params) {
                 if (p.address <= 0 || p.flags.contains(QStringLiteral("hidden")))
                     continue; // never converted

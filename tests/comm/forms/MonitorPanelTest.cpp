@@ -288,7 +288,7 @@ TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
     });
     panel->ExportFormatClick(TReportExportFormat::Pdf);
     EXPECT_EQ(proposed, "Booster StationMonitor Report.pdf");
-    EXPECT_EQ(opened, QFileInfo(folder + u"/monitor.pdf"_qs).canonicalFilePath()); // the PDF opens after export
+    EXPECT_EQ(opened, QString()); // not opened before an e-mail
     EXPECT_GT(QFileInfo(folder + u"/monitor.pdf"_qs).size(), 1000);
 
     report_test::FakeMailProgram mail;
@@ -303,6 +303,10 @@ TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
     EXPECT_TRUE(QFileInfo(attachment).isFile());
     EXPECT_EQ(panel->MAILSTAT->text(), "Handed to the mail program");
     EXPECT_TRUE(panel->CreateMail->isEnabled());
+    EXPECT_EQ(opened, QString()); // nor is the mail's own PDF
+    // After an e-mail a PDF export opens the file it wrote.
+    panel->findChild<QPushButton*>(u"PDF"_qs)->click();
+    EXPECT_EQ(opened, QFileInfo(folder + u"/monitor.pdf"_qs).canonicalFilePath());
 
     // A mail program that cannot be opened shows no message of its own: the status says so.
     qputenv("FAKE_MAIL_EXIT", "4");

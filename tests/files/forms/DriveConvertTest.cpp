@@ -133,6 +133,34 @@ TEST_F(ConversionWindow, ListsTheTargetsConvertsAndTransfers)
     EXPECT_EQ(Project_Network.Number_of_Drives_On_Network, 2);
 }
 
+TEST_F(ConversionWindow, TheProjectsDutyChoosesTheProposedModel)
+{
+    // The project's TVM-2A0021 at heavy duty is proposed the next model, which carries its power at heavy duty.
+    const struct {
+        int32_t c601;
+        const char* checked;
+        const char* model;
+    } cases[] = {
+        {1, "Normal Duty", "TVM-2A0021"},
+        {0, "Heavy Duty", "TVM-2A0030"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checked);
+        set(1, "C6-01", c.c601);
+        modal::ScriptedAnswers answers;
+        WhenModalShows act([&](QWidget*) {
+            TDriveConverterSelect& w = *window;
+            QRadioButton* checked =
+                w.RadioButtonHeavyDuty->isChecked() ? w.RadioButtonHeavyDuty : w.RadioButtonNormalDuty;
+            EXPECT_EQ(checked->text(), QLatin1String(c.checked));
+            EXPECT_TRUE(w.ModelRating_Combo->currentText().startsWith(QLatin1String(c.model)))
+                << qPrintable(w.ModelRating_Combo->currentText());
+            w.btnCancel->click();
+        });
+        EXPECT_EQ(window->show_drive_conversion_window(1, 0), 2);
+    }
+}
+
 TEST_F(ConversionWindow, CancelLeavesTheProjectAsItWas)
 {
     loadDrive(2, 1000);
