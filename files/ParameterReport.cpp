@@ -225,11 +225,22 @@ bool ParameterReportValue(const QString& Name, int32_t Record, QString& Value)
     return false;
 }
 
+TReportTextKind ParameterReportTextKind(const QString& Name, int32_t Record)
+{
+    const long row = static_cast<long>(Record) + 1;
+    if (row < 1 || row > kPrintOverviewMaxRows)
+        return TReportTextKind::Text;
+    if (Name.compare(u"value", Qt::CaseInsensitive) == 0 || Name.compare(u"value2", Qt::CaseInsensitive) == 0)
+        return Print_Overview_Table.valueKind[row];
+    return TReportTextKind::Text;
+}
+
 void BindParameterReport(TReport& Report, const TParameterReportContext& Context)
 {
     Report.OnBeforePrintPage = AdjustParameterReportPage;
     Report.OnBeforePrint = [Context](TReportObject& o) { AdjustParameterReportObject(Context, o); };
     Report.OnGetValue = ParameterReportValue;
+    Report.OnGetTextKind = ParameterReportTextKind;
     Report.SetDataSetCount(kParameterReportDataSet, Print_Overview_Rows);
 }
 
