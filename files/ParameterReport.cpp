@@ -3,11 +3,12 @@
 #include "FileProject.h"
 #include "PrintOverview.h"
 #include "drivedata/TaggedTextFile.h"
-#include "platform/RichTextRtf.h"
 #include "model/Catalogue.h"
+#include "model/DateTimePatterns.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "platform/RichTextRtf.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -281,8 +282,5 @@ QString ReportDateTimeText(double Value)
     const double days = std::floor(Value);
     const QDate date = epoch.addDays(static_cast<qint64>(days));
     const QTime time = QTime(0, 0).addMSecs(static_cast<int>(std::lround((Value - days) * 86400000.0)) % 86400000);
-    QString format = Locale_Short_Date_Format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : Locale_Short_Date_Format;
-    format += u' ';
-    format += Locale_Short_Time_Format.isEmpty() ? QStringLiteral("HH:mm:ss") : Locale_Short_Time_Format;
-    return QLocale::system().toString(QDateTime(date, time), format);
+    return ProgramDateTimeText(QDateTime(date, time));
 }

@@ -29,6 +29,7 @@ extern QString Temp_Folder;
 extern TLocaleFormatSettings Locale_Format_Settings;
 extern QChar Decimal_Separator;
 extern QChar Thousand_Separator;
+// The short date and time patterns, as DateTimePatterns.h reads them.
 extern QString Locale_Short_Date_Format;
 extern QString Locale_Short_Time_Format;
 extern int32_t Locale_LCID;

@@ -1,12 +1,14 @@
 // The XLS export of a new Tivera Max project of the shipped database, started
 // from the main window's report panel and read back with openpyxl: each value
-// cell holds what its text shows.
+// cell holds what its text shows, and the time of the last read from the
+// drive reads right after the group editor has set its time format.
 
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
+#include "app/parameters/PRMGRP2.h"
 #include "files/ReportTestSupport.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -15,6 +17,7 @@
 
 #include <QMap>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -88,6 +91,50 @@ TEST_F(ReportSheet, EveryValueCellHoldsTheValueItsTextShows)
         QStringList shown = rows.value(QString::fromLatin1(number)).mid(0, 3);
         EXPECT_EQ(shown, cells) << number;
     }
+}
+
+TEST_F(ReportSheet, TheLastReadTimeReadsInTheProgramsFormatAfterTheGroupEditor)
+{
+    Locale_Short_Date_Format = QStringLiteral("d MMM yyyy"); // as the locale gives it, in Qt's notation
+    Drive_Prm_Array& d = DriveRecord(1);
+    d.Comm_setup.Online_Active = true;
+    d.tmdtDataPrmReadfromDrive = 45730.0 + (14 * 60 + 24) / 1440.0; // 14 March 2025, 14:24
+
+    // The group editor on a numeric parameter, opened from the overview and cancelled.
+    struct StartupEditor {
+        StartupEditor(QWidget* Owner) { GroupPRM2 = new TGroupPRM2(Owner); }
+        ~StartupEditor()
+        {
+            delete GroupPRM2;
+            GroupPRM2 = nullptr;
+        }
+    } startupEditor(window.get());
+    QTableView* grid = window->ParameterGrid();
+    const int row = static_cast<int>(window_input::shownParameters(*window).indexOf(QStringLiteral("C1-01")));
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = grid->model()->index(row, PrmCol::ParameterNumber);
+    bool edited = false;
+    {
+        WhenModalShows act([&](QWidget* w) {
+            auto* editor = qobject_cast<TGroupPRM2*>(w);
+            ASSERT_NE(editor, nullptr);
+            edited = editor->ValueEdit() != nullptr;
+            editor->btnCancel->click();
+        });
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    }
+    ASSERT_TRUE(edited);
+
+    QString label;
+    for (const QStringList& cells : exportedRows())
+        for (const QString& c : cells)
+            if (c.startsWith("s|Last Updated: "))
+                label = c.mid(2);
+    d.Comm_setup.Online_Active = false;
+    const QString month = QLocale::system().toString(QDate(2025, 3, 14), QStringLiteral("MMM"));
+    EXPECT_EQ(label, "Last Updated: 14 " + month + " 2025 02:24 PM");
 }
 
 } // namespace
