@@ -17,7 +17,6 @@
 
 #include <QMap>
 #include <QPushButton>
-#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -101,18 +100,6 @@ TEST_F(ReportSheet, TheLastReadTimeReadsInTheProgramsFormatAfterTheGroupEditor)
     d.tmdtDataPrmReadfromDrive = 45730.0 + (14 * 60 + 24) / 1440.0; // 14 March 2025, 14:24
 
     // The group editor on a numeric parameter, opened from the overview and cancelled.
-    struct StartupEditor {
-        StartupEditor(QWidget* Owner) { GroupPRM2 = new TGroupPRM2(Owner); }
-        ~StartupEditor()
-        {
-            delete GroupPRM2;
-            GroupPRM2 = nullptr;
-        }
-    } startupEditor(window.get());
-    QTableView* grid = window->ParameterGrid();
-    const int row = static_cast<int>(window_input::shownParameters(*window).indexOf(QStringLiteral("C1-01")));
-    ASSERT_GE(row, 0);
-    const QModelIndex cell = grid->model()->index(row, PrmCol::ParameterNumber);
     bool edited = false;
     {
         WhenModalShows act([&](QWidget* w) {
@@ -121,9 +108,7 @@ TEST_F(ReportSheet, TheLastReadTimeReadsInTheProgramsFormatAfterTheGroupEditor)
             edited = editor->ValueEdit() != nullptr;
             editor->btnCancel->click();
         });
-        grid->scrollTo(cell);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        ASSERT_TRUE(window_input::doubleClickParameter(*window, QStringLiteral("C1-01")));
     }
     ASSERT_TRUE(edited);
 
