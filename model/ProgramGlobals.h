@@ -91,8 +91,6 @@ extern QString strFile_Name_DataLog;
 extern QString strFile_Name_Info;
 extern QString strWait_Processing_Dependencies; // key "IDS_1"
 
-// Starts the program's own file again (with the same arguments) and ends this instance.
-void RestartProgram();
 void MakeValidFileName(QString& Name);
 void GetTempFolder(QString& Folder);
 int32_t RegionCodeFromSelection(int32_t Selection);

@@ -286,7 +286,7 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& strCaption)
     showModally();
     if (restartPending_) {
         restartPending_ = false;
-        RestartProgramWhenItEnds();
+        RestartProgramWhenItEnds(QCoreApplication::arguments().mid(1)); // the update starts as this one did
     }
     return false;
 }
