@@ -5,6 +5,7 @@
 #include "drivedata/DriveDllBinding.h"
 #include "files/ModbusCrc.h"
 #include "model/CatalogueLookups.h"
+#include "model/DateTimePatterns.h"
 #include "model/DisplayFormatting.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -135,18 +136,9 @@ QByteArray backupDocumentBytes(const pugi::xml_document& doc)
 
 // ---- the drive's texts
 
-QChar backupTimeSeparator()
-{
-    for (const QChar c : Locale_Short_Time_Format)
-        if (!c.isLetterOrNumber() && !c.isSpace())
-            return c;
-    return u':';
-}
-
 QString backupUpdateDate(const QDateTime& time)
 {
-    const QString sep = backupTimeSeparator();
-    return time.toString(QStringLiteral("yyyy-MM-dd hh") + sep + QStringLiteral("mm") + sep + QStringLiteral("ss"));
+    return FormatDateTimePattern(QStringLiteral("yyyy-mm-dd hh:nn:ss"), time);
 }
 
 QString backupCommentLine(const QStringList& lines)

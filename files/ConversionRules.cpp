@@ -74,6 +74,15 @@ bool readDisplay(const QString& Text, double& Value)
     return true;
 }
 
+// A parameter's value text read back as the number it shows (a signed
+// display's "+" as a value below zero); its real value when the text does not read.
+double shownNumber(const PRM_Rec& p, const parameter_info& Info)
+{
+    double v = Info.PrmRealActualValue;
+    ReadParameterValueText(p.Display_Type.Value(), Info.Prm_Value, v);
+    return v;
+}
+
 // A value to store that is read without a check: what does not read is 0.
 int32_t uncheckedRaw(const QString& Text, bool Hexadecimal)
 {
@@ -284,9 +293,7 @@ bool TParameterConversion::Store_Converted_Value(int32_t j, int32_t t, int32_t R
         } else {
             parameter_info info;
             format(run_.Source_Record, j, Parameter_Value_Type::Current_Value, info);
-            double v = info.PrmRealActualValue;
-            readDisplay(info.Prm_Value, v);
-            result = SetParameterDisplayValue(T, target, t, v, false, false, true, true);
+            result = SetParameterDisplayValue(T, target, t, shownNumber(p, info), false, false, true, true);
         }
     }
     switch (result) {
@@ -323,8 +330,7 @@ void TParameterConversion::convertParameter(int32_t j)
     s.p->Conversion_Record_ID = 0;
     s.raw = s.p->Actual_Value.Value();
     s.hexadecimal = isHexadecimal(*s.p);
-    s.display = s.current.PrmRealActualValue;
-    readDisplay(s.current.Prm_Value, s.display);
+    s.display = shownNumber(*s.p, s.current);
 
     const auto skip = [&](Skip Why) {
         if (logging_ && std::size_t(j) < skipped_.size())
@@ -372,8 +378,7 @@ void TParameterConversion::convertImportedParameter(const TImportedParameter& f)
     }
     format(run_.Target_Record, j, Parameter_Value_Type::Other_Value, s.current, s.raw);
     format(run_.Target_Record, j, Parameter_Value_Type::Def_Value, s.def);
-    s.display = s.current.PrmRealActualValue;
-    readDisplay(s.current.Prm_Value, s.display);
+    s.display = shownNumber(*s.p, s.current);
 
     // With the non-kVA option only parameters that do not depend on the drive size; never the model selection.
     if (run_.NonKVAOnly && s.p->PrmDependency != 0)
@@ -578,9 +583,7 @@ TParameterConversion::Next TParameterConversion::scaledRow(Source& s, const prm_
         }
         parameter_info fmax;
         format(run_.Source_Record, f, Parameter_Value_Type::Current_Value, fmax);
-        double hz = fmax.PrmRealActualValue;
-        readDisplay(fmax.Prm_Value, hz);
-        value = s.display * hz / 100.0;
+        value = s.display * shownNumber(*source.Parameters[f], fmax) / 100.0;
         suffix = text("IDS_69");
     } else if (type == rtGainToPercent) {
         value = s.display * 100.0;

@@ -3,11 +3,12 @@
 #include "FileProject.h"
 #include "PrintOverview.h"
 #include "drivedata/TaggedTextFile.h"
-#include "platform/RichTextRtf.h"
 #include "model/Catalogue.h"
+#include "model/DateTimePatterns.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "platform/RichTextRtf.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -225,11 +226,22 @@ bool ParameterReportValue(const QString& Name, int32_t Record, QString& Value)
     return false;
 }
 
+TReportTextKind ParameterReportTextKind(const QString& Name, int32_t Record)
+{
+    const long row = static_cast<long>(Record) + 1;
+    if (row < 1 || row > kPrintOverviewMaxRows)
+        return TReportTextKind::Text;
+    if (Name.compare(u"value", Qt::CaseInsensitive) == 0 || Name.compare(u"value2", Qt::CaseInsensitive) == 0)
+        return Print_Overview_Table.valueKind[row];
+    return TReportTextKind::Text;
+}
+
 void BindParameterReport(TReport& Report, const TParameterReportContext& Context)
 {
     Report.OnBeforePrintPage = AdjustParameterReportPage;
     Report.OnBeforePrint = [Context](TReportObject& o) { AdjustParameterReportObject(Context, o); };
     Report.OnGetValue = ParameterReportValue;
+    Report.OnGetTextKind = ParameterReportTextKind;
     Report.SetDataSetCount(kParameterReportDataSet, Print_Overview_Rows);
 }
 
@@ -270,8 +282,5 @@ QString ReportDateTimeText(double Value)
     const double days = std::floor(Value);
     const QDate date = epoch.addDays(static_cast<qint64>(days));
     const QTime time = QTime(0, 0).addMSecs(static_cast<int>(std::lround((Value - days) * 86400000.0)) % 86400000);
-    QString format = Locale_Short_Date_Format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : Locale_Short_Date_Format;
-    format += u' ';
-    format += Locale_Short_Time_Format.isEmpty() ? QStringLiteral("HH:mm:ss") : Locale_Short_Time_Format;
-    return QLocale::system().toString(QDateTime(date, time), format);
+    return ProgramDateTimeText(QDateTime(date, time));
 }

@@ -36,6 +36,8 @@ void AdjustParameterReportPage(TReportPage& Page);
 void AdjustParameterReportObject(const TParameterReportContext& Context, TReportObject& Object);
 // The variables "prm" … "info2" (any case): the row table's column for record Record (from 0).
 bool ParameterReportValue(const QString& Name, int32_t Record, QString& Value);
+// What "value" and "value2" of record Record hold as numbers; every other column is text.
+TReportTextKind ParameterReportTextKind(const QString& Name, int32_t Record);
 
 // Connects a report to these events for the context.
 void BindParameterReport(TReport& Report, const TParameterReportContext& Context);

@@ -26,6 +26,21 @@ void clearTable()
                          &Print_Overview_Table.value2, &Print_Overview_Table.info, &Print_Overview_Table.info2})
         for (QString& text : *column)
             text.clear();
+    for (TReportTextKind& kind : Print_Overview_Table.valueKind)
+        kind = TReportTextKind::Text;
+}
+
+TReportTextKind reportTextKindOf(TValueTextKind Kind)
+{
+    switch (Kind) {
+    case TValueTextKind::Number:
+        return TReportTextKind::Number;
+    case TValueTextKind::PlusNegativeNumber:
+        return TReportTextKind::PlusNegativeNumber;
+    case TValueTextKind::NotANumber:
+        break;
+    }
+    return TReportTextKind::Text;
 }
 
 // The next row, or 0 when the table is full.
@@ -53,6 +68,7 @@ void fillMonitors(const TPrintOverviewView& v, Drive_Prm_Array& drive)
         Print_Overview_Table.prm[r] = ReportMarkupEscape(info.Mon_Number);
         Print_Overview_Table.title[r] = ReportMarkupEscape(info.Mon_Title);
         Print_Overview_Table.value[r] = ReportMarkupEscape(info.Mon_Value + info.Mon_Unit_wSp);
+        Print_Overview_Table.valueKind[r] = reportTextKindOf(MonitorValueTextKind(*m));
     }
 }
 
@@ -171,6 +187,7 @@ void fillParameters(const TPrintOverviewView& v, Drive_Prm_Array& drive)
                                              ? kNoDefault
                                              : ReportMarkupEscape(defaults.Prm_Value + defaults.Prm_Unit_wSp);
         Print_Overview_Table.info[r] = ReportMarkupEscape(current.Prm_Info);
+        Print_Overview_Table.valueKind[r] = reportTextKindOf(ParameterValueTextKind(p, TScriptableValueMode::svmValue));
     }
 }
 

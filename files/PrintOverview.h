@@ -6,6 +6,7 @@
 // report's simple markup: group headings bold and underlined, modified marks
 // bold red; every text taken from the drive is escaped.
 
+#include "ReportEngine.h"
 #include "model/ScriptTables.h"
 #include "model/SpecialTreeNodes.h"
 #include "platform/OneBased.h"
@@ -22,6 +23,8 @@ struct TPrint_Overview_Table {
     OneBased<QString, kPrintOverviewMaxRows> value2;
     OneBased<QString, kPrintOverviewMaxRows> info;
     OneBased<QString, kPrintOverviewMaxRows> info2;
+    // What "value" and "value2" hold as numbers.
+    OneBased<TReportTextKind, kPrintOverviewMaxRows> valueKind;
 };
 
 extern TPrint_Overview_Table Print_Overview_Table;

@@ -5,6 +5,7 @@
 #include "drivedata/TaggedTextFile.h"
 
 #include "model/Catalogue.h"
+#include "model/DateTimePatterns.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -30,10 +31,7 @@ QString twoDigits(int32_t value)
 
 QString currentDateText()
 {
-    const QDate today = QDate::currentDate();
-    if (!Locale_Short_Date_Format.isEmpty())
-        return today.toString(Locale_Short_Date_Format);
-    return QLocale::system().toString(today, QLocale::ShortFormat);
+    return ProgramDateText(QDate::currentDate());
 }
 
 // Splits a text at its own line breaks (CR LF, LF or CR); an empty text is

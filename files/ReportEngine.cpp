@@ -3,6 +3,7 @@
 #include "ReportPainter.h"
 
 #include <QTextDocument>
+#include <algorithm>
 
 namespace
 {
@@ -14,6 +15,15 @@ bool isVariableChar(QChar c)
 
 const QString kPageVariable = QStringLiteral("Page#");
 const QString kTotalPagesVariable = QStringLiteral("TotalPages#");
+
+// The name of the variable that is the whole text ("[value]"), else empty.
+QString soleVariableOf(const QString& Text)
+{
+    if (Text.size() < 3 || Text.front() != u'[' || Text.back() != u']')
+        return {};
+    const QString name = Text.mid(1, Text.size() - 2);
+    return std::all_of(name.begin(), name.end(), isVariableChar) ? name : QString();
+}
 
 TReportTextRuns runsOf(const TReportObject& o)
 {
@@ -131,6 +141,9 @@ private:
             TPreparedItem item;
             item.object = source.kind == TReportObjectKind::RichText ? CloneReportObject(source) : source;
             TReportObject& o = item.object;
+            if (o.kind == TReportObjectKind::Memo && report_.OnGetTextKind)
+                if (const QString name = soleVariableOf(o.text); !name.isEmpty())
+                    item.textKind = report_.OnGetTextKind(name, record);
             if (o.kind == TReportObjectKind::Memo && o.text.contains(u'['))
                 o.text = ResolveReportVariables(o.text, [&](const QString& name) {
                     QString value;

@@ -14,11 +14,20 @@
 #include <optional>
 #include <vector>
 
+// What a memo's text is for the exports that keep numbers as numbers (XLSX).
+enum class TReportTextKind {
+    Any,                // a text that reads as a plain number is one
+    Text,               // always a text
+    Number,             // a decimal number, its unit after one blank
+    PlusNegativeNumber, // a decimal number whose leading "+" marks a value below zero
+};
+
 // One object as placed: its rectangle in millimetres from the paper's top left corner.
 struct TPreparedItem {
     TReportObject object;
     TReportTextRuns runs;       // a memo's text as it shows (markup read for html memos)
     bool pageVariables = false; // the text names the page number or count
+    TReportTextKind textKind = TReportTextKind::Any;
 };
 
 struct TPreparedBand {
@@ -60,6 +69,8 @@ public:
     // Resolves a variable of a memo text for a record; false leaves it to the
     // engine's own variables ("Page#", "TotalPages#"), else it shows empty.
     std::function<bool(const QString& Name, int32_t Record, QString& Value)> OnGetValue;
+    // What the value of a variable is, for a memo whose whole text is that variable.
+    std::function<TReportTextKind(const QString& Name, int32_t Record)> OnGetTextKind;
     // When set, every page takes this orientation whatever its before-print event chose.
     std::optional<QPageLayout::Orientation> ForcedOrientation;
 

@@ -34,18 +34,30 @@ uint32_t xlsxRgb(const QColor& c)
 
 // A number as the report shows it: "-12.50" or "12.50 PSI" (a unit after one
 // blank). The cell holds the value, and its number format shows the same
-// decimals and unit, so that the sheet sorts and sums what it shows.
+// decimals and unit, so that the sheet sorts and sums what it shows. A value
+// of the signed display ("+12.50 PSI" for -12.50) holds its signed value, its
+// format showing a value below zero with the "+".
 struct TCellNumber {
     double value = 0.0;
     QString format;
 };
 
-std::optional<TCellNumber> cellNumberOf(const QString& text)
+std::optional<TCellNumber> cellNumberOf(const QString& text, TReportTextKind kind)
 {
-    // No leading zeros and no more digits than a double keeps, so that the cell shows the text again.
-    static const QRegularExpression number(
+    if (kind == TReportTextKind::Text)
+        return std::nullopt;
+    // No leading zeros and no more digits than a double keeps, so that the cell shows the text again. A text
+    // that merely looks like a number takes a short unit only; a value's own unit may be any text.
+    static const QRegularExpression guessed(
         QStringLiteral(R"(^(-?(?:0|[1-9][0-9]{0,14})(?:\.([0-9]{1,10}))?)(?: ([^\s\d:"\\=+\-.,;][^\s"\\]{0,15}))?$)"));
-    const QRegularExpressionMatch m = number.match(text);
+    static const QRegularExpression value(
+        QStringLiteral(R"(^(-?(?:0|[1-9][0-9]{0,14})(?:\.([0-9]{1,10}))?)(?: ([^"\\]{1,32}))?$)"));
+    static const QRegularExpression plusValue(
+        QStringLiteral(R"(^\+?((?:0|[1-9][0-9]{0,14})(?:\.([0-9]{1,10}))?)(?: ([^"\\]{1,32}))?$)"));
+    const QRegularExpressionMatch m = (kind == TReportTextKind::Any      ? guessed
+                                       : kind == TReportTextKind::Number ? value
+                                                                         : plusValue)
+                                          .match(text);
     if (!m.hasMatch())
         return std::nullopt;
     const QString digits = m.captured(1);
@@ -54,12 +66,18 @@ std::optional<TCellNumber> cellNumberOf(const QString& text)
     TCellNumber cell;
     bool ok = false;
     cell.value = digits.toDouble(&ok);
-    if (!ok || (cell.value == 0.0 && text.startsWith(u'-'))) // "-0.0" would show without its sign
+    const bool plus = kind == TReportTextKind::PlusNegativeNumber && text.startsWith(u'+');
+    // "-0.0" and "+0.0" would show without their sign
+    if (!ok || (cell.value == 0.0 && (text.startsWith(u'-') || plus)))
         return std::nullopt;
+    if (plus)
+        cell.value = -cell.value;
     const qsizetype decimals = m.capturedLength(2);
-    cell.format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+    QString shown = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
     if (m.capturedLength(3) > 0)
-        cell.format += QStringLiteral("\" ") + m.captured(3) + u'"';
+        shown += QStringLiteral("\" ") + m.captured(3) + u'"';
+    // A second section gives the look of a value below zero: here the "+" of the signed display.
+    cell.format = kind == TReportTextKind::PlusNegativeNumber ? shown + QStringLiteral(";\"+\"") + shown : shown;
     return cell;
 }
 
@@ -177,7 +195,7 @@ public:
             const bool bold = o.style.bold || r.bold, italic = o.style.italic || r.italic,
                        underline = o.style.underline || r.underline;
             const QColor color = r.color.isValid() ? r.color : o.style.color;
-            if (const std::optional<TCellNumber> number = cellNumberOf(r.text))
+            if (const std::optional<TCellNumber> number = cellNumberOf(r.text, item.textKind))
                 return worksheet_write_number(sheet, row, col, number->value,
                                               cellFormat(o, bold, italic, underline, color, number->format));
             // Written as a string, a text is never read as a formula.

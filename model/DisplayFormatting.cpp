@@ -390,28 +390,66 @@ void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_i
     Info.Mon_Search_Str = MON.Monitor_Number + u' ' + MON.NAME + u' ' + text + u' ' + MON.Unit_Name;
 }
 
-int32_t ParseParameterText(int32_t Drive_Record, const PRM_Rec& PRM, QString& Text, TScriptableInteger& Target,
-                           bool AllowBelowMin)
+TValueTextKind ParameterValueTextKind(const PRM_Rec& PRM, TScriptableValueMode Mode)
 {
-    const int32_t code = PRM.Display_Type.Value() % 1000;
-    double number = 0.0;
-    bool ok = false;
+    if (isUserConstant(PRM, Mode))
+        return TValueTextKind::NotANumber;
+    switch (PRM.Display_Type.GetValueByMode(Mode) % 1000) {
+    case 5:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        return TValueTextKind::NotANumber;
+    case 212:
+        return TValueTextKind::PlusNegativeNumber;
+    default:
+        return TValueTextKind::Number;
+    }
+}
+
+TValueTextKind MonitorValueTextKind(const MON_Rec& MON)
+{
+    switch (MON.Display_Type) {
+    case 0:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 500:
+    case 12:
+    case 13:
+    case 14:
+    case 102:
+    case 15:
+    case 101:
+    case 16:
+    case 103:
+    case 140:
+        return TValueTextKind::NotANumber;
+    default:
+        return TValueTextKind::Number;
+    }
+}
+
+bool ReadParameterValueText(int32_t DisplayType, const QString& Text, double& Number)
+{
+    const int32_t code = DisplayType % 1000;
     int32_t readCode = 0;
     if (code == 5) {
         int32_t value = 0;
-        ok = TryStrToInt(u'$' + Text, value);
-        number = value;
-    } else if (code == 10 || code == 12) {
-        QString t = Text;
+        if (!TryStrToInt(u'$' + Text, value))
+            return false;
+        Number = value;
+        return true;
+    }
+    QString t = Text;
+    bool pm = false;
+    if (code >= 10 && code <= 13)
         t.remove(u':');
-        StrToFloatAnySeparator(t, number, readCode);
-        ok = readCode == 0;
-        if (ok)
-            number = NormalizeTimeOfDay(RoundHalfAway(number));
-    } else if (code == 11 || code == 13) {
-        QString t = Text;
-        t.remove(u':');
-        bool pm = false;
+    if (code == 11 || code == 13) {
         qsizetype at = t.indexOf(QStringLiteral("AM"));
         if (at >= 0) {
             t.remove(at, 2);
@@ -419,25 +457,28 @@ int32_t ParseParameterText(int32_t Drive_Record, const PRM_Rec& PRM, QString& Te
             t.remove(at, 2);
             pm = true;
         }
-        StrToFloatAnySeparator(t, number, readCode);
-        ok = readCode == 0;
-        if (ok)
-            number = NormalizeTimeOfDay(RoundHalfAway(number + (pm ? 1200.0 : 0.0)));
-    } else if (code == 212) {
-        QString t = Text;
-        if (!t.isEmpty()) {
-            const QChar first = t[0];
-            t = first + t.mid(1).remove(u'+');
-            if (first == u'+')
-                t[0] = u'-';
-        }
-        StrToFloatAnySeparator(t, number, readCode);
-        ok = readCode == 0;
-    } else {
-        StrToFloatAnySeparator(Text, number, readCode);
-        ok = readCode == 0;
+    } else if (code == 212 && !t.isEmpty()) {
+        // A leading "+" marks a value below zero; any later one is dropped.
+        const QChar first = t[0];
+        t = first + t.mid(1).remove(u'+');
+        if (first == u'+')
+            t[0] = u'-';
     }
+    double number = 0.0;
+    StrToFloatAnySeparator(t, number, readCode);
+    if (readCode != 0)
+        return false;
+    if (code >= 10 && code <= 13)
+        number = NormalizeTimeOfDay(RoundHalfAway(number + (pm ? 1200.0 : 0.0)));
+    Number = number;
+    return true;
+}
 
+int32_t ParseParameterText(int32_t Drive_Record, const PRM_Rec& PRM, QString& Text, TScriptableInteger& Target,
+                           bool AllowBelowMin)
+{
+    double number = 0.0;
+    const bool ok = ReadParameterValueText(PRM.Display_Type.Value(), Text, number);
     if (!ok) {
         Text = formattedRaw(Drive_Record, PRM, Parameter_Value_Type::Prev_Value, 0);
         return 4;

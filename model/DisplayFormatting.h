@@ -69,6 +69,18 @@ struct monitor_info {
 void FormatParameterInfo(int32_t Drive_Record, const PRM_Rec& PRM, Parameter_Value_Type ValueType, int32_t OtherValue,
                          TScriptableValueMode Mode, parameter_info& Info);
 void FormatMonitorInfo(int32_t Drive_Record, MON_Rec& MON, bool AsBit, monitor_info& Info);
+// What a value text is as a number: a plain decimal number (its unit after
+// one blank), the signed display's number whose leading "+" marks a value
+// below zero, or no number at all (hexadecimal digits, times, names, bits).
+enum class TValueTextKind { Number, PlusNegativeNumber, NotANumber };
+TValueTextKind ParameterValueTextKind(const PRM_Rec& PRM, TScriptableValueMode Mode);
+TValueTextKind MonitorValueTextKind(const MON_Rec& MON);
+
+// The number a parameter's value text stands for, in the unit it is shown in,
+// read by the display type as a typed value is read: hexadecimal digits, a
+// time as hhmm, a leading "+" of the signed display as a value below zero,
+// else a number. False (Number untouched) when the text does not read.
+bool ReadParameterValueText(int32_t DisplayType, const QString& Text, double& Number);
 int32_t ParseParameterText(int32_t Drive_Record, const PRM_Rec& PRM, QString& Text, TScriptableInteger& Target,
                            bool AllowBelowMin);
 void GetAlarmInfo(int32_t Drive_Record, const MON_Rec& MON, bool WithCell, ALARM_Rec& Alarm);

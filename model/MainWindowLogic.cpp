@@ -1,5 +1,6 @@
 #include "MainWindowLogic.h"
 
+#include "model/DateTimePatterns.h"
 #include "model/SharedHelpers.h"
 
 #include <QFileInfo>
@@ -234,7 +235,7 @@ ReminderDecision DecideUpdateReminder(bool autoUpdate, int32_t reminderDays, con
 
 QString ReminderDateFormat(const QString& shortDateFormat)
 {
-    QString format = shortDateFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : shortDateFormat;
+    QString format = QtDateTimeFormat(shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat);
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return format;

@@ -3,9 +3,7 @@
 #include "SharedHelpers.h"
 #include "platform/Folders.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QProcess>
 #include <QTime>
 
 QString Program_Folder;
@@ -381,12 +379,6 @@ int32_t LanguageIdOfLocale(const QLocale& locale)
             (k.territory == QLocale::AnyTerritory || k.territory == locale.territory()))
             return k.lcid;
     return 0x409;
-}
-
-void RestartProgram()
-{
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
-    QCoreApplication::quit();
 }
 
 void MakeValidFileName(QString& Name)

@@ -29,6 +29,7 @@ extern QString Temp_Folder;
 extern TLocaleFormatSettings Locale_Format_Settings;
 extern QChar Decimal_Separator;
 extern QChar Thousand_Separator;
+// The short date and time patterns, as DateTimePatterns.h reads them.
 extern QString Locale_Short_Date_Format;
 extern QString Locale_Short_Time_Format;
 extern int32_t Locale_LCID;
@@ -90,8 +91,6 @@ extern QString strFile_Name_DataLog;
 extern QString strFile_Name_Info;
 extern QString strWait_Processing_Dependencies; // key "IDS_1"
 
-// Starts the program's own file again (with the same arguments) and ends this instance.
-void RestartProgram();
 void MakeValidFileName(QString& Name);
 void GetTempFolder(QString& Folder);
 int32_t RegionCodeFromSelection(int32_t Selection);

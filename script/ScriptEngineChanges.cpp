@@ -48,8 +48,9 @@ void settlePending(PRM_Rec& p, bool Save, bool SetModified)
     }
 }
 
-// Settles the parameters the change touched: saved when accepted (and marked
-// for redisplay and for writing to a drive), discarded otherwise.
+// Settles the parameters the change touched: saved when accepted, discarded
+// otherwise; either way marked for redisplay and for writing to a connected
+// drive, so that the drive gets the values the project keeps.
 void settleTouched(Drive_Prm_Array& Drive, bool Accepted, bool TrackChanges)
 {
     const int32_t count = std::min(Drive.Number_of_Parameters, kMaxParameters);
@@ -57,9 +58,8 @@ void settleTouched(Drive_Prm_Array& Drive, bool Accepted, bool TrackChanges)
         PRM_Rec* p = Drive.Parameters[i];
         if (!p || !p->Parameter_Modified_By_Script)
             continue;
-        if (Accepted)
-            p->Refresh_Prm2 = true;
-        else
+        p->Refresh_Prm2 = true;
+        if (!Accepted)
             p->Refresh_Prm = true;
         settlePending(*p, Accepted, TrackChanges);
         p->Parameter_Modified_By_Script = false;

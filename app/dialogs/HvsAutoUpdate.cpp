@@ -287,7 +287,7 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& strCaption)
     showModally();
     if (restartPending_) {
         restartPending_ = false;
-        RestartProgramWhenItEnds();
+        RestartProgramWhenItEnds(QCoreApplication::arguments().mid(1)); // the update starts as this one did
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "app/dialogs/Setup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/mainwindow/MainformTexts.h"
+#include "app/startup/ProgramRestart.h"
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 
@@ -15,7 +16,7 @@ TOptionsCommandCalls TOptionsCommandCalls::Program()
 {
     TOptionsCommandCalls c;
     c.checkProjectActiveSave = [] { return !Mainform1 || Mainform1->Check_Project_Active_Save(); };
-    c.restartProgram = RestartProgram;
+    c.restartProgram = [] { RestartProgramWhenItEnds(); };
     c.projectActive = [] { return Project_Status == Project_Tabs_Type::Project_Active; };
     c.rebuildOverview = [] {
         if (!Mainform1)

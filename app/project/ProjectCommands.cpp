@@ -1,5 +1,6 @@
 #include "ProjectCommands.h"
 
+#include "app/startup/ProgramRestart.h"
 #include "files/CmpFile.h"
 #include "files/DriveConversion.h"
 #include "files/FileProject.h"
@@ -85,7 +86,7 @@ ProjectCommandCalls ProjectCommandCalls::Program()
     c.dataBaseOpen = [] { return boolDataBaseOpen; };
     c.openProjectFile = Open_Project_File;
     c.writeProjectFile = Write_Project_File;
-    c.restartProgram = RestartProgram;
+    c.restartProgram = [] { RestartProgramWhenItEnds(); };
     c.confirmDriveImport = [](const TCmpImportIdentity& Drive) {
         return ShowImportInformation(QStringLiteral("Import Ctrlmate drive file"),
                                      QStringLiteral("The file holds the drive below. Would you like to import it "

@@ -5,32 +5,41 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStringList>
+#include <optional>
+#include <utility>
 
 namespace
 {
-bool restartRequested = false;
-}
+// The arguments of the restart asked for; none while no restart is asked for.
+std::optional<QStringList> restartArguments;
+} // namespace
 
 bool ProgramCanRestart()
 {
     return QCoreApplication::instance() && QFileInfo(QCoreApplication::applicationFilePath()).isExecutable();
 }
 
-bool RestartProgramWhenItEnds()
+bool RestartProgramWhenItEnds(const QStringList& Arguments)
 {
-    restartRequested = true;
+    restartArguments = Arguments;
     if (Mainform1 && !Mainform1->close()) {
-        restartRequested = false;
+        restartArguments.reset();
         return false;
     }
+    // The program ends even while another of its windows is open.
+    QCoreApplication::quit();
     return true;
+}
+
+RestartOnExit::RestartOnExit(QString Program) : program_(std::move(Program))
+{
 }
 
 RestartOnExit::~RestartOnExit()
 {
-    if (!restartRequested || !QCoreApplication::instance())
+    if (!restartArguments || !QCoreApplication::instance())
         return;
-    restartRequested = false;
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    const QStringList arguments = *restartArguments;
+    restartArguments.reset();
+    QProcess::startDetached(program_.isEmpty() ? QCoreApplication::applicationFilePath() : program_, arguments);
 }

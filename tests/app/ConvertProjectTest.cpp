@@ -5,6 +5,7 @@
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
+#include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
@@ -15,9 +16,11 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
+#include "model/SetupOptions.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +186,66 @@ TEST_F(ConvertProject, TheConvertedProjectKeepsItsApplicationAndItsValues)
     // Active Application opens the project's simulator, not the picker.
     ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("ApplicationDemoButton")));
     EXPECT_EQ(simulatorsShown, std::vector<int32_t>{101});
+}
+
+// A value of the signed display ("+" marks a value below zero) is converted
+// with its sign, whether it was changed or is the default, and saved so.
+TEST_F(ConvertProject, ASignedValueKeepsItsSign)
+{
+    window->show();
+    ASSERT_TRUE(MutableSetupOptions());
+    // Opening shows neither the project information nor the application (options of this test's form only).
+    MutableSetupOptions()->SHOW_PROJECT_INFO = false;
+    MutableSetupOptions()->SHOWAPP_WINDOW = false;
+    for (const bool modifiedOnly : {true, false}) {
+        SCOPED_TRACE(modifiedOnly ? "modified parameters only" : "every parameter");
+        {
+            modal::ScriptedAnswers answers;
+            answers.setDefaultAnswer(mrNo); // the converted project of the last round is not saved again
+            chooseFile(answers, file_dialogs::kOpenFileKind, saved);
+            ASSERT_TRUE(window->OpenProject());
+        }
+        ASSERT_EQ(Active_Drive_Record, 1);
+        const int32_t start = parameterIndex(1, "P1-04");
+        ASSERT_EQ(DriveRecord(1).Parameters[start]->default_value.Value(), -50);
+        if (modifiedOnly) {
+            ASSERT_EQ(SetParameterDisplayValue(1, DriveRecord(1), start, -10.0, false, false, true, true), 0);
+        }
+        const QString was = shownValue(1, parameterIndex(1, "P1-04"));
+        ASSERT_EQ(was, modifiedOnly ? "+10.0 PSI" : "+5.0 PSI");
+
+        modal::ScriptedAnswers answers;
+        answers.setDefaultAnswer(mrNo); // no save first, no log shown
+        QString line;
+        WhenModalShows act([&](QWidget*) {
+            ASSERT_TRUE(DriveConverterSelect);
+            DriveConverterSelect->SoftwareVersion_Combo->setCurrentText("1020");
+            if (DriveConverterSelect->cbConvertOnlyFromDefault->isChecked() != modifiedOnly)
+                QTest::mouseClick(DriveConverterSelect->cbConvertOnlyFromDefault, Qt::LeftButton);
+            QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+            for (const QString& l : DriveConverterSelect->Log.Lines())
+                if (l.mid(1).startsWith("P1-04 "))
+                    line = l;
+            QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+        });
+        ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("btnConvertProject")));
+        ASSERT_EQ(Active_Drive_Record, 2);
+        EXPECT_TRUE(line.endsWith(was + " -> " + was)) << qPrintable(line);
+        EXPECT_EQ(line.startsWith(u'*'), modifiedOnly) << qPrintable(line);
+        EXPECT_EQ(parameterValue(2, "P1-04"), modifiedOnly ? -100 : -50);
+
+        const QString converted =
+            testing_support::scratchFolder() + (modifiedOnly ? "/changed.KTVSIMProj" : "/defaults.KTVSIMProj");
+        answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+            q.details[file_dialogs::kFileName] = converted;
+            return mrOk;
+        });
+        window->SaveClickProject();
+        QFile file(converted);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.contains(modifiedOnly ? "\nP1-04=-100;" : "\nP1-04=-50;")) << bytes.constData();
+    }
 }
 
 TEST(ConvertedProjectFileName, FollowsTheTargetSeries)

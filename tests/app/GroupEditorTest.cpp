@@ -243,7 +243,7 @@ TEST_F(GroupEditorTest, ScriptProposalsAreKeptOrDroppedWithTheEdit)
         EXPECT_EQ(editor->Parameter_Saved, accepted);
         EXPECT_EQ(value(u"P2-02"_qs), accepted ? 150 : 100);
         EXPECT_EQ(value(u"P2-03"_qs), accepted ? 300 : 200);
-        EXPECT_EQ(fixture->prm(u"P2-03"_qs).Refresh_Prm2, accepted);
+        EXPECT_TRUE(fixture->prm(u"P2-03"_qs).Refresh_Prm2); // kept or put back, it is the drive's value to be
     }
 }
 

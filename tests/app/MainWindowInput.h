@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -80,6 +81,22 @@ inline QStringList shownParameters(TMainform1& w)
     for (int r = 0; r < p.rowCount(); ++r)
         numbers << w.ParameterOverview().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
     return numbers;
+}
+
+// Double-clicks the overview row of a parameter, as a person opens its
+// editor; false when the grid shows no such row.
+inline bool doubleClickParameter(TMainform1& w, const QString& Number)
+{
+    const int row = static_cast<int>(shownParameters(w).indexOf(Number));
+    if (row < 0)
+        return false;
+    QTableView* grid = w.ParameterGrid();
+    const QModelIndex cell = grid->model()->index(row, PrmCol::ParameterNumber);
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 } // namespace window_input

@@ -3,6 +3,7 @@
 #include "OverviewTestSupport.h"
 
 #include "TestSupport.h"
+#include "app/parameters/PRMGRP2.h"
 #include "app/project/Projectinfo.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
@@ -196,6 +197,9 @@ void ProjectStartTest::SetUp()
 
 void ProjectStartTest::TearDown()
 {
+    // The group editor the overview made goes with the window it belongs to.
+    delete GroupPRM2;
+    GroupPRM2 = nullptr;
     window.reset();
     link.reset();
     pickerMax.reset();

@@ -661,6 +661,11 @@ TEST_F(ShippedConversion, ADiscardedConversionSavesTheSameProject)
 namespace
 {
 
+bool isSigned(const PRM_Rec& p)
+{
+    return p.Display_Type.Value() % 1000 == 212;
+}
+
 // Every pair of Tivera Max versions the shipped database converts, each from
 // a project whose every shown parameter the user has changed: every parameter
 // both versions have keeps its value, or the log names it with the reason.
@@ -698,10 +703,14 @@ TEST_F(ShippedConversion, EverySharedParameterKeepsItsValueOrIsLoggedWithTheReas
                 for (int32_t k = 1; k <= p.Selections.Total_Selections.Value(); ++k)
                     if (p.Selections.SelectionData[k].Value() != def)
                         other = p.Selections.SelectionData[k].Value();
+                // A signed display takes a value below zero: its "+" must come through.
+                if (isSigned(p) && p.Min.Value() < 0)
+                    other = p.Min.Value() / 2 == def ? p.Min.Value() / 2 + 1 : p.Min.Value() / 2;
                 if (other >= p.Min.Value() && other <= p.Max.Value())
                     p.Actual_Value.SetValue(other);
             }
             set(1, "A1-99", 101);
+            ASSERT_TRUE(isSigned(*source.Parameters[FindParameterByNumber(1, "P1-04")]));
 
             TDriveConversion again;
             ASSERT_TRUE(again.Open(1));
@@ -732,6 +741,13 @@ TEST_F(ShippedConversion, EverySharedParameterKeepsItsValueOrIsLoggedWithTheReas
                 FormatParameterInfo(1, p, Parameter_Value_Type::Current_Value, 0, TScriptableValueMode::svmValue, was);
                 FormatParameterInfo(2, *target.Parameters[t], Parameter_Value_Type::Current_Value, 0,
                                     TScriptableValueMode::svmValue, now);
+                // A signed value shown alike in both keeps its value and its sign.
+                if (isSigned(p) && isSigned(*target.Parameters[t]) && was.Prm_Unit == now.Prm_Unit &&
+                    was.Prm_Multiplier == now.Prm_Multiplier) {
+                    EXPECT_EQ(target.Parameters[t]->Actual_Value.Value(), p.Actual_Value.Value())
+                        << qPrintable(p.Parameter_Number + ": " + was.Prm_Value + " became " + now.Prm_Value + " in " +
+                                      lineOf(p.Parameter_Number));
+                }
                 if (was.Prm_Value + was.Prm_Unit_wSp != now.Prm_Value + now.Prm_Unit_wSp) {
                     EXPECT_FALSE(lineOf(p.Parameter_Number).isEmpty())
                         << qPrintable(p.Parameter_Number + ": " + was.Prm_Value + was.Prm_Unit_wSp + " became " +
@@ -742,6 +758,32 @@ TEST_F(ShippedConversion, EverySharedParameterKeepsItsValueOrIsLoggedWithTheReas
             EXPECT_TRUE(lineOf("E5-02").contains("Not converted, not used by the control method"))
                 << qPrintable(lineOf("E5-02"));
             again.Discard();
+
+            // Every parameter, the defaults too: a signed default stays the default, unmarked.
+            loadDrive(1, from);
+            TDriveConversion whole;
+            ASSERT_TRUE(whole.Open(1));
+            ASSERT_TRUE(whole.Update_Software_Version_Series(0, items, latest));
+            whole.LookUpSize(0, whole.DutyPreset(0).Checked);
+            choice.ModelItem = whole.ModelItemOfSize(0, item, whole.intTmpKVAValue);
+            choice.ModifiedOnly = false;
+            TConversionLog all;
+            ASSERT_EQ(whole.Go(choice, all), TConversionOutcome::Converted);
+            for (int32_t j = 1; j <= source.Number_of_Parameters; ++j) {
+                const PRM_Rec& p = *source.Parameters[j];
+                const int32_t t = FindParameterByNumber(2, p.Parameter_Number);
+                if (!p.Visible_Prm || !isSigned(p) || t < 1 || !isSigned(*target.Parameters[t]))
+                    continue;
+                const PRM_Rec& q = *target.Parameters[t];
+                EXPECT_EQ(q.Actual_Value.Value(), p.default_value.Value()) << qPrintable(p.Parameter_Number);
+                for (const QString& line : all.Lines()) {
+                    if (line.mid(1).startsWith(p.Parameter_Number + u' ')) {
+                        EXPECT_EQ(line.startsWith(u'*'), q.default_value.Value() != p.default_value.Value())
+                            << qPrintable(line);
+                    }
+                }
+            }
+            whole.Discard();
         }
     }
     EXPECT_EQ(pairs, (QStringList{"1000->1000", "1000->1010", "1000->1020", "1010->1000", "1010->1010", "1010->1020",

@@ -148,7 +148,7 @@ TEST_F(RelatedParameters, CancelRestoresEveryValue)
         EXPECT_FALSE(p->Actual_Value.HasScriptValue());
         EXPECT_FALSE(p->Max.HasScriptValue());
         EXPECT_FALSE(p->Parameter_Modified_By_Script);
-        EXPECT_FALSE(p->Refresh_Prm2); // nothing to write to a drive
+        EXPECT_TRUE(p->Refresh_Prm2); // the value put back is the one for a connected drive
     }
     EXPECT_EQ(limited->Change_Flag, 1); // a plain field is not taken back
 
