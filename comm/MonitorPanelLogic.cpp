@@ -5,6 +5,7 @@
 #include "PanelFlags.h"
 #include "SignalScaling.h"
 #include "model/CatalogueLookups.h"
+#include "model/CommSetup.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
@@ -114,8 +115,7 @@ int32_t TMonitorPanelLogic::MonitorOfMeter(int32_t Meter)
 
 bool TMonitorPanelLogic::ActiveDriveOnline()
 {
-    const Drive_Prm_Array* d = activeDrive();
-    return d && d->Comm_setup.Online_Active;
+    return ProjectDriveOnline(Active_Drive_Record);
 }
 
 int32_t TMonitorPanelLogic::random(int32_t Below)
