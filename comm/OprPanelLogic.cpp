@@ -1033,9 +1033,9 @@ void TOprPanelLogic::RefEditCheck(const QString& Text)
     PRM_Rec& p = *d.Parameters[tag];
     QString text = Text;
     ParseParameterText(Private_Drive_Record, p, text, p.Previous_Value, false);
+    // The value the normalised text shows, read by the parameter's display type.
     double value = 0.0;
-    int32_t code = 0;
-    StrToFloatAnySeparator(text, value, code);
+    ReadParameterValueText(p.Display_Type.Value(), text, value);
     Display.RefText = text;
     Display.RefError = false;
     if (RealMaxRefUnitCoef > 0) {
