@@ -7,6 +7,7 @@
 #include "PanelFlags.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
+#include "model/CommSetup.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
 #include "model/EventLoopPause.h"
@@ -95,8 +96,7 @@ TOprPanelLogic::~TOprPanelLogic()
 
 bool TOprPanelLogic::online() const
 {
-    return Services.Link && IsValidDriveNumber(Private_Drive_Record) &&
-           DriveRecord(Private_Drive_Record).Comm_setup.Online_Active;
+    return Services.Link && ProjectDriveOnline(Private_Drive_Record);
 }
 
 bool TOprPanelLogic::bindingHolds() const

@@ -6,6 +6,7 @@
 #include "app/parameters/EditorFrameParts.h"
 #include "controls/TypedKey.h"
 #include "model/Catalogue.h"
+#include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
 #include "model/ParameterLookup.h"
@@ -656,7 +657,7 @@ void TGroupPRM2::FormShow()
     partlyWritten_.clear();
     btnWriteToDrive->hide();
     btnSavePrm->hide();
-    const bool online = drive_ && drive_->Comm_setup.Online_Active;
+    const bool online = drive_ && ProjectDriveOnline(Private_Drive_Record);
     if (!online || Parameter_Show_Offline_Only) {
         btnSavePrm->show();
     } else {
