@@ -142,7 +142,7 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
         return false;
     }
     // The way to read them is offered here: OK reads the drive into the project and starts.
-    if (AskMessageHV(title, comment + kReadNowOffer, 1) != mrOk || !ReadAllParameters())
+    if (AskMessageHV(title, comment + kReadNowOffer, 1, nullptr, true) != mrOk || !ReadAllParameters())
         return false;
     // The read may have changed the drive's model or control method, and with them the monitors the lists name.
     if (SignalListsStale()) {
