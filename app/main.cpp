@@ -128,6 +128,8 @@ int runProgram(int argc, char* argv[])
 
     Mainform1->show();
     CreateStartupFormsBehind(Mainform1, std::move(later), advanceLoadingScreen);
+    // A later start that handed over its file meanwhile has waited for the window.
+    instance.deliverHandOvers();
     ReportShownMainWindowWhenProbed(Mainform1);
     app.exec();
 

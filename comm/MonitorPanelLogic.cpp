@@ -5,6 +5,7 @@
 #include "PanelFlags.h"
 #include "SignalScaling.h"
 #include "model/CatalogueLookups.h"
+#include "model/CommSetup.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
@@ -114,8 +115,7 @@ int32_t TMonitorPanelLogic::MonitorOfMeter(int32_t Meter)
 
 bool TMonitorPanelLogic::ActiveDriveOnline()
 {
-    const Drive_Prm_Array* d = activeDrive();
-    return d && d->Comm_setup.Online_Active;
+    return ProjectDriveOnline(Active_Drive_Record);
 }
 
 int32_t TMonitorPanelLogic::random(int32_t Below)
@@ -142,7 +142,7 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
         return false;
     }
     // The way to read them is offered here: OK reads the drive into the project and starts.
-    if (AskMessageHV(title, comment + kReadNowOffer, 1) != mrOk || !ReadAllParameters())
+    if (AskMessageHV(title, comment + kReadNowOffer, 1, nullptr, true) != mrOk || !ReadAllParameters())
         return false;
     // The read may have changed the drive's model or control method, and with them the monitors the lists name.
     if (SignalListsStale()) {

@@ -87,6 +87,7 @@ public:
     void SeedDemo(uint32_t Seed) { random_.seed(Seed); }
 
     // ---- texts
+    // Whether the open project's drive is online, as the status bar says.
     static bool ActiveDriveOnline();
     // StatusPanel2.
     QString StatusText() const;

@@ -4,6 +4,7 @@
 #include "files/ParameterReport.h"
 #include "files/ReportFileName.h"
 #include "model/CatalogueLookups.h"
+#include "model/CommSetup.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -73,8 +74,7 @@ void AdjustMonitorReportObject(const TMonitorReportContent& c, TReportObject& o)
     } else if (n == u"PrintFooter") {
         o.text = strPRINT_TITLE;
     } else if (n == u"ONLINE_Label") {
-        const bool online =
-            IsValidDriveNumber(Active_Drive_Record) && DriveRecord(Active_Drive_Record).Comm_setup.Online_Active;
+        const bool online = ProjectDriveOnline(Active_Drive_Record);
         o.text = c.Demo ? QStringLiteral("DEMO MODE") : online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE");
     } else if (const int32_t k = meterOf(n, u"SIGNAL"); k > 0) {
         o.text = c.Signals[static_cast<std::size_t>(k - 1)];

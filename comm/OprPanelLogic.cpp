@@ -7,6 +7,7 @@
 #include "PanelFlags.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
+#include "model/CommSetup.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
 #include "model/EventLoopPause.h"
@@ -95,8 +96,7 @@ TOprPanelLogic::~TOprPanelLogic()
 
 bool TOprPanelLogic::online() const
 {
-    return Services.Link && IsValidDriveNumber(Private_Drive_Record) &&
-           DriveRecord(Private_Drive_Record).Comm_setup.Online_Active;
+    return Services.Link && ProjectDriveOnline(Private_Drive_Record);
 }
 
 bool TOprPanelLogic::bindingHolds() const
@@ -1033,9 +1033,9 @@ void TOprPanelLogic::RefEditCheck(const QString& Text)
     PRM_Rec& p = *d.Parameters[tag];
     QString text = Text;
     ParseParameterText(Private_Drive_Record, p, text, p.Previous_Value, false);
+    // The value the normalised text shows, read by the parameter's display type.
     double value = 0.0;
-    int32_t code = 0;
-    StrToFloatAnySeparator(text, value, code);
+    ReadParameterValueText(p.Display_Type.Value(), text, value);
     Display.RefText = text;
     Display.RefError = false;
     if (RealMaxRefUnitCoef > 0) {

@@ -129,7 +129,8 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         if (!changed)
             return finish();
     } else {
-        if (AskMessageHV(text(1), text(2) + CatalogueSeriesName(id.series) + text(3), 1) != mrOk)
+        // OK replaces the project's drive and values by the drive's.
+        if (AskMessageHV(text(1), text(2) + CatalogueSeriesName(id.series) + text(3), 1, nullptr, true) != mrOk)
             return false;
         drive.Active_Drive_Series_Index = id.series;
         drive.Active_Flash_Series_Index = id.version;

@@ -373,9 +373,11 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
     const bool hasRunLocked = std::any_of(list.begin(), list.end(), [&drive](const write_prm_array& e) {
         return drive.Parameters[e.index]->Change_Flag == 0;
     });
+    // The questions before the write have Cancel first: Yes sends values to the drive.
     if (run.sizeDiffers && options.WARNING_KVA_DOES_NOT_MATCH &&
         AskMessageHV(name + write_detail::text(33),
-                     write_detail::text(34) + QStringLiteral("\r\r") + write_detail::text(35), 3) != mrYes)
+                     write_detail::text(34) + QStringLiteral("\r\r") + write_detail::text(35), 3, nullptr,
+                     true) != mrYes)
         return false;
     TDDB::Update_KVA_Dependent_Parameters(d, driveKva, run.sizeDiffers && options.WARNING_KVA_DOES_NOT_MATCH);
 
@@ -400,7 +402,7 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
             if (AskMessageHV(name + write_detail::text(36),
                              write_detail::text(43) + name + write_detail::text(44) + QStringLiteral("\r\r") +
                                  write_detail::text(45),
-                             3) != mrYes)
+                             3, nullptr, true) != mrYes)
                 return false;
         }
         run.runOnlyChangeable = true;

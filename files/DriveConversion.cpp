@@ -378,16 +378,18 @@ bool TDriveConversion::checkInitMode(int32_t SeriesItem, int32_t VersionItem, in
     return false;
 }
 
+// Yes goes on towards replacing the project's drive, so Cancel has the focus.
 bool TDriveConversion::confirmSizes(TConversionChoice& Choice)
 {
     const QString target = TargetSeriesText(Choice.SeriesItem);
     if (intTmpKVAValue < 0 &&
-        AskMessageHV(text("IDS_34"), text("IDS_35") + target + text("IDS_36") + kCR + kCR + text("IDS_37"), 3) != mrYes)
+        AskMessageHV(text("IDS_34"), text("IDS_35") + target + text("IDS_36") + kCR + kCR + text("IDS_37"), 3, nullptr,
+                     true) != mrYes)
         return false;
     const bool match = ModelSize(Choice.SeriesItem, Choice.VersionItem, Choice.ModelItem) == intTmpKVAValue;
     if (!match) {
         if (AskMessageHV(target + text("IDS_38") + SourceSeries + text("IDS_39"),
-                         text("IDS_40") + kCR + kCR + text("IDS_41"), 3) != mrYes)
+                         text("IDS_40") + kCR + kCR + text("IDS_41"), 3, nullptr, true) != mrYes)
             return false;
         Choice.NonKVAOnly = true;
     }

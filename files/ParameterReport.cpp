@@ -4,6 +4,7 @@
 #include "PrintOverview.h"
 #include "drivedata/TaggedTextFile.h"
 #include "model/Catalogue.h"
+#include "model/CommSetup.h"
 #include "model/DateTimePatterns.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -106,7 +107,7 @@ void adjustLastRead(const TParameterReportContext& c, TReportObject& o)
         return;
     const Drive_Prm_Array& d = DriveRecord(c.Drive_Record);
     const double when = c.MonitorEntry ? d.tmdtDataMonReadfromDrive : d.tmdtDataPrmReadfromDrive;
-    if (!d.Comm_setup.Online_Active || !(when > 0))
+    if (!ProjectDriveOnline(c.Drive_Record) || !(when > 0))
         return;
     o.text = QStringLiteral("Last Updated: ") + ReportDateTimeText(when);
     o.visible = true;

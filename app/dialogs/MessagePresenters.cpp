@@ -138,6 +138,11 @@ int32_t MessageDlgResult(const QMessageBox& Box, TMsgDlgButtons Buttons)
     return MessageDlgEscapeResult(Buttons);
 }
 
+int PresentMessageQuestion(modal::Question& q)
+{
+    return q.kind == messages::kMessageKind ? presentMessageHV(q) : presentMessageDlg(q);
+}
+
 void RegisterMessagePresenters()
 {
     modal::registerPresenter(messages::kMessageKind, presentMessageHV);

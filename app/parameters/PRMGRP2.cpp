@@ -6,6 +6,7 @@
 #include "app/parameters/EditorFrameParts.h"
 #include "controls/TypedKey.h"
 #include "model/Catalogue.h"
+#include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
 #include "model/ParameterLookup.h"
@@ -656,7 +657,7 @@ void TGroupPRM2::FormShow()
     partlyWritten_.clear();
     btnWriteToDrive->hide();
     btnSavePrm->hide();
-    const bool online = drive_ && drive_->Comm_setup.Online_Active;
+    const bool online = drive_ && ProjectDriveOnline(Private_Drive_Record);
     if (!online || Parameter_Show_Offline_Only) {
         btnSavePrm->show();
     } else {
@@ -839,10 +840,9 @@ int32_t TGroupPRM2::Save_Field_Data(int32_t Drive_Record, int32_t Prm_Index)
     if (p.Select_Id.Value() == 0)
         return saveFromValueEdit(Drive_Record, Prm_Index, 0);
     if (p.Selections.SelectionEditType == 1 && p.Combo_field) {
+        // A typed value, read as its display shows it (leaving the field wrote it so).
         double number = 0.0;
-        int32_t code = 0;
-        StrToFloatAnySeparator(p.Combo_field->currentText(), number, code);
-        if (code == 0)
+        if (ReadParameterValueText(displayTypeOf(p), p.Combo_field->currentText(), number))
             return SetParameterDisplayValue(Drive_Record, drive, Prm_Index, number, true, true, true, true);
     }
     return SetParameterFromSelectionCombo(Drive_Record, drive, Prm_Index, true, true);

@@ -42,7 +42,7 @@ bool TBackupExportCommand::Run()
         return false;
     const QString name = ChangeFileNameExtension(SaveBackupFile.FileName, u'.' + kBackupFileExtension);
     if (QFileInfo::exists(name) && MessageDlg(name + text("IDS_174") + u'\r' + text("IDS_175"), TMsgDlgType::mtWarning,
-                                              mbYes | mbNo, parent_) != mrYes)
+                                              mbYes | mbNo, parent_, mbNo) != mrYes)
         return false;
 
     TBackupDetails details;

@@ -208,8 +208,9 @@ void TProjectCommands::importSupportFile(const QString& FileName)
     if (AskMessageHV(heading, QStringLiteral("Would you like to import the selected file?"), 3, calls_.parent) != mrYes)
         return;
     const QString target = Program_Folder + u'/' + QFileInfo(FileName).fileName();
-    if (QFileInfo::exists(target) &&
-        AskMessageHV(heading, QStringLiteral("Support file already exists, overwrite?"), 3, calls_.parent) != mrYes)
+    // Cancel is the safe answer where Yes replaces a file.
+    if (QFileInfo::exists(target) && AskMessageHV(heading, QStringLiteral("Support file already exists, overwrite?"), 3,
+                                                  calls_.parent, true) != mrYes)
         return;
     if (QString why; !CopyFileReplacing(FileName, target, &why)) {
         MessageDlgDetailed(QStringLiteral("Error copying support file!"), why, TMsgDlgType::mtWarning, mbOK,

@@ -7,7 +7,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QtEndian>
+
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -163,10 +166,28 @@ void SingleInstance::serve(QLocalSocket* socket)
         const QByteArray data = buffer->mid(4, size);
         buffer->clear();
         disconnect(guard, &QLocalSocket::readyRead, this, nullptr);
-        // Opening the file may show dialogs, whose event loops may end the
-        // connection and free the socket: never inside the socket's own signal.
-        QMetaObject::invokeMethod(this, [this, guard, data] { deliver(guard, data); }, Qt::QueuedConnection);
+        if (delivering_)
+            deliverLater(guard, data);
+        else
+            held_.append({guard, data}); // the receiver is not ready yet: the sender waits
     });
+}
+
+void SingleInstance::deliverHandOvers()
+{
+    delivering_ = true;
+    const QList<HeldHandOver> held = std::exchange(held_, {});
+    for (const HeldHandOver& h : held)
+        if (h.socket && h.socket->state() == QLocalSocket::ConnectedState)
+            deliverLater(h.socket, h.data);
+}
+
+void SingleInstance::deliverLater(const QPointer<QLocalSocket>& socket, const QByteArray& data)
+{
+    // Opening the file may show dialogs, whose event loops may end the
+    // connection and free the socket: never inside the socket's own signal.
+    QMetaObject::invokeMethod(
+        this, [this, socket, data] { deliver(socket, data); }, Qt::QueuedConnection);
 }
 
 void SingleInstance::deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data)
@@ -191,9 +212,18 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
         return HandOverResult::NoAnswer;
     };
     QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return noAnswer("does not answer");
+    // An instance that has just claimed the name may not listen yet.
+    const QDeadlineTimer connecting(connectTimeoutMs);
+    for (;;) {
+        socket.connectToServer(socketPath_);
+        if (socket.waitForConnected(static_cast<int>(qMax<qint64>(connecting.remainingTime(), 0))))
+            break;
+        const bool notListening = socket.error() == QLocalSocket::ServerNotFoundError ||
+                                  socket.error() == QLocalSocket::ConnectionRefusedError;
+        if (!notListening || connecting.hasExpired())
+            return noAnswer("does not answer");
+        QThread::msleep(20);
+    }
     // The file name is for the user's own instance only.
     const long serverUser = LocalPeerUserId(socket);
     if (serverUser != static_cast<long>(getuid())) {

@@ -4,13 +4,15 @@
 // (never a shared one), and the socket is open to this user only. A later
 // start connects, checks the server is of its own user, asks the running
 // instance to come forward and hands it a project file name, waits until the
-// running instance has dealt with it, and ends.
+// running instance has dealt with it (once its window is ready, when it is
+// still starting), and ends.
 //
 // A hand-over carries the file name as UTF-16 text with its terminating zero
 // character, preceded by its size in bytes (32 bits, little-endian); a size of
 // 0 only brings the running window forward.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,7 +49,11 @@ public:
     // instance: false, with available() false and the reason on the standard error.
     bool claim();
     // Starts accepting hand-overs; false when the socket cannot be opened.
+    // Each waits, and its sender with it, until deliverHandOvers().
     bool listen();
+    // The receiver is ready: the hand-overs that wait, and every later one, are
+    // delivered from the event loop. One whose sender has given up is dropped.
+    void deliverHandOvers();
 
     // Second instance: brings the running instance forward and hands it the
     // file (empty for none); waits until it has been handled.
@@ -68,11 +74,19 @@ signals:
 private:
     void serve(QLocalSocket* socket);
     void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    void deliverLater(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+
+    struct HeldHandOver {
+        QPointer<QLocalSocket> socket;
+        QByteArray data;
+    };
 
     QString lockPath_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    bool delivering_ = false;
+    QList<HeldHandOver> held_;
 };
 
 // The uid of the process at the other end of a local socket, or -1.

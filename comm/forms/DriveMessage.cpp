@@ -119,7 +119,7 @@ void TDriveMsg::btnSaveClick()
         return;
     const QString file = TransferLogFileName(dialog.FileName, dialog.FilterIndex);
     if (QFileInfo::exists(file) && MessageDlg(file + QStringLiteral(" already exists.\rDo you want to replace it?"),
-                                              TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+                                              TMsgDlgType::mtConfirmation, mbYes | mbNo, this, mbNo) != mrYes)
         return;
     if (QString why; SaveTransferLog(*log_->Pinfo, dialog.FileName, dialog.FilterIndex, &why).isEmpty())
         MessageDlgDetailed(QStringLiteral("The file ") + file + QStringLiteral(" could not be saved."), why + u'.',

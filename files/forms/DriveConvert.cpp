@@ -530,7 +530,7 @@ void TDriveConverterSelect::btnSaveLogClick()
     const QString name =
         ChangeFileNameExtension(dialog.FileName, plain ? QStringLiteral(".txt") : QStringLiteral(".rtf"));
     if (QFileInfo::exists(name) && MessageDlg(name + QStringLiteral(" already exists!\rDo you want to replace it?"),
-                                              TMsgDlgType::mtWarning, mbYes | mbNo, this) != mrYes)
+                                              TMsgDlgType::mtWarning, mbYes | mbNo, this, mbNo) != mrYes)
         return;
     QString why;
     const bool saved = plain ? Log.SaveAsText(name, &why) : Log.SaveAsRtf(name, &why);

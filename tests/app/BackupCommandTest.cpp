@@ -2,6 +2,7 @@
 // sample drive data library serving the library drive.
 
 #include "ScriptedFileDialogs.h"
+#include "StrayKeys.h"
 #include "TestSupport.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/project/BackupExportCommand.h"
@@ -100,13 +101,22 @@ TEST_F(BackupCommand, SavesTheArchiveUnderTheChosenNameAndAsksBeforeReplacingIt)
     EXPECT_TRUE(first.startsWith("PK"));
 
     QFile::resize(path, 2); // so that a replaced file shows
-    for (const int answer : {int(mrNo), int(mrYes)}) {
+    const struct {
+        const char* way;
+        int answer; // none: a user who goes on typing in the real box
+        bool replaced;
+    } ways[] = {{"No", mrNo, false}, {"stray keys", -1, false}, {"Yes", mrYes, true}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
         modal::ScriptedAnswers answers;
         chooseFile(answers, file_dialogs::kSaveFileKind, path);
-        answers.push(answer);
+        if (w.answer < 0)
+            answers.handle(messages::kMessageDialogKind, stray_keys::Answer);
+        else
+            answers.push(w.answer);
         trigger();
         EXPECT_EQ(texts(answers), QStringList{path + u" already exists!\rDo you want to replace it?"_qs});
-        EXPECT_EQ(fileBytes(path).size() > 2, answer == mrYes);
+        EXPECT_EQ(fileBytes(path).size() > 2, w.replaced);
     }
 }
 

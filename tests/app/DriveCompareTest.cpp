@@ -8,11 +8,13 @@
 #include "ModalRunner.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "StrayKeys.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/forms/Commerr.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
 #include "model/DatabasePassword.h"
 #include "model/QuickSetupList.h"
 #include "platform/Messages.h"
@@ -197,6 +199,34 @@ TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack
     EXPECT_EQ(accel.Actual_Value.Value(), original);
     EXPECT_EQ(window->CurrentPage(), 1);
     EXPECT_GT(shown().size(), 100);
+}
+
+// A user who goes on typing ("yes", Enter) at a question whose OK replaces the
+// project's values: restoring the defaults, and reading a drive of another
+// software version into the project. The project keeps its values.
+TEST_F(DriveCompare, AStrayKeyReplacesNoValues)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    Drive_Prm_Array& d = DriveRecord(1);
+    PRM_Rec& accel = *d.Parameters[parameterIndex(QStringLiteral("C1-01"))];
+    const int32_t changed = otherValue(accel);
+    accel.Actual_Value.SetValue(changed);
+    const int32_t version = d.Active_Flash_Series_Index;
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("version = 1010\n")));
+    ASSERT_NE(d.Active_Flash_Series_Index, FindFlashVersion(d.Active_Drive_Series_Index, 1010));
+
+    modal::ScriptedAnswers answers;
+    answers.handle(messages::kMessageKind, stray_keys::Answer);
+    window->RestoreParametersClick();
+    window->ReadAllParametersClick();
+    QStringList asked;
+    for (const modal::Question& q : answers.asked())
+        if (q.kind == messages::kMessageKind)
+            asked << q.text;
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Restore TVM parameters in the active project to factory default?"),
+                                  QStringLiteral("Drive configuration does not match.")}));
+    EXPECT_EQ(accel.Actual_Value.Value(), changed);
+    EXPECT_EQ(d.Active_Flash_Series_Index, version);
 }
 
 // The drive refuses the reads of C1-01 with an

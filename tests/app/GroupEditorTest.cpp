@@ -216,6 +216,38 @@ TEST_F(GroupEditorTest, HexadecimalAndSignedTextsAreConverted)
     EXPECT_EQ(editor->ValueEdit()->text(), u"-5"_qs);
 }
 
+// A value typed into an editable list is saved as the text that leaving the
+// field wrote back shows it: "-5" becomes "+5" on the signed display and is
+// saved as -5; "20" on a hexadecimal display is 20h.
+TEST_F(GroupEditorTest, AValueTypedIntoAnEditableListKeepsItsMeaning)
+{
+    PRM_Rec& level =
+        fixture->addParameter(u"P2-09"_qs, u"Wake Level"_qs, 0, -100, 100, 1.0, 0, {}, TFixtureDrive::PressureGroup);
+    level.Edit_Type = 0;
+    fixture->addSelection(level, 100, u"Disabled"_qs);
+    level.Selections.SelectionEditType = 1;
+    const struct {
+        int32_t displayType;
+        const char* typed;
+        const char* shown; // after leaving the field
+        int32_t saved;
+    } cases[] = {{212, "-5", "+5", -5}, {5, "20", "20", 0x20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.displayType);
+        level.Display_Type.SetValue(c.displayType);
+        level.Actual_Value.SetValue(0);
+        open(u"P2-09"_qs);
+        QComboBox* list = editor->ValueList();
+        ASSERT_TRUE(list && list->isEditable());
+        list->lineEdit()->setText(QString::fromLatin1(c.typed));
+        editor->CheckRange_ComboEdit(list->lineEdit());
+        EXPECT_EQ(list->currentText(), QString::fromLatin1(c.shown));
+        editor->btnSavePrm->click();
+        EXPECT_TRUE(editor->Parameter_Saved);
+        EXPECT_EQ(value(u"P2-09"_qs), c.saved);
+    }
+}
+
 TEST_F(GroupEditorTest, DefaultShowsTheDefaultAndCancelChangesNothing)
 {
     open(u"P2-01"_qs);

@@ -8,6 +8,7 @@
 #include "LoopbackTestDrive.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "StrayKeys.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
 #include "model/DriveRecords.h"
@@ -40,17 +41,22 @@ protected:
 
 TEST_F(MonitorPanelDriveSetup, AStartRefusedForTheDrivesSetupReadsTheDriveIntoTheProjectWhenAsked)
 {
+    constexpr int kStrayKeys = -1; // a user who goes on typing in the real box
     ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
     const int32_t projectModel = DriveRecord(1).Active_Model_Series_Index;
     const struct {
         const char* name;
         int answer;
         const char* driveModel; // the test drive's, when it is not the project's
-    } cases[] = {{"Cancel", mrCancel, nullptr}, {"OK", mrOk, nullptr}, {"OK, another model", mrOk, "0x25"}};
+    } cases[] = {{"Cancel", mrCancel, nullptr},
+                 {"stray keys", kStrayKeys, nullptr},
+                 {"OK", mrOk, nullptr},
+                 {"OK, another model", mrOk, "0x25"}};
 
     modal::ScriptedAnswers answers;
     int answer = mrOk;
-    answers.handle(messages::kMessageKind, [&](modal::Question&) { return answer; });
+    answers.handle(messages::kMessageKind,
+                   [&](modal::Question& q) { return answer == kStrayKeys ? stray_keys::Answer(q) : answer; });
     answers.setDefaultAnswer(mrOk);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -208,7 +208,8 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     EXPECT_EQ(programStartedOn(folder), restarted);
 
     // A project of the new version handed over opens there: its information reaches the program's
-    // temporary folder. A start still under way lets a hand-over go, so it is handed over until then.
+    // temporary folder. A hand-over to a start still under way waits for its window; should one still
+    // go unanswered, it is handed over again until the deadline.
     const QString information = runtime + "/tmp/tvsim-" + QString::number(::getuid()) + "/KCM_PROJ_INFO.rtf";
     SingleInstance later(kSingleInstanceName);
     EXPECT_FALSE(later.claim());

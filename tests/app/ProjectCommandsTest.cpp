@@ -6,6 +6,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
+#include "StrayKeys.h"
 #include "TestSupport.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "app/mainwindow/Mainform1.h"
@@ -645,6 +646,19 @@ TEST_F(ProjectCommands, BrowsingToASupportFileImportsItIntoTheProgramFolder)
         EXPECT_EQ(fileBytes(target), fileBytes(support));
         EXPECT_EQ(restarts, 1);
         EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+    { // Present already, and the user goes on typing at the overwrite question: the file stays.
+        const QByteArray kept = fileBytes(target);
+        writeLines(support, {"[HEADER]", "three"});
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kOpenFileKind, support);
+        answers.handle(messages::kMessageKind, [](modal::Question& q) {
+            return q.comment == "Support file already exists, overwrite?" ? stray_keys::Answer(q) : int(mrYes);
+        });
+        EXPECT_TRUE(window->OpenProject());
+        EXPECT_EQ(answers.asked().back().comment, "Support file already exists, overwrite?");
+        EXPECT_EQ(fileBytes(target), kept);
+        EXPECT_EQ(restarts, 1);
     }
     { // A program folder that cannot be written: where and why.
         Program_Folder = "/proc";

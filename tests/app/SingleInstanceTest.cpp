@@ -74,6 +74,7 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     SingleInstance first(name);
     ASSERT_TRUE(first.claim());
     ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
 
     QStringList events;
     QObject::connect(&first, &SingleInstance::activationRequested, [&] { events << QStringLiteral("activate"); });
@@ -109,6 +110,7 @@ TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstan
     SingleInstance first(name);
     ASSERT_TRUE(first.claim());
     ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
 
     // The connection's own signal must have returned when the handler runs:
     // the connection may be freed under the handler's dialog.
@@ -164,12 +166,46 @@ TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstan
     EXPECT_FALSE(ranInsideConnectionSignal);
 }
 
+// A later start that hands over while the running instance is still starting
+// waits until the instance delivers; one that has given up by then is dropped.
+TEST(SingleInstance, AHandOverBeforeTheReceiverIsReadyWaitsForIt)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) { received << text; });
+
+    SingleInstance second(name);
+    std::atomic<int> gaveUp{-1}, waited{-1};
+    std::thread impatient([&] {
+        gaveUp = second.handOver(QStringLiteral("/plant/early.KTVSIMProj"), 5000, 200) == HandOverResult::Handled;
+    });
+    std::thread patient([&] {
+        waited = second.handOver(QStringLiteral("/plant/late.KTVSIMProj"), 5000, 30000) == HandOverResult::Handled;
+    });
+    pumpUntil([&] { return gaveUp.load() >= 0; });
+    impatient.join();
+    pumpUntil([] { return false; }, 300); // both have been read
+    EXPECT_EQ(gaveUp.load(), 0);
+    EXPECT_EQ(waited.load(), -1);
+    EXPECT_TRUE(received.isEmpty());
+
+    first.deliverHandOvers();
+    pumpUntil([&] { return waited.load() >= 0; });
+    patient.join();
+    EXPECT_EQ(waited.load(), 1);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/late.KTVSIMProj")});
+}
+
 TEST(SingleInstance, AnOversizedHandOverIsRefused)
 {
     const QString name = uniqueName();
     SingleInstance first(name);
     ASSERT_TRUE(first.claim());
     ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
     int received = 0;
     QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++received; });
     QObject::connect(&first, &SingleInstance::handedOver, [&](const QString&) { ++received; });

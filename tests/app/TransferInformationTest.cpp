@@ -11,6 +11,7 @@
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
+#include "StrayKeys.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
@@ -70,7 +71,8 @@ protected:
             box->exec();
             return int(MessageDlgResult(*box, q.details.value(QStringLiteral("buttons")).toUInt()));
         });
-        answers.handle(messages::kMessageKind, [](modal::Question&) { return int(mrYes); });
+        answers.handle(messages::kMessageKind,
+                       [this](modal::Question& q) { return typing ? stray_keys::Answer(q) : int(mrYes); });
         answers.handle(kCommErrorQuestionKind, [this](modal::Question&) { return commErrorAnswer; });
         answers.handle(kProjectInformationKind, ExecDialogPayload<TProject_Information>);
     }
@@ -125,6 +127,7 @@ protected:
     modal::ScriptedAnswers answers;
     int commErrorAnswer = comm_error_answer::Ignore;
     QStringList told; // the texts of the message boxes shown
+    bool typing = false; // the program's own box gets a user who goes on typing instead of Yes
     LoopbackTestDrive testDrive;
     QString files;
 };
@@ -217,6 +220,34 @@ TEST_F(TransferInformation, AfterWritingToARunningDriveTheParametersLeftOutAreLi
     EXPECT_EQ(accel.Change_Flag, 1);
     EXPECT_EQ(testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)), accel.Actual_Value.Value());
 }
+
+// A question before the write whose Yes sends the project's values, met by a
+// user who goes on typing ("yes", Enter): nothing reaches the drive.
+class StrayKeysBeforeTheWrite : public TransferInformation,
+                                public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(StrayKeysBeforeTheWrite, SendNothing)
+{
+    const auto [description, asked] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("C1-01"))];
+    accel.Actual_Value.SetValue(accel.Actual_Value.Value() + 7);
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QString::fromLatin1(description)));
+    const auto onDrive = [&] { return testDrive.drive.registers.value(static_cast<uint16_t>(accel.ADDRESS)); };
+    const uint16_t before = onDrive();
+    typing = true;
+    ASSERT_NO_FATAL_FAILURE(writeParameters([](TDriveMsg&) {}));
+    EXPECT_EQ(answers.asked().back().text, QStringLiteral("Tivera Max") + QString::fromLatin1(asked));
+    EXPECT_EQ(onDrive(), before);
+    EXPECT_NE(accel.Drive_Value, accel.Actual_Value.Value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, StrayKeysBeforeTheWrite,
+                         ::testing::Values(std::pair{"model = 0x25\n",
+                                                     " size (KVA) does not match size selected in the project!"},
+                                           std::pair{"running = yes\n", " is currently running!"}));
 
 // A project of a 400 V model written to the test drive of that model: the
 // drive takes its voltage class's values (E1-01 460 V, E1-05 460.0 V) and

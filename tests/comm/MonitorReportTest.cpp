@@ -80,6 +80,7 @@ TEST_F(MonitorReportTest, ObjectsShowThePanelTheDriveAndTheProject)
     EXPECT_EQ(objectText(panelContent(true), u"ONLINE_Label"_qs), "DEMO MODE");
 
     Project_Status = Project_Tabs_Type::Project_Closed;
+    EXPECT_EQ(objectText(live, u"ONLINE_Label"_qs), "OFFLINE"); // the link is open, but no project's drive
     EXPECT_EQ(objectText(live, u"ModelNumber"_qs), "");
     EXPECT_EQ(objectText(live, u"ProjectName"_qs), "");
     EXPECT_EQ(MonitorReportFileTitle(u"Booster"_qs, true), "BoosterMonitor Report");

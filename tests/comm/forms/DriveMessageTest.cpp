@@ -4,6 +4,7 @@
 
 #include "comm/forms/DriveMessage.h"
 #include "app/ModalRunner.h"
+#include "app/StrayKeys.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "comm/CommErrorLog.h"
 #include "files/forms/ReportPreview.h"
@@ -48,8 +49,10 @@ TEST(DriveMessageWindow, ShowsTheDrivesAndSavesTheListAskingBeforeItReplacesAFil
         q.details[file_dialogs::kFilterIndex] = 2; // "Plain Text"
         return int(mrOk);
     });
-    QList<int> replace{mrNo, mrYes};
-    script.handle(messages::kMessageDialogKind, [&](modal::Question&) { return replace.takeFirst(); });
+    // No, then a user who goes on typing in the real box, then Yes.
+    QList<modal::Presenter> replace{[](modal::Question&) { return int(mrNo); }, stray_keys::Answer,
+                                    [](modal::Question&) { return int(mrYes); }};
+    script.handle(messages::kMessageDialogKind, [&](modal::Question& q) { return replace.takeFirst()(q); });
 
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     script.handle(kReportPrintKind, [&](modal::Question& q) {
@@ -69,11 +72,12 @@ TEST(DriveMessageWindow, ShowsTheDrivesAndSavesTheListAskingBeforeItReplacesAFil
         EXPECT_TRUE(window.Pinfo->toPlainText().contains(QStringLiteral("Parameters:")));
         window.btnSave->click();
         EXPECT_TRUE(contents(saved).contains("Project: TVM TVM-2A0012 (#1010)"));
-        // Saved again: "No" keeps the file, "Yes" replaces it.
+        // Saved again: "No" and stray keys keep the file, "Yes" replaces it.
         QFile f(saved);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("older");
         f.close();
+        window.btnSave->click();
         window.btnSave->click();
         kept = contents(saved);
         window.btnSave->click();

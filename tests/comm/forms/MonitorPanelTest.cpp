@@ -391,6 +391,12 @@ TEST_F(MonitorPanelTest, WithoutAProjectNothingStartsAndNoReportIsMade)
 {
     Project_Status = Project_Tabs_Type::Project_Closed;
     panel->show();
+    // The link stays open, but no project's drive is online: the panel says so, as the status bar does.
+    EXPECT_EQ(panel->windowTitle(), "Monitor Panel : OFFLINE");
+    panel->StatusTimerTimer();
+    EXPECT_EQ(panel->StatusPanel1->text(), "OFFLINE");
+    EXPECT_EQ(panel->StatusPanel2->text(), " STATUS: OFF");
+    EXPECT_FALSE(panel->DigitalOperatorControl->isEnabled());
     EXPECT_EQ(panel->Meters[3].MonSig->currentText(), "No Project Active");
     EXPECT_FALSE(panel->START1->isEnabled());
     EXPECT_FALSE(panel->DemoMode->isEnabled());

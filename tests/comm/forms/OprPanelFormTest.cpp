@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,60 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
     EXPECT_EQ(reg(kReference), 0);
     EXPECT_FALSE(Operator_Panel_Active);
     EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+}
+
+// The entry field reads its text as the reference parameter's display shows
+// it: a "+" of the signed display is a value below zero, the digits of a
+// hexadecimal display are hexadecimal.
+TEST_F(DriveControlWindow, TheEntryFieldSendsTheValueItsTextShows)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    TOprPanelForm w;
+    w.Logic.Services = services();
+    w.Logic.ControlTimer.setInterval(kTestControlIntervalMs);
+    w.ShowDigitalOperatorForm(1, 1, false);
+    ASSERT_TRUE(waitFor([&] { return w.btnOn->isEnabled(); }));
+    w.btnOn->click();
+    ASSERT_TRUE(waitFor([&] { return w.RefEdit->isEnabled(); }));
+
+    Drive_Prm_Array& d = DriveRecord(1);
+    ASSERT_EQ(w.Logic.Display.RefTag, d.local_reference_address);
+    PRM_Rec& reference = *d.Parameters[d.local_reference_address];
+    const int32_t displayType = reference.Display_Type.Value();
+    const int32_t minimum = reference.Min.Value();
+    const struct {
+        const char* name;
+        int32_t displayType;
+        const char* pasted; // put in by the clipboard, past the key filter
+        const char* typed;
+        const char* shown; // the field's text after Enter
+        int16_t written;   // the reference register (raw units of 0.01)
+    } cases[] = {
+        {"signed display, below zero", 212, "+5.5", nullptr, "+5.50", -550},
+        {"signed display, above zero", 212, nullptr, "5.5", "5.50", 550},
+        {"hexadecimal display", 5, nullptr, "20", "0020", 3200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reference.Display_Type.SetValue(c.displayType);
+        reference.Min.SetValue(c.displayType == 212 ? -reference.Max.Value() : minimum);
+        w.RefEdit->clear();
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            // Ctrl+V as the desktop sends it
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+            QCoreApplication::sendEvent(w.RefEdit, &paste);
+            ASSERT_EQ(w.RefEdit->text(), QString::fromLatin1(c.pasted));
+        } else {
+            typeKeys(w.RefEdit, QString::fromLatin1(c.typed));
+        }
+        press(w.RefEdit, Qt::Key_Return);
+        EXPECT_EQ(w.RefEdit->text(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(waitFor([&] { return reg(kReference) == static_cast<uint16_t>(c.written); })) << reg(kReference);
+    }
+    reference.Display_Type.SetValue(displayType);
+    reference.Min.SetValue(minimum);
+    w.close();
 }
 
 TEST_F(DriveControlWindow, OpensFromTheMonitorPanelWhoseLoopRunsItAndClosesWithThePanel)

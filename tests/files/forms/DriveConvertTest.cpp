@@ -5,6 +5,7 @@
 #include "files/forms/DriveConvert.h"
 #include "TestSupport.h"
 #include "app/ModalRunner.h"
+#include "app/StrayKeys.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "files/FileProject.h"
 #include "model/CatalogueLookups.h"
@@ -239,6 +240,61 @@ TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
                 << qPrintable(pattern) << "\n"
                 << plain.constData();
     }
+}
+
+// A user who goes on typing ("yes", Enter) at a question whose Yes goes on
+// with the user's values or files: Go! with a model of another size converts
+// nothing, and a log saved over a file keeps the file.
+TEST_F(ConversionWindow, AStrayKeyAnswersNoQuestionWithYes)
+{
+    const QString log = testing_support::scratchFolder() + "/kept.rtf";
+    QFile::remove(log);
+    bool typing = true;
+    modal::ScriptedAnswers answers;
+    answers.handle(messages::kMessageKind, [&](modal::Question& q) { return typing ? stray_keys::Answer(q) : mrYes; });
+    answers.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
+        if (q.text.startsWith("Conversion completed"))
+            return int(mrNo); // stay on the selection page
+        return typing ? stray_keys::Answer(q) : int(mrYes);
+    });
+    answers.handle(file_dialogs::kSaveFileKind, [&](modal::Question& q) {
+        q.details[file_dialogs::kFileName] = log;
+        q.details[file_dialogs::kFilterIndex] = 1;
+        return mrOk;
+    });
+    QByteArray keptLog;
+    WhenModalShows act([&](QWidget*) {
+        TDriveConverterSelect& w = *window;
+        ASSERT_EQ(w.ModelRating_Combo->currentIndex(), 1); // the project's size
+        w.ModelRating_Combo->setCurrentIndex(0);
+        w.YesButton->click();
+        EXPECT_FALSE(w.Conversion.bool_temp_record_available);
+        EXPECT_FALSE(w.btnSaveLog->isEnabled());
+
+        typing = false;
+        w.YesButton->click();
+        EXPECT_TRUE(w.Conversion.bool_temp_record_available);
+        w.btnSaveLog->click();
+        QFile f(log);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+        f.close();
+        typing = true;
+        w.btnSaveLog->click();
+        QFile kept(log);
+        EXPECT_TRUE(kept.open(QIODevice::ReadOnly));
+        keptLog = kept.readAll();
+        w.btnCancel->click();
+    });
+    window->show_drive_conversion_window(1, 0);
+    EXPECT_EQ(keptLog, "older");
+    QStringList asked;
+    for (const modal::Question& q : answers.asked())
+        if (q.kind == messages::kMessageKind)
+            asked << q.text;
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked.value(0).endsWith(" size selected does not match the size of the TVM in the project!"))
+        << qPrintable(asked.value(0));
 }
 
 // A log that cannot be saved tells where and why.

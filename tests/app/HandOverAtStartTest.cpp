@@ -1,0 +1,118 @@
+// A second start hands its project over while the first instance (the built
+// tvsim, a process of its own) is still starting: the hand-over waits until
+// the first instance's window is ready, which then opens the project, and
+// only then is the second start told it was handled.
+
+#include "ProjectStartFixture.h"
+#include "TestSupport.h"
+#include "app/startup/SingleInstance.h"
+#include "app/startup/StartupSequence.h"
+#include "files/FileProject.h"
+#include "model/SetupOptions.h"
+#include "model/uReg.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace project_test;
+using testing_support::ScopedEnvironmentVariable;
+
+namespace
+{
+
+QByteArray fileBytes(const QString& Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class HandOverAtStart : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        runtime = testing_support::scratchFolder() + "/handover-" + QString::number(QCoreApplication::applicationPid());
+        QDir(runtime).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(runtime + "/tmp"));
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    }
+    void TearDown() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.terminate();
+            if (!first.waitForFinished(10000))
+                first.kill();
+            first.waitForFinished(5000);
+        }
+        QDir(runtime).removeRecursively();
+        ProjectStartTest::TearDown();
+    }
+
+    QString runtime;
+    QProcess first;
+};
+
+TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
+{
+    // The project handed over: a new one, with information that shows where it opens.
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    Project_Network.Project_Info = QStringLiteral("{\\rtf1 Handed over at the start}");
+    const QString project = testing_support::scratchFolder() + "/handed-over.KTVSIMProj";
+    ASSERT_TRUE(Write_Project_File(Project_Network, project));
+
+    // The first instance opens a project without its information or its application.
+    TPSetupOptions options;
+    options.SHOW_PROJECT_INFO = false;
+    options.SHOWAPP_WINDOW = false;
+    TCustomRegistry settings;
+    settings.setPath(kSetupKeyPath);
+    SaveSetupOptions(options, settings);
+
+    const ScopedEnvironmentVariable runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TVSIM_PROGRAM_FOLDER", Program_Folder);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", runtime + "/tmp");
+    environment.insert("TVSIM_STARTUP_PROBE", "close"); // says "shown" once the window is shown, then waits
+    first.setProcessEnvironment(environment);
+    first.start(Program_Folder + "/tvsim", {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+
+    // As soon as the first instance holds the claim, a second start hands its project over.
+    SingleInstance second(kSingleInstanceName);
+    QString lock = second.socketPath();
+    lock.replace(".sock", ".lock");
+    const auto claimHolder = [&] {
+        qint64 pid = 0;
+        QString host, application;
+        return QLockFile(lock).getLockInfo(&pid, &host, &application) ? pid : 0;
+    };
+    const QDeadlineTimer deadline(60000);
+    while (claimHolder() != first.processId() && !deadline.hasExpired() && first.state() == QProcess::Running)
+        QThread::msleep(2);
+    ASSERT_EQ(claimHolder(), first.processId()) << "the first instance does not hold the claim";
+    EXPECT_FALSE(second.claim());
+    first.waitForReadyRead(0);
+    ASSERT_FALSE(first.readAllStandardOutput().contains("shown")) << "the first instance had already started";
+
+    EXPECT_EQ(second.handOver(project, 10000, 60000), HandOverResult::Handled);
+
+    // Handled means opened: the project's information is in the first instance's temporary folder.
+    const QString information = runtime + "/tmp/tvsim-" + QString::number(::getuid()) + "/KCM_PROJ_INFO.rtf";
+    const QDeadlineTimer written(5000);
+    bool opened = false;
+    while (!(opened = fileBytes(information).contains("Handed over at the start")) && !written.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(opened) << "the project handed over did not open";
+}
+
+} // namespace
