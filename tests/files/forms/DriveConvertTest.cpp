@@ -26,10 +26,28 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// Whether two renderings of one picture agree: the same size, every colour
+// channel close (the SVG renderer's anti-aliasing varies from run to run).
+bool SameRendering(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    const auto near = [](int x, int y) { return std::abs(x - y) <= 16; };
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (!near(qRed(p), qRed(q)) || !near(qGreen(p), qGreen(q)) || !near(qBlue(p), qBlue(q)) ||
+                !near(qAlpha(p), qAlpha(q)))
+                return false;
+        }
+    return true;
+}
 
 class ConversionWindow : public ::testing::Test
 {
@@ -99,8 +117,8 @@ TEST_F(ConversionWindow, ListsTheTargetsConvertsAndTransfers)
         EXPECT_EQ(w.Lbl_001->text(), "TVM");
         EXPECT_EQ(w.Lbl_002->text(), "1010");
         // The source drive's picture, not the conversion icon in its place.
-        EXPECT_EQ(w.Picture->pixmap().toImage(),
-                  QIcon(Program_Folder + "/pictures/TVM_Drive.svg").pixmap(128, 128).toImage());
+        EXPECT_TRUE(SameRendering(w.Picture->pixmap().toImage(),
+                                  QIcon(Program_Folder + "/pictures/TVM_Drive.svg").pixmap(128, 128).toImage()));
         EXPECT_EQ(w.DriveSeries_Combo->currentText(), "Tivera Max");
         ASSERT_EQ(w.SoftwareVersion_Combo->count(), 3);
         EXPECT_EQ(w.SoftwareVersion_Combo->currentText(), "1020"); // the latest by default
