@@ -3,6 +3,7 @@
 // the first instance's window is ready, which then opens the project, and
 // only then is the second start told it was handled.
 
+#include "files/ProjectFileTestSupport.h"
 #include "ProjectStartFixture.h"
 #include "TestSupport.h"
 #include "app/startup/SingleInstance.h"
@@ -27,12 +28,6 @@ using testing_support::ScopedEnvironmentVariable;
 
 namespace
 {
-
-QByteArray fileBytes(const QString& Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class HandOverAtStart : public ProjectStartTest
 {

@@ -6,6 +6,7 @@
 // program folder) must be running and offer the new version: a project of
 // that version handed over to it opens without a word.
 
+#include "files/ProjectFileTestSupport.h"
 #include "app/startup/ProgramRestart.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
@@ -40,12 +41,6 @@ using testing_support::ScopedEnvironmentVariable;
 
 namespace
 {
-
-QByteArray fileBytes(const QString& Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString& Name, const QByteArray& Bytes)
 {
