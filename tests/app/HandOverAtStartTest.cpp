@@ -3,12 +3,12 @@
 // the first instance's window is ready, which then opens the project, and
 // only then is the second start told it was handled.
 
-#include "files/ProjectFileTestSupport.h"
 #include "ProjectStartFixture.h"
 #include "TestSupport.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupSequence.h"
 #include "files/FileProject.h"
+#include "files/ProjectFileTestSupport.h"
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
 

@@ -6,7 +6,6 @@
 // program folder) must be running and offer the new version: a project of
 // that version handed over to it opens without a word.
 
-#include "files/ProjectFileTestSupport.h"
 #include "app/startup/ProgramRestart.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
@@ -15,6 +14,7 @@
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupSequence.h"
 #include "files/FileProject.h"
+#include "files/ProjectFileTestSupport.h"
 #include "model/CatalogueLookups.h"
 #include "model/SetupOptions.h"
 #include "model/uReg.h"
