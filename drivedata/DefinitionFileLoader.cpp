@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
 Drive_Info_Record Definition_Header;
 Definition_Operator_Settings_Rec Definition_Operator_Settings;
@@ -236,10 +237,10 @@ bool versionNumber(const QString& line, int32_t& value)
 QString minorDigits(const QString& line)
 {
     const QString trimmed = line.trimmed();
-    const QString kept = keptCharacters(trimmed, [](QChar c) {
+    const bool notation = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
         return isDecimalDigit(c) || (c >= u'A' && c <= u'H') || (c >= u'a' && c <= u'h') || c == u'x' || c == u'X';
     });
-    return kept.size() == trimmed.size() ? kept : QString();
+    return notation ? trimmed : QString();
 }
 
 // The longest name of a version, control mode or initialization mode: Drive

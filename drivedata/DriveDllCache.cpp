@@ -109,17 +109,11 @@ QString DriveDllFingerprint(const QStringList& Files)
 
 bool TDLLXMLForm::LoadDLLData(uint8_t LanguageId, const QString& Fingerprint)
 {
-    QStringList libraries;
-    bool listed = false;
     for (const QString& path : DriveDllCacheFilesToRead(LanguageId)) {
         if (!QFileInfo::exists(path) || !ReadDriveDllCacheFile(path, Fingerprint, Region_Code, AdvanceBar))
             continue;
-        if (!listed) {
-            libraries = DriveDllFilesInProgramFolder();
-            listed = true;
-        }
         // A summary that names a library not among the accepted files describes libraries that are not here.
-        if (dll_cache::everyEntryServedBy(libraries))
+        if (dll_cache::everyEntryServedBy(Libraries))
             return true;
         ClearDllFlashVersionTable();
     }
@@ -152,8 +146,10 @@ bool BuildDriveDllCache(const std::function<void()>& advance)
     TDLLXMLForm local;
     TDLLXMLForm& form = DLLXMLForm ? *DLLXMLForm : local;
     form.AdvanceBar = advance;
+    form.Libraries = listing.Files;
     const bool cached = form.LoadDLLData(uint8_t(language), fingerprint);
     form.AdvanceBar = {};
+    form.Libraries.clear();
     if (cached)
         return true;
 

@@ -44,6 +44,9 @@ public:
     bool LoadDLLData(uint8_t LanguageId, const QString& Fingerprint);
     // One step of the loading screen's bars.
     std::function<void()> AdvanceBar;
+    // The library files this start accepted: a cache file is taken only when
+    // each of its entries is one of them.
+    QStringList Libraries;
 };
 
 extern TDLLXMLForm* DLLXMLForm;

@@ -127,14 +127,13 @@ private:
 } // namespace
 } // namespace dll_file_version
 
-namespace dll_file_version
+void ReadDllFileVersion(int Fd, uint32_t& MostSignificant, uint32_t& LeastSignificant)
 {
-namespace
-{
-
-void readVersion(QFile& file, uint32_t& MostSignificant, uint32_t& LeastSignificant)
-{
+    using namespace dll_file_version;
     MostSignificant = LeastSignificant = kNoVersion;
+    QFile file;
+    if (Fd < 0 || !file.open(Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return;
     ElfSections elf(file);
     const std::optional<QByteArray> record = elf.section(TVSIM_DLL_VERSION_SECTION, sizeof(TDllFileVersion));
     if (!record || record->size() < qsizetype(sizeof(TDllFileVersion)))
@@ -143,27 +142,6 @@ void readVersion(QFile& file, uint32_t& MostSignificant, uint32_t& LeastSignific
         return;
     MostSignificant = elf.word32(*record, 8);
     LeastSignificant = elf.word32(*record, 12);
-}
-
-} // namespace
-} // namespace dll_file_version
-
-void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t& LeastSignificant)
-{
-    using namespace dll_file_version;
-    MostSignificant = LeastSignificant = kNoVersion;
-    QFile file(Path);
-    if (file.open(QIODevice::ReadOnly))
-        readVersion(file, MostSignificant, LeastSignificant);
-}
-
-void ReadDllFileVersion(int Fd, uint32_t& MostSignificant, uint32_t& LeastSignificant)
-{
-    using namespace dll_file_version;
-    MostSignificant = LeastSignificant = kNoVersion;
-    QFile file;
-    if (Fd >= 0 && file.open(Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        readVersion(file, MostSignificant, LeastSignificant);
 }
 
 QString DllFileVersionText(uint32_t MostSignificant, uint32_t LeastSignificant)

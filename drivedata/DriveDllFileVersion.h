@@ -6,10 +6,9 @@
 #include <QString>
 #include <cstdint>
 
-// The two 32-bit version words of the file; both 0xFFFFFFFF when the file
-// has no version record (or is no readable library file).
-void ReadDllFileVersion(const QString& Path, uint32_t& MostSignificant, uint32_t& LeastSignificant);
-// The same of a file opened before (its descriptor stays open).
+// The two 32-bit version words of an opened file (its descriptor stays
+// open); both 0xFFFFFFFF when the file has no version record (or is no
+// readable library file).
 void ReadDllFileVersion(int Fd, uint32_t& MostSignificant, uint32_t& LeastSignificant);
 
 // "a.b.c.d" from the four 16-bit halves, or "-" when the high half of the

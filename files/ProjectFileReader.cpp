@@ -119,8 +119,18 @@ QString lineText(int32_t n)
     return QString::number(n);
 }
 
-// The file a reading cycle reads, for its messages; none outside a cycle.
-const TProjectFileText* g_file = nullptr;
+// The cycle under way: its text, the next of its parsed parameter lines, and
+// the parameter line handled last (the records get it at the end of the cycle).
+struct CycleState {
+    TProjectFileText* text = nullptr;
+    size_t nextParameter = 0;
+    const TParameterLineFields* lastFields = nullptr;
+    QStringView lastNumber;
+    // A line parsed but not kept, and what a refused line left.
+    TProjectParameterLine unkept;
+    TParameterLineFields refusedFields;
+};
+CycleState g_cycle;
 
 QString shownFileName(const TProjectFileText& Text)
 {
@@ -144,12 +154,13 @@ QString shownLine(QStringView Line)
 // being read and what is wrong with it.
 QString stoppedAt(const QString& Why)
 {
-    if (!g_file)
+    const TProjectFileText* file = g_cycle.text;
+    if (!file)
         return {};
     const int32_t n = Project_File_Records.Line_Number;
-    QString text = QStringLiteral("The file %1, line %2: %3.").arg(shownFileName(*g_file)).arg(n).arg(Why);
-    if (n >= 1 && static_cast<size_t>(n) <= g_file->Lines.size())
-        text += QStringLiteral("\r\"%1\"").arg(shownLine(g_file->Lines[static_cast<size_t>(n) - 1]));
+    QString text = QStringLiteral("The file %1, line %2: %3.").arg(shownFileName(*file)).arg(n).arg(Why);
+    if (n >= 1 && static_cast<size_t>(n) <= file->Lines.size())
+        text += QStringLiteral("\r\"%1\"").arg(shownLine(file->Lines[static_cast<size_t>(n) - 1]));
     return text;
 }
 
@@ -926,19 +937,6 @@ void deviceContent(TProjectFileSection section, QStringView asRead, QStringView 
     }
 }
 
-// The cycle under way: its text, the next of its parsed parameter lines, and
-// the parameter line handled last (the records get it at the end of the cycle).
-struct CycleState {
-    TProjectFileText* text = nullptr;
-    size_t nextParameter = 0;
-    const TParameterLineFields* lastFields = nullptr;
-    QStringView lastNumber;
-    // A line parsed but not kept, and what a refused line left.
-    TProjectParameterLine unkept;
-    TParameterLineFields refusedFields;
-};
-CycleState g_cycle;
-
 // A refused parameter line: the records keep what it left of the line before
 // it, as the tag-by-tag reading got, and the reading stops.
 void refuseParameterLine(QStringView trimmed)
@@ -1109,10 +1107,6 @@ bool Run_Project_File_Cycle(TProjectFileText& Text, uint16_t Pass, Drive_network
         Text.Parameters.reserve(Text.Lines.size());
     g_cycle = CycleState{};
     g_cycle.text = &Text;
-    struct Reading {
-        explicit Reading(const TProjectFileText& Text) { g_file = &Text; }
-        ~Reading() { g_file = nullptr; }
-    } reading(Text);
     TProjectFileRecords& r = Project_File_Records;
     for (size_t i = 0; i < Text.Lines.size(); ++i) {
         const QStringView line = Text.Lines[i];

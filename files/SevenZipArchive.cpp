@@ -48,12 +48,12 @@ QString programErrors(const TSevenZipRun& Run, Messages Where)
 
 bool checkRun(const TSevenZipRun& Run, Messages Where, const QString& What, const QString& OverLimit, QString& Error)
 {
-    if (!Run.Started && !Run.Cancelled) {
-        Error = QStringLiteral("The 7-Zip program could not be started.");
-        return false;
-    }
     if (Run.Cancelled) {
         Error = What + QStringLiteral(" was cancelled.");
+        return false;
+    }
+    if (!Run.Started) {
+        Error = QStringLiteral("The 7-Zip program could not be started.");
         return false;
     }
     if (Run.OverLimit) {

@@ -156,6 +156,29 @@ QString namesOf(const QList<UpdateJournalEntry>& entries)
     return names.join(QStringLiteral(", "));
 }
 
+// Undoes the journal's installation, marked as being undone; the journal goes
+// once every old file is back, else it stays for the next start. The files it
+// could not put back.
+QStringList undoInstallation(UpdateJournal& journal, const QString& folder, const InstallStepFunction& step)
+{
+    if (journal.Reached() != UpdateJournal::Stage::Back) {
+        journal.Mark(UpdateJournal::Stage::Back);
+        step();
+    }
+    const QStringList notBack = rollBack(folder, journal.Entries(), step);
+    if (notBack.isEmpty()) {
+        journal.Remove();
+        step();
+    }
+    return notBack;
+}
+
+// The step function, or one that does nothing.
+InstallStepFunction stepOrNothing(const InstallStepFunction& afterStep)
+{
+    return afterStep ? afterStep : InstallStepFunction([] {});
+}
+
 } // namespace
 
 std::optional<QByteArray> Sha256OfFile(const QString& path)
@@ -173,10 +196,7 @@ QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QStrin
                            const ReplaceFileFunction& replaceFile, const InstallStepFunction& afterStep)
 {
     const ReplaceFileFunction replace = replaceFile ? replaceFile : ReplaceFileFunction(renameOver);
-    const auto step = [&afterStep] {
-        if (afterStep)
-            afterStep();
-    };
+    const InstallStepFunction step = stepOrNothing(afterStep);
     const QString asItWas = QStringLiteral("; the program was left as it was");
 
     // An installation that a killed run left comes first.
@@ -198,13 +218,9 @@ QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QStrin
         return why + asItWas;
     step();
     const auto giveUp = [&](const QString& why) {
-        journal.Mark(UpdateJournal::Stage::Back);
-        step();
-        const QStringList notBack = rollBack(folder, entries, step);
-        if (!notBack.isEmpty()) // the journal stays: the next start tries again
+        const QStringList notBack = undoInstallation(journal, folder, step);
+        if (!notBack.isEmpty())
             return why + QStringLiteral("; these files could not be put back: ") + notBack.join(QStringLiteral(", "));
-        journal.Remove();
-        step();
         return why + asItWas;
     };
 
@@ -252,10 +268,7 @@ QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QStrin
 TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallStepFunction& afterStep)
 {
     using Outcome = TInterruptedUpdate::Outcome;
-    const auto step = [&afterStep] {
-        if (afterStep)
-            afterStep();
-    };
+    const InstallStepFunction step = stepOrNothing(afterStep);
     UpdateJournal journal;
     QString why;
     switch (journal.TakeOver(folder, why)) {
@@ -281,18 +294,12 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
                                "these files are in place: %1.")
                     .arg(namesOf(entries))};
     }
-    if (journal.Reached() != UpdateJournal::Stage::Back) {
-        journal.Mark(UpdateJournal::Stage::Back);
-        step();
-    }
-    const QStringList notBack = rollBack(folder, entries, step);
+    const QStringList notBack = undoInstallation(journal, folder, step);
     if (!notBack.isEmpty())
         return {Outcome::Failed,
                 QStringLiteral("An update of the program that was cut short could not be undone: %1 could not be put "
                                "back. Install the program again.")
                     .arg(notBack.join(QStringLiteral(", ")))};
-    journal.Remove();
-    step();
     return {Outcome::Undone,
             QStringLiteral("An update of the program that was cut short has been undone; these files are as they were "
                            "before it: %1.")

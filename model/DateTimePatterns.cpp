@@ -33,6 +33,17 @@ QChar separatorOf(const QString& Format, QChar Default)
     return Default;
 }
 
+// The user's date and time separators, as the locale's short formats show them.
+QChar dateSeparator()
+{
+    return separatorOf(Locale_Format_Settings.ShortDateFormat, u'/');
+}
+
+QChar timeSeparator()
+{
+    return separatorOf(Locale_Format_Settings.ShortTimeFormat, u':');
+}
+
 // A text that Qt's formatter shows as it stands.
 QString qtLiteral(const QString& Text)
 {
@@ -94,7 +105,7 @@ QString translate(const QString& Pattern, int Nesting)
             continue;
         }
         if (c == u'/' || c == u':') {
-            literal += c == u'/' ? ProgramDateSeparator() : ProgramTimeSeparator();
+            literal += c == u'/' ? dateSeparator() : timeSeparator();
             ++i;
             continue;
         }
@@ -188,11 +199,6 @@ QString FormatDateTimePattern(const QString& Pattern, const QDateTime& When)
     return QLocale::system().toString(When, QtDateTimeFormat(Pattern));
 }
 
-QString FormatDatePattern(const QString& Pattern, const QDate& When)
-{
-    return QLocale::system().toString(When, QtDateTimeFormat(Pattern));
-}
-
 QString ProgramDateTimeText(const QDateTime& When)
 {
     return FormatDateTimePattern(shortDatePattern() + u' ' + shortTimePattern(), When);
@@ -200,15 +206,5 @@ QString ProgramDateTimeText(const QDateTime& When)
 
 QString ProgramDateText(const QDate& When)
 {
-    return FormatDatePattern(shortDatePattern(), When);
-}
-
-QChar ProgramDateSeparator()
-{
-    return separatorOf(Locale_Format_Settings.ShortDateFormat, u'/');
-}
-
-QChar ProgramTimeSeparator()
-{
-    return separatorOf(Locale_Format_Settings.ShortTimeFormat, u':');
+    return QLocale::system().toString(When, QtDateTimeFormat(shortDatePattern()));
 }

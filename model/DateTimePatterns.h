@@ -20,13 +20,8 @@ QString QtDateTimeFormat(const QString& Pattern);
 
 // The date and time in the pattern, with the locale's names.
 QString FormatDateTimePattern(const QString& Pattern, const QDateTime& When);
-QString FormatDatePattern(const QString& Pattern, const QDate& When);
 
 // The program's date and time format: its short date, a blank, its short time.
 QString ProgramDateTimeText(const QDateTime& When);
 // The program's short date.
 QString ProgramDateText(const QDate& When);
-
-// The user's date and time separators, as the locale's short formats show them.
-QChar ProgramDateSeparator();
-QChar ProgramTimeSeparator();

@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "DriveDllTable.h"
 #include "DrvDatabase.h"
+#include "GroupEditorRules.h"
 #include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 #include "SharedHelpers.h"
@@ -394,19 +395,17 @@ TValueTextKind ParameterValueTextKind(const PRM_Rec& PRM, TScriptableValueMode M
 {
     if (isUserConstant(PRM, Mode))
         return TValueTextKind::NotANumber;
-    switch (PRM.Display_Type.GetValueByMode(Mode) % 1000) {
-    case 5:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-        return TValueTextKind::NotANumber;
-    case 212:
-        return TValueTextKind::PlusNegativeNumber;
-    default:
+    // A value's text is a number where its edit takes the keys of one.
+    switch (EditorKeyFilterOf(PRM.Display_Type.GetValueByMode(Mode))) {
+    case TEditorKeyFilter::Keylock:
         return TValueTextKind::Number;
+    case TEditorKeyFilter::Keylock_Plus_Negative:
+        return TValueTextKind::PlusNegativeNumber;
+    case TEditorKeyFilter::Keylock_Hex:
+    case TEditorKeyFilter::None:
+        break;
     }
+    return TValueTextKind::NotANumber;
 }
 
 TValueTextKind MonitorValueTextKind(const MON_Rec& MON)

@@ -578,6 +578,23 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // Converts drive record 1 to the target version listed at Item, with the
+    // model of the size that the duty checked at first proposes.
+    static TConversionOutcome convertToItem(TDriveConversion& Conversion, int32_t Item, bool ModifiedOnly,
+                                            TConversionLog& Log)
+    {
+        QStringList items;
+        int32_t latest = 0;
+        if (!Conversion.Open(1) || !Conversion.Update_Software_Version_Series(0, items, latest))
+            return TConversionOutcome::Refused;
+        TConversionChoice choice;
+        choice.VersionItem = Item;
+        choice.ModifiedOnly = ModifiedOnly;
+        Conversion.LookUpSize(0, Conversion.DutyPreset(0).Checked);
+        choice.ModelItem = Conversion.ModelItemOfSize(0, Item, Conversion.intTmpKVAValue);
+        return Conversion.Go(choice, Log);
+    }
+
     std::unique_ptr<TDDB> ddb;
 };
 
@@ -713,16 +730,8 @@ TEST_F(ShippedConversion, EverySharedParameterKeepsItsValueOrIsLoggedWithTheReas
             ASSERT_TRUE(isSigned(*source.Parameters[FindParameterByNumber(1, "P1-04")]));
 
             TDriveConversion again;
-            ASSERT_TRUE(again.Open(1));
-            QStringList items;
-            int32_t latest = 0;
-            ASSERT_TRUE(again.Update_Software_Version_Series(0, items, latest));
-            TConversionChoice choice;
-            choice.VersionItem = item;
-            again.LookUpSize(0, again.DutyPreset(0).Checked);
-            choice.ModelItem = again.ModelItemOfSize(0, item, again.intTmpKVAValue);
             TConversionLog log;
-            ASSERT_EQ(again.Go(choice, log), TConversionOutcome::Converted);
+            ASSERT_EQ(convertToItem(again, item, true, log), TConversionOutcome::Converted);
             const QStringList lines = log.Lines();
             const auto lineOf = [&](const QString& number) {
                 for (const QString& line : lines)
@@ -762,13 +771,8 @@ TEST_F(ShippedConversion, EverySharedParameterKeepsItsValueOrIsLoggedWithTheReas
             // Every parameter, the defaults too: a signed default stays the default, unmarked.
             loadDrive(1, from);
             TDriveConversion whole;
-            ASSERT_TRUE(whole.Open(1));
-            ASSERT_TRUE(whole.Update_Software_Version_Series(0, items, latest));
-            whole.LookUpSize(0, whole.DutyPreset(0).Checked);
-            choice.ModelItem = whole.ModelItemOfSize(0, item, whole.intTmpKVAValue);
-            choice.ModifiedOnly = false;
             TConversionLog all;
-            ASSERT_EQ(whole.Go(choice, all), TConversionOutcome::Converted);
+            ASSERT_EQ(convertToItem(whole, item, false, all), TConversionOutcome::Converted);
             for (int32_t j = 1; j <= source.Number_of_Parameters; ++j) {
                 const PRM_Rec& p = *source.Parameters[j];
                 const int32_t t = FindParameterByNumber(2, p.Parameter_Number);

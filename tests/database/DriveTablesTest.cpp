@@ -231,28 +231,34 @@ TEST_F(DriveTables, ModelNamesFollowTheInitializationMode)
     EXPECT_EQ(m.display_name, "A-1 (Europe)");
 }
 
+// Rows 1 on of a sort table hold the names, each with its row's number;
+// the names in the order the sort leaves them, joined by "|".
+template <typename Table, typename Row>
+std::string sortedNames(Table& table, QString Row::*name, const QStringList& names,
+                        void (*sort)(Table&, int32_t, int32_t))
+{
+    const int32_t n = static_cast<int32_t>(names.size());
+    for (int32_t i = 1; i <= n; ++i)
+        table[i] = {i, names[i - 1]};
+    sort(table, 1, n);
+    QStringList sorted;
+    for (int32_t i = 1; i <= n; ++i)
+        sorted << table[i].*name;
+    return sorted.join(u'|').toStdString();
+}
+
 TEST(DriveSorts, ParameterNumbersAndGroupNamesWithoutCase)
 {
     Parameter_Sort_Array table;
-    const char* numbers[] = {"b1-02", "A1-10", "a1-01", "A1", "Ä1-00"};
-    for (int i = 0; i < 5; ++i)
-        table[i + 1] = {i + 1, numbers[i]};
-    TDDB::Sort_Parameter_Numbers(table, 1, 5);
-    QStringList sorted;
-    for (int i = 1; i <= 5; ++i)
-        sorted << table[i].PRMNUM;
-    EXPECT_EQ(sorted.join(' ').toStdString(), "A1 a1-01 A1-10 b1-02 Ä1-00");
+    EXPECT_EQ(sortedNames(table, &PrmRecSort::PRMNUM, {"b1-02", "A1-10", "a1-01", "A1", "Ä1-00"},
+                          TDDB::Sort_Parameter_Numbers),
+              "A1|a1-01|A1-10|b1-02|Ä1-00");
     TDDB::Sort_Parameter_Numbers(table, 1, 5000 + 3); // past the table: ends quietly
 
     Sorted_Parameter_Group_Series groups;
-    const char* names[] = {"b Application", "C Tuning", "B", "a", "Ä"};
-    for (int i = 0; i < 5; ++i)
-        groups[i + 1] = {i + 1, names[i]};
-    TDDB::Sort_Main_Group_Items(groups, 1, 5);
-    QStringList sortedGroups;
-    for (int i = 1; i <= 5; ++i)
-        sortedGroups << groups[i].Node_Name;
-    EXPECT_EQ(sortedGroups.join(u'|').toStdString(), "a|B|b Application|C Tuning|Ä");
+    EXPECT_EQ(sortedNames(groups, &main_group_item::Node_Name, {"b Application", "C Tuning", "B", "a", "Ä"},
+                          TDDB::Sort_Main_Group_Items),
+              "a|B|b Application|C Tuning|Ä");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "files/UpdateInstallation.h"
 
 #include "TestSupport.h"
+#include "files/ProjectFileTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,12 +25,6 @@ using Files = std::map<QString, QByteArray>;
 
 const Files kOld = {{QStringLiteral("tvsim"), "old program"}, {QStringLiteral("zdata"), "old data"}};
 const Files kNew = {{QStringLiteral("tvsim"), "new program"}, {QStringLiteral("zdata"), "new data, longer"}};
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -80,7 +75,7 @@ Whole wholeness(const QString& program)
         return Whole::Mixed;
     const auto all = [&](const Files& files) {
         for (const auto& [name, data] : files)
-            if (bytesOf(program + u'/' + name) != data)
+            if (project_test::fileBytes(program + u'/' + name) != data)
                 return false;
         return true;
     };
@@ -91,7 +86,7 @@ std::string listing(const QString& program)
 {
     QStringList lines;
     for (const QString& name : QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        lines << name + ": " + QString::fromLatin1(bytesOf(program + u'/' + name));
+        lines << name + ": " + QString::fromLatin1(project_test::fileBytes(program + u'/' + name));
     return lines.join(" | ").toStdString();
 }
 

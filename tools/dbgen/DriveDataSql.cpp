@@ -548,9 +548,10 @@ private:
 
 // The rows of the conversions of every series: the offered conversion, the
 // target model of each source model at each duty (the one [conversion-models]
-// gives, else the model of the same code when a target version has it), and for each source parameter that a target
-// version lacks a rule per target version: copy where it has the parameter,
-// "not available" (type 999) where it has not.
+// gives, else the model of the same code when a target version has it), and
+// for each source parameter that a target version lacks a rule per target
+// version: copy where it has the parameter, "not available" (type 999) where
+// it has not.
 void writeConversions(const DataSource& d, Inserts& out)
 {
     for (const SeriesDef& s : d.series) {

@@ -111,6 +111,16 @@ public:
         };
         return TProjectCommands(std::move(c), DriveConversionTexts());
     }
+    // The same cancelling both windows; Shown tells whether the import information showed.
+    TProjectCommands cancellingCommands(bool& Shown)
+    {
+        return commands(
+            [&Shown](TDriveImportInformation& w) {
+                Shown = true;
+                w.btnCancel->click();
+            },
+            [](TDriveConverterSelect& w) { w.btnCancel->click(); });
+    }
     void loadProject(int32_t Version)
     {
         Drive_Prm_Array& d = DriveRecord(1);
@@ -237,13 +247,7 @@ TEST_F(DriveFileImport, AnUnsafeArchiveIsRefusedWithItsReason)
         SCOPED_TRACE(c.reason);
         modal::ScriptedAnswers answers;
         bool asked = false;
-        TProjectCommands commandsOfTest = commands(
-            [&asked](TDriveImportInformation& w) {
-                asked = true;
-                w.btnCancel->click();
-            },
-            [](TDriveConverterSelect& w) { w.btnCancel->click(); });
-        commandsOfTest.OpenFile(driveFile(c.members));
+        cancellingCommands(asked).OpenFile(driveFile(c.members));
         EXPECT_FALSE(asked);
         ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
         const QString text = answers.asked().back().text;
@@ -278,13 +282,7 @@ TEST_F(DriveFileImport, ASlowReadShowsTheWaitMessageWhoseCancelEndsIt)
     user.start();
     modal::ScriptedAnswers answers;
     bool asked = false;
-    TProjectCommands c = commands(
-        [&asked](TDriveImportInformation& w) {
-            asked = true;
-            w.btnCancel->click();
-        },
-        [](TDriveConverterSelect& w) { w.btnCancel->click(); });
-    c.OpenFile(goodFile());
+    cancellingCommands(asked).OpenFile(goodFile());
     ImportedCmpFile.ArchiveTimeoutMs = timeout;
     HVMsg = nullptr;
     EXPECT_TRUE(cancelled);

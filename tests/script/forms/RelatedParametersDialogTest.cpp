@@ -21,21 +21,25 @@ constexpr auto kAll = TScriptEngineChangesSetting::scsConfirmationDialog |
 
 class RelatedParametersDialog : public DriveFixture
 {
-};
-
-TEST_F(RelatedParametersDialog, ShowsTheRowsAndAnswers)
-{
-    // Rows come from a collection; build one through a database-served confirmation.
-    TfrmScriptEngineChanges changes;
-    PRM_Rec& p = addParameter(u"P1-01"_qs, 1);
-    addParameter(u"P1-02"_qs, 2);
-    p.Script = lines({"N", "SET P1-02.VAL = 3"});
-    p.Script_Available = true;
+protected:
+    // The rows of a confirmation of P1-01's script line, which sets P1-02 (the
+    // rows come from a collection, built through a database-served confirmation).
+    void confirmChange(TfrmScriptEngineChanges& changes, const char* scriptLine)
     {
+        PRM_Rec& p = addParameter(u"P1-01"_qs, 1);
+        addParameter(u"P1-02"_qs, 2);
+        p.Script = lines({"N", scriptLine});
+        p.Script_Available = true;
         modal::ScriptedAnswers answers;
         answers.push(kRelatedParametersCancel);
         changes.ConfirmScriptChanges(1, drive(), 1, 5, kAll, QString());
     }
+};
+
+TEST_F(RelatedParametersDialog, ShowsTheRowsAndAnswers)
+{
+    TfrmScriptEngineChanges changes;
+    confirmChange(changes, "SET P1-02.VAL = 3");
     ASSERT_EQ(changes.Rows().size(), 1u);
 
     RegisterRelatedParametersDialog();
@@ -71,15 +75,7 @@ TEST_F(RelatedParametersDialog, ShowsTheRowsAndAnswers)
 TEST_F(RelatedParametersDialog, EveryHeadingAndSettingShowsWhole)
 {
     TfrmScriptEngineChanges changes;
-    PRM_Rec& p = addParameter(u"P1-01"_qs, 1);
-    addParameter(u"P1-02"_qs, 2);
-    p.Script = lines({"N", "SET P1-02.VAL = 30000"});
-    p.Script_Available = true;
-    {
-        modal::ScriptedAnswers answers;
-        answers.push(kRelatedParametersCancel);
-        changes.ConfirmScriptChanges(1, drive(), 1, 5, kAll, QString());
-    }
+    confirmChange(changes, "SET P1-02.VAL = 30000");
     TfrmScriptEngineChangesView view;
     view.Fill(changes);
     view.show();
