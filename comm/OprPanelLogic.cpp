@@ -1,6 +1,5 @@
 #include "OprPanelLogic.h"
 
-#include "DriveControlClosing.h"
 #include "DriveControlWarning.h"
 #include "DriveLink.h"
 #include "LinkWait.h"
@@ -41,11 +40,6 @@ constexpr int32_t kHundredthsOfMaximum = 0x4000, kKeepHertz = 0x8000;
 void oprMessage(const QString& text)
 {
     AskMessageHV(kDigitalOperator, text, 0);
-}
-
-void closingMessage(const QString& text)
-{
-    AskMessageHV(drive_control_closing::kTitle, text, 0);
 }
 
 // How long a stopped motor may take to come to a standstill before control is given back.
@@ -333,13 +327,19 @@ QString TOprPanelLogic::sourceNames() const
     return names.join(QStringLiteral(" and "));
 }
 
+void TOprPanelLogic::tellClosing(drive_control_closing::Outcome What) const
+{
+    AskMessageHV(drive_control_closing::kTitle, drive_control_closing::Told(What, sourceNames()), 0);
+}
+
 TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
 {
+    using drive_control_closing::Outcome;
     const bool fromPc = Display.LedComRef || Display.LedComSeq;
     if (closingLost_ || driveSilent_) {
         // Nothing reaches the drive any more: what it still does is the user's to see to.
         if (fromPc)
-            closingMessage(drive_control_closing::LinkLost(sourceNames()));
+            tellClosing(Outcome::LinkLost);
         return ClosingAction::None;
     }
     if (!online() || !bindingHolds() || !fromPc)
@@ -349,7 +349,7 @@ TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
         return tookControlHere() ? ClosingAction::GiveBack : ClosingAction::None;
     if (SetupOptions().OPR_STOP_ON_CLOSE || AskStopMotorOnClosing())
         return ClosingAction::StopAndGiveBack;
-    closingMessage(drive_control_closing::LeftRunning(sourceNames()));
+    tellClosing(Outcome::LeftRunning);
     return ClosingAction::None;
 }
 
@@ -377,13 +377,13 @@ bool TOprPanelLogic::waitForStandstill()
 
 void TOprPanelLogic::carryOutClosing()
 {
+    using drive_control_closing::Outcome;
     const ClosingAction action = closingAction_;
     closingAction_ = ClosingAction::None;
     if (action == ClosingAction::None)
         return;
-    const QString sources = sourceNames();
     if (!online() || !bindingHolds()) {
-        closingMessage(drive_control_closing::LinkLost(sources)); // gone before it could be reached
+        tellClosing(Outcome::LinkLost); // gone before it could be reached
         return;
     }
     Set_Status_Number(6);
@@ -403,15 +403,11 @@ void TOprPanelLogic::carryOutClosing()
         boolLocalOperatorActive = Display.LedComRef = Display.LedComSeq = false;
         changed();
     }
-    namespace texts = drive_control_closing;
-    if (!standing)
-        closingMessage(texts::NotStopped(sources));
-    else if (giveBack && !givenBack)
-        closingMessage(texts::NotGivenBack(sources));
-    else if (action == ClosingAction::GiveBack)
-        closingMessage(texts::GivenBack(sources));
-    else
-        closingMessage(giveBack ? texts::Stopped(sources) : texts::StoppedUnderPc(sources));
+    tellClosing(!standing                           ? Outcome::NotStopped
+                : giveBack && !givenBack            ? Outcome::NotGivenBack
+                : action == ClosingAction::GiveBack ? Outcome::GivenBack
+                : giveBack                          ? Outcome::Stopped
+                                                    : Outcome::StoppedUnderPc);
 }
 
 void TOprPanelLogic::closingWatchTimer()

@@ -16,6 +16,7 @@
 // chooses to leave it running; a link lost meanwhile is said to leave the
 // drive as it was.
 
+#include "DriveControlClosing.h"
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 
@@ -191,6 +192,8 @@ private:
     bool waitForStandstill();
     // The source selection parameters, as "b1-01 and b1-02".
     QString sourceNames() const;
+    // Tells the user what closing did.
+    void tellClosing(drive_control_closing::Outcome What) const;
     // Control from the PC on this drive was switched on by the window (ON), and not given back since.
     bool tookControlHere() const;
 

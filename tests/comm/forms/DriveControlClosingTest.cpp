@@ -288,9 +288,11 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
                 EXPECT_TRUE(motion->running());
             }
             const QStringList told = messages().mid(toldBefore);
-            EXPECT_EQ(told, QStringList{lost      ? drive_control_closing::LinkLost(sources)
-                                        : stopped ? drive_control_closing::Stopped(sources)
-                                                  : drive_control_closing::LeftRunning(sources)});
+            using drive_control_closing::Outcome;
+            EXPECT_EQ(told, QStringList{drive_control_closing::Told(lost      ? Outcome::LinkLost
+                                                                    : stopped ? Outcome::Stopped
+                                                                              : Outcome::LeftRunning,
+                                                                    sources)});
             if (main) {
                 // The main window closed the project.
                 main.reset();
