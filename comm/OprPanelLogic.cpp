@@ -102,11 +102,11 @@ bool TOprPanelLogic::bindingHolds() const
 
 void TOprPanelLogic::bind()
 {
-    // A stop the last closing still owes goes to the drive it was for, before anything else.
-    if (stopOwed_ && Services.Link && !Services.Link->SerialLockout)
+    // What the last closing still owes goes to the drive it was for, before anything else.
+    if (closingOwed() && Services.Link && !Services.Link->SerialLockout)
         stop_motor(false);
     boolClosingOperator = false;
-    stopOwed_ = stopAfterCycle_ = false;
+    stopAfterCycle_ = false;
     closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     disconnect(linkClosing_);
@@ -276,7 +276,7 @@ void TOprPanelLogic::FormShow()
     boolSwitchControlOn = boolSwitchControlOff = false;
     boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
     boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
-    stopAfterCycle_ = stopOwed_ = closingLost_ = false;
+    stopAfterCycle_ = closingLost_ = false;
     closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     shown_ = true;
@@ -300,8 +300,7 @@ void TOprPanelLogic::FormClose()
     MsgTimer.stop();
     disconnect(linkClosing_);
     closingAction_ = decideClosing();
-    stopOwed_ = closingAction_ != ClosingAction::None;
-    if (!stopOwed_)
+    if (!closingOwed())
         return;
     if (boolOperatorUpdating) {
         // A cycle waits for the drive: it ends at its next step and then makes
@@ -380,8 +379,6 @@ void TOprPanelLogic::carryOutClosing()
     using drive_control_closing::Outcome;
     const ClosingAction action = closingAction_;
     closingAction_ = ClosingAction::None;
-    if (action == ClosingAction::None)
-        return;
     if (!online() || !bindingHolds()) {
         tellClosing(Outcome::LinkLost); // gone before it could be reached
         return;
@@ -412,7 +409,7 @@ void TOprPanelLogic::carryOutClosing()
 
 void TOprPanelLogic::closingWatchTimer()
 {
-    if (!stopOwed_) {
+    if (!closingOwed()) {
         closingWatch_.stop();
         return;
     }
@@ -857,9 +854,9 @@ bool TOprPanelLogic::send_tuning_command(int32_t FixedId, int32_t Command, int32
 bool TOprPanelLogic::stop_motor(bool Overide)
 {
     if (!Overide) {
-        if (!stopOwed_)
+        if (!closingOwed())
             return false;
-        stopOwed_ = stopAfterCycle_ = false;
+        stopAfterCycle_ = false;
         closingWatch_.stop();
         carryOutClosing();
         return false;
