@@ -174,8 +174,7 @@ bool TCopyUnitLink::readBlockOnce(uint16_t BlockOffset, uint8_t BlockLength, QBy
 
 int TCopyUnitLink::lineMs(int bytes) const
 {
-    const int32_t b = link_.Communication_Setup.Baudrate;
-    const int baud = b >= 0 && b < BaudRateList.size() ? BaudRateList[b].toInt() : 0;
+    const int baud = BaudRateOf(link_.Communication_Setup.Baudrate);
     return baud > 0 ? (bytes * 10 * 1000 + baud - 1) / baud : 0;
 }
 

@@ -44,7 +44,8 @@ bool makeDriveReady(int32_t Drive_Record, const TIcfFile& image, const CopyUnitD
                calls.change_control_mode_active_drive(Drive_Record, found.controlMethod) &&
                calls.change_drive_KVA_active_drive && calls.change_drive_KVA_active_drive(Drive_Record, found.model);
     }
-    if (AskMessageHV(statusText(117), statusText(118), 1) != mrOk)
+    // OK replaces the project's drive and values by the copy unit's.
+    if (AskMessageHV(statusText(117), statusText(118), 1, nullptr, true) != mrOk)
         return false;
     d.Active_Drive_Series_Index = found.series;
     d.Active_Flash_Series_Index = found.version;

@@ -5,53 +5,41 @@
 namespace drive_control_closing
 {
 
-QString Stopped(const QString& Sources)
+QString Told(Outcome What, const QString& Sources)
 {
-    return QStringLiteral("The motor was stopped and control was given back to the drive: %1 hold the drive's own "
-                          "settings again.")
-        .arg(Sources);
-}
-
-QString StoppedUnderPc(const QString& Sources)
-{
-    return QStringLiteral("The motor was stopped. Its reference and run command still come from this computer, as "
-                          "they did before Drive Control was opened (%1 hold the PC's settings).")
-        .arg(Sources);
-}
-
-QString LeftRunning(const QString& Sources)
-{
-    return QStringLiteral("The motor keeps running under the PC's control: its reference and run command still come "
-                          "from this computer (%1 hold the PC's settings). To stop it, open Drive Control again and "
-                          "press Stop, or stop it at the drive.")
-        .arg(Sources);
-}
-
-QString GivenBack(const QString& Sources)
-{
-    return QStringLiteral("Control was given back to the drive: %1 hold the drive's own settings again.").arg(Sources);
-}
-
-QString NotStopped(const QString& Sources)
-{
-    return QStringLiteral("The motor did not come to a stop. The drive may still be running under the PC's control "
-                          "(%1 hold the PC's settings): stop it at the drive.")
-        .arg(Sources);
-}
-
-QString NotGivenBack(const QString& Sources)
-{
-    return QStringLiteral("Control could not be given back to the drive: %1 still hold the PC's settings. Open Drive "
-                          "Control again and press OFF, or set them at the drive.")
-        .arg(Sources);
-}
-
-QString LinkLost(const QString& Sources)
-{
-    return QStringLiteral("The link to the drive was lost while its reference and run command came from this "
-                          "computer. The drive may still be running: stop it at the drive (Emergency Stop), then set "
-                          "%1 back to the drive's own settings.")
-        .arg(Sources);
+    QString text;
+    switch (What) {
+    case Outcome::Stopped:
+        text = QStringLiteral("The motor was stopped and control was given back to the drive: %1 hold the drive's own "
+                              "settings again.");
+        break;
+    case Outcome::StoppedUnderPc:
+        text = QStringLiteral("The motor was stopped. Its reference and run command still come from this computer, as "
+                              "they did before Drive Control was opened (%1 hold the PC's settings).");
+        break;
+    case Outcome::LeftRunning:
+        text = QStringLiteral("The motor keeps running under the PC's control: its reference and run command still "
+                              "come from this computer (%1 hold the PC's settings). To stop it, open Drive Control "
+                              "again and press Stop, or stop it at the drive.");
+        break;
+    case Outcome::GivenBack:
+        text = QStringLiteral("Control was given back to the drive: %1 hold the drive's own settings again.");
+        break;
+    case Outcome::NotStopped:
+        text = QStringLiteral("The motor did not come to a stop. The drive may still be running under the PC's "
+                              "control (%1 hold the PC's settings): stop it at the drive.");
+        break;
+    case Outcome::NotGivenBack:
+        text = QStringLiteral("Control could not be given back to the drive: %1 still hold the PC's settings. Open "
+                              "Drive Control again and press OFF, or set them at the drive.");
+        break;
+    case Outcome::LinkLost:
+        text = QStringLiteral("The link to the drive was lost while its reference and run command came from this "
+                              "computer. The drive may still be running: stop it at the drive (Emergency Stop), then "
+                              "set %1 back to the drive's own settings.");
+        break;
+    }
+    return text.arg(Sources);
 }
 
 } // namespace drive_control_closing

@@ -22,15 +22,18 @@ inline const QString kQuestionComment =
 inline const QString kStopButton = QStringLiteral("&Stop the motor and give control back");
 inline const QString kLeaveButton = QStringLiteral("&Leave it running under the PC's control");
 
-// Sources names the source selection parameters, as "b1-01 and b1-02".
-QString Stopped(const QString& Sources);
-// Stopped, with control left where it was before the window opened.
-QString StoppedUnderPc(const QString& Sources);
-QString LeftRunning(const QString& Sources);
-QString GivenBack(const QString& Sources);
-QString NotStopped(const QString& Sources);
-QString NotGivenBack(const QString& Sources);
-QString LinkLost(const QString& Sources);
+// What closing did, as the user is told afterwards.
+enum class Outcome {
+    Stopped,
+    StoppedUnderPc, // stopped, with control left where it was before the window opened
+    LeftRunning,
+    GivenBack,
+    NotStopped,
+    NotGivenBack,
+    LinkLost,
+};
+// The text of an outcome; Sources names the source selection parameters, as "b1-01 and b1-02".
+QString Told(Outcome What, const QString& Sources);
 } // namespace drive_control_closing
 
 // True: stop the motor and give control back.

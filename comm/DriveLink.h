@@ -39,6 +39,11 @@ inline const QStringList SerialMediumTxt = {QStringLiteral("Serial"), QStringLit
 inline const QStringList BaudRateList = {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
                                          QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
                                          QStringLiteral("115200")};
+// The baud rate of a Baudrate selection; Otherwise for one outside the list.
+inline int BaudRateOf(int32_t Baudrate, int Otherwise = 0)
+{
+    return Baudrate >= 0 && Baudrate < BaudRateList.size() ? BaudRateList[Baudrate].toInt() : Otherwise;
+}
 
 // The media of the link by Serial_Medium: 0 the serial port, 1 Modbus TCP, 2 the drive's USB link.
 inline constexpr int32_t kLinkMediumCount = 3;

@@ -225,8 +225,7 @@ void TDriveLink::discardUntilLineQuiet()
     // A converter's or the other end's buffers go on delivering after a
     // flush: what comes is dropped until the line has been quiet for the gap
     // that ends a Modbus RTU frame (three and a half characters of 11 bits).
-    const int32_t b = Communication_Setup.Baudrate;
-    const int baud = b >= 0 && b < BaudRateList.size() ? BaudRateList[b].toInt() : 9600;
+    const int baud = BaudRateOf(Communication_Setup.Baudrate, 9600);
     const int quietMs = std::max(kMinLineQuietMs, (35 * 11 * 1000 / 10 + baud - 1) / baud);
     QElapsedTimer spent;
     spent.start();

@@ -1,6 +1,5 @@
 #include "OprPanelLogic.h"
 
-#include "DriveControlClosing.h"
 #include "DriveControlWarning.h"
 #include "DriveLink.h"
 #include "LinkWait.h"
@@ -41,11 +40,6 @@ constexpr int32_t kHundredthsOfMaximum = 0x4000, kKeepHertz = 0x8000;
 void oprMessage(const QString& text)
 {
     AskMessageHV(kDigitalOperator, text, 0);
-}
-
-void closingMessage(const QString& text)
-{
-    AskMessageHV(drive_control_closing::kTitle, text, 0);
 }
 
 // How long a stopped motor may take to come to a standstill before control is given back.
@@ -108,11 +102,11 @@ bool TOprPanelLogic::bindingHolds() const
 
 void TOprPanelLogic::bind()
 {
-    // A stop the last closing still owes goes to the drive it was for, before anything else.
-    if (stopOwed_ && Services.Link && !Services.Link->SerialLockout)
+    // What the last closing still owes goes to the drive it was for, before anything else.
+    if (closingOwed() && Services.Link && !Services.Link->SerialLockout)
         stop_motor(false);
     boolClosingOperator = false;
-    stopOwed_ = stopAfterCycle_ = false;
+    stopAfterCycle_ = false;
     closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     disconnect(linkClosing_);
@@ -282,7 +276,7 @@ void TOprPanelLogic::FormShow()
     boolSwitchControlOn = boolSwitchControlOff = false;
     boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
     boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
-    stopAfterCycle_ = stopOwed_ = closingLost_ = false;
+    stopAfterCycle_ = closingLost_ = false;
     closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     shown_ = true;
@@ -306,8 +300,7 @@ void TOprPanelLogic::FormClose()
     MsgTimer.stop();
     disconnect(linkClosing_);
     closingAction_ = decideClosing();
-    stopOwed_ = closingAction_ != ClosingAction::None;
-    if (!stopOwed_)
+    if (!closingOwed())
         return;
     if (boolOperatorUpdating) {
         // A cycle waits for the drive: it ends at its next step and then makes
@@ -333,13 +326,19 @@ QString TOprPanelLogic::sourceNames() const
     return names.join(QStringLiteral(" and "));
 }
 
+void TOprPanelLogic::tellClosing(drive_control_closing::Outcome What) const
+{
+    AskMessageHV(drive_control_closing::kTitle, drive_control_closing::Told(What, sourceNames()), 0);
+}
+
 TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
 {
+    using drive_control_closing::Outcome;
     const bool fromPc = Display.LedComRef || Display.LedComSeq;
     if (closingLost_ || driveSilent_) {
         // Nothing reaches the drive any more: what it still does is the user's to see to.
         if (fromPc)
-            closingMessage(drive_control_closing::LinkLost(sourceNames()));
+            tellClosing(Outcome::LinkLost);
         return ClosingAction::None;
     }
     if (!online() || !bindingHolds() || !fromPc)
@@ -349,7 +348,7 @@ TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
         return tookControlHere() ? ClosingAction::GiveBack : ClosingAction::None;
     if (SetupOptions().OPR_STOP_ON_CLOSE || AskStopMotorOnClosing())
         return ClosingAction::StopAndGiveBack;
-    closingMessage(drive_control_closing::LeftRunning(sourceNames()));
+    tellClosing(Outcome::LeftRunning);
     return ClosingAction::None;
 }
 
@@ -377,13 +376,11 @@ bool TOprPanelLogic::waitForStandstill()
 
 void TOprPanelLogic::carryOutClosing()
 {
+    using drive_control_closing::Outcome;
     const ClosingAction action = closingAction_;
     closingAction_ = ClosingAction::None;
-    if (action == ClosingAction::None)
-        return;
-    const QString sources = sourceNames();
     if (!online() || !bindingHolds()) {
-        closingMessage(drive_control_closing::LinkLost(sources)); // gone before it could be reached
+        tellClosing(Outcome::LinkLost); // gone before it could be reached
         return;
     }
     Set_Status_Number(6);
@@ -403,20 +400,16 @@ void TOprPanelLogic::carryOutClosing()
         boolLocalOperatorActive = Display.LedComRef = Display.LedComSeq = false;
         changed();
     }
-    namespace texts = drive_control_closing;
-    if (!standing)
-        closingMessage(texts::NotStopped(sources));
-    else if (giveBack && !givenBack)
-        closingMessage(texts::NotGivenBack(sources));
-    else if (action == ClosingAction::GiveBack)
-        closingMessage(texts::GivenBack(sources));
-    else
-        closingMessage(giveBack ? texts::Stopped(sources) : texts::StoppedUnderPc(sources));
+    tellClosing(!standing                           ? Outcome::NotStopped
+                : giveBack && !givenBack            ? Outcome::NotGivenBack
+                : action == ClosingAction::GiveBack ? Outcome::GivenBack
+                : giveBack                          ? Outcome::Stopped
+                                                    : Outcome::StoppedUnderPc);
 }
 
 void TOprPanelLogic::closingWatchTimer()
 {
-    if (!stopOwed_) {
+    if (!closingOwed()) {
         closingWatch_.stop();
         return;
     }
@@ -861,9 +854,9 @@ bool TOprPanelLogic::send_tuning_command(int32_t FixedId, int32_t Command, int32
 bool TOprPanelLogic::stop_motor(bool Overide)
 {
     if (!Overide) {
-        if (!stopOwed_)
+        if (!closingOwed())
             return false;
-        stopOwed_ = stopAfterCycle_ = false;
+        stopAfterCycle_ = false;
         closingWatch_.stop();
         carryOutClosing();
         return false;

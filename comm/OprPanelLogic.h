@@ -16,6 +16,7 @@
 // chooses to leave it running; a link lost meanwhile is said to leave the
 // drive as it was.
 
+#include "DriveControlClosing.h"
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 
@@ -177,13 +178,14 @@ private:
     // The drive left a request of the cycle unanswered: "LOST" and "Communication Lost!".
     void tellSilence();
 
-    // After closing while another request held the link: makes the owed stop once it is free.
+    // After closing while another request held the link: makes what closing owes once it is free.
     void closingWatchTimer();
 
     // What closing owes the drive: nothing, control given back, or the motor
     // stopped first. Decided (and asked) as the window closes, made when the link is free.
     enum class ClosingAction { None, GiveBack, StopAndGiveBack };
     ClosingAction decideClosing();
+    bool closingOwed() const { return closingAction_ != ClosingAction::None; }
     void carryOutClosing();
     // The command word and the reference to 0, as far as they come from the PC.
     void writeStop();
@@ -191,14 +193,15 @@ private:
     bool waitForStandstill();
     // The source selection parameters, as "b1-01 and b1-02".
     QString sourceNames() const;
+    // Tells the user what closing did.
+    void tellClosing(drive_control_closing::Outcome What) const;
     // Control from the PC on this drive was switched on by the window (ON), and not given back since.
     bool tookControlHere() const;
 
     bool driveSilent_ = false; // the last cycle ended on a request the drive left unanswered
     bool stopAfterCycle_ = false;
     bool shown_ = false;    // between FormShow and FormClose
-    bool stopOwed_ = false; // closing owes the drive its closing action
-    bool stopping_ = false; // the closing stop is being written
+    bool stopping_ = false; // what closing owes is being written (the stop, control given back)
     bool closingLost_ = false;
     ClosingAction closingAction_ = ClosingAction::None;
     // The drive's own source settings while control is from the PC, and the drive they belong to;

@@ -544,24 +544,28 @@ bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
 {
     const int32_t d = run.d;
     const Drive_Prm_Array& drive = DriveRecord(d);
+    // Left out by the rules: a parameter that depends on the drive's size when the sizes differ, or one
+    // the drive does not take while it runs.
+    const auto leftOutBySize = [&](int32_t i) { return run.sizeDiffers && !Parameter_Transfer_Allowed(d, i, 0); };
+    const auto leftOutWhileRunning = [&](int32_t i) {
+        return run.runOnlyChangeable && drive.Parameters[i]->Change_Flag != 1;
+    };
     std::vector<int32_t>& toWrite = report_.toWrite;
     toWrite.clear();
     for (const write_prm_array& entry : list)
-        if (!(run.sizeDiffers && !Parameter_Transfer_Allowed(d, entry.index, 0)) &&
-            !(run.runOnlyChangeable && drive.Parameters[entry.index]->Change_Flag != 1) &&
+        if (!leftOutBySize(entry.index) && !leftOutWhileRunning(entry.index) &&
             std::find(toWrite.begin(), toWrite.end(), entry.index) == toWrite.end())
             toWrite.push_back(entry.index);
     if (!prepareAutoDependency(run, static_cast<int32_t>(list.size()), write_detail::text(49)))
         return false;
     for (const write_prm_array& entry : list) {
-        const PRM_Rec& p = *drive.Parameters[entry.index];
         if (run.autoHandled && entry.index == run.autoIndex) {
             run.autoPending = true;
             continue;
         }
-        if (run.sizeDiffers && !Parameter_Transfer_Allowed(d, entry.index, 0))
+        if (leftOutBySize(entry.index))
             continue;
-        if (run.runOnlyChangeable && p.Change_Flag != 1) {
+        if (leftOutWhileRunning(entry.index)) {
             report_.skippedWhileRunning.push_back(entry.index);
             continue;
         }

@@ -45,10 +45,10 @@ SerialPortSettings SerialMedium::SettingsOf(const comm_setup_record& s, bool& va
     settings.portName = SerialPortDeviceOf(s);
     settings.parity = s.Parity;
     settings.rs485 = s.RTS_Control;
-    const bool baudOk = s.Baudrate >= 0 && s.Baudrate < BaudRateList.size();
-    if (baudOk)
-        settings.baudRate = BaudRateList[s.Baudrate].toInt();
-    valid = baudOk && !settings.portName.isEmpty();
+    const int baud = BaudRateOf(s.Baudrate);
+    if (baud > 0)
+        settings.baudRate = baud;
+    valid = baud > 0 && !settings.portName.isEmpty();
     return settings;
 }
 

@@ -1,6 +1,7 @@
 #include "CommSetup.h"
 
 #include "DriveRecords.h"
+#include "ParameterLookup.h"
 #include "ProgramGlobals.h"
 
 void ResetCommSetupRecord(comm_setup_record& s)
@@ -45,6 +46,6 @@ void ResetCommSetup(int32_t Drive_Record)
 
 bool ProjectDriveOnline(int32_t Drive_Record)
 {
-    return Project_Status == Project_Tabs_Type::Project_Active && Drive_Record >= 1 && Drive_Record <= kMaxDrives &&
+    return Project_Status == Project_Tabs_Type::Project_Active && IsValidDriveNumber(Drive_Record) &&
            DriveRecord(Drive_Record).Comm_setup.Online_Active;
 }

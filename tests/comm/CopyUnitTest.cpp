@@ -355,11 +355,13 @@ TEST_F(CopyUnit, AProjectDriveThatIsNotMadeTheStoredDriveTakesNothing)
     Project_Network.Project_Name = QStringLiteral("Station 4");
     Project_Network.Project_Info = QStringLiteral("Pumps of the east well");
 
-    // Another version: the user keeps the project's drive.
+    // Another version: the user keeps the project's drive. OK would replace the
+    // project's drive and values: the question has Cancel first, for a stray key.
     holdDrive(QStringLiteral("series = TVM\nversion = 1020"), storing);
     script.push(mrCancel);
     EXPECT_FALSE(Read_Project_From_Zendra(1, 0, store->image));
     EXPECT_EQ(messageComments(), QStringList{ReadWriteStatusForm().text(118)});
+    EXPECT_TRUE(script.asked().back().details.value(QStringLiteral("cancelFirst")).toBool());
     EXPECT_EQ(DriveRecord(1).Active_Flash_Series_Index, versionIndex(series, 1000));
     EXPECT_EQ(valueAt(reg), before);
 

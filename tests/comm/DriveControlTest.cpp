@@ -196,9 +196,11 @@ TEST_P(DriveControl, ClosingGivesControlBackAndStopsARunningMotorUnlessLeftRunni
         const QStringList told = messages().mid(messagesBefore);
         ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
         const QString sources = QStringLiteral("b1-01 and b1-02");
-        EXPECT_EQ(told.front(), !c.stopped  ? drive_control_closing::LeftRunning(sources)
-                                : c.running ? drive_control_closing::Stopped(sources)
-                                            : drive_control_closing::GivenBack(sources));
+        using drive_control_closing::Outcome;
+        EXPECT_EQ(told.front(), drive_control_closing::Told(!c.stopped  ? Outcome::LeftRunning
+                                                            : c.running ? Outcome::Stopped
+                                                                        : Outcome::GivenBack,
+                                                            sources));
     }
 }
 

@@ -20,7 +20,7 @@
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -341,9 +341,7 @@ TEST_F(DriveOnline, TheLinkQualityFallsAndTheLinkClosesWhenTheDriveStops)
     EXPECT_FALSE(form->Link.COMM_OPEN);
     EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
     // The failed heartbeats are not shown; the drive that fell silent is, once, after the link closed.
-    QDeadlineTimer told(2000);
-    while (script.count(kCommErrorQuestionKind) == 0 && !told.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.count(kCommErrorQuestionKind) > 0; }, 2000));
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
     EXPECT_EQ(script.asked().back().text, QStringLiteral("The Tivera A stopped answering!"));
 }

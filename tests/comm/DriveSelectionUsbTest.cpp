@@ -12,10 +12,9 @@
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -33,10 +32,7 @@ const UsbDeviceInfo kBootMode{kRenesasUsbVendorId, kRenesasBootModeProduct, QStr
 // device list each second, room for a busy machine).
 bool follows(const std::function<bool()>& condition)
 {
-    const QDeadlineTimer deadline(3000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return QTest::qWaitFor(condition, 3000);
 }
 
 class DriveSelectionUsb : public CommFixture, public ::testing::WithParamInterface<bool>
@@ -140,9 +136,9 @@ TEST_P(DriveSelectionUsb, AUsbLinkWhoseDeviceGoesAwayIsLostAndToldOnce)
     EXPECT_EQ(answers.asked().front().text, QStringLiteral("Connection lost while waiting for the Tivera A!"));
     EXPECT_LT(answers.asked().front().mode, 0); // Abort only
 
-    // Told once, whatever the heartbeat tries after.
+    // Told once, whatever the heartbeat tries after and the device watch finds at its next looks.
     form->Serial_Heart_Beat(1, 32);
-    follows([] { return false; });
+    QTest::qWait(2 * TDriveLink::kUsbPollIntervalMs);
     EXPECT_EQ(answers.count(kCommErrorQuestionKind), 1);
     EXPECT_FALSE(form->Online_checkbox->isChecked());
     EXPECT_EQ(checkedMedium(), QStringLiteral("SER1"));

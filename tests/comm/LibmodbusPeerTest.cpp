@@ -53,19 +53,36 @@ void exercise(TDriveLink& link, emu::LibmodbusServer& server)
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
 }
 
-// A link set up for the serial pair's end A at 19200 baud, drive address 1F.
-void setUpSerialLink(TDriveLink& link, const emu::SocatPair& pair)
-{
-    ResetCommSetupRecord(link.Communication_Setup);
-    comm_setup_record& s = link.Communication_Setup;
-    s.Serial_Medium = s.protocol = 0;
-    SetSerialPortDevice(3, pair.endA());
-    s.Comport = 3;
-    s.Baudrate = 3; // 19200
-    s.Serial_Address = 0x1F;
-    s.Serial_Connection_Type = 1;
-    s.Response_Delay = 2;
-}
+// libmodbus's RTU server on end B of a socat pair, answering as station 1F at
+// 19200 baud, and a link set up for end A; at the end the link closes and
+// the port is forgotten.
+struct RtuPeer {
+    emu::SocatPair pair;
+    emu::LibmodbusServer server{0x1000};
+    TDriveLink link;
+
+    ~RtuPeer()
+    {
+        link.close_communications();
+        ClearSerialPortDevices();
+    }
+    // Starts the pair and the server and sets the link up, not opened yet.
+    bool start()
+    {
+        if (!pair.start() || !server.startRtu(pair.endB(), 19200, 0x1F))
+            return false;
+        ResetCommSetupRecord(link.Communication_Setup);
+        comm_setup_record& s = link.Communication_Setup;
+        s.Serial_Medium = s.protocol = 0;
+        SetSerialPortDevice(3, pair.endA());
+        s.Comport = 3;
+        s.Baudrate = 3; // 19200
+        s.Serial_Address = 0x1F;
+        s.Serial_Connection_Type = 1;
+        s.Response_Delay = 2;
+        return true;
+    }
+};
 
 TEST(LibmodbusPeer, ReadsAndWritesOverTcp)
 {
@@ -89,16 +106,10 @@ TEST(LibmodbusPeer, ReadsAndWritesOverASerialPair)
 {
     if (!emu::SocatPair::available())
         GTEST_SKIP() << "socat is not installed";
-    emu::SocatPair pair;
-    ASSERT_TRUE(pair.start());
-    emu::LibmodbusServer server(0x1000);
-    ASSERT_TRUE(server.startRtu(pair.endB(), 19200, 0x1F));
-    TDriveLink link;
-    setUpSerialLink(link, pair);
-    ASSERT_TRUE(link.open_communications());
-    exercise(link, server);
-    link.close_communications();
-    ClearSerialPortDevices();
+    RtuPeer peer;
+    ASSERT_TRUE(peer.start());
+    ASSERT_TRUE(peer.link.open_communications());
+    exercise(peer.link, peer.server);
 }
 
 // A line that carried megabytes of noise while the link sat idle: the first
@@ -109,12 +120,10 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
 {
     if (!emu::SocatPair::available())
         GTEST_SKIP() << "socat is not installed";
-    emu::SocatPair pair;
-    ASSERT_TRUE(pair.start());
-    emu::LibmodbusServer server(0x1000);
-    ASSERT_TRUE(server.startRtu(pair.endB(), 19200, 0x1F));
-    TDriveLink link;
-    setUpSerialLink(link, pair);
+    RtuPeer peer;
+    ASSERT_TRUE(peer.start());
+    TDriveLink& link = peer.link;
+    emu::LibmodbusServer& server = peer.server;
     comm_setup_record& s = link.Communication_Setup;
     s.Transmission_Delay = 0;
     ASSERT_TRUE(link.open_communications());
@@ -124,7 +133,7 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
 
     // The other end sends noise from a second opening of its device while the
     // program runs on, and at the end fills every buffer on the way.
-    const int noise = ::open(pair.endB().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    const int noise = ::open(peer.pair.endB().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(noise, 0);
     std::mt19937 random(59);
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -152,8 +161,6 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
     EXPECT_EQ(link.RETRY_TIMER, 0) << "attempts that failed";
     EXPECT_EQ(server.requestsServed() - served, 1);
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
-    link.close_communications();
-    ClearSerialPortDevices();
 }
 
 } // namespace

@@ -7,14 +7,10 @@
 // drive the link was connected to later, keeps its period when the monitor
 // panel's meters stop, and the window opens again from the monitor panel.
 
-#include "DriveControlFixture.h"
-#include "TcpRelay.h"
+#include "DriveControlPanelFixture.h"
 
 #include "app/mainwindow/Mainform1.h"
 #include "comm/DriveControlClosing.h"
-#include "comm/PanelFlags.h"
-#include "comm/forms/MonitorPanel.h"
-#include "comm/forms/OprPanelForm.h"
 #include "controls/Led.h"
 #include "model/DriveRecords.h"
 
@@ -90,25 +86,15 @@ constexpr int kRefreshMs = 100;
 // Time enough for a cycle that still ran to write.
 constexpr int kQuietMs = 3 * kControlMs + 50;
 
-class DriveControlClosing : public DriveControlFixture
+class DriveControlClosing : public DriveControlPanelFixture
 {
 protected:
     void SetUp() override
     {
-        DriveControlFixture::SetUp();
+        DriveControlPanelFixture::SetUp();
         ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
-        useAsProgramLink();
-        panel = std::make_unique<TMonitorPanel>([this] { return &form->Link; });
-        panel->DriveControl = DriveControlCalls();
-        panel->RefreshIntervalMs = kRefreshMs;
+        makePanel(kRefreshMs);
         showPanel();
-    }
-    void TearDown() override
-    {
-        delete OprPanelForm;
-        panel.reset();
-        Monitor_Panel_Active = Monitor_Running = false;
-        DriveControlFixture::TearDown();
     }
 
     void showPanel()
@@ -154,21 +140,6 @@ protected:
         return waitFor([&] { return motion->running() && w.LedRun->isActive(); });
     }
     QVector<uint16_t> commandWordsSince(qsizetype mark) const { return motion->commandWords.mid(mark); }
-    // A fresh test drive, and the link joined to it through the relay.
-    bool connectThroughRelay()
-    {
-        relay.reset();
-        if (!connectDrive(ControlMedium::Tcp))
-            return false;
-        relay = std::make_unique<emu::TcpRelay>(server->port());
-        if (!relay->listen())
-            return false;
-        CommFixture::port = relay->port(); // the TCP port connectProjectDrive uses
-        return connectProjectDrive();
-    }
-
-    std::unique_ptr<TMonitorPanel> panel;
-    std::unique_ptr<emu::TcpRelay> relay;
 };
 
 TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatBecameOfIt)
@@ -288,9 +259,11 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
                 EXPECT_TRUE(motion->running());
             }
             const QStringList told = messages().mid(toldBefore);
-            EXPECT_EQ(told, QStringList{lost      ? drive_control_closing::LinkLost(sources)
-                                        : stopped ? drive_control_closing::Stopped(sources)
-                                                  : drive_control_closing::LeftRunning(sources)});
+            using drive_control_closing::Outcome;
+            EXPECT_EQ(told, QStringList{drive_control_closing::Told(lost      ? Outcome::LinkLost
+                                                                    : stopped ? Outcome::Stopped
+                                                                              : Outcome::LeftRunning,
+                                                                    sources)});
             if (main) {
                 // The main window closed the project.
                 main.reset();

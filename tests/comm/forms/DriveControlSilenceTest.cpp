@@ -5,12 +5,8 @@
 // monitor panel's meters run the cycles; and it shows the drive again once it
 // answers.
 
-#include "DriveControlFixture.h"
-#include "TcpRelay.h"
+#include "DriveControlPanelFixture.h"
 
-#include "comm/PanelFlags.h"
-#include "comm/forms/MonitorPanel.h"
-#include "comm/forms/OprPanelForm.h"
 #include "model/DriveRecords.h"
 
 #include <QAction>
@@ -23,17 +19,8 @@
 namespace
 {
 
-class DriveControlSilence : public DriveControlFixture
+class DriveControlSilence : public DriveControlPanelFixture
 {
-protected:
-    void TearDown() override
-    {
-        delete OprPanelForm;
-        panel.reset();
-        Monitor_Panel_Active = Monitor_Running = false;
-        DriveControlFixture::TearDown();
-    }
-    std::unique_ptr<TMonitorPanel> panel;
 };
 
 TEST_F(DriveControlSilence, ADriveThatFallsSilentShowsAsLostWithinTheResponseDelayAndOneCycle)
@@ -41,19 +28,12 @@ TEST_F(DriveControlSilence, ADriveThatFallsSilentShowsAsLostWithinTheResponseDel
     stationResponseDelay = QStringLiteral("500");
     for (const bool metersRun : {false, true}) {
         SCOPED_TRACE(metersRun ? "the meters run the cycles" : "the window runs its cycles");
-        ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
-        emu::TcpRelay relay(server->port());
-        ASSERT_TRUE(relay.listen());
-        CommFixture::port = relay.port(); // the TCP port connectProjectDrive uses
-        ASSERT_TRUE(connectProjectDrive());
+        ASSERT_TRUE(connectThroughRelay());
         const comm_setup_record& setup = DriveRecord(1).Comm_setup;
         const int responseDelayMs = setup.Response_Delay_IP[DelayRowOfStation(setup.IP_Selection)];
         ASSERT_EQ(responseDelayMs, 500);
 
-        useAsProgramLink();
-        panel = std::make_unique<TMonitorPanel>([this] { return &form->Link; });
-        panel->DriveControl = DriveControlCalls();
-        panel->RefreshIntervalMs = 100;
+        makePanel(100);
         panel->show();
         // Each of the meters' passes begins with a reading of its own, then runs the cycle.
         const char* monitors[kMeterCount] = {"U1-02", "U1-03", "U1-05", "U1-07"};
@@ -98,10 +78,10 @@ TEST_F(DriveControlSilence, ADriveThatFallsSilentShowsAsLostWithinTheResponseDel
             show();
             const bool cycleEnded = inCycle && !w.Logic.boolOperatorUpdating;
             inCycle = w.Logic.boolOperatorUpdating;
-            if (!relay.droppingReplies() && cycleEnded) {
-                relay.setDroppingReplies(true);
+            if (!relay->droppingReplies() && cycleEnded) {
+                relay->setDroppingReplies(true);
                 clock.restart();
-            } else if (relay.droppingReplies() && toldAt < 0 && lostShown()) {
+            } else if (relay->droppingReplies() && toldAt < 0 && lostShown()) {
                 toldAt = clock.elapsed();
             }
         };
@@ -110,10 +90,10 @@ TEST_F(DriveControlSilence, ADriveThatFallsSilentShowsAsLostWithinTheResponseDel
         EXPECT_LE(toldAt, boundMs) << "response delay " << responseDelayMs << " ms, cycle " << cycleMs << " ms";
         w.Logic.Changed = show;
         motion->log = nullptr;
-        EXPECT_GT(relay.repliesDropped(), 0);
+        EXPECT_GT(relay->repliesDropped(), 0);
         EXPECT_TRUE(w.isVisible());
 
-        relay.setDroppingReplies(false);
+        relay->setDroppingReplies(false);
         EXPECT_TRUE(waitFor([&] { return w.lblCommOk->isVisible() && !w.lblCommLost->isVisible(); }));
         panel->done(0);
         EXPECT_FALSE(w.isVisible());
