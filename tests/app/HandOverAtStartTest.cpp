@@ -48,7 +48,8 @@ protected:
                 first.kill();
             first.waitForFinished(5000);
         }
-        QDir(runtime).removeRecursively();
+        if (!runtime.isEmpty()) // an empty name is the working folder
+            QDir(runtime).removeRecursively();
         ProjectStartTest::TearDown();
     }
 

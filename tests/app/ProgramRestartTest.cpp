@@ -98,10 +98,11 @@ protected:
     void SetUp() override
     {
         ProjectStartTest::SetUp();
+        // Named before anything can stop the set-up: the tear-down removes it.
+        runtime = testing_support::scratchFolder() + "/run-" + QString::number(QCoreApplication::applicationPid());
         built = Program_Folder; // the build's program folder, with the program itself
         ASSERT_NO_FATAL_FAILURE(openShippedProgramFolder());
         ASSERT_NO_FATAL_FAILURE(copyMissing(built, folder));
-        runtime = testing_support::scratchFolder() + "/run-" + QString::number(QCoreApplication::applicationPid());
         QDir(runtime).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(runtime));
         ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
@@ -114,7 +115,8 @@ protected:
             while (::kill(static_cast<pid_t>(restarted), 0) == 0 && !deadline.hasExpired())
                 QThread::msleep(20);
         }
-        QDir(runtime).removeRecursively();
+        if (!runtime.isEmpty()) // an empty name is the working folder
+            QDir(runtime).removeRecursively();
         ProjectStartTest::TearDown();
     }
 
