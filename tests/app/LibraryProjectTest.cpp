@@ -74,13 +74,16 @@ protected:
         return numbers;
     }
 
-    // The numbers in the report preview of the shown view, with the "*" of a modified one.
-    QStringList reportNumbers()
+    // The numbers in the report preview of the shown view, with the "*" of a
+    // modified one; Pages: how many pages the preview has.
+    QStringList reportNumbers(size_t* Pages = nullptr)
     {
         modal::ScriptedAnswers answers;
         QStringList numbers;
         answers.handle(kReportPreviewKind, [&](modal::Question& q) {
             const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
+            if (Pages)
+                *Pages = report.pages.size();
             for (const TPreparedPage& page : report.pages)
                 for (const TPreparedBand& band : page.bands)
                     for (const TPreparedItem& item : band.items)
@@ -260,20 +263,8 @@ TEST_F(LibraryProject, TheReportPreviewHoldsTheParametersOfTheView)
     startTvpProject();
     ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ParameterOverviewButton")));
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Parameter Groups")));
-    modal::ScriptedAnswers answers;
-    QStringList numbers;
     size_t pages = 0;
-    answers.handle(kReportPreviewKind, [&](modal::Question& q) {
-        const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
-        pages = report.pages.size();
-        for (const TPreparedPage& page : report.pages)
-            for (const TPreparedBand& band : page.bands)
-                for (const TPreparedItem& item : band.items)
-                    if (item.object.name == u"PrmField")
-                        numbers << ReportMarkupPlainText(item.object.text).trimmed();
-        return int(mrOk);
-    });
-    ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("PrintReportButton")));
+    const QStringList numbers = reportNumbers(&pages);
     EXPECT_GT(pages, 1u);
     EXPECT_TRUE(numbers.contains(QStringLiteral("A1-99"))) << qPrintable(numbers.join(u' '));
     EXPECT_TRUE(numbers.contains(QStringLiteral("q1-01"))) << qPrintable(numbers.join(u' '));
