@@ -279,6 +279,13 @@ void ProjectStartTest::startNewShippedProject()
     ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
 }
 
+void ProjectStartTest::showNewShippedProjectOverview()
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    window->show();
+    window->ParameterOverviewClick();
+}
+
 void ProjectStartTest::saveOptionsOpeningOnlyTheProject()
 {
     TPSetupOptions options;

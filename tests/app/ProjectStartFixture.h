@@ -58,6 +58,8 @@ protected:
     // Opens the shipped database and starts a new Tivera Max project as a new
     // user does: Drive Selection, Select Drive, Escape in the application picker.
     void startNewShippedProject();
+    // startNewShippedProject, then the window shown with the project's parameter overview.
+    void showNewShippedProjectOverview();
     // A program folder with the shipped database, the sample drive data
     // library, the shipped definition files, the report templates and the
     // pictures, started as the program starts: definition files, library
