@@ -64,16 +64,6 @@ protected:
 
     QLabel* searchResult() const { return window->findChild<QLabel*>(QStringLiteral("lblSearchResult")); }
 
-    // The monitor numbers the overview grid shows.
-    QStringList shownMonitors() const
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = window->MonitorOverview().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << window->MonitorOverview().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
-        return numbers;
-    }
-
     // The numbers in the report preview of the shown view, with the "*" of a
     // modified one; Pages: how many pages the preview has.
     QStringList reportNumbers(size_t* Pages = nullptr)
@@ -206,12 +196,12 @@ TEST_F(LibraryProject, TheMonitorNodeListsTheLibrarysMonitorsAndTheSearchFindsTh
 {
     startTvpProject();
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Monitors TVP")));
-    const QStringList shown = shownMonitors();
+    const QStringList shown = shownMonitors(*window);
     EXPECT_EQ(shown.size(), 18) << qPrintable(shown.join(u' '));
     EXPECT_EQ(shown.value(0), QStringLiteral("U1-01"));
     EXPECT_EQ(shown.value(17), QStringLiteral("U5-10"));
     typeSearch(*window, QStringLiteral("PID"));
-    EXPECT_EQ(shownMonitors(), (QStringList{"U5-01", "U5-04"}));
+    EXPECT_EQ(shownMonitors(*window), (QStringList{"U5-01", "U5-04"}));
     EXPECT_FALSE(searchResult()->isVisible());
 }
 
