@@ -5,6 +5,7 @@
 // A read that libmodbus's server refuses names the parameters and the code.
 
 #include "LoopbackTestDrive.h"
+#include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
@@ -33,20 +34,14 @@
 
 using namespace project_test;
 
+using namespace window_input;
+
 namespace
 {
 
 class DriveCompare : public ProjectStartTest
 {
 protected:
-    QStringList shown()
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = window->ParameterOverview().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << window->ParameterOverview().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
-        return numbers;
-    }
     QString cell(const QString& number, int column)
     {
         TParameterOverview& o = window->ParameterOverview();
@@ -112,14 +107,14 @@ TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)
     EXPECT_EQ(tree->index(0, 0).data().toString(), QStringLiteral("Parameter Groups Tivera Max"));
     EXPECT_EQ(tree->index(1, 0).data().toString(), QStringLiteral("Monitors Tivera Max"));
     EXPECT_TRUE(rootChildren().contains(QStringLiteral("Modified Parameters (Std)")));
-    EXPECT_GT(shown().size(), 100);
-    EXPECT_TRUE(shown().contains(QStringLiteral("C1-01")));
+    EXPECT_GT(shownParameters(*window).size(), 100);
+    EXPECT_TRUE(shownParameters(*window).contains(QStringLiteral("C1-01")));
 
     // The quick setup node: the parameters of the application's quick setup rows.
     const LPSCRIPTGETDBINFO quick = QuickSetupParameterRows(1);
     ASSERT_FALSE(quick.empty());
     ASSERT_TRUE(window->SelectTreeNode(window->TreeIndexOfNodeId(kTreeNodeQuickSetup)));
-    const QStringList quickRows = shown();
+    const QStringList quickRows = shownParameters(*window);
     EXPECT_FALSE(quickRows.isEmpty());
     for (const QString& number : quickRows) {
         const int32_t address = DriveRecord(1).Parameters[parameterIndex(number)]->ADDRESS;
@@ -159,7 +154,8 @@ TEST_F(DriveCompare, ANewProjectLeadsToItsOverviewAndComparesWithTheTestDrive)
     window->command(QStringLiteral("ModifiedParameterOverviewButton"))->trigger();
     EXPECT_EQ(answers.count(kModifiedSelectionKind), 1);
     EXPECT_EQ(window->TreeIndexOfNodeId(kTreeNodeModifiedStandard), window->SelectedTreeStateIndex());
-    EXPECT_TRUE(shown().contains(QStringLiteral("C1-01"))) << qPrintable(shown().join(u' '));
+    EXPECT_TRUE(shownParameters(*window).contains(QStringLiteral("C1-01")))
+        << qPrintable(shownParameters(*window).join(u' '));
 }
 
 TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack)
@@ -198,7 +194,7 @@ TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack
     }
     EXPECT_EQ(accel.Actual_Value.Value(), original);
     EXPECT_EQ(window->CurrentPage(), 1);
-    EXPECT_GT(shown().size(), 100);
+    EXPECT_GT(shownParameters(*window).size(), 100);
 }
 
 // A user who goes on typing ("yes", Enter) at a question whose OK replaces the

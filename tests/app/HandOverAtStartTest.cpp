@@ -9,19 +9,15 @@
 #include "app/startup/StartupSequence.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
-#include "model/SetupOptions.h"
-#include "model/uReg.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace project_test;
 using testing_support::ScopedEnvironmentVariable;
@@ -48,7 +44,8 @@ protected:
                 first.kill();
             first.waitForFinished(5000);
         }
-        QDir(runtime).removeRecursively();
+        if (!runtime.isEmpty()) // an empty name is the working folder
+            QDir(runtime).removeRecursively();
         ProjectStartTest::TearDown();
     }
 
@@ -64,13 +61,7 @@ TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
     const QString project = testing_support::scratchFolder() + "/handed-over.KTVSIMProj";
     ASSERT_TRUE(Write_Project_File(Project_Network, project));
 
-    // The first instance opens a project without its information or its application.
-    TPSetupOptions options;
-    options.SHOW_PROJECT_INFO = false;
-    options.SHOWAPP_WINDOW = false;
-    TCustomRegistry settings;
-    settings.setPath(kSetupKeyPath);
-    SaveSetupOptions(options, settings);
+    saveOptionsOpeningOnlyTheProject(); // for the first instance
 
     const ScopedEnvironmentVariable runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -84,13 +75,7 @@ TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
 
     // As soon as the first instance holds the claim, a second start hands its project over.
     SingleInstance second(kSingleInstanceName);
-    QString lock = second.socketPath();
-    lock.replace(".sock", ".lock");
-    const auto claimHolder = [&] {
-        qint64 pid = 0;
-        QString host, application;
-        return QLockFile(lock).getLockInfo(&pid, &host, &application) ? pid : 0;
-    };
+    const auto claimHolder = [&] { return otherClaimHolder(second.socketPath()); };
     const QDeadlineTimer deadline(60000);
     while (claimHolder() != first.processId() && !deadline.hasExpired() && first.state() == QProcess::Running)
         QThread::msleep(2);
@@ -102,7 +87,7 @@ TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
     EXPECT_EQ(second.handOver(project, 10000, 60000), HandOverResult::Handled);
 
     // Handled means opened: the project's information is in the first instance's temporary folder.
-    const QString information = runtime + "/tmp/tvsim-" + QString::number(::getuid()) + "/KCM_PROJ_INFO.rtf";
+    const QString information = openedProjectInformationFile(runtime + "/tmp");
     const QDeadlineTimer written(5000);
     bool opened = false;
     while (!(opened = fileBytes(information).contains("Handed over at the start")) && !written.hasExpired())

@@ -64,23 +64,16 @@ protected:
 
     QLabel* searchResult() const { return window->findChild<QLabel*>(QStringLiteral("lblSearchResult")); }
 
-    // The monitor numbers the overview grid shows.
-    QStringList shownMonitors() const
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = window->MonitorOverview().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << window->MonitorOverview().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
-        return numbers;
-    }
-
-    // The numbers in the report preview of the shown view, with the "*" of a modified one.
-    QStringList reportNumbers()
+    // The numbers in the report preview of the shown view, with the "*" of a
+    // modified one; Pages: how many pages the preview has.
+    QStringList reportNumbers(size_t* Pages = nullptr)
     {
         modal::ScriptedAnswers answers;
         QStringList numbers;
         answers.handle(kReportPreviewKind, [&](modal::Question& q) {
             const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
+            if (Pages)
+                *Pages = report.pages.size();
             for (const TPreparedPage& page : report.pages)
                 for (const TPreparedBand& band : page.bands)
                     for (const TPreparedItem& item : band.items)
@@ -203,12 +196,12 @@ TEST_F(LibraryProject, TheMonitorNodeListsTheLibrarysMonitorsAndTheSearchFindsTh
 {
     startTvpProject();
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Monitors TVP")));
-    const QStringList shown = shownMonitors();
+    const QStringList shown = shownMonitors(*window);
     EXPECT_EQ(shown.size(), 18) << qPrintable(shown.join(u' '));
     EXPECT_EQ(shown.value(0), QStringLiteral("U1-01"));
     EXPECT_EQ(shown.value(17), QStringLiteral("U5-10"));
     typeSearch(*window, QStringLiteral("PID"));
-    EXPECT_EQ(shownMonitors(), (QStringList{"U5-01", "U5-04"}));
+    EXPECT_EQ(shownMonitors(*window), (QStringList{"U5-01", "U5-04"}));
     EXPECT_FALSE(searchResult()->isVisible());
 }
 
@@ -260,20 +253,8 @@ TEST_F(LibraryProject, TheReportPreviewHoldsTheParametersOfTheView)
     startTvpProject();
     ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ParameterOverviewButton")));
     ASSERT_TRUE(clickTreeNode(*window, QStringLiteral("Parameter Groups")));
-    modal::ScriptedAnswers answers;
-    QStringList numbers;
     size_t pages = 0;
-    answers.handle(kReportPreviewKind, [&](modal::Question& q) {
-        const TPreparedReport& report = *std::any_cast<TReportPreviewRequest*>(q.payload)->Report;
-        pages = report.pages.size();
-        for (const TPreparedPage& page : report.pages)
-            for (const TPreparedBand& band : page.bands)
-                for (const TPreparedItem& item : band.items)
-                    if (item.object.name == u"PrmField")
-                        numbers << ReportMarkupPlainText(item.object.text).trimmed();
-        return int(mrOk);
-    });
-    ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("PrintReportButton")));
+    const QStringList numbers = reportNumbers(&pages);
     EXPECT_GT(pages, 1u);
     EXPECT_TRUE(numbers.contains(QStringLiteral("A1-99"))) << qPrintable(numbers.join(u' '));
     EXPECT_TRUE(numbers.contains(QStringLiteral("q1-01"))) << qPrintable(numbers.join(u' '));

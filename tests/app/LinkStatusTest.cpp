@@ -126,17 +126,30 @@ protected:
         link->Setup.Fields.baudrate = 3;
         link->showState();
     }
-    // New Project, Connect in the drive selection dialog, Escape in the application picker.
+    // New Project, Connect in the drive selection dialog, Escape in the
+    // application picker: the project is active and the status bar says ONLINE.
     void connectNewProject(const std::function<void()>& choose)
     {
-        ModalSequence steps;
-        steps
-            .then([&](QWidget*) {
-                choose();
-                link->btnConnect->click();
-            })
-            .then([](QWidget* picker) { picker->close(); });
-        window->NewProjectClick();
+        {
+            ModalSequence steps;
+            steps
+                .then([&](QWidget*) {
+                    choose();
+                    link->btnConnect->click();
+                })
+                .then([](QWidget* picker) { picker->close(); });
+            window->NewProjectClick();
+        }
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        window->StatusBarInfoUpdateTimer(); // as after the first showing: the status timer runs
+        ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    }
+    // Lets the link's events run until the status bar says OFFLINE (3 s at most).
+    void waitOffline()
+    {
+        const QDeadlineTimer deadline(3000);
+        while (onlineOffline() != QStringLiteral("OFFLINE") && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QString onlineOffline() const
     {
@@ -177,10 +190,7 @@ class FailedConnect : public LinkStatus, public ::testing::WithParamInterface<bo
 
 TEST_P(FailedConnect, TakesTheDriveOfflineAtOnce)
 {
-    connectNewProject([&] { chooseStation(4, server->port()); });
-    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-    window->StatusBarInfoUpdateTimer();
-    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ASSERT_NO_FATAL_FAILURE(connectNewProject([&] { chooseStation(4, server->port()); }));
     ASSERT_EQ(connectionInfo(), QStringLiteral("Ethernet <Drive 4>"));
 
     // Drive Selection: station 5 answers nothing usable; Connect fails, Cancel.
@@ -254,22 +264,17 @@ TEST_P(LostLink, GoesOfflineAtOnceAndIsToldOnce)
             GTEST_SKIP() << "socat is not installed";
         ASSERT_TRUE(cable.start());
         ASSERT_TRUE(port.open(cable.endB(), 19200));
-        connectNewProject([&] { chooseSerial(cable.endA()); });
+        ASSERT_NO_FATAL_FAILURE(connectNewProject([&] { chooseSerial(cable.endA()); }));
     } else {
-        connectNewProject([&] { chooseStation(2, server->port()); });
+        ASSERT_NO_FATAL_FAILURE(connectNewProject([&] { chooseStation(2, server->port()); }));
     }
-    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-    window->StatusBarInfoUpdateTimer(); // as after the first showing: the status timer runs
-    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
     ASSERT_TRUE(told(kCommErrorQuestionKind).isEmpty());
 
     if (serial)
         cable.stop(); // the adapter pulled out
     else
         server->dropConnections();
-    const QDeadlineTimer deadline(3000);
-    while (onlineOffline() != QStringLiteral("OFFLINE") && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitOffline();
     EXPECT_EQ(onlineOffline(), QStringLiteral("OFFLINE"));
     EXPECT_EQ(connectionInfo(), QString());
     EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
@@ -303,10 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Media, LostLink, ::testing::Values(true, false),
 // while the user is told, and the message says the drive fell silent.
 TEST_F(LinkStatus, ADriveThatFallsSilentIsToldAsSuchWithTheStatusOffline)
 {
-    connectNewProject([&] { chooseStation(2, server->port(), 50); });
-    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-    window->StatusBarInfoUpdateTimer();
-    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ASSERT_NO_FATAL_FAILURE(connectNewProject([&] { chooseStation(2, server->port(), 50); }));
     QString statusWhenTold;
     bool boxWhenTold = true;
     answers.handle(kCommErrorQuestionKind, [&](modal::Question&) {
@@ -335,15 +337,7 @@ TEST_F(LinkStatus, ADriveThatFallsSilentIsToldAsSuchWithTheStatusOffline)
 // connection, and after the project was closed.
 TEST_F(LinkStatus, TheOnlineBoxShowsWhatTheStatusBarShows)
 {
-    const auto waitOffline = [&] {
-        const QDeadlineTimer deadline(3000);
-        while (onlineOffline() != QStringLiteral("OFFLINE") && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
-    connectNewProject([&] { chooseStation(2, server->port()); });
-    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
-    window->StatusBarInfoUpdateTimer();
-    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ASSERT_NO_FATAL_FAILURE(connectNewProject([&] { chooseStation(2, server->port()); }));
     {
         ModalSequence steps;
         steps.then([&](QWidget*) {
@@ -359,9 +353,7 @@ TEST_F(LinkStatus, TheOnlineBoxShowsWhatTheStatusBarShows)
 
     // Online again, then the project closed: a new project's dialog shows the drive offline.
     ClearProjectModified();
-    connectNewProject([&] { chooseStation(2, server->port()); });
-    window->StatusBarInfoUpdateTimer();
-    ASSERT_EQ(onlineOffline(), QStringLiteral("ONLINE"));
+    ASSERT_NO_FATAL_FAILURE(connectNewProject([&] { chooseStation(2, server->port()); }));
     ClearProjectModified();
     window->CloseProjectClick();
     ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);

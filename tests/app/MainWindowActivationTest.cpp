@@ -4,7 +4,7 @@
 #include "ProjectStartFixture.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -28,14 +28,6 @@ protected:
     }
 };
 
-bool within(int ms, const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
 class MainWindowActivation : public ProjectStartTest
 {
 };
@@ -47,11 +39,12 @@ TEST_F(MainWindowActivation, AShowingApplicationPickerComesToTheFront)
         SCOPED_TRACE(picker->objectName().toStdString());
         window->show();
         picker->show();
-        ASSERT_TRUE(within(2000, [&] { return QApplication::activeWindow() == picker; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == picker; }, 2000));
 
         const ActivationCount mainActivations(window.get());
         window->activateWindow();
-        EXPECT_TRUE(within(2000, [&] { return mainActivations.count > 0 && QApplication::activeWindow() == picker; }))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return mainActivations.count > 0 && QApplication::activeWindow() == picker; }, 2000))
             << "main window activated " << mainActivations.count << " times";
         picker->hide();
     }

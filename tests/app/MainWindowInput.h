@@ -1,7 +1,8 @@
 #pragma once
 // Input on the main window's own widgets, as a person gives it with mouse and
 // keyboard: a ribbon button clicked on its tab, a node of the parameter tree
-// clicked, text typed into the search box. The window must be shown.
+// clicked, text typed into the search box (the window must be shown for
+// these); and the rows its overview grids show.
 
 #include "app/mainwindow/Mainform1.h"
 #include "app/parameters/ParameterOverview.h"
@@ -80,6 +81,16 @@ inline QStringList shownParameters(TMainform1& w)
     TOverviewFilterProxy& p = w.ParameterOverview().Shown();
     for (int r = 0; r < p.rowCount(); ++r)
         numbers << w.ParameterOverview().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
+    return numbers;
+}
+
+// The monitor numbers the overview grid shows.
+inline QStringList shownMonitors(TMainform1& w)
+{
+    QStringList numbers;
+    TOverviewFilterProxy& p = w.MonitorOverview().Shown();
+    for (int r = 0; r < p.rowCount(); ++r)
+        numbers << w.MonitorOverview().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
     return numbers;
 }
 

@@ -4,7 +4,7 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
-#include "app/dialogs/MessagePresenters.h"
+#include "StrayKeys.h"
 #include "app/project/Projectinfo.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
@@ -25,10 +25,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -633,22 +631,14 @@ TEST_F(NewProject, SelectApplicationsQuestionTakesNoStrayKeyAsYes)
     ASSERT_EQ(SetParameterDisplayValue(1, d, delay, 3600.0, false, false, true, true), 0);
     const int32_t changed = d.Parameters[delay]->Actual_Value.Value();
 
-    answers.handle(messages::kMessageDialogKind, [](modal::Question& q) {
-        const std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
-        box->exec();
-        return MessageDlgResult(*box, TMsgDlgButtons(q.details.value(QStringLiteral("buttons")).toInt()));
-    });
-    QString asked;
+    answers.handle(messages::kMessageDialogKind, stray_keys::Answer);
     {
         ModalSequence dialogs;
-        dialogs.then(pickApplication(102)).then([&](QWidget* w) {
-            asked = static_cast<QMessageBox*>(w)->text();
-            QTest::keyClicks(w->focusWidget(), QStringLiteral("yes"), Qt::NoModifier, 150);
-            if (w->isVisible())
-                QTest::keyClick(w->focusWidget(), Qt::Key_Return);
-        });
+        dialogs.then(pickApplication(102)).then([](QWidget*) {}); // the question, which gets the keys
         ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("SimulatorButton")));
     }
+    ASSERT_FALSE(answers.asked().empty());
+    const QString asked = answers.asked().back().text;
     EXPECT_TRUE(asked.startsWith(QStringLiteral("The active project holds modified parameters."))) << qPrintable(asked);
     EXPECT_EQ(d.Parameters[delay]->Actual_Value.Value(), changed);
     EXPECT_EQ(value(QStringLiteral("A1-99")), 101);

@@ -1,4 +1,5 @@
 #include "FixtureDrive.h"
+#include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace window_input;
 
 namespace
 {
@@ -55,23 +58,6 @@ protected:
     TParameterOverview& rows() { return window->ParameterOverview(); }
     TMonitorOverview& monitors() { return window->MonitorOverview(); }
 
-    // The numbers of the rows the grid shows, in order.
-    QStringList shown()
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = rows().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << rows().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
-        return numbers;
-    }
-    QStringList shownMonitors()
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = monitors().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << monitors().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
-        return numbers;
-    }
     int rowOf(const QString& number) { return rows().RowOfParameter(fixture->index(number)); }
     QString cell(const QString& number, int column) { return rows().Rows().Cell(rowOf(number), column); }
     QStringList childTexts(const QModelIndex& parent)
@@ -109,7 +95,7 @@ TEST_F(OverviewTest, RowsListEveryEditableShownParameterInNumberOrder)
     ASSERT_EQ(rows().Rows().RowCount(), all.size());
     for (int r = 0; r < all.size(); ++r)
         EXPECT_EQ(rows().Rows().Cell(r, PrmCol::ParameterNumber), all[r]);
-    EXPECT_EQ(shown(), QStringList{u"P2-01"_qs});
+    EXPECT_EQ(shownParameters(*window), QStringList{u"P2-01"_qs});
     EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::Modified_Parameter_Overview);
     EXPECT_FALSE(window->Refresh_Overview);
 
@@ -146,7 +132,7 @@ TEST_F(OverviewTest, TreeNodesRefilterWithoutRebuildingTheRows)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(window->SelectTreeNode(c.node));
-        EXPECT_EQ(shown(), c.numbers) << c.node;
+        EXPECT_EQ(shownParameters(*window), c.numbers) << c.node;
         EXPECT_FALSE(window->MonitorLevelsShown());
     }
     EXPECT_EQ(resets, 0);
@@ -184,7 +170,7 @@ TEST_F(OverviewTest, QuickSetupAndApplicationNodesFilterOnTheirLists)
     DriveRecord(1).init_address_app_prm_index = fixture->index(u"P1-01"_qs);
     window->Clear_Parameter_Overview();
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::QuickSetupNode));
-    EXPECT_EQ(shown(), QStringList{u"P1-02"_qs});
+    EXPECT_EQ(shownParameters(*window), QStringList{u"P1-02"_qs});
     EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::QuickSetup_Parameter_Overview);
     EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_APP), u"0"_qs);
     EXPECT_EQ(cell(u"P2-01"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
@@ -210,7 +196,7 @@ TEST_F(OverviewTest, AnEditRedrawsOnlyTheMarkedRows)
     EXPECT_EQ(cell(u"P1-02"_qs, PrmCol::MODIFIED_FLAG_PRM_DEF), u"1"_qs);
     EXPECT_EQ(cell(u"P1-01"_qs, PrmCol::WORKVALUE), u"60.00 Hz"_qs);
     EXPECT_FALSE(fixture->prm(u"P1-02"_qs).Refresh_Prm);
-    EXPECT_EQ(shown().size(), 4);
+    EXPECT_EQ(shownParameters(*window).size(), 4);
 }
 
 TEST_F(OverviewTest, ColoursMarkModifiedValuesDriveDifferencesAndDisplayOnlyRows)
@@ -244,7 +230,7 @@ TEST_F(OverviewTest, DisplayLevelXShowsOnlyCharacterFourInOrdinaryGroups)
     fixture->prm(u"P1-01"_qs).Refresh_Prm = true;
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
     // The access-level parameter (fixed id 2) counts as "4" in every column.
-    EXPECT_EQ(shown(), (QStringList{u"A1-01"_qs, u"P1-01"_qs}));
+    EXPECT_EQ(shownParameters(*window), (QStringList{u"A1-01"_qs, u"P1-01"_qs}));
 }
 
 TEST_F(OverviewTest, MonitorNodeShowsTheVisibleMonitorsAndRefreshesOneEntry)
@@ -252,7 +238,7 @@ TEST_F(OverviewTest, MonitorNodeShowsTheVisibleMonitorsAndRefreshesOneEntry)
     ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
     EXPECT_TRUE(window->MonitorLevelsShown());
     EXPECT_EQ(monitors().MasterText(), u"Monitors Tivera Pump"_qs);
-    EXPECT_EQ(shownMonitors(), (QStringList{u"U1-01"_qs, u"U1-02"_qs, u"U1-04"_qs, u"U1-05"_qs}));
+    EXPECT_EQ(shownMonitors(*window), (QStringList{u"U1-01"_qs, u"U1-02"_qs, u"U1-04"_qs, u"U1-05"_qs}));
     EXPECT_EQ(window->MonitorMemo().value(2), u"U1-04 Output Current: 12.5 A"_qs);
     EXPECT_EQ(window->HeartbeatTimer()->interval(), 1000); // the main window is not active
 
@@ -281,7 +267,7 @@ TEST_F(OverviewTest, MonitorSearchMatchesAnywhereWithoutRegardToCase)
     window->findChild<QLineEdit*>(u"SearchEdit"_qs)->setText(u"oUTPUT"_qs);
     window->Update_Monitor_Table(kMonitorNodeStateIndex, 1, TMainform1::Overview_Type::Search_Parameter_Overview, false,
                                  true);
-    EXPECT_EQ(shownMonitors(), (QStringList{u"U1-02"_qs, u"U1-04"_qs}));
+    EXPECT_EQ(shownMonitors(*window), (QStringList{u"U1-02"_qs, u"U1-04"_qs}));
 }
 
 TEST_F(OverviewTest, OfflineHeartbeatRefreshesTheMonitorRowsFromTheStoredValues)
@@ -406,7 +392,7 @@ TEST_F(OverviewTest, DoubleClickEditsTheRowAndTheGridShowsTheSavedValue)
 {
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
     QTableView* grid = window->ParameterGrid();
-    const int shownRow = static_cast<int>(shown().indexOf(u"P1-01"_qs));
+    const int shownRow = static_cast<int>(shownParameters(*window).indexOf(u"P1-01"_qs));
     const QModelIndex index = grid->model()->index(shownRow, PrmCol::ParameterNumber);
     window->ParameterCellClick(index);
     EXPECT_EQ(Overview_Selected_Parameter, fixture->index(u"P1-01"_qs));

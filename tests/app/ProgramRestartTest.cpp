@@ -16,8 +16,6 @@
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/CatalogueLookups.h"
-#include "model/SetupOptions.h"
-#include "model/uReg.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -27,7 +25,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPushButton>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -78,30 +75,17 @@ qint64 programStartedOn(const QString& Folder)
     return 0;
 }
 
-// The process that holds the single-instance claim of the socket, when it is not this one.
-qint64 otherClaimHolder(const QString& SocketPath)
-{
-    QString lock = SocketPath;
-    lock.replace(QStringLiteral(".sock"), QStringLiteral(".lock"));
-    qint64 pid = 0;
-    QString host, application;
-    QLockFile file(lock);
-    if (!file.getLockInfo(&pid, &host, &application) || pid == QCoreApplication::applicationPid() ||
-        ::kill(static_cast<pid_t>(pid), 0) != 0)
-        return 0;
-    return pid;
-}
-
 class RestartAfterImport : public ProjectStartTest
 {
 protected:
     void SetUp() override
     {
         ProjectStartTest::SetUp();
+        // Named before anything can stop the set-up: the tear-down removes it.
+        runtime = testing_support::scratchFolder() + "/run-" + QString::number(QCoreApplication::applicationPid());
         built = Program_Folder; // the build's program folder, with the program itself
         ASSERT_NO_FATAL_FAILURE(openShippedProgramFolder());
         ASSERT_NO_FATAL_FAILURE(copyMissing(built, folder));
-        runtime = testing_support::scratchFolder() + "/run-" + QString::number(QCoreApplication::applicationPid());
         QDir(runtime).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(runtime));
         ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
@@ -114,7 +98,8 @@ protected:
             while (::kill(static_cast<pid_t>(restarted), 0) == 0 && !deadline.hasExpired())
                 QThread::msleep(20);
         }
-        QDir(runtime).removeRecursively();
+        if (!runtime.isEmpty()) // an empty name is the working folder
+            QDir(runtime).removeRecursively();
         ProjectStartTest::TearDown();
     }
 
@@ -151,13 +136,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     TDDB::Dispose_active_record(d);
     Project_Network.Project_Info.clear();
 
-    // The restarted program opens a project without its information or its application.
-    TPSetupOptions options;
-    options.SHOW_PROJECT_INFO = false;
-    options.SHOWAPP_WINDOW = false;
-    TCustomRegistry settings;
-    settings.setPath(kSetupKeyPath);
-    SaveSetupOptions(options, settings);
+    saveOptionsOpeningOnlyTheProject(); // for the restarted program
 
     const ScopedEnvironmentVariable programFolder("TVSIM_PROGRAM_FOLDER", QFile::encodeName(folder));
     const ScopedEnvironmentVariable runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
@@ -205,7 +184,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     // A project of the new version handed over opens there: its information reaches the program's
     // temporary folder. A hand-over to a start still under way waits for its window; should one still
     // go unanswered, it is handed over again until the deadline.
-    const QString information = runtime + "/tmp/tvsim-" + QString::number(::getuid()) + "/KCM_PROJ_INFO.rtf";
+    const QString information = openedProjectInformationFile(runtime + "/tmp");
     SingleInstance later(kSingleInstanceName);
     EXPECT_FALSE(later.claim());
     bool opened = false;

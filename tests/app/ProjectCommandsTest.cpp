@@ -358,15 +358,13 @@ TEST_F(ProjectCommands, FileErrorsNameTheFileAndTheReason)
         QString shownText, shownDetails;
         modal::ScriptedAnswers answers;
         answers.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
-            const std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
             const WhenModalShows read([&](QWidget* w) {
                 auto* shown = qobject_cast<QMessageBox*>(w);
                 shownText = shown->text();
                 shownDetails = shown->informativeText();
                 shown->button(QMessageBox::Ok)->click();
             });
-            box->exec();
-            return MessageDlgResult(*box, mbOK);
+            return PresentMessageQuestion(q);
         });
         c.act(answers);
         EXPECT_EQ(texts(answers), QStringList{"FILE ERROR!"});

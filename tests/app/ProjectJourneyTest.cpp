@@ -34,7 +34,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -256,18 +255,8 @@ protected:
     // Double-clicks a parameter's row of the overview and saves the text typed or the entry chosen in the editor.
     void editParameter(const QString& number, const QString& text)
     {
-        QTableView* grid = window->ParameterGrid();
-        const int row = static_cast<int>(shownParameters(*window).indexOf(number));
-        ASSERT_GE(row, 0) << qPrintable(number);
-        const QModelIndex index = grid->model()->index(row, PrmCol::Title);
-        grid->scrollTo(index);
-        step(qPrintable("group editor on " + number),
-             [&] {
-                 // A double click: the first click, then the second one.
-                 const QPoint at = grid->visualRect(index).center();
-                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-             },
+        ASSERT_TRUE(shownParameters(*window).contains(number)) << qPrintable(number);
+        step(qPrintable("group editor on " + number), [&] { ASSERT_TRUE(doubleClickParameter(*window, number)); },
              {[text](QWidget* w) {
                  auto* editor = qobject_cast<TGroupPRM2*>(w);
                  ASSERT_NE(editor, nullptr) << qPrintable(w->objectName());

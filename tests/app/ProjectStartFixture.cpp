@@ -15,6 +15,8 @@
 #include "model/DriveDatabaseBuilder.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
+#include "model/uReg.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ParameterMirrorIndex.h"
 #include "pumpmodel/UnitInitialization.h"
@@ -24,10 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace project_test
 {
@@ -271,6 +277,40 @@ void ProjectStartTest::startNewShippedProject()
     window->NewProjectClick();
     ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
     ASSERT_EQ(Product_Series[DriveRecord(1).Active_Drive_Series_Index]->SeriesName, QStringLiteral("TVM"));
+}
+
+void ProjectStartTest::showNewShippedProjectOverview()
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    window->show();
+    window->ParameterOverviewClick();
+}
+
+void ProjectStartTest::saveOptionsOpeningOnlyTheProject()
+{
+    TPSetupOptions options;
+    options.SHOW_PROJECT_INFO = false;
+    options.SHOWAPP_WINDOW = false;
+    TCustomRegistry settings;
+    settings.setPath(kSetupKeyPath);
+    SaveSetupOptions(options, settings);
+}
+
+qint64 ProjectStartTest::otherClaimHolder(const QString& SocketPath)
+{
+    QString lock = SocketPath;
+    lock.replace(QStringLiteral(".sock"), QStringLiteral(".lock"));
+    qint64 pid = 0;
+    QString host, application;
+    if (!QLockFile(lock).getLockInfo(&pid, &host, &application) || pid == QCoreApplication::applicationPid() ||
+        ::kill(static_cast<pid_t>(pid), 0) != 0)
+        return 0;
+    return pid;
+}
+
+QString ProjectStartTest::openedProjectInformationFile(const QString& TemporaryFolder)
+{
+    return TemporaryFolder + QStringLiteral("/tvsim-%1/KCM_PROJ_INFO.rtf").arg(::getuid());
 }
 
 void ProjectStartTest::openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles,

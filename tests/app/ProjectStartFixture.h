@@ -58,6 +58,8 @@ protected:
     // Opens the shipped database and starts a new Tivera Max project as a new
     // user does: Drive Selection, Select Drive, Escape in the application picker.
     void startNewShippedProject();
+    // startNewShippedProject, then the window shown with the project's parameter overview.
+    void showNewShippedProjectOverview();
     // A program folder with the shipped database, the sample drive data
     // library, the shipped definition files, the report templates and the
     // pictures, started as the program starts: definition files, library
@@ -66,6 +68,17 @@ protected:
     // before the start; the library need not be taken then.
     void openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles = {},
                                   const std::function<void()>& beforeStart = {});
+
+    // For the built program started from the test (a process of its own, with
+    // the test's settings): a project it opens shows neither its information
+    // nor its application.
+    static void saveOptionsOpeningOnlyTheProject();
+    // The process, other than this one and alive, that holds the single-instance
+    // claim whose socket is at SocketPath; 0 when there is none.
+    static qint64 otherClaimHolder(const QString& SocketPath);
+    // Where a program started with TMPDIR set to TemporaryFolder writes the
+    // information of the project it opened.
+    static QString openedProjectInformationFile(const QString& TemporaryFolder);
     // The catalogue position (1-based) of a series by its series id; 0 when absent.
     static int32_t seriesIndexOf(int32_t seriesId);
     static int32_t parameterValue(int32_t driveRecord, const QString& number);

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         ProjectStartTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
-        window->show();
-        window->ParameterOverviewClick();
+        ASSERT_NO_FATAL_FAILURE(showNewShippedProjectOverview());
     }
 };
 

@@ -30,9 +30,7 @@ protected:
     void SetUp() override
     {
         ProjectStartTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
-        window->show();
-        window->ParameterOverviewClick();
+        ASSERT_NO_FATAL_FAILURE(showNewShippedProjectOverview());
     }
 
     // Exports the report through the report panel's XLS button and reads

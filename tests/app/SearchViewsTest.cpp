@@ -3,6 +3,7 @@
 // by hand.
 
 #include "FixtureDrive.h"
+#include "MainWindowInput.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/mainwindow/Mainform1.h"
@@ -22,6 +23,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace window_input;
 
 namespace
 {
@@ -58,22 +61,6 @@ protected:
         Project_Status = Project_Tabs_Type::Project_Closed;
     }
 
-    QStringList shown()
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = window->ParameterOverview().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << window->ParameterOverview().Rows().Cell(p.SourceRow(r), PrmCol::ParameterNumber);
-        return numbers;
-    }
-    QStringList shownMonitors()
-    {
-        QStringList numbers;
-        TOverviewFilterProxy& p = window->MonitorOverview().Shown();
-        for (int r = 0; r < p.rowCount(); ++r)
-            numbers << window->MonitorOverview().Rows().Cell(p.SourceRow(r), MonCol::MonitorNumber);
-        return numbers;
-    }
     // Types the text into the search box key by key, as a person would.
     void type(const QString& text)
     {
@@ -101,22 +88,22 @@ protected:
 
 TEST_F(SearchViews, TheSearchBoxFindsItsTextLiterallyWithoutRegardToCase)
 {
-    const QStringList everything = shown();
+    const QStringList everything = shownParameters(*window);
     ASSERT_EQ(everything.size(), 11);
 
     // "%" is no wildcard: only the parameter in percent.
     type(u"%"_qs);
-    EXPECT_EQ(shown(), QStringList{u"P1-04"_qs});
+    EXPECT_EQ(shownParameters(*window), QStringList{u"P1-04"_qs});
     EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::Search_Parameter_Overview);
     EXPECT_EQ(window->EmailSubject(), window->findChild<QWidget*>(u"stDriveInfoLabel"_qs)->property("text").toString() +
                                           u" - Parameter Search Overview"_qs);
 
     window->SearchBox()->setText(u"PRESSURE"_qs);
-    EXPECT_EQ(shown(), (QStringList{u"P2-01"_qs, u"P2-04"_qs}));
+    EXPECT_EQ(shownParameters(*window), (QStringList{u"P2-01"_qs, u"P2-04"_qs}));
 
     // An empty box searches everything of the display range.
     window->SearchBox()->clear();
-    EXPECT_EQ(shown(), everything);
+    EXPECT_EQ(shownParameters(*window), everything);
 
     // "#" and "_" cannot be typed.
     type(u"a#b_c"_qs);
@@ -127,13 +114,13 @@ TEST_F(SearchViews, TheSearchFiltersTheMonitorsAndAGroupShowsItselfAgain)
 {
     ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
     window->SearchBox()->setText(u"output"_qs);
-    EXPECT_EQ(shownMonitors(), (QStringList{u"U1-02"_qs, u"U1-04"_qs}));
+    EXPECT_EQ(shownMonitors(*window), (QStringList{u"U1-02"_qs, u"U1-04"_qs}));
     EXPECT_TRUE(window->EmailSubject().endsWith(u" - Monitor Search Overview"_qs));
 
     // Leaving the box, then the group: the tree change builds the group's filter again.
     window->SearchEditExit();
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::BasicGroup));
-    EXPECT_EQ(shown(), (QStringList{u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs, u"P1-04"_qs}));
+    EXPECT_EQ(shownParameters(*window), (QStringList{u"A1-01"_qs, u"P1-01"_qs, u"P1-02"_qs, u"P1-03"_qs, u"P1-04"_qs}));
     EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::Standard_Parameter_Overview);
 }
 
@@ -163,7 +150,7 @@ TEST_F(SearchViews, TheSearchDialogSearchesAndKeepsItsText)
     }
     EXPECT_EQ(window->CurrentPage(), 1);
     EXPECT_EQ(window->SearchBox()->text(), u"Hz"_qs);
-    EXPECT_EQ(shown(), QStringList{u"P1-01"_qs});
+    EXPECT_EQ(shownParameters(*window), QStringList{u"P1-01"_qs});
     EXPECT_TRUE(window->Refresh_Tree_Node);
 
     // It opens again with the last text; Close changes nothing.
@@ -186,7 +173,7 @@ TEST_F(SearchViews, TheModifiedViewsCompareThePairOfValuesChosen)
 {
     // Without the drive's values: working values against their defaults, no question.
     window->ModifiedParameterOverviewClick();
-    EXPECT_EQ(shown(), QStringList{u"P2-01"_qs});
+    EXPECT_EQ(shownParameters(*window), QStringList{u"P2-01"_qs});
     EXPECT_EQ(window->OVERVIEW_SELECTED, TMainform1::Overview_Type::Modified_Parameter_Overview);
 
     // With the drive's values beside them, the choice decides.
@@ -206,14 +193,14 @@ TEST_F(SearchViews, TheModifiedViewsCompareThePairOfValuesChosen)
         chooseNext(answers, c.button);
         window->ModifiedParameterOverviewClick();
         EXPECT_EQ(answers.count(kModifiedSelectionKind), 1);
-        EXPECT_EQ(shown(), c.rows);
+        EXPECT_EQ(shownParameters(*window), c.rows);
     }
     // A click on the modified node asks again; cancelled, the view stays.
     modal::ScriptedAnswers answers;
     chooseNext(answers, nullptr);
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::ModifiedNode));
     EXPECT_EQ(answers.count(kModifiedSelectionKind), 1);
-    EXPECT_EQ(shown(), QStringList{u"P1-02"_qs});
+    EXPECT_EQ(shownParameters(*window), QStringList{u"P1-02"_qs});
 }
 
 TEST_F(SearchViews, AModifiedViewTheTreeDoesNotHaveLeavesTheOverviewAtItsFirstNode)
@@ -230,7 +217,7 @@ TEST_F(SearchViews, ADriveWithoutAnApplicationSelectionHasNoQuickSetupRows)
     window->GetQuickPrmClick();
     EXPECT_EQ(QuickSetup_Parameter_Count, 0);
     ASSERT_TRUE(window->SelectTreeNode(TFixtureDrive::QuickSetupNode));
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(shownParameters(*window).isEmpty());
 }
 
 } // namespace

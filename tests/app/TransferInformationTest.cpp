@@ -60,7 +60,6 @@ protected:
         files = report_test::freshFolder();
         // Message boxes are the real ones, answered Yes or OK; their texts are kept.
         answers.handle(messages::kMessageDialogKind, [this](modal::Question& q) {
-            std::unique_ptr<QMessageBox> box = CreateMessageDlgBox(q);
             const WhenModalShows act([this](QWidget* w) {
                 auto* shown = qobject_cast<QMessageBox*>(w);
                 ASSERT_NE(shown, nullptr);
@@ -68,8 +67,7 @@ protected:
                 QAbstractButton* yes = shown->button(QMessageBox::Yes);
                 (yes ? yes : shown->button(QMessageBox::Ok))->click();
             });
-            box->exec();
-            return int(MessageDlgResult(*box, q.details.value(QStringLiteral("buttons")).toUInt()));
+            return PresentMessageQuestion(q);
         });
         answers.handle(messages::kMessageKind,
                        [this](modal::Question& q) { return typing ? stray_keys::Answer(q) : int(mrYes); });
