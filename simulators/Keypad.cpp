@@ -240,13 +240,14 @@ bool TKeypad::eventFilter(QObject* watched, QEvent* event)
     if (watched == VALUE_ENTRY && event->type() == QEvent::KeyPress && logic_) {
         // Enter is ENTER; of the typed characters the filter drops those it
         // refuses; Escape (Close), Tab and the editing keys do their work.
-        auto* key = static_cast<QKeyEvent*>(event);
+        const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (text.size() == 1 && logic_->VALUE_ENTRYKeyPress(text[0]) == TKeypadLogic::TKeyAction::Enter) {
+        const auto action = text.isEmpty() ? TKeypadLogic::TKeyAction::Pass : logic_->VALUE_ENTRYKeyPress(text[0]);
+        if (action == TKeypadLogic::TKeyAction::Enter) {
             apply(&TKeypadLogic::EnterbuttonClick);
             return true;
         }
-        if (controls::TypesCharacter(*key) && logic_->VALUE_ENTRYKeyPress(text[0]) == TKeypadLogic::TKeyAction::Drop)
+        if (action == TKeypadLogic::TKeyAction::Drop && controls::TypesCharacter(*key))
             return true;
     }
     return QDialog::eventFilter(watched, event);

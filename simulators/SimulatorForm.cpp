@@ -24,12 +24,10 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -471,13 +469,18 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout& layout)
     }
 }
 
+void TSimulatorForm::showPageTab(int index, bool shown)
+{
+    PageControl1->setTabVisible(index, shown);
+    PageControl1->setTabEnabled(index, shown);
+}
+
 void TSimulatorForm::buildDigitalInputs()
 {
     auto* page = new QWidget(PageControl1);
     name(page, QStringLiteral("TabSheet2"));
-    PageControl1->addTab(page, QStringLiteral("Digital Inputs"));
     // No command of the window selects it: the inputs S2 to S8 stay off.
-    PageControl1->setTabVisible(1, false);
+    showPageTab(PageControl1->addTab(page, QStringLiteral("Digital Inputs")), false);
     for (int n = 2; n <= 8; ++n) {
         auto* s = new SwitchLed(page);
         name(s, QStringLiteral("S%1").arg(n));

@@ -72,6 +72,7 @@ void TSimulatorForm::buildPageTabs(const QRect& row)
     for (int i = 0; i < PageControl1->count(); ++i) {
         PageTabs->addTab(PageControl1->tabText(i));
         PageTabs->setTabVisible(i, PageControl1->isTabVisible(i));
+        PageTabs->setTabEnabled(i, PageControl1->isTabEnabled(i));
     }
     PageTabs->setCurrentIndex(PageControl1->currentIndex());
     connect(PageTabs, &QTabBar::currentChanged, PageControl1, &QTabWidget::setCurrentIndex);
@@ -233,8 +234,8 @@ void TSimulatorForm::buildDriveInputs(int drive)
     auto* page = new QWidget(PageControl1);
     name(page, QString::fromLatin1(pages[drive - 1]));
     page->setAutoFillBackground(true);
-    const int index = PageControl1->addTab(page, QStringLiteral("Drive %1: Digital Inputs").arg(drive));
-    PageControl1->setTabVisible(index, Traits().DriveInputPages);
+    showPageTab(PageControl1->addTab(page, QStringLiteral("Drive %1: Digital Inputs").arg(drive)),
+                Traits().DriveInputPages);
     for (int k = 2; k <= 8; ++k) {
         QString switchName = QStringLiteral("S%1").arg(k);
         QString labelName = switchName + QStringLiteral("Label");

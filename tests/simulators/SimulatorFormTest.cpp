@@ -1,12 +1,14 @@
 // The single-pump windows as widgets: opened on the fixture drive, run to
 // the set point in simulated time, a fault and its restart, the pump-down
 // level window's readout and sensor selector, their lamps and displays read
-// from the widgets; and shown modally from the main window's command.
+// from the widgets; the page keys of all six windows; and shown modally from
+// the main window's command.
 
 #include "SimulatorScenario.h"
 
 #include "EditingKeys.h"
 #include "TestSupport.h"
+#include "WidgetFit.h"
 #include "app/ModalRunner.h"
 #include "app/mainwindow/Mainform1.h"
 #include "controls/AnalogDisplay.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -401,6 +404,51 @@ TEST(SimulatorForm, TabAppliesAnEditBoxAndMovesOn)
         EXPECT_DOUBLE_EQ(b.slider->value(), b.value) << qPrintable(name);
     }
     w.form.close();
+}
+
+// The pages without a tab that the page keys show: Ctrl+Tab and
+// Ctrl+Shift+Tab pressed on the page shown, and in the networked windows the
+// arrow keys on the row of tabs (which must mark the page shown).
+template <typename Form> QStringList hiddenPagesTheKeysShow()
+{
+    WindowOnFixture<Form> w;
+    w.form.show();
+    QTabWidget* pages = w.form.PageControl1;
+    QTabBar* row = w.form.PageTabs;
+    QStringList hidden;
+    auto look = [&] {
+        const int page = pages->currentIndex();
+        if (!pages->isTabVisible(page))
+            hidden << widget_fit::shownText(pages->tabText(page));
+        if (row && row->currentIndex() != page)
+            hidden << QStringLiteral("row of tabs on %1").arg(row->currentIndex());
+    };
+    for (const Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        for (int press = 0; press < pages->count(); ++press) {
+            QTest::keyClick(pages->currentWidget(), Qt::Key_Tab, keys);
+            look();
+        }
+    }
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+        for (int press = 0; row && press < row->count(); ++press) {
+            QTest::keyClick(row, key);
+            look();
+        }
+    }
+    EXPECT_EQ(pages->currentIndex(), 0);
+    w.form.close();
+    return hidden;
+}
+
+TEST(SimulatorForm, ThePageKeysShowOnlyThePagesWithTabs)
+{
+    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1A>(), QStringList());
+    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1B>(), QStringList());
+    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1C>(), QStringList());
+    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2A>(), QStringList());
+    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2>(), QStringList());
+    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV3>(), QStringList());
 }
 
 // The main window's command opens the window of the project's application modally.

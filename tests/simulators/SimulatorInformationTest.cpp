@@ -6,6 +6,7 @@
 #include "SimulatorScenario.h"
 
 #include "TestSupport.h"
+#include "WidgetFit.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
 #include "model/ApplicationList.h"
@@ -112,7 +113,7 @@ QStringList shownTexts(TSimulatorForm& form)
     for (int i = 0; i < tabs->count(); ++i) {
         if (!tabs->isTabVisible(i))
             continue;
-        texts << tabs->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        texts << widget_fit::shownText(tabs->tabText(i));
         tabs->setCurrentIndex(i);
         for (QWidget* w : form.findChildren<QWidget*>()) {
             if (!w->isVisible())
@@ -120,7 +121,7 @@ QStringList shownTexts(TSimulatorForm& form)
             if (auto* label = qobject_cast<QLabel*>(w))
                 texts << label->text();
             else if (auto* button = qobject_cast<QAbstractButton*>(w))
-                texts << button->text();
+                texts << widget_fit::shownText(button->text());
             else if (auto* selector = qobject_cast<controls::SwitchSlider*>(w))
                 texts << selector->positionLabels();
         }
