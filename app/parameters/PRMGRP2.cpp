@@ -751,21 +751,14 @@ int32_t TGroupPRM2::saveFromValueEdit(int32_t Drive_Record, int32_t Prm_Index, i
     Drive_Prm_Array& drive = DriveRecord(Drive_Record);
     QLineEdit* edit = ValueEdit();
     double number = 0.0;
-    if (DisplayType == 5) {
-        int32_t v = 0;
-        if (!edit || !TryStrToInt(u'$' + edit->text(), v))
-            return -1;
-        number = v;
-    } else if (DisplayType >= 10 && DisplayType <= 14) {
+    if (DisplayType >= 10 && DisplayType <= 14) {
         number = Edited_Time_Value;
     } else {
         if (!edit)
             return -1;
         if (DisplayType == 212 && edit->text().startsWith(u'+'))
             edit->setText(u'-' + edit->text().mid(1));
-        int32_t code = 0;
-        StrToFloatAnySeparator(edit->text(), number, code);
-        if (code != 0)
+        if (!ReadParameterValueText(DisplayType, edit->text(), number))
             return -1;
     }
     return SetParameterDisplayValue(Drive_Record, drive, Prm_Index, number, true, true, true, true);
@@ -837,8 +830,8 @@ int32_t TGroupPRM2::Save_Field_Data(int32_t Drive_Record, int32_t Prm_Index)
     default:
         break;
     }
-    if (p.Select_Id.Value() == 0)
-        return saveFromValueEdit(Drive_Record, Prm_Index, 0);
+    if (p.Select_Id.Value() == 0) // shown in its display type, so read back by it
+        return saveFromValueEdit(Drive_Record, Prm_Index, displayTypeOf(p));
     if (p.Selections.SelectionEditType == 1 && p.Combo_field) {
         // A typed value, read as its display shows it (leaving the field wrote it so).
         double number = 0.0;

@@ -248,6 +248,31 @@ TEST_F(GroupEditorTest, AValueTypedIntoAnEditableListKeepsItsMeaning)
     }
 }
 
+// A parameter of no edit kind and no selections takes a typed value in its
+// value field, read as its display shows it.
+TEST_F(GroupEditorTest, AValueTypedForAParameterWithoutAnEditKindKeepsItsMeaning)
+{
+    PRM_Rec& level =
+        fixture->addParameter(u"P2-09"_qs, u"Wake Level"_qs, 0, -100, 100, 1.0, 0, {}, TFixtureDrive::PressureGroup);
+    level.Edit_Type = 0;
+    const struct {
+        int32_t displayType;
+        const char* typed;
+        int32_t saved;
+    } cases[] = {{212, "+5", -5}, {212, "5", 5}, {5, "20", 0x20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        level.Display_Type.SetValue(c.displayType);
+        level.Actual_Value.SetValue(0);
+        open(u"P2-09"_qs);
+        ASSERT_TRUE(editor->ValueEdit());
+        editor->ValueEdit()->setText(QString::fromLatin1(c.typed));
+        editor->btnSavePrm->click();
+        EXPECT_TRUE(editor->Parameter_Saved);
+        EXPECT_EQ(value(u"P2-09"_qs), c.saved);
+    }
+}
+
 TEST_F(GroupEditorTest, DefaultShowsTheDefaultAndCancelChangesNothing)
 {
     open(u"P2-01"_qs);
