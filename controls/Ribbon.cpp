@@ -1,4 +1,5 @@
 #include "Ribbon.h"
+#include "PageTabs.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -332,7 +333,7 @@ void Ribbon::setTabVisible(const QString& name, bool visible)
     const int index = indexOf(name);
     if (index < 0 || tabBar_->isTabVisible(index) == visible)
         return;
-    tabBar_->setTabVisible(index, visible);
+    ShowPageTab(*tabBar_, index, visible);
     if (!visible && tabBar_->currentIndex() == index) {
         for (int i = 0; i < tabBar_->count(); ++i)
             if (tabBar_->isTabVisible(i)) {

@@ -11,6 +11,7 @@
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
+#include "controls/PageTabs.h"
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
 #include "controls/SwitchLed.h"
@@ -469,18 +470,12 @@ void TSimulatorForm::buildControlPanel(const TSimulatorLayout& layout)
     }
 }
 
-void TSimulatorForm::showPageTab(int index, bool shown)
-{
-    PageControl1->setTabVisible(index, shown);
-    PageControl1->setTabEnabled(index, shown);
-}
-
 void TSimulatorForm::buildDigitalInputs()
 {
     auto* page = new QWidget(PageControl1);
     name(page, QStringLiteral("TabSheet2"));
     // No command of the window selects it: the inputs S2 to S8 stay off.
-    showPageTab(PageControl1->addTab(page, QStringLiteral("Digital Inputs")), false);
+    controls::ShowPageTab(*PageControl1, PageControl1->addTab(page, QStringLiteral("Digital Inputs")), false);
     for (int n = 2; n <= 8; ++n) {
         auto* s = new SwitchLed(page);
         name(s, QStringLiteral("S%1").arg(n));

@@ -128,9 +128,6 @@ private:
     void buildControlPanel(const TSimulatorLayout& layout);
     void buildMotorCurrent(QWidget* parent, const QRect& sliders, const QRect& editBox);
     void buildDigitalInputs();
-    // Shows or hides a page's tab; a hidden page is disabled too, so that no
-    // key (Ctrl+Tab) chooses it either.
-    void showPageTab(int index, bool shown);
     void buildStatusPanel(const TSimulatorLayout& layout);
     void buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel);
     void buildPumpSystem(const TSimulatorLayout& layout);

@@ -10,6 +10,7 @@
 #include "controls/InstrumentLook.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
+#include "controls/PageTabs.h"
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
 #include "controls/StripChart.h"
@@ -234,8 +235,9 @@ void TSimulatorForm::buildDriveInputs(int drive)
     auto* page = new QWidget(PageControl1);
     name(page, QString::fromLatin1(pages[drive - 1]));
     page->setAutoFillBackground(true);
-    showPageTab(PageControl1->addTab(page, QStringLiteral("Drive %1: Digital Inputs").arg(drive)),
-                Traits().DriveInputPages);
+    controls::ShowPageTab(*PageControl1,
+                          PageControl1->addTab(page, QStringLiteral("Drive %1: Digital Inputs").arg(drive)),
+                          Traits().DriveInputPages);
     for (int k = 2; k <= 8; ++k) {
         QString switchName = QStringLiteral("S%1").arg(k);
         QString labelName = switchName + QStringLiteral("Label");

@@ -4,6 +4,7 @@
 #include "app/mainwindow/MainCommands.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/startup/StartupSeams.h"
+#include "controls/PageTabs.h"
 #include "controls/uLink.h"
 #include "model/Catalogue.h"
 #include "model/ProgramGlobals.h"
@@ -205,8 +206,8 @@ void TPSetup::buildDialog()
         SetupTabs->addTab(page, QString::fromLatin1(caption));
         pages.push_back(pageLayout);
     }
-    SetupTabs->setTabVisible(DriveControlPage, false);
-    SetupTabs->setTabVisible(SecurityPage, false);
+    controls::ShowPageTab(*SetupTabs, DriveControlPage, false);
+    controls::ShowPageTab(*SetupTabs, SecurityPage, false);
 
     auto checkBoxesOf = [&](int page) {
         for (const TSetupCheckBox& entry : SetupCheckBoxes()) {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -395,6 +396,28 @@ TEST_F(OptionsDialogTest, UpdateCheckProxyAndHelp)
         false);
     EXPECT_EQ(helpTopics, QStringList{help_topic::Program_Setup});
     EXPECT_FALSE(stored("L50")); // cancelled
+}
+
+// The options pages the dialog hides stay hidden whatever keys move between
+// the pages.
+TEST_F(OptionsDialogTest, ThePageKeysShowOnlyThePagesWithTabs)
+{
+    make();
+    show(
+        [&](TPSetup& d) {
+            QTabWidget* pages = d.SetupTabs;
+            QStringList hidden;
+            for (const Qt::KeyboardModifiers keys :
+                 {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+                for (int press = 0; press < pages->count(); ++press) {
+                    QTest::keyClick(pages->currentWidget(), Qt::Key_Tab, keys);
+                    if (!pages->isTabVisible(pages->currentIndex()))
+                        hidden << pages->tabText(pages->currentIndex());
+                }
+            }
+            EXPECT_EQ(hidden, QStringList());
+        },
+        false);
 }
 
 } // namespace

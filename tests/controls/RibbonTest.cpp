@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,6 +149,11 @@ TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
     EXPECT_EQ(ribbon.currentTab(), QStringLiteral("TabFile"));
     EXPECT_EQ(ribbon.tabNames(),
               (QStringList{QStringLiteral("TabFile"), QStringLiteral("TabEdit"), QStringLiteral("TabHelp")}));
+    // The arrow keys on the row of tabs pass the hidden tab by.
+    auto* row = ribbon.findChild<QTabBar*>(QStringLiteral("RibbonTabBar"));
+    ASSERT_TRUE(row);
+    QTest::keyClick(row, Qt::Key_Right);
+    EXPECT_EQ(ribbon.currentTab(), QStringLiteral("TabHelp"));
 }
 
 TEST(Ribbon, TheFileButtonAsksForTheBackstage)
