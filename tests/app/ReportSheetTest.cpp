@@ -47,21 +47,21 @@ protected:
         if (!xls)
             return {};
         QTest::mouseClick(xls, Qt::LeftButton);
-        const QString script =
-            u"import sys, openpyxl\n"
-            "def cell(c):\n"
-            "    if c.value is None: return ''\n"
-            "    if c.data_type == 'n': return f'n|{float(c.value)!r}|{c.number_format}'\n"
-            "    return f's|{c.value}'\n"
-            "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
-            "    cells = [cell(c) for c in row]\n"
-            "    if any(cells):\n"
-            "        print('\\t'.join([cells[0][2:].strip(' *')] + [c for c in cells[1:] if c]))\n"_qs;
-        const report_test::ProgramRun read = report_test::run(u"/usr/bin/python3"_qs, {u"-c"_qs, script, file});
-        EXPECT_EQ(read.exitCode, 0) << read.output.toStdString();
         QList<QStringList> rows;
-        for (const QString& line : QString::fromUtf8(read.output).split(u'\n', Qt::SkipEmptyParts))
-            rows << line.split(u'\t');
+        for (const QStringList& cells : report_test::XlsxCells(file)) {
+            if (cells.join(QString()).isEmpty())
+                continue;
+            QString number = cells.first().mid(2); // without its type and its marks
+            while (!number.isEmpty() && (number.front() == u'*' || number.front() == u' '))
+                number.remove(0, 1);
+            while (!number.isEmpty() && (number.back() == u'*' || number.back() == u' '))
+                number.chop(1);
+            QStringList row{number};
+            for (qsizetype i = 1; i < cells.size(); ++i)
+                if (!cells[i].isEmpty())
+                    row << cells[i];
+            rows << row;
+        }
         return rows;
     }
 };

@@ -4,9 +4,9 @@
 
 #include "files/ReportExport.h"
 #include "ReportTestSupport.h"
-#include "platform/RichTextRtf.h"
 #include "files/ParameterReport.h"
 #include "files/PrintOverview.h"
+#include "platform/RichTextRtf.h"
 
 #include <QFile>
 #include <QImage>
@@ -146,14 +146,10 @@ TEST_F(ReportExportTest, XlsxHoldsNumbersAsNumberCellsAndTextsAsTexts)
     ASSERT_TRUE(ExportReport(prepared, TReportExportFormat::Xlsx, xlsx, TReportExportOptions{}, error))
         << error.toStdString();
 
-    const QString script = u"import sys, openpyxl\n"
-                           "for (c,) in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
-                           "    print(f'{c.data_type}|{float(c.value)!r}|{c.number_format}' if c.data_type == 'n'\n"
-                           "          else f'{c.data_type}|{c.value}')\n"_qs;
-    const report_test::ProgramRun read = report_test::run(u"/usr/bin/python3"_qs, {u"-c"_qs, script, xlsx});
-    ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
-    const QStringList cells = QString::fromUtf8(read.output).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(cells.size(), qsizetype(std::size(cases))) << read.output.toStdString();
+    QStringList cells;
+    for (const QStringList& row : report_test::XlsxCells(xlsx))
+        cells << row.join(u'\t');
+    ASSERT_EQ(cells.size(), qsizetype(std::size(cases))) << cells.join(u'\n').toStdString();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cells[qsizetype(i)], cases[i].second) << cases[i].first.toStdString();
 }

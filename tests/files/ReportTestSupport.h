@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
+#include <gtest/gtest.h>
 #include <ostream>
 
 namespace report_test
@@ -47,6 +48,27 @@ inline ProgramRun run(const QString& program, const QStringList& arguments, int 
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = p.readAll();
     return r;
+}
+
+// The cells of an XLSX file's sheet, read back with openpyxl: a row per
+// line, each cell "n|value|number format" for a number, "s|text" otherwise,
+// "" when empty. Fails the test when the file cannot be read.
+inline QList<QStringList> XlsxCells(const QString& file)
+{
+    const QString script =
+        QStringLiteral("import sys, openpyxl\n"
+                       "def cell(c):\n"
+                       "    if c.value is None: return ''\n"
+                       "    if c.data_type == 'n': return f'n|{float(c.value)!r}|{c.number_format}'\n"
+                       "    return f's|{c.value}'\n"
+                       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+                       "    print('\\t'.join(cell(c) for c in row))\n");
+    const ProgramRun read = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+    EXPECT_EQ(read.exitCode, 0) << read.output.toStdString();
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(read.output).split(u'\n', Qt::SkipEmptyParts))
+        rows << line.split(u'\t');
+    return rows;
 }
 
 // A stand-in xdg-email first on the PATH while it lives: it records its
