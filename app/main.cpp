@@ -18,10 +18,10 @@
 #include "app/startup/StartupSequence.h"
 #include "app/startup/TerminateHandler.h"
 #include "app/startup/UnhandledExceptions.h"
+#include "app/startup/UpdateRecoveryAtStart.h"
 #include "controls/AppStyle.h"
 #include "files/CmpWorkFolders.h"
 #include "files/CommandLineFile.h"
-#include "files/UpdateInstallation.h"
 #include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -34,7 +34,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QProgressBar>
-#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -59,9 +58,7 @@ bool handOverToRunningInstance(const SingleInstance& instance, const QStringList
 int runProgram(int argc, char* argv[])
 {
     // Before anything reads the program folder: an update a killed run left half installed is finished or undone.
-    const TInterruptedUpdate interruptedUpdate = FinishInterruptedUpdate(platform::programFolder());
-    if (!interruptedUpdate.Message.isEmpty())
-        std::fprintf(stderr, "tvsim: %s\n", interruptedUpdate.Message.toLocal8Bit().constData());
+    const TInterruptedUpdate interruptedUpdate = RecoverInterruptedUpdateAtStart(argv);
     // The key derivation of the databases runs on worker threads while Qt and the windows start.
     OpenDatabasesAhead();
     TGuardedApplication app(argc, argv);
@@ -75,6 +72,8 @@ int runProgram(int argc, char* argv[])
         ShowInformationMessage(interruptedUpdate.Message);
     else if (interruptedUpdate.Result == TInterruptedUpdate::Outcome::Failed)
         ShowErrorMessage(interruptedUpdate.Message);
+    else if (interruptedUpdate.Result == TInterruptedUpdate::Outcome::Refused)
+        MessageDlg(interruptedUpdate.Message, TMsgDlgType::mtWarning, mbOK);
     // The one application style stands in for the skins: no skin file is read.
     controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
