@@ -35,23 +35,31 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
 
 // A later start: bring the running window forward and hand over the file.
-// False when the socket is another user's: this start then goes on by itself.
-bool handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
+// Empty when the socket is another user's: this start then goes on by itself;
+// otherwise the exit status of this start (not 0 when nothing was handed over).
+std::optional<int> handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
 {
     QString file;
     if (arguments.size() > 1)
         file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
     // The running instance has its own working folder: hand over a full path.
     file = NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
-    if (instance.handOver(file) != HandOverResult::ForeignServer)
-        return true;
+    switch (instance.handOver(file)) {
+    case HandOverResult::Handled:
+        return 0;
+    case HandOverResult::NoAnswer:
+        return 1;
+    case HandOverResult::ForeignServer:
+        break;
+    }
     qWarning("starting without the single-instance claim");
-    return false;
+    return std::nullopt;
 }
 
 // The program from its start to the end of its shutdown.
@@ -81,11 +89,11 @@ int runProgram(int argc, char* argv[])
     // Ends after the single-instance claim below, so that a restarted program can claim it.
     const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
-    if (!instance.claim() && instance.available() &&
-        handOverToRunningInstance(instance, QCoreApplication::arguments())) {
-        ForgetDatabasesOpenedAhead();
-        return 0;
-    }
+    if (!instance.claim() && instance.available())
+        if (const std::optional<int> status = handOverToRunningInstance(instance, QCoreApplication::arguments())) {
+            ForgetDatabasesOpenedAhead();
+            return *status;
+        }
     instance.listen();
     DrawLoadingPictureAhead();
 

@@ -1,12 +1,12 @@
 #include "SingleInstance.h"
 
+#include "InstanceLockFile.h"
 #include "platform/Folders.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 #include <QtEndian>
 
@@ -119,9 +119,8 @@ bool SingleInstance::claim()
         socketPath_.clear();
         return false;
     }
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    lock_->setStaleLockTime(0); // only a lock of a dead process is stale
-    return lock_->tryLock(0);
+    lock_ = std::make_unique<InstanceLockFile>(lockPath_);
+    return lock_->tryLock();
 }
 
 bool SingleInstance::listen()

@@ -1,11 +1,11 @@
 #pragma once
-// One running instance per user. The first instance holds a lock file and
-// listens on a local socket; both live in the user's private runtime folder
-// (never a shared one), and the socket is open to this user only. A later
-// start connects, checks the server is of its own user, asks the running
-// instance to come forward and hands it a project file name, waits until the
-// running instance has dealt with it (once its window is ready, when it is
-// still starting), and ends.
+// One running instance per user. The first instance holds a lock file
+// (InstanceLockFile.h) and listens on a local socket; both live in the user's
+// private runtime folder (never a shared one), and the socket is open to this
+// user only. A later start connects, checks the server is of its own user,
+// asks the running instance to come forward and hands it a project file name,
+// waits until the running instance has dealt with it (once its window is
+// ready, when it is still starting), and ends.
 //
 // A hand-over carries the file name as UTF-16 text with its terminating zero
 // character, preceded by its size in bytes (32 bits, little-endian); a size of
@@ -18,9 +18,9 @@
 #include <QString>
 #include <memory>
 
+class InstanceLockFile;
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 // The bytes of a hand-over text: the UTF-16 characters and a zero character.
 QByteArray EncodeHandOverText(const QString& text);
@@ -45,8 +45,9 @@ public:
     // program then runs without the claim.
     bool available() const { return !socketPath_.isEmpty(); }
     // True when no other instance holds the name; this instance then holds it
-    // until it ends. A lock file of another user (or no regular file) is no
-    // instance: false, with available() false and the reason on the standard error.
+    // until it ends. A lock file that no process holds is taken over. A lock
+    // file of another user (or no regular file) is no instance: false, with
+    // available() false and the reason on the standard error.
     bool claim();
     // Starts accepting hand-overs; false when the socket cannot be opened.
     // Each waits, and its sender with it, until deliverHandOvers().
@@ -83,7 +84,7 @@ private:
 
     QString lockPath_;
     QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<InstanceLockFile> lock_;
     QLocalServer* server_ = nullptr;
     bool delivering_ = false;
     QList<HeldHandOver> held_;
