@@ -9,7 +9,11 @@
 //
 // A hand-over carries the file name as UTF-16 text with its terminating zero
 // character, preceded by its size in bytes (32 bits, little-endian); a size of
-// 0 only brings the running window forward.
+// 0 only brings the running window forward. The running instance answers one
+// byte when it is done, and before that one that says it waits for a dialog:
+// a file handed over while one of its modal windows is open is opened when
+// the last one closes, and a dialog its opening shows keeps the sender waiting
+// as well; the sender says so on the standard error.
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +23,7 @@
 #include <memory>
 
 class InstanceLockFile;
+class ModalWindowWatch;
 class QLocalServer;
 class QLocalSocket;
 
@@ -73,21 +78,29 @@ signals:
     void handedOver(const QString& text);
 
 private:
-    void serve(QLocalSocket* socket);
-    void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
-    void deliverLater(const QPointer<QLocalSocket>& socket, const QByteArray& data);
-
     struct HeldHandOver {
         QPointer<QLocalSocket> socket;
         QByteArray data;
     };
+
+    void serve(QLocalSocket* socket);
+    void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    void deliverLater(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    // Emits the hand-over; the sender is told when the opening shows a dialog.
+    void open(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    // Keeps a hand-over until no modal window is open.
+    void waitForDialogs(const HeldHandOver& handOver);
+    void deliverAfterDialogs();
 
     QString lockPath_;
     QString socketPath_;
     std::unique_ptr<InstanceLockFile> lock_;
     QLocalServer* server_ = nullptr;
     bool delivering_ = false;
+    bool opening_ = false;
     QList<HeldHandOver> held_;
+    QList<HeldHandOver> afterDialogs_;
+    ModalWindowWatch* dialogs_ = nullptr;
 };
 
 // The uid of the process at the other end of a local socket, or -1.
