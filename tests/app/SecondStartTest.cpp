@@ -11,6 +11,7 @@
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
 #include "app/dialogs/MessagePresenters.h"
+#include "app/project/ProjectCommands.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupSequence.h"
 #include "files/FileProject.h"
