@@ -6,12 +6,14 @@
 
 ModalWindowWatch::ModalWindowWatch(QObject* parent) : QObject(parent)
 {
-    qApp->installEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 ModalWindowWatch::~ModalWindowWatch()
 {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
 }
 
 bool ModalWindowWatch::ModalWindowOpen()
