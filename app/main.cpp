@@ -18,10 +18,10 @@
 #include "app/startup/StartupSequence.h"
 #include "app/startup/TerminateHandler.h"
 #include "app/startup/UnhandledExceptions.h"
+#include "app/startup/UpdateRecoveryAtStart.h"
 #include "controls/AppStyle.h"
 #include "files/CmpWorkFolders.h"
 #include "files/CommandLineFile.h"
-#include "files/UpdateInstallation.h"
 #include "files/forms/ReportPreview.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
@@ -34,34 +34,39 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QProgressBar>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
 
 // A later start: bring the running window forward and hand over the file.
-// False when the socket is another user's: this start then goes on by itself.
-bool handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
+// Empty when the socket is another user's: this start then goes on by itself;
+// otherwise the exit status of this start (not 0 when nothing was handed over).
+std::optional<int> handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
 {
     QString file;
     if (arguments.size() > 1)
         file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
     // The running instance has its own working folder: hand over a full path.
     file = NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
-    if (instance.handOver(file) != HandOverResult::ForeignServer)
-        return true;
+    switch (instance.handOver(file)) {
+    case HandOverResult::Handled:
+        return 0;
+    case HandOverResult::NoAnswer:
+        return 1;
+    case HandOverResult::ForeignServer:
+        break;
+    }
     qWarning("starting without the single-instance claim");
-    return false;
+    return std::nullopt;
 }
 
 // The program from its start to the end of its shutdown.
 int runProgram(int argc, char* argv[])
 {
     // Before anything reads the program folder: an update a killed run left half installed is finished or undone.
-    const TInterruptedUpdate interruptedUpdate = FinishInterruptedUpdate(platform::programFolder());
-    if (!interruptedUpdate.Message.isEmpty())
-        std::fprintf(stderr, "tvsim: %s\n", interruptedUpdate.Message.toLocal8Bit().constData());
+    const TInterruptedUpdate interruptedUpdate = RecoverInterruptedUpdateAtStart(argv);
     // The key derivation of the databases runs on worker threads while Qt and the windows start.
     OpenDatabasesAhead();
     TGuardedApplication app(argc, argv);
@@ -75,6 +80,8 @@ int runProgram(int argc, char* argv[])
         ShowInformationMessage(interruptedUpdate.Message);
     else if (interruptedUpdate.Result == TInterruptedUpdate::Outcome::Failed)
         ShowErrorMessage(interruptedUpdate.Message);
+    else if (interruptedUpdate.Result == TInterruptedUpdate::Outcome::Refused)
+        MessageDlg(interruptedUpdate.Message, TMsgDlgType::mtWarning, mbOK);
     // The one application style stands in for the skins: no skin file is read.
     controls::applyApplicationStyle(app);
     RunDriveDatabaseUnitStartup();
@@ -82,11 +89,11 @@ int runProgram(int argc, char* argv[])
     // Ends after the single-instance claim below, so that a restarted program can claim it.
     const RestartOnExit restartAfterUpdate;
     SingleInstance instance(kSingleInstanceName);
-    if (!instance.claim() && instance.available() &&
-        handOverToRunningInstance(instance, QCoreApplication::arguments())) {
-        ForgetDatabasesOpenedAhead();
-        return 0;
-    }
+    if (!instance.claim() && instance.available())
+        if (const std::optional<int> status = handOverToRunningInstance(instance, QCoreApplication::arguments())) {
+            ForgetDatabasesOpenedAhead();
+            return *status;
+        }
     instance.listen();
     DrawLoadingPictureAhead();
 

@@ -1,6 +1,8 @@
 #include "UpdateInstallation.h"
 
+#include "UpdateInstallationFiles.h"
 #include "UpdateJournal.h"
+#include "platform/TrustedFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -83,14 +85,29 @@ QString keepAside(const Place& p)
     return QStringLiteral("%1 could not be kept aside").arg(shown(p.final));
 }
 
-bool holdsNew(const QString& path, const UpdateJournalEntry& e)
+// Whether the file at path of the opened folder is the new file of the entry, whole.
+bool holdsNew(const platform::TrustedHandle& dir, const QString& path, const UpdateJournalEntry& e)
 {
-    const QFileInfo f(path);
-    return f.isFile() && !f.isSymLink() && f.size() == e.Size && Sha256OfFile(path) == std::optional(e.Sha256);
+    const std::optional<UpdateFileDigest> digest = DigestOfUpdateFile(dir, QFileInfo(path).fileName());
+    return digest && digest->Size == e.Size && digest->Sha256 == e.Sha256;
+}
+
+// Why a file the journal names may not be touched; empty when each may.
+QString namedFileRefusal(const platform::TrustedHandle& dir, const QString& folder,
+                         const QList<UpdateJournalEntry>& entries)
+{
+    for (const UpdateJournalEntry& e : entries) {
+        const Place p = placeOf(folder, e.Name);
+        for (const QString& path : {p.final, p.stage, p.aside})
+            if (const QString why = UpdateFileRefusal(dir, QFileInfo(path).fileName()); !why.isEmpty())
+                return why;
+    }
+    return QString();
 }
 
 // Puts every old file back and removes every new one the journal names; the files it could not put back.
-QStringList rollBack(const QString& folder, const QList<UpdateJournalEntry>& entries, const InstallStepFunction& step)
+QStringList rollBack(const platform::TrustedHandle& dir, const QString& folder,
+                     const QList<UpdateJournalEntry>& entries, const InstallStepFunction& step)
 {
     QStringList notBack;
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
@@ -101,7 +118,7 @@ QStringList rollBack(const QString& folder, const QList<UpdateJournalEntry>& ent
                 step();
             else
                 notBack << QStringLiteral("%1 (its old version is %2)").arg(shown(p.final), shown(p.aside));
-        } else if (!e->HadOld && holdsNew(p.final, *e)) {
+        } else if (!e->HadOld && holdsNew(dir, p.final, *e)) {
             if (QFile::remove(p.final))
                 step();
             else
@@ -118,11 +135,12 @@ QStringList rollBack(const QString& folder, const QList<UpdateJournalEntry>& ent
 
 // Puts every new file in place and removes the old ones kept aside, when each
 // new file is there whole; false, with every old file still at hand, when not.
-bool rollForward(const QString& folder, const QList<UpdateJournalEntry>& entries, const InstallStepFunction& step)
+bool rollForward(const platform::TrustedHandle& dir, const QString& folder, const QList<UpdateJournalEntry>& entries,
+                 const InstallStepFunction& step)
 {
     for (const UpdateJournalEntry& e : entries) {
         const Place p = placeOf(folder, e.Name);
-        if (!holdsNew(present(p.stage) ? p.stage : p.final, e))
+        if (!holdsNew(dir, present(p.stage) ? p.stage : p.final, e))
             return false;
     }
     for (const UpdateJournalEntry& e : entries) {
@@ -159,13 +177,14 @@ QString namesOf(const QList<UpdateJournalEntry>& entries)
 // Undoes the journal's installation, marked as being undone; the journal goes
 // once every old file is back, else it stays for the next start. The files it
 // could not put back.
-QStringList undoInstallation(UpdateJournal& journal, const QString& folder, const InstallStepFunction& step)
+QStringList undoInstallation(UpdateJournal& journal, const platform::TrustedHandle& dir, const QString& folder,
+                             const InstallStepFunction& step)
 {
     if (journal.Reached() != UpdateJournal::Stage::Back) {
         journal.Mark(UpdateJournal::Stage::Back);
         step();
     }
-    const QStringList notBack = rollBack(folder, journal.Entries(), step);
+    const QStringList notBack = rollBack(dir, folder, journal.Entries(), step);
     if (notBack.isEmpty()) {
         journal.Remove();
         step();
@@ -199,11 +218,16 @@ QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QStrin
     const InstallStepFunction step = stepOrNothing(afterStep);
     const QString asItWas = QStringLiteral("; the program was left as it was");
 
+    // A start obeys the journal only in a trusted folder: a run killed in another could not be mended.
+    const platform::TrustedHandle dir = platform::OpenTrustedFolder(folder, kUpdateFolderLabel);
+    if (!dir.trusted())
+        return QStringLiteral("No update is installed into %1: %2").arg(shown(folder), dir.Reason);
     // An installation that a killed run left comes first.
+    using Outcome = TInterruptedUpdate::Outcome;
     const TInterruptedUpdate earlier = FinishInterruptedUpdate(folder, afterStep);
-    if (earlier.Result == TInterruptedUpdate::Outcome::Busy)
+    if (earlier.Result == Outcome::Busy)
         return QStringLiteral("Another update is being installed") + asItWas;
-    if (earlier.Result == TInterruptedUpdate::Outcome::Failed)
+    if (earlier.Result == Outcome::Failed || earlier.Result == Outcome::Refused || earlier.Result == Outcome::LeftAlone)
         return earlier.Message;
 
     QList<UpdateJournalEntry> entries;
@@ -218,7 +242,7 @@ QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QStrin
         return why + asItWas;
     step();
     const auto giveUp = [&](const QString& why) {
-        const QStringList notBack = undoInstallation(journal, folder, step);
+        const QStringList notBack = undoInstallation(journal, dir, folder, step);
         if (!notBack.isEmpty())
             return why + QStringLiteral("; these files could not be put back: ") + notBack.join(QStringLiteral(", "));
         return why + asItWas;
@@ -269,6 +293,15 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
 {
     using Outcome = TInterruptedUpdate::Outcome;
     const InstallStepFunction step = stepOrNothing(afterStep);
+    const QString journalPath = shown(UpdateJournal::PathIn(folder));
+    const auto refused = [&](const QString& why) {
+        return TInterruptedUpdate{
+            Outcome::Refused,
+            QStringLiteral("The program folder holds the journal of an update, %1, which is not obeyed: %2. Nothing "
+                           "was renamed or deleted; should an update of the program have been cut short, install the "
+                           "program again.")
+                .arg(journalPath, why)};
+    };
     UpdateJournal journal;
     QString why;
     switch (journal.TakeOver(folder, why)) {
@@ -276,7 +309,12 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
         return {};
     case UpdateJournal::Found::Busy:
         return {Outcome::Busy, {}};
-    case UpdateJournal::Found::Unreadable:
+    case UpdateJournal::Found::Refused:
+        return refused(why);
+    case UpdateJournal::Found::LeftAlone:
+        return {Outcome::LeftAlone,
+                QStringLiteral("The update journal %1 is left as it is: %2.").arg(journalPath, why)};
+    case UpdateJournal::Found::NotAJournal:
         return {
             Outcome::Failed,
             QStringLiteral("An update of the program was cut short, and what it did cannot be told: %1. The program "
@@ -286,7 +324,10 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
         break;
     }
     const QList<UpdateJournalEntry> entries = journal.Entries();
-    if (journal.Reached() == UpdateJournal::Stage::Staged && rollForward(folder, entries, step)) {
+    const platform::TrustedHandle dir = platform::OpenTrustedFolder(folder, kUpdateFolderLabel);
+    if (const QString refusal = dir.trusted() ? namedFileRefusal(dir, folder, entries) : dir.Reason; !refusal.isEmpty())
+        return refused(refusal);
+    if (journal.Reached() == UpdateJournal::Stage::Staged && rollForward(dir, folder, entries, step)) {
         journal.Remove();
         step();
         return {Outcome::Finished,
@@ -294,7 +335,7 @@ TInterruptedUpdate FinishInterruptedUpdate(const QString& folder, const InstallS
                                "these files are in place: %1.")
                     .arg(namesOf(entries))};
     }
-    const QStringList notBack = undoInstallation(journal, folder, step);
+    const QStringList notBack = undoInstallation(journal, dir, folder, step);
     if (!notBack.isEmpty())
         return {Outcome::Failed,
                 QStringLiteral("An update of the program that was cut short could not be undone: %1 could not be put "

@@ -9,7 +9,10 @@
 //
 // A run killed on the way leaves the journal behind: the next start finishes
 // that installation when every new file is there whole, else undoes it, so
-// that the folder holds either every old file or every new one.
+// that the folder holds either every old file or every new one. The journal
+// and every file it names are taken only under the rules of the files the
+// program trusts (platform/TrustedFiles.h); otherwise nothing is touched. The
+// installation, too, goes only into a folder that passes them.
 
 #include <QByteArray>
 #include <QList>
@@ -36,14 +39,16 @@ QString InstallUpdateFiles(const QList<UpdateFileToInstall>& files, const QStrin
 
 struct TInterruptedUpdate {
     enum class Outcome {
-        None,     // no installation was cut short
-        Busy,     // an installation is running in another run of the program
-        Finished, // every new file is in place
-        Undone,   // every old file is back
-        Failed,   // neither could be done; the journal stays for the next start
+        None,      // no installation was cut short
+        Busy,      // an installation is running in another run of the program
+        Finished,  // every new file is in place
+        Undone,    // every old file is back
+        Failed,    // neither could be done, or the journal holds no journal; it stays for the next start
+        Refused,   // the journal, its folder or a file it names fails the rules: nothing was touched
+        LeftAlone, // a journal this user cannot read or change, or no regular file: no sign of a cut-short update
     };
     Outcome Result = Outcome::None;
-    // What was done, in words for the user; empty for None and Busy.
+    // What was done or found, in words for the user; empty for None and Busy.
     QString Message;
 };
 

@@ -1,6 +1,8 @@
 #include "UpdateJournal.h"
 
 #include "UpdateInformation.h"
+#include "UpdateInstallationFiles.h"
+#include "platform/TrustedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace
 {
 
 const QByteArray kJournalHeading = "tvsim update journal 1";
+const QString kJournalName = QStringLiteral(".tvsim-update.journal");
 constexpr qsizetype kMaxJournalBytes = 1024 * 1024;
 
 QByteArray journalNative(const QString& path)
@@ -82,15 +85,39 @@ bool parseJournal(const QByteArray& text, QList<UpdateJournalEntry>& entries, Up
     return !entries.isEmpty();
 }
 
-// Opens and locks a file without following a link; -1, with busy set when another run holds its lock.
+// Takes the lock of an open file description without waiting; it ends when
+// the description is closed, however the run ends. Busy when another holds it.
+bool lockOpenFile(int fd, bool& busy)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    busy = errno == EAGAIN || errno == EACCES;
+    return false;
+}
+
+// Whether another open file description holds a lock on fd's file: asks
+// without taking one, so read access is enough.
+bool lockedElsewhere(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Opens and locks a regular file without following a link or waiting on a
+// pipe; -1, with busy set when another run holds its lock.
 int openLocked(const QString& path, int flags, bool& busy)
 {
     busy = false;
-    const int fd = ::open(journalNative(path).constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(journalNative(path).constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        busy = errno == EWOULDBLOCK;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockOpenFile(fd, busy)) {
         ::close(fd);
         return -1;
     }
@@ -164,7 +191,8 @@ bool UpdateJournal::Begin(const QString& Folder, const QList<UpdateJournalEntry>
         return fail(QStringLiteral("another update is being installed"));
     bool busy = false;
     fd_ = openLocked(draft, O_CREAT | O_EXCL, busy);
-    if (fd_ < 0)
+    // Readable by all whatever the umask, so that other users' starts can see it is held.
+    if (fd_ < 0 || ::fchmod(fd_, 0644) != 0)
         return fail(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(draft)));
     // Complete and synced before it takes its name, which it takes only when no other journal has it.
     if (!writeJournalBytes(fd_, journalText(Entries)) || ::fsync(fd_) != 0 ||
@@ -187,37 +215,54 @@ UpdateJournal::Found UpdateJournal::TakeOver(const QString& Folder, QString& Why
     entries_.clear();
     stage_ = Stage::Begun;
     const QString path = PathIn(Folder);
+    struct stat named = {};
+    if (::lstat(journalNative(path).constData(), &named) != 0)
+        return Found::None;
+    const platform::TrustedHandle folder = platform::OpenTrustedFolder(Folder, kUpdateFolderLabel);
+    if (!folder.trusted()) {
+        Why = folder.Reason;
+        return Found::Refused;
+    }
+    const platform::TrustedHandle file = platform::OpenTrustedFile(folder, kJournalName, kUpdateFolderLabel);
+    if (file.refusedForTrust()) {
+        Why = QString(file.Reason).replace(QStringLiteral("the file"), QStringLiteral("the journal"));
+        return Found::Refused;
+    }
+    if (!file.trusted() || S_ISLNK(named.st_mode)) {
+        Why = S_ISREG(named.st_mode) ? QStringLiteral("this user cannot read it, so it tells nothing of an update")
+                                     : QStringLiteral("it is not a regular file, so it is no journal of an update");
+        return Found::LeftAlone;
+    }
     if (!removeStaleDraft(path + QStringLiteral(".new")))
         return Found::Busy;
-    bool busy = false;
-    fd_ = openLocked(path, 0, busy);
+    // Opened anew for writing: the same file as the one checked.
+    fd_ = ::open(platform::DescriptorPath(file.fd()).constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
-        if (busy)
+        if (lockedElsewhere(file.fd()))
             return Found::Busy;
-        if (errno == ENOENT)
-            return Found::None;
-        Why = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path));
-        return Found::Unreadable;
+        struct stat st = {};
+        const bool others = ::fstat(file.fd(), &st) == 0 && st.st_uid != ::geteuid();
+        Why = others ? QStringLiteral("it is another user's, and only that user can finish or undo the installation "
+                                      "it describes")
+                     : QStringLiteral("this user cannot change it, so the installation it describes can be neither "
+                                      "finished nor undone");
+        return Found::LeftAlone;
+    }
+    bool busy = false;
+    if (!lockOpenFile(fd_, busy)) {
+        release();
+        return busy ? Found::Busy : Found::LeftAlone;
     }
     // A run that held it may have finished and removed it before the lock came.
     if (!stillAt(fd_, path)) {
         release();
         return Found::None;
     }
-    QByteArray text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || text.size() > kMaxJournalBytes)
-            break;
-        text.append(buffer, n);
-    }
-    if (text.size() > kMaxJournalBytes || !parseJournal(text, entries_, stage_)) {
+    const std::optional<QByteArray> text = platform::ReadTrustedFile(file, kMaxJournalBytes);
+    if (!text || !parseJournal(*text, entries_, stage_)) {
         release();
         Why = QStringLiteral("%1 is not a journal of an update").arg(QDir::toNativeSeparators(path));
-        return Found::Unreadable;
+        return Found::NotAJournal;
     }
     return Found::Taken;
 }

@@ -5,7 +5,12 @@
 // installation came. It is in place and synced before the first file is
 // staged, and removed once the folder is whole again. The run that installs
 // holds a lock on it, which ends with that run however it ends; a journal
-// nobody holds is one a killed run left.
+// nobody holds is one a killed run left. Anyone may read it, so that another
+// user's start can tell an installation under way from one cut short.
+//
+// A journal is obeyed only under the rules of the files the program trusts
+// (platform/TrustedFiles.h): the program folder and every folder above it,
+// and the journal itself, are this user's or root's and closed to others.
 //
 //     tvsim update journal 1
 //     file <name> <size> <SHA-256 in hexadecimal> <1 when an old file was there, else 0>
@@ -28,7 +33,14 @@ class UpdateJournal
 {
 public:
     enum class Stage { Begun, Staged, Back };
-    enum class Found { None, Taken, Busy, Unreadable };
+    enum class Found {
+        None,        // there is no journal
+        Taken,       // read and held: this run finishes or undoes its installation
+        Busy,        // a running installation holds it
+        Refused,     // it, or the folder, fails the rules of trusted files: not obeyed
+        LeftAlone,   // not a regular file, or one this user cannot read or change
+        NotAJournal, // held, but what it holds is no journal of an update
+    };
 
     UpdateJournal() = default;
     // Lets go of the journal (and its lock); the file stays.
@@ -39,9 +51,8 @@ public:
     // Writes the journal of a new installation into Folder and holds it;
     // false, with the reason, when there is one already or it cannot be written.
     bool Begin(const QString& Folder, const QList<UpdateJournalEntry>& Entries, QString& Why);
-    // Takes the journal a run left in Folder: None when there is none, Busy
-    // while a running installation holds it, Unreadable (with Why) when it is
-    // not a journal.
+    // Takes the journal a run left in Folder, never blocking; Why says what
+    // was found for Refused, LeftAlone and NotAJournal.
     Found TakeOver(const QString& Folder, QString& Why);
     // Records the stage reached, synced; false when it cannot.
     bool Mark(Stage Reached);

@@ -1,12 +1,13 @@
 #include "SingleInstance.h"
 
+#include "InstanceLockFile.h"
+#include "ModalWindowWatch.h"
 #include "platform/Folders.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 #include <QtEndian>
 
@@ -20,6 +21,16 @@
 namespace {
 
 constexpr char kHandledReply = 'K';
+constexpr char kWaitingForDialogReply = 'W';
+
+// Sends a reply byte while the sender is still there.
+void reply(const QPointer<QLocalSocket>& socket, char byte)
+{
+    if (!socket || socket->state() != QLocalSocket::ConnectedState)
+        return;
+    socket->write(&byte, 1);
+    socket->flush();
+}
 
 QString safeName(const QString& name)
 {
@@ -119,9 +130,8 @@ bool SingleInstance::claim()
         socketPath_.clear();
         return false;
     }
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    lock_->setStaleLockTime(0); // only a lock of a dead process is stale
-    return lock_->tryLock(0);
+    lock_ = std::make_unique<InstanceLockFile>(lockPath_);
+    return lock_->tryLock();
 }
 
 bool SingleInstance::listen()
@@ -193,12 +203,56 @@ void SingleInstance::deliverLater(const QPointer<QLocalSocket>& socket, const QB
 void SingleInstance::deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data)
 {
     emit activationRequested();
-    if (!data.isEmpty())
+    // A dialog stays in front of the window that came forward.
+    ModalWindowWatch::RaiseModalWindow();
+    // One handed over while another is opened reaches its receiver, which drops it.
+    if (!data.isEmpty() && !opening_ && ModalWindowWatch::ModalWindowOpen()) {
+        waitForDialogs({socket, data});
+        return;
+    }
+    open(socket, data);
+}
+
+void SingleInstance::open(const QPointer<QLocalSocket>& socket, const QByteArray& data)
+{
+    if (!data.isEmpty()) {
+        const bool wasOpening = std::exchange(opening_, true);
+        ModalWindowWatch dialogs;
+        connect(&dialogs, &ModalWindowWatch::modalWindowShown, this,
+                [socket] { reply(socket, kWaitingForDialogReply); });
         emit handedOver(DecodeHandOverText(data));
-    if (socket && socket->state() == QLocalSocket::ConnectedState) {
-        socket->write(&kHandledReply, 1);
-        socket->flush();
+        opening_ = wasOpening;
+    }
+    reply(socket, kHandledReply);
+    if (socket && socket->state() == QLocalSocket::ConnectedState)
         socket->disconnectFromServer();
+}
+
+void SingleInstance::waitForDialogs(const HeldHandOver& handOver)
+{
+    reply(handOver.socket, kWaitingForDialogReply);
+    afterDialogs_.append(handOver);
+    if (dialogs_)
+        return;
+    dialogs_ = new ModalWindowWatch(this);
+    connect(dialogs_, &ModalWindowWatch::allModalWindowsClosed, this, &SingleInstance::deliverAfterDialogs);
+}
+
+void SingleInstance::deliverAfterDialogs()
+{
+    if (ModalWindowWatch::ModalWindowOpen())
+        return;
+    dialogs_->deleteLater();
+    dialogs_ = nullptr;
+    // In their order; one whose sender has given up is dropped, and one that
+    // finds a dialog again (the previous one's) waits for it.
+    for (const HeldHandOver& h : std::exchange(afterDialogs_, {})) {
+        if (!h.socket || h.socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        if (ModalWindowWatch::ModalWindowOpen())
+            waitForDialogs(h);
+        else
+            open(h.socket, h.data);
     }
 }
 
@@ -241,12 +295,22 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
         return noAnswer("did not take the file name");
     // Like a synchronous window message: wait until the running instance is done.
     const QDeadlineTimer deadline(handledTimeoutMs);
-    while (socket.bytesAvailable() < 1) {
-        if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
-            return noAnswer("did not finish with it in time");
-        socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
+    bool toldOfDialog = false;
+    for (;;) {
+        while (socket.bytesAvailable() < 1) {
+            if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
+                return noAnswer("did not finish with it in time");
+            socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
+        }
+        char answer = 0;
+        socket.read(&answer, 1);
+        if (answer != kWaitingForDialogReply)
+            return answer == kHandledReply ? HandOverResult::Handled : noAnswer("gave an unknown answer");
+        // A user at a terminal learns why nothing happens yet.
+        if (!toldOfDialog)
+            qWarning("the running instance shows a dialog: it opens %s when its dialog closes; this start waits "
+                     "until then",
+                     qUtf8Printable(fileName));
+        toldOfDialog = true;
     }
-    char reply = 0;
-    socket.read(&reply, 1);
-    return reply == kHandledReply ? HandOverResult::Handled : noAnswer("gave an unknown answer");
 }

@@ -1,15 +1,19 @@
 #pragma once
-// One running instance per user. The first instance holds a lock file and
-// listens on a local socket; both live in the user's private runtime folder
-// (never a shared one), and the socket is open to this user only. A later
-// start connects, checks the server is of its own user, asks the running
-// instance to come forward and hands it a project file name, waits until the
-// running instance has dealt with it (once its window is ready, when it is
-// still starting), and ends.
+// One running instance per user. The first instance holds a lock file
+// (InstanceLockFile.h) and listens on a local socket; both live in the user's
+// private runtime folder (never a shared one), and the socket is open to this
+// user only. A later start connects, checks the server is of its own user,
+// asks the running instance to come forward and hands it a project file name,
+// waits until the running instance has dealt with it (once its window is
+// ready, when it is still starting), and ends.
 //
 // A hand-over carries the file name as UTF-16 text with its terminating zero
 // character, preceded by its size in bytes (32 bits, little-endian); a size of
-// 0 only brings the running window forward.
+// 0 only brings the running window forward. The running instance answers one
+// byte when it is done, and before that one that says it waits for a dialog:
+// a file handed over while one of its modal windows is open is opened when
+// the last one closes, and a dialog its opening shows keeps the sender waiting
+// as well; the sender says so on the standard error.
 
 #include <QByteArray>
 #include <QList>
@@ -18,9 +22,10 @@
 #include <QString>
 #include <memory>
 
+class InstanceLockFile;
+class ModalWindowWatch;
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 // The bytes of a hand-over text: the UTF-16 characters and a zero character.
 QByteArray EncodeHandOverText(const QString& text);
@@ -45,8 +50,9 @@ public:
     // program then runs without the claim.
     bool available() const { return !socketPath_.isEmpty(); }
     // True when no other instance holds the name; this instance then holds it
-    // until it ends. A lock file of another user (or no regular file) is no
-    // instance: false, with available() false and the reason on the standard error.
+    // until it ends. A lock file that no process holds is taken over. A lock
+    // file of another user (or no regular file) is no instance: false, with
+    // available() false and the reason on the standard error.
     bool claim();
     // Starts accepting hand-overs; false when the socket cannot be opened.
     // Each waits, and its sender with it, until deliverHandOvers().
@@ -72,21 +78,29 @@ signals:
     void handedOver(const QString& text);
 
 private:
-    void serve(QLocalSocket* socket);
-    void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
-    void deliverLater(const QPointer<QLocalSocket>& socket, const QByteArray& data);
-
     struct HeldHandOver {
         QPointer<QLocalSocket> socket;
         QByteArray data;
     };
 
+    void serve(QLocalSocket* socket);
+    void deliver(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    void deliverLater(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    // Emits the hand-over; the sender is told when the opening shows a dialog.
+    void open(const QPointer<QLocalSocket>& socket, const QByteArray& data);
+    // Keeps a hand-over until no modal window is open.
+    void waitForDialogs(const HeldHandOver& handOver);
+    void deliverAfterDialogs();
+
     QString lockPath_;
     QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<InstanceLockFile> lock_;
     QLocalServer* server_ = nullptr;
     bool delivering_ = false;
+    bool opening_ = false;
     QList<HeldHandOver> held_;
+    QList<HeldHandOver> afterDialogs_;
+    ModalWindowWatch* dialogs_ = nullptr;
 };
 
 // The uid of the process at the other end of a local socket, or -1.
