@@ -333,7 +333,8 @@ TEST_F(TransferInformation, TheProgressBarShowsWhatWasWrittenWhenTheWriteWaits)
 // libmodbus's server holding the test drive's registers, which refuses every
 // write with exception 04h or leaves it unanswered: the user aborts the
 // Communication Error dialog, and the message says that none of the project's
-// parameters reached the drive; what the drive refused is listed as well.
+// parameters reached the drive, or of the one left unanswered that nobody
+// knows; what the drive refused is listed as well.
 TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDrive)
 {
     ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
@@ -345,13 +346,28 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
 
     commErrorAnswer = comm_error_answer::Abort;
 
+    const std::vector<int32_t> rest(all.begin() + 1, all.end());
+    const QString none = QStringLiteral("Writing to the drive stopped before every parameter was written. No "
+                                        "parameter reached the drive. Not written: %1 of the %1 parameters (%2).")
+                             .arg(list.size())
+                             .arg(ParameterNumbersText(1, all));
+    const QString firstUnknown =
+        QStringLiteral("Writing to the drive stopped before every parameter was written. No parameter is known to "
+                       "have reached the drive. Outcome unknown: %1 (sent, but no valid reply said whether the drive "
+                       "took them). Not written: %2 of the %3 parameters (%4).")
+            .arg(ParameterNumbersText(1, {all.front()}))
+            .arg(rest.size())
+            .arg(list.size())
+            .arg(ParameterNumbersText(1, rest));
     const struct {
         emu::LibmodbusServer::Writes writes;
+        QString summary;
         QStringList listed; // the transfer information's rows
     } cases[] = {
         {emu::LibmodbusServer::Writes::Refused,
+         none,
          {QStringLiteral("A1-00"), QStringLiteral("A1-01"), QStringLiteral("A1-02")}},
-        {emu::LibmodbusServer::Writes::Unanswered, {}},
+        {emu::LibmodbusServer::Writes::Unanswered, firstUnknown, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.writes));
@@ -364,12 +380,7 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
 
         ASSERT_EQ(told.size(), 2) << qPrintable(told.join(u'\n'));
         const QString summary = told.last();
-        EXPECT_TRUE(summary.startsWith(QStringLiteral("Writing to the drive stopped before every parameter was "
-                                                      "written. No parameter reached the drive. Not written: %1 of "
-                                                      "the %1 parameters (%2).")
-                                           .arg(list.size())
-                                           .arg(ParameterNumbersText(1, all))))
-            << qPrintable(summary);
+        EXPECT_TRUE(summary.startsWith(c.summary)) << qPrintable(summary);
         QStringList listed;
         for (const QString& line : rows(shown)) {
             EXPECT_TRUE(line.endsWith(QStringLiteral("[-]"))) << qPrintable(line);
