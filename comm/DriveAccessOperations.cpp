@@ -81,18 +81,27 @@ bool TDriveLink::Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, i
 
 bool TDriveLink::Read_Multi_parameter(int32_t Drive_Record, std::span<const int32_t> list, int32_t Number_of_retries)
 {
-    if (!IsValidDriveNumber(Drive_Record))
+    notRead_.clear();
+    if (!IsValidDriveNumber(Drive_Record)) {
+        notRead_.assign(list.begin(), list.end());
         return false;
+    }
     const comm_setup_record setup = DriveRecord(Drive_Record).Comm_setup;
     const QString name = driveNameOf(Drive_Record);
     const std::size_t total = list.size();
     std::size_t position = 0;
+    const auto notRead = [&](std::size_t from, std::size_t to) {
+        notRead_.insert(notRead_.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                        list.begin() + static_cast<std::ptrdiff_t>(to));
+    };
     while (position < total) {
         // A run of parameters at consecutive registers, at most 16.
         PRM_Rec* first = parameterOf(Drive_Record, list[position]);
         uint16_t reg = 0;
-        if (!first || !registerOf(first->ADDRESS, reg))
+        if (!first || !registerOf(first->ADDRESS, reg)) {
+            notRead(position, total);
             return false;
+        }
         QVector<PRM_Rec*> run{first};
         while (position + run.size() < total && run.size() < kRunLimit) {
             PRM_Rec* next = parameterOf(Drive_Record, list[position + static_cast<std::size_t>(run.size())]);
@@ -103,16 +112,24 @@ bool TDriveLink::Read_Multi_parameter(int32_t Drive_Record, std::span<const int3
         QVector<uint16_t> words(run.size());
         for (int i = 0; i < run.size(); ++i)
             run[i]->Temp_Value = run[i]->Actual_Value.loiValue;
-        if (!Read_Data_Multiple(setup, reg, static_cast<uint16_t>(run.size()), words, name, Number_of_retries, true))
+        if (!Read_Data_Multiple(setup, reg, static_cast<uint16_t>(run.size()), words, name, Number_of_retries, true)) {
+            notRead(position, total);
             return false;
-        if (lastVerdict_ == Verdict::Accepted)
+        }
+        if (lastVerdict_ == Verdict::Accepted) {
             for (int i = 0; i < run.size(); ++i)
                 run[i]->Temp_Value = words[i];
+        } else {
+            // The user chose to go on without this run: its values are the project's, not the drive's.
+            notRead(position, position + static_cast<std::size_t>(run.size()));
+        }
         position += static_cast<std::size_t>(run.size());
         if (StatusDlg) {
             StatusDlg->SetBar(static_cast<int32_t>(position));
-            if (StatusDlg->Transfer_Aborted)
+            if (StatusDlg->Transfer_Aborted) {
+                notRead(position, total);
                 return false;
+            }
         }
     }
     return true;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 struct TCpUsb;
 class QTimer;
@@ -199,6 +200,10 @@ public:
     bool Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries, bool Show_Dialog_Box);
     bool Read_Multi_parameter(int32_t Drive_Record, std::span<const int32_t> Parameter_Index_array,
                               int32_t Number_of_retries);
+    // The parameters of the last block read that the drive's values did not
+    // reach, in list order: those of a run the user chose to ignore, and on a
+    // failure or abort every one from there on. Their Temp_Value is the working value.
+    const std::vector<int32_t>& NotReadParameters() const { return notRead_; }
     bool Write_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
                          const CommFaultResponse& CommIgnoreResponseCodes);
     bool Write_parameter_data(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
@@ -215,6 +220,10 @@ public:
     bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
     // Whether no reply at all came to the last request's final attempt (sent or not): the drive is silent or gone.
     bool LastRequestUnanswered() const { return unanswered_; }
+    // Whether the last request went out at least once without a reply that
+    // said what the drive made of it (none came, it failed its checks, it
+    // belonged to another transaction): a write may have been taken or not.
+    bool LastRequestOutcomeUnknown() const { return outcomeUnknown_; }
     // Why the last request failed when it failed without asking the user (a
     // Modbus TCP reply of another transaction), with its exchange log; empty otherwise.
     const QString& UntoldFailure() const { return untoldFailure_; }
@@ -242,7 +251,9 @@ private:
 
     bool runRequest(Request& request);
     Verdict Check_Received_Data(Request& request);
-    Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed);
+    // A reply that failed: sent again while attempts remain, then asked about (when allowed) or failed.
+    Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed,
+                           int32_t attempts);
     Verdict exceptionVerdict(Request& request, uint8_t code);
     // The message of an exception reply: the parameter asked for, the code's text, the drive.
     QString exceptionMessage(const Request& request, uint8_t code) const;
@@ -287,8 +298,11 @@ private:
     Verdict lastVerdict_ = Verdict::Failed;
     bool exceptionAnswered_ = false; // the last attempt got an exception reply
     bool unanswered_ = false;        // no byte came back to the last attempt
+    bool definiteReply_ = false;     // the last attempt's reply was the drive's answer (accepted or an exception)
+    bool outcomeUnknown_ = false;    // an attempt of the last request got no such reply
     QString untoldFailure_;
     QString untoldFailureDetail_;
+    std::vector<int32_t> notRead_;
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request

@@ -22,6 +22,9 @@ struct TDriveLink::Request {
     uint16_t projectRegister = 0;             // the register as the project knows it (before the offset)
     QString driveName;
     int32_t retries = 0;
+    // Attempts for a reply that came but failed its checks: the caller's
+    // retries also where a silent drive gets a single attempt (Modbus TCP).
+    int32_t garbledRetries = 0;
     bool showDialog = true;
     bool write = false;
     CommFaultResponse ignoreCodes;
@@ -93,6 +96,7 @@ bool TDriveLink::runRequest(Request& r)
     ScopedValue lockout(SerialLockout, true);
     StatusGuard status(Communication_Status);
     lastVerdict_ = Verdict::Failed;
+    outcomeUnknown_ = false;
     untoldFailure_.clear();
     untoldFailureDetail_.clear();
 
@@ -102,8 +106,9 @@ bool TDriveLink::runRequest(Request& r)
     DATA_RECEIVED = false;
     RETRY_TIMER = 0;
     mediumLost_ = false;
+    r.garbledRetries = r.retries;
     if (s.protocol == 1 && r.retries > 0)
-        r.retries = 1; // Modbus TCP makes a single attempt before the dialog
+        r.retries = 1; // Modbus TCP waits for a silent drive once before the dialog
 
     const ModbusFraming framing = framingOf(s.protocol);
     const int replyLength = ExpectedReplyLength(r.frame, framing);
@@ -148,7 +153,11 @@ bool TDriveLink::runRequest(Request& r)
             return false;
         }
 
+        definiteReply_ = false;
         const Verdict v = Check_Received_Data(r);
+        // The request went out and no reply said what the drive made of it.
+        if (!definiteReply_)
+            outcomeUnknown_ = true;
         switch (v) {
         case Verdict::SendAgain:
             increase_comm_error();
@@ -263,12 +272,13 @@ bool TDriveLink::receiveTcpReply(Request& r)
     return true;
 }
 
-TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& message, int32_t selector, bool dialogAllowed)
+TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& message, int32_t selector, bool dialogAllowed,
+                                               int32_t attempts)
 {
     ++RETRY_TIMER;
-    if (RETRY_TIMER < r.retries)
+    if (RETRY_TIMER < attempts)
         return Verdict::SendAgain;
-    if (r.retries == 0 || !dialogAllowed)
+    if (attempts == 0 || !dialogAllowed)
         return Verdict::Failed;
     return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, selector, exchangeLog(r)));
 }
@@ -354,8 +364,9 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     if (mediumLost_ && !(anyByte && check.status == ReplyStatus::Accepted))
         return lostVerdict(r);
     if (!anyByte)
-        return failureVerdict(r, reply_text::Timeout + r.driveName + u'!', 1, r.showDialog || r.write);
+        return failureVerdict(r, reply_text::Timeout + r.driveName + u'!', 1, r.showDialog || r.write, r.retries);
 
+    definiteReply_ = check.status == ReplyStatus::Accepted || check.status == ReplyStatus::Exception;
     switch (check.status) {
     case ReplyStatus::Accepted:
         if (r.frame.function == modbus_fc::ReadRam) {
@@ -370,14 +381,15 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
         untoldFailureDetail_ = exchangeLog(r);
         return Verdict::Failed;
     case ReplyStatus::Mismatch:
-        return failureVerdict(r, check.message, 2, r.showDialog || r.write);
+        return failureVerdict(r, check.message, 2, r.showDialog || r.write, r.garbledRetries);
     case ReplyStatus::Exception:
         if (!r.write) // a read the drive refuses: as a bad reply, with the drive's own reason
-            return failureVerdict(r, exceptionMessage(r, check.exceptionCode), 2, r.showDialog);
+            return failureVerdict(r, exceptionMessage(r, check.exceptionCode), 2, r.showDialog, r.retries);
         return exceptionVerdict(r, check.exceptionCode);
     case ReplyStatus::Short:
     default:
-        return failureVerdict(r, reply_text::NotEnough + r.driveName + u'!', 2, r.showDialog || r.write);
+        return failureVerdict(r, reply_text::NotEnough + r.driveName + u'!', 2, r.showDialog || r.write,
+                              r.garbledRetries);
     }
 }
 

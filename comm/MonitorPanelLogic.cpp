@@ -129,7 +129,8 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
     if (index <= 0 || !IsParameterAssigned(d.Parameters, index) || d.Parameters[index]->ADDRESS <= 0)
         return true;
     TDriveLink* l = link();
-    if (!l || !l->Read_parameter(Active_Drive_Record, index, 2, true)) {
+    // A read the user chose to ignore brought the project's value, not the drive's.
+    if (!l || !l->Read_parameter(Active_Drive_Record, index, 2, true) || !l->LastRequestConfirmed()) {
         AskMessageHV(QStringLiteral("Monitor Panel"),
                      QStringLiteral("Unable to read drive setup, please check communication and try again."), 0);
         return false;

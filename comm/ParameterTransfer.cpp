@@ -4,6 +4,7 @@
 #include "DriveInformationQuestion.h"
 #include "DriveLink.h"
 #include "DriveScan.h"
+#include "ParameterWrite.h"
 #include "ReadWriteStatus.h"
 #include "TransferCalls.h"
 #include "files/TransferProgress.h"
@@ -19,6 +20,7 @@
 
 #include <QDateTime>
 #include <QVector>
+#include <algorithm>
 
 struct TParameterTransfer::Identified {
     int32_t series = 0, version = 0, model = 0, controlMethod = 0, initMode = -1;
@@ -44,6 +46,27 @@ void commands(bool enable)
 {
     if (Transfer_Calls().enable_menu_functions)
         Transfer_Calls().enable_menu_functions(enable);
+}
+
+// What a block read did not read, for a message: how many of how many, and which.
+QString notReadText(int32_t d, const std::vector<int32_t>& notRead, qsizetype total)
+{
+    return QStringLiteral("%1 of the %2 parameters (%3)")
+        .arg(notRead.size())
+        .arg(total)
+        .arg(ParameterNumbersText(d, notRead));
+}
+
+// A block read that stopped: why, and what it did not read; Outcome says what became of the project.
+void tellUnfinishedRead(const TDriveLink& link, int32_t d, qsizetype total, bool aborted, const QString& outcome)
+{
+    QString text = aborted ? QStringLiteral("Reading from the drive was aborted.")
+                           : QStringLiteral("Reading from the drive stopped before every parameter was read.");
+    // A reply the request refused without asking says here why the read stopped.
+    if (!aborted && !link.UntoldFailure().isEmpty())
+        text += u' ' + link.UntoldFailure();
+    text += QStringLiteral(" Not read: ") + notReadText(d, link.NotReadParameters(), total) + u'.';
+    MessageDlg(text + u' ' + outcome, TMsgDlgType::mtWarning, mbOK);
 }
 
 QVector<int32_t> transferableParameters(int32_t d)
@@ -151,7 +174,8 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
 
     Parameter_Transfer_Busy = true;
     list = transferableParameters(d);
-    drive.tmdtDataPrmReadfromDrive = CurrentDateTimeValue();
+    // The time of the read goes to the record only once the drive has been read.
+    const double readAt = CurrentDateTimeValue();
     if (list.isEmpty()) {
         ShowErrorMessage(text(5));
         return finish();
@@ -164,9 +188,18 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         dialog.HideBar();
         commands(true);
         Parameter_Transfer_Busy = false;
+        tellUnfinishedRead(link_, d, list.size(), dialog.Transfer_Aborted,
+                           QStringLiteral("The project keeps its values."));
         return false;
     }
     dialog.HideBar();
+    drive.tmdtDataPrmReadfromDrive = readAt;
+    // A run the user went on without holds the working values: they are not set again.
+    const std::vector<int32_t> notRead = link_.NotReadParameters();
+    const auto wasRead = [&notRead](int32_t i) {
+        return std::find(notRead.begin(), notRead.end(), i) == notRead.end();
+    };
+    list.removeIf([&](int32_t i) { return !wasRead(i); });
     commands(false);
     DisplayWaitMessage(text(120));
     for (const int32_t i : list) {
@@ -183,6 +216,11 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     RebuildUserConstantList(drive);
     commands(true);
     HideWaitMessage();
+    if (!notRead.empty())
+        MessageDlg(QStringLiteral("Not read from the drive: ") +
+                       notReadText(d, notRead, list.size() + static_cast<qsizetype>(notRead.size())) +
+                       QStringLiteral(". They keep their working values."),
+                   TMsgDlgType::mtWarning, mbOK);
     result = true;
     return finish();
 }
@@ -223,24 +261,42 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(8) + DriveSeriesAndModelName(drive),
                                        false);
     dialog.SetBar(0);
-    if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted)
-        return finish(false);
+    if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted) {
+        const bool aborted = dialog.Transfer_Aborted;
+        finish(false);
+        tellUnfinishedRead(link_, d, list.size(), aborted, QStringLiteral("Nothing was compared."));
+        return false;
+    }
     dialog.HideBar();
     commands(false);
+    const std::vector<int32_t>& notRead = link_.NotReadParameters();
     int32_t differences = 0;
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
+        if (std::find(notRead.begin(), notRead.end(), i) != notRead.end()) {
+            // Its Temp_Value is the working value: the drive's value is not known.
+            if (!p.Drive_Value_Unread) {
+                p.Drive_Value_Unread = true;
+                p.Refresh_Prm = true;
+            }
+            continue;
+        }
         if (SetParameterTempValue(d, drive, i, p.Temp_Value) != 0)
             continue;
-        if (p.Drive_Value != p.Temp_Value) {
+        if (p.Drive_Value != p.Temp_Value || p.Drive_Value_Unread) {
             p.Drive_Value = p.Temp_Value;
+            p.Drive_Value_Unread = false;
             p.Refresh_Prm = true;
         }
         if (p.Actual_Value.Value() != p.Temp_Value)
             ++differences;
     }
     commands(true);
-    if (differences == 0)
+    if (!notRead.empty())
+        MessageDlg(QStringLiteral("Not read from the drive: ") + notReadText(d, notRead, list.size()) +
+                       QStringLiteral(". Their drive settings show as not read."),
+                   TMsgDlgType::mtWarning, mbOK);
+    else if (differences == 0)
         ShowInformationMessage(text(9));
     return finish(true);
 }

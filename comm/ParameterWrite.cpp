@@ -31,7 +31,8 @@ struct TParameterWrite::Run {
     // The drive's automatic dependency setting, held off while the values go in.
     bool autoHandled = false;
     uint16_t autoKept = 0;
-    bool autoKeptRead = false; // the drive itself answered the read of the setting
+    bool autoKeptRead = false; // the drive's own value of the setting is known
+    bool autoHeld = false;     // the transfer's value may be in the register
     int32_t autoIndex = 0;     // the parameter that holds the same setting; 0 for none
     bool autoPending = false;  // that parameter is written at the end
 };
@@ -176,14 +177,23 @@ void TParameterWrite::noteWritten(int32_t d, int32_t i, bool workingValue)
 {
     if (std::find(report_.written.begin(), report_.written.end(), i) == report_.written.end())
         report_.written.push_back(i);
+    std::erase(report_.uncertain, i);
     if (!workingValue)
         return;
     // The project shows what the drive now holds beside its working value.
     PRM_Rec& p = *DriveRecord(d).Parameters[i];
-    if (p.Drive_Value != p.Actual_Value.Value()) {
+    if (p.Drive_Value != p.Actual_Value.Value() || p.Drive_Value_Unread) {
         p.Drive_Value = p.Actual_Value.Value();
+        p.Drive_Value_Unread = false;
         p.Refresh_Prm = true;
     }
+}
+
+void TParameterWrite::noteUncertain(int32_t i)
+{
+    if (std::find(report_.written.begin(), report_.written.end(), i) == report_.written.end() &&
+        std::find(report_.uncertain.begin(), report_.uncertain.end(), i) == report_.uncertain.end())
+        report_.uncertain.push_back(i);
 }
 
 bool TParameterWrite::writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries, bool tolerateExceptions)
@@ -191,15 +201,19 @@ bool TParameterWrite::writeValue(int32_t d, int32_t i, uint16_t value, int32_t r
     CommFaultResponse codes;
     if (tolerateExceptions)
         codes.include(3);
-    if (!link_.Write_parameter_data(d, i, retries, value, codes))
-        return false;
-    if (tolerateExceptions && Exception_Reply_Accepted) {
-        if (std::find(Dependency_Retry_List.begin(), Dependency_Retry_List.end(), i) == Dependency_Retry_List.end())
-            Dependency_Retry_List.push_back(i);
-    } else if (link_.LastRequestConfirmed()) {
+    const bool sent = link_.Write_parameter_data(d, i, retries, value, codes);
+    const bool refusedAtFirst = sent && tolerateExceptions && Exception_Reply_Accepted;
+    if (sent && !refusedAtFirst && link_.LastRequestConfirmed()) {
         const PRM_Rec& p = *DriveRecord(d).Parameters[i];
         noteWritten(d, i, value == static_cast<uint16_t>(p.Actual_Value.Value() & 0xFFFF));
+    } else if (link_.LastRequestOutcomeUnknown()) {
+        noteUncertain(i); // the drive may have taken it: nobody can say
     }
+    if (!sent)
+        return false;
+    if (refusedAtFirst &&
+        std::find(Dependency_Retry_List.begin(), Dependency_Retry_List.end(), i) == Dependency_Retry_List.end())
+        Dependency_Retry_List.push_back(i);
     return true;
 }
 
@@ -335,10 +349,18 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
         ShowInformationMessage(write_detail::text(6));
         return false;
     }
+    // Each parameter goes once, committed the strongest way any of its entries asks.
     std::vector<write_prm_array> list;
-    for (const write_prm_array& entry : List)
-        if (IsParameterAssigned(drive.Parameters, entry.index))
+    for (const write_prm_array& entry : List) {
+        if (!IsParameterAssigned(drive.Parameters, entry.index))
+            continue;
+        const auto same = std::find_if(list.begin(), list.end(),
+                                       [&entry](const write_prm_array& e) { return e.index == entry.index; });
+        if (same == list.end())
             list.push_back(entry);
+        else
+            same->write_in = std::max(same->write_in, entry.write_in);
+    }
     const write_detail::WriteScope scope;
 
     // Only a drive of the project's series and software version takes its
@@ -407,15 +429,21 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
         }
         run.runOnlyChangeable = true;
     }
+    // A write that stops part way gives the drive its automatic dependency setting back.
+    const auto ended = [this, &run](bool written) {
+        if (!written)
+            giveBackHeldSetting(run);
+        return written;
+    };
     if (!controlChanged)
-        return writeList(run, list);
+        return ended(writeList(run, list));
     run.runOnlyChangeable = false;
     const int32_t again = runStatus(d);
     if (again < 0)
         return false;
     if (again == 1)
         return refuseControlChange();
-    return changeControlMethod(run) && writeEveryParameter(run);
+    return ended(changeControlMethod(run) && writeEveryParameter(run));
 }
 
 bool TParameterWrite::writeControlMethod(Run& run)
@@ -526,18 +554,57 @@ bool TParameterWrite::prepareAutoDependency(Run& run, int32_t count, const QStri
     }
     dialog.Init_Show_Status_Bar_Dialog(count + 2, line, false);
     const auto reg = static_cast<uint16_t>(series.autodependency_address);
-    uint16_t kept = 0;
-    if (!link_.Read_Raw_Data(d, reg, 2, kept))
+    const auto transferValue = static_cast<uint16_t>(series.autodependency_data & 0xFFFF);
+    uint16_t now = 0;
+    if (!link_.Read_Raw_Data(d, reg, 2, now))
         return false;
-    run.autoKept = kept;
     // A read the user chose to ignore brought no value: nothing is set back from it.
-    run.autoKeptRead = link_.LastRequestConfirmed();
+    const bool nowRead = link_.LastRequestConfirmed();
+    if (held_ && (held_->d != d || held_->series != run.drive.series || held_->reg != reg))
+        held_.reset();
+    // A value other than the one this program left there was set since: it is the drive's own.
+    if (held_ && nowRead && now != transferValue)
+        held_.reset();
+    const bool heldBefore = held_.has_value();
+    run.autoKept = heldBefore ? held_->own : now;
+    run.autoKeptRead = heldBefore ? held_->ownKnown : nowRead;
     dialog.SetBar(++run.progress);
-    if (!link_.Write_Raw_data(d, reg, 2, static_cast<uint16_t>(series.autodependency_data & 0xFFFF)))
+    // Held from the moment the request goes: a reply that never comes may follow a write the drive took.
+    held_ = HeldSetting{d, run.drive.series, reg, run.autoKept, run.autoKeptRead};
+    run.autoHeld = true;
+    if (!link_.Write_Raw_data(d, reg, 2, transferValue)) {
+        if (!heldBefore && !link_.LastRequestOutcomeUnknown()) {
+            held_.reset(); // the drive refused it: the setting is as it was
+            run.autoHeld = false;
+        }
         return false;
+    }
     dialog.SetBar(++run.progress);
     store(d, false, 2);
     return true;
+}
+
+void TParameterWrite::releaseHeldSetting(Run& run)
+{
+    held_.reset();
+    run.autoHeld = false;
+}
+
+void TParameterWrite::giveBackHeldSetting(Run& run)
+{
+    if (!run.autoHeld || !held_)
+        return;
+    const int32_t d = run.d;
+    const Drive_Series_Rec& series = *write_detail::seriesOf(d);
+    // One attempt without the dialog: the user has been told why the write stopped.
+    if (held_->ownKnown && link_.COMM_OPEN && link_.Write_Raw_data(d, held_->reg, 0, held_->own) &&
+        link_.LastRequestConfirmed()) {
+        store(d, false, 0);
+        releaseHeldSetting(run);
+        return;
+    }
+    report_.settingLeft = ParameterWriteReport::SettingLeft{
+        series.autodependency_ID.trimmed(), series.autodependency_data & 0xFFFF, held_->ownKnown ? held_->own : -1};
 }
 
 bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
@@ -646,7 +713,12 @@ bool TParameterWrite::finish(Run& run)
     }
     bool settingLeft = false;
     if (run.autoPending) {
-        if (!writeWorkingValue(d, run.autoIndex, 2, false) || !advance(run))
+        // The project's own setting ends the hold.
+        if (!writeWorkingValue(d, run.autoIndex, 2, false))
+            return false;
+        if (link_.LastRequestConfirmed())
+            releaseHeldSetting(run);
+        if (!advance(run))
             return false;
     } else if (run.autoHandled) {
         const Drive_Series_Rec& series = *write_detail::seriesOf(d);
@@ -654,6 +726,8 @@ bool TParameterWrite::finish(Run& run)
             settingLeft = true;
         else if (!link_.Write_Raw_data(d, static_cast<uint16_t>(series.autodependency_address), 2, run.autoKept))
             return false;
+        else if (link_.LastRequestConfirmed())
+            releaseHeldSetting(run);
     }
     const QString name = CatalogueSeriesName(drive.Active_Drive_Series_Index);
     report_.sentAll = true;
@@ -716,7 +790,8 @@ std::vector<int32_t> ParameterWriteReport::NotWritten() const
 {
     std::vector<int32_t> missing;
     for (const int32_t i : toWrite)
-        if (std::find(written.begin(), written.end(), i) == written.end())
+        if (std::find(written.begin(), written.end(), i) == written.end() &&
+            std::find(uncertain.begin(), uncertain.end(), i) == uncertain.end())
             missing.push_back(i);
     return missing;
 }
@@ -728,18 +803,32 @@ QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Re
                        ? QStringLiteral("The drive did not store the written parameters.")
                        : QStringLiteral("Writing to the drive stopped before every parameter was written.");
     if (Report.written.empty()) {
-        text += QStringLiteral(" No parameter reached the drive.");
+        text += Report.uncertain.empty() ? QStringLiteral(" No parameter reached the drive.")
+                                         : QStringLiteral(" No parameter is known to have reached the drive.");
     } else {
         text += QStringLiteral(" Written to the drive: %1.").arg(ParameterNumbersText(Drive_Record, Report.written));
         if (!Report.stored)
             text += QStringLiteral(" The drive has not stored them in its non-volatile memory: they may be lost when "
                                    "it is switched off.");
     }
+    if (!Report.uncertain.empty())
+        text += QStringLiteral(" Outcome unknown: %1 (sent, but no valid reply said whether the drive took them).")
+                    .arg(ParameterNumbersText(Drive_Record, Report.uncertain));
     const std::vector<int32_t> missing = Report.NotWritten();
     if (!Report.sentAll && !missing.empty())
         text += QStringLiteral(" Not written: %1 of the %2 parameters (%3).")
                     .arg(missing.size())
                     .arg(Report.toWrite.size())
                     .arg(ParameterNumbersText(Drive_Record, missing));
+    if (const auto& left = Report.settingLeft)
+        text += left->own >= 0 ? QStringLiteral(" The drive's automatic dependency setting (%1) could not be set back "
+                                                "to %2: it may still be %3.")
+                                     .arg(left->number)
+                                     .arg(left->own)
+                                     .arg(left->held)
+                               : QStringLiteral(" The drive's automatic dependency setting (%1) may still be %2: its "
+                                                "value before the write is not known, so it was not set back.")
+                                     .arg(left->number)
+                                     .arg(left->held);
     return text;
 }

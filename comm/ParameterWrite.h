@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TDriveLink;
 struct ParameterWriteReport {
     // The parameters whose value the drive confirmed, each once, in the order written.
     std::vector<int32_t> written;
+    // The parameters whose write went out but got no reply that said whether
+    // the drive took it (none, an unreadable one, one of another transaction);
+    // none of them is in written.
+    std::vector<int32_t> uncertain;
     // The parameters the write set out to send once its checks and questions
     // were passed (empty while nothing was to go to the drive yet).
     std::vector<int32_t> toWrite;
@@ -45,10 +50,18 @@ struct ParameterWriteReport {
     // never took, with its exception codes, from the link's error log; then
     // those left out while it runs (CommErrorLog::kNotWrittenWhileRunning).
     CommErrorLog refused;
+    // The drive's automatic dependency setting, held at the transfer's value,
+    // that could not be given back when the write stopped.
+    struct SettingLeft {
+        QString number;   // the parameter that holds the setting
+        int32_t held = 0; // the value it may still have
+        int32_t own = -1; // the drive's own value before; -1 when not known
+    };
+    std::optional<SettingLeft> settingLeft;
 
     // The write got under way and did not reach its end.
     bool Unfinished() const { return !toWrite.empty() && !sentAll; }
-    // What it set out to send and the drive did not take, in order.
+    // What it set out to send and the drive surely did not take, in order.
     std::vector<int32_t> NotWritten() const;
 };
 
@@ -83,6 +96,20 @@ public:
 
 private:
     struct Run;
+    // The drive's automatic dependency setting while this program may have
+    // left it at the transfer's value: the drive's own value from before,
+    // kept until it is given back (a later write must not take the held value as the drive's).
+    struct HeldSetting {
+        int32_t d = 0;
+        int32_t series = 0; // as the drive was identified
+        uint16_t reg = 0;
+        uint16_t own = 0;
+        bool ownKnown = false; // the drive itself answered the read of it
+    };
+    // A write that stopped gives the held setting back when the link still answers.
+    void giveBackHeldSetting(Run& run);
+    // The setting is the drive's own again.
+    void releaseHeldSetting(Run& run);
 
     void keepRefused();
 
@@ -107,10 +134,12 @@ private:
     bool store(int32_t d, bool nonVolatile, int32_t retries);
     bool advance(Run& run);
     void noteWritten(int32_t d, int32_t i, bool workingValue);
+    void noteUncertain(int32_t i);
 
     TDriveLink& link_;
     TDriveScan& scan_;
     ParameterWriteReport report_;
+    std::optional<HeldSetting> held_;
 };
 
 // The writable parameters of a drive record in index order, as a list that

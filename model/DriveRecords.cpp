@@ -158,6 +158,7 @@ void ResetParameterFields(PRM_Rec& p)
     p.Temp_Value = 0;
     p.TempValue_Raw = 0;
     p.Drive_Value = 0;
+    p.Drive_Value_Unread = false;
     p.Dependent_Counter = 0;
     p.Edited = 0;
     p.Parameter_Name_ID = 0;

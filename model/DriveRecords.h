@@ -100,6 +100,9 @@ struct PRM_Rec {
     int32_t Temp_Value = 0;
     int32_t TempValue_Raw = 0;
     int32_t Drive_Value = 0;
+    // The drive did not answer the last read of Drive_Value (the user went on
+    // without it): Drive_Value is not the drive's.
+    bool Drive_Value_Unread = false;
     int32_t Dependent_Counter = 0;
     int32_t Edited = 0;
     bool NotDisplayedinModified = false;

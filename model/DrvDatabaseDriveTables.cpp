@@ -173,6 +173,7 @@ bool TDDB::restore_default_prm_record(int32_t Drive_Record)
         p.Actual_Value.SetValue(value);
         p.Temp_Value = value;
         p.Drive_Value = value;
+        p.Drive_Value_Unread = false;
     }
     if (d.init_all_address_index > 0) {
         const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);

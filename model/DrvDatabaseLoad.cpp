@@ -122,6 +122,7 @@ bool TDDB::load_prm_record(int32_t Drive_Record)
             p.Temp_Value = p.default_value.Value();
             p.TempValue_Raw = 0;
             p.Drive_Value = p.default_value.Value();
+            p.Drive_Value_Unread = false;
         }
         ServiceMessages();
         status_->SetAbortEnabled(false);

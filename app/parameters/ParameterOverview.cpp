@@ -64,6 +64,7 @@ bool qualifies(const PRM_Rec& p)
 
 const QString kOne = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
+const QString kNotRead = QStringLiteral("Not read");
 
 } // namespace
 
@@ -88,10 +89,12 @@ void FillParameterRowTexts(int32_t Drive_Record, const Drive_Prm_Array& Drive, i
         Set(PrmCol::PRMNUM, QString::number(Index));
         Set(PrmCol::PrmAddressInfo, a.Prm_Addr);
     }
+    // A drive value the drive did not answer for is no value of the drive's.
+    const bool driveKnown = !p.Drive_Value_Unread;
     Set(PrmCol::WORKVALUE, a.Prm_Value + a.Prm_Unit_wSp);
-    Set(PrmCol::DriveSetting, b.Prm_Value + b.Prm_Unit_wSp);
+    Set(PrmCol::DriveSetting, driveKnown ? b.Prm_Value + b.Prm_Unit_wSp : kNotRead);
     Set(PrmCol::Description, a.Prm_Info);
-    Set(PrmCol::Description2, b.Prm_Info);
+    Set(PrmCol::Description2, driveKnown ? b.Prm_Info : QString());
 
     const Drive_Series_Rec* series = seriesOf(Drive);
     const bool allFour = (p.FixedID == 2 || p.FixedID == 3) && (!series || series->MainDrivePrmFilter < 1);
@@ -105,8 +108,9 @@ void FillParameterRowTexts(int32_t Drive_Record, const Drive_Prm_Array& Drive, i
     const bool noFlags = !TakesPartInModifiedViews(Drive, Index);
     const QString& prmDef = IsModifiedFromDefault(Drive, Index) ? kOne : kZero;
     Set(PrmCol::MODIFIED_FLAG_PRM_DEF, prmDef);
-    Set(PrmCol::MODIFIED_FLAG_DRV_DEF, !noFlags && b.Prm_Actual_Value != c.Prm_Actual_Value ? kOne : kZero);
-    Set(PrmCol::MODIFIED_FLAG_PRM_DRV, !noFlags && a.Prm_Actual_Value != b.Prm_Actual_Value ? kOne : kZero);
+    const bool driveFlags = !noFlags && driveKnown;
+    Set(PrmCol::MODIFIED_FLAG_DRV_DEF, driveFlags && b.Prm_Actual_Value != c.Prm_Actual_Value ? kOne : kZero);
+    Set(PrmCol::MODIFIED_FLAG_PRM_DRV, driveFlags && a.Prm_Actual_Value != b.Prm_Actual_Value ? kOne : kZero);
     Set(PrmCol::PRMDISPLAYFLAG, QString::number(a.Prm_Display));
     Set(PrmCol::TreeGroupIndex, QString::number(p.Tree_Node_Group_ID));
     Set(PrmCol::TreeSubGroupIndex, QString::number(p.Tree_Node_Subgroup_ID));

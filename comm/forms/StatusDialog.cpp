@@ -24,6 +24,8 @@ TStatusDlg::TStatusDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(btnAbort, 0, Qt::AlignHCenter);
     setFixedSize(380, 140);
     connect(btnAbort, &QPushButton::clicked, this, [this] { AbortClick(); });
+    barDue_.setSingleShot(true);
+    connect(&barDue_, &QTimer::timeout, this, [this] { showBar(true); });
 }
 
 void TStatusDlg::showState()
@@ -36,6 +38,7 @@ void TStatusDlg::showState()
 void TStatusDlg::Init_Show_Status_Bar_Dialog(int32_t Max1, const QString& StatusLine, bool DialogStatus)
 {
     TTransferProgress::Init_Show_Status_Bar_Dialog(Max1, StatusLine, DialogStatus);
+    barDue_.stop();
     showState();
     barShown_.invalidate();
     show();
@@ -46,10 +49,16 @@ void TStatusDlg::showBar(bool now)
 {
     // A bar whose value changes repaints the window at once: for a transfer
     // of many quick steps that costs more than the steps, so the steps
-    // between two frames are not drawn one by one.
+    // between two frames are not drawn one by one. The last of them is drawn
+    // when its frame ends, also when the transfer then waits (a slow reply, a
+    // question): the bar never stays behind what was done.
     constexpr qint64 kFrameMs = 40;
-    if (!now && barShown_.isValid() && barShown_.elapsed() < kFrameMs)
+    if (!now && barShown_.isValid() && barShown_.elapsed() < kFrameMs) {
+        if (!barDue_.isActive())
+            barDue_.start(static_cast<int>(kFrameMs - barShown_.elapsed()));
         return;
+    }
+    barDue_.stop();
     ProgressBar1->setValue(std::clamp(Percent, 0, 100));
     barShown_.start();
 }
@@ -63,6 +72,7 @@ void TStatusDlg::SetBar(int32_t Position)
 
 void TStatusDlg::HideBar()
 {
+    barDue_.stop();
     Hide();
     hide();
     QApplication::processEvents();

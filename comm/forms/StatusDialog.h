@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 
 class QLabel;
@@ -34,8 +35,10 @@ protected:
 
 private:
     void showState();
-    // Draws the bar at Percent; between two positions at most once a frame.
+    // Draws the bar at Percent; between two positions at most once a frame,
+    // and a position not drawn at the end of its frame.
     void showBar(bool now);
     bool asking_ = false;
     QElapsedTimer barShown_;
+    QTimer barDue_; // draws a position that came too soon after the last one
 };

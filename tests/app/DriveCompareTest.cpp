@@ -4,6 +4,7 @@
 // loopback address and shows the drive's values beside the working values.
 // A read that libmodbus's server refuses names the parameters and the code.
 
+#include "LibmodbusPeer.h"
 #include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
@@ -264,6 +265,120 @@ TEST_F(DriveCompare, AReadTheDriveRefusesNamesTheParametersAndTheDrivesReason)
             << qPrintable(causes);
         link->close_communications();
     }
+}
+
+// The drive refuses the read that covers C1-01 (exception 04h), and the user
+// chooses Ignore: neither a compare nor a read takes the working values for
+// the drive's, and each says which parameters it could not read.
+class RefusedRead : public DriveCompare
+{
+protected:
+    void SetUp() override
+    {
+        DriveCompare::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startNewProject());
+        accel = DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
+        const auto address = uint16_t(accel->ADDRESS);
+        server = std::make_unique<emu::LibmodbusServer>(0x10000);
+        server->refuseReadsOf(address - 1, 0x04); // numbered from one lower over Modbus TCP
+        ASSERT_NO_FATAL_FAILURE(testDrive.startLibmodbus(*link, *server));
+        server->setReg(address - 1, 123); // 12.3 s on the drive
+        answers = std::make_unique<modal::ScriptedAnswers>();
+        answers->handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
+        answers->setDefaultAnswer(mrOk);
+    }
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        server.reset();
+        answers.reset();
+        DriveCompare::TearDown();
+    }
+    QStringList told(const QString& kind) const
+    {
+        QStringList texts;
+        for (const modal::Question& q : answers->asked())
+            if (q.kind == kind)
+                texts << q.text;
+        return texts;
+    }
+
+    std::unique_ptr<emu::LibmodbusServer> server;
+    std::unique_ptr<modal::ScriptedAnswers> answers;
+    PRM_Rec* accel = nullptr;
+};
+
+TEST_F(RefusedRead, ACompareShowsTheRegisterAsNotReadAndSaysSo)
+{
+    const QString working = cell(QStringLiteral("C1-01"), PrmCol::WORKVALUE);
+    window->command(QStringLiteral("CompareParametersButton"))->trigger();
+    EXPECT_EQ(answers->count(kCommErrorQuestionKind), 1);
+    const QStringList messages = told(messages::kMessageDialogKind);
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(u'\n'));
+    EXPECT_FALSE(messages.front().contains(QStringLiteral("There are no differences")));
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Not read from the drive: ")));
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("C1-01")));
+    EXPECT_TRUE(messages.front().endsWith(QStringLiteral(". Their drive settings show as not read.")));
+
+    // The compare view shows C1-01 as not read, never as a value of the drive's.
+    EXPECT_FALSE(window->ParameterGrid()->isColumnHidden(PrmCol::DriveSetting));
+    EXPECT_EQ(cell(QStringLiteral("C1-01"), PrmCol::DriveSetting), QStringLiteral("Not read"));
+    EXPECT_EQ(cell(QStringLiteral("C1-01"), PrmCol::WORKVALUE), working);
+    // A parameter the drive answered for shows the drive's value.
+    EXPECT_EQ(cell(QStringLiteral("b1-01"), PrmCol::DriveSetting), cell(QStringLiteral("b1-01"), PrmCol::WORKVALUE));
+}
+
+TEST_F(RefusedRead, AReadSaysWhichParametersKeepTheirWorkingValues)
+{
+    const int32_t working = accel->Actual_Value.Value();
+    window->ReadAllParametersClick();
+    EXPECT_EQ(answers->count(kCommErrorQuestionKind), 1);
+    const QStringList messages = told(messages::kMessageDialogKind);
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(u'\n'));
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Not read from the drive: ")));
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("C1-01")));
+    EXPECT_TRUE(messages.front().endsWith(QStringLiteral(". They keep their working values.")));
+    EXPECT_EQ(accel->Actual_Value.Value(), working);
+}
+
+// A reply to the block read that belongs to another transaction ends the
+// read at once, without the Communication Error window: the read says so
+// and what it did not read, and the project keeps its values and stays unread.
+TEST_F(DriveCompare, AReadStoppedByAReplyOfAnotherTransactionSaysWhatItDidNotRead)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewProject());
+    PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
+    const int32_t working = accel.Actual_Value.Value();
+    const auto address = uint16_t(accel.ADDRESS);
+    startTestDrive([&](emu::DriveEmulator& d) { d.registers.set(address, uint16_t(otherValue(accel))); });
+    emu::DriveEmulator& drive = testDrive.drive;
+    testDrive.server->onRequest = [&drive, address](const QByteArray& frame) {
+        // A read that takes in C1-01 (registers one lower over Modbus TCP).
+        if (frame.size() < 12 || uint8_t(frame[7]) != 0x03)
+            return;
+        const int first = ((uint8_t(frame[8]) << 8) | uint8_t(frame[9])) + 1;
+        const int count = (uint8_t(frame[10]) << 8) | uint8_t(frame[11]);
+        if (first <= address && address < first + count)
+            drive.injectOnce(emu::Fault::of(emu::FaultKind::WrongTransaction));
+    };
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+    window->ReadAllParametersClick();
+    EXPECT_EQ(answers.count(kCommErrorQuestionKind), 0);
+    QStringList messages;
+    for (const modal::Question& q : answers.asked())
+        if (q.kind == messages::kMessageDialogKind)
+            messages << q.text;
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(u'\n'));
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral(
+        "Reading from the drive stopped before every parameter was read. Transaction ID returned does not match! "
+        "Not read: ")))
+        << qPrintable(messages.front());
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("C1-01")));
+    EXPECT_TRUE(messages.front().endsWith(QStringLiteral(". The project keeps its values.")));
+    EXPECT_EQ(accel.Actual_Value.Value(), working);
+    EXPECT_EQ(DriveRecord(1).tmdtDataPrmReadfromDrive, 0.0); // never read from the drive
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -401,6 +402,28 @@ TEST_F(GroupEditorDriveTest, WriteSendsTheEditAndItsDependentsToTheDrive)
     const QByteArray last = frames.last();
     ASSERT_GE(last.size(), 10);
     EXPECT_EQ((uint8_t(last[8]) << 8) | uint8_t(last[9]), TFixtureDrive::kNonVolatileStore);
+}
+
+// A value typed into the editor and written: the drive gets it once, then the store.
+TEST_F(GroupEditorDriveTest, AWrittenValueGoesOnceBeforeTheStore)
+{
+    modal::ScriptedAnswers answers;
+    answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Abort; });
+    open(u"P1-01"_qs);
+    clearMarks();
+    editor->show();
+    editor->ValueEdit()->selectAll();
+    QTest::keyClicks(editor->ValueEdit(), u"45"_qs);
+    QTest::mouseClick(editor->btnWriteToDrive, Qt::LeftButton);
+    EXPECT_TRUE(editor->Parameter_Transmitted);
+    EXPECT_EQ(driveValue(u"P1-01"_qs), 4500);
+    // The registers written, in order (function 06h of each Modbus TCP frame).
+    QList<uint16_t> written;
+    for (const QByteArray& frame : rig->drive.framesSeen())
+        if (frame.size() >= 12 && uint8_t(frame[7]) == 0x06)
+            written << static_cast<uint16_t>((uint8_t(frame[8]) << 8) | uint8_t(frame[9]));
+    EXPECT_EQ(written, (QList<uint16_t>{static_cast<uint16_t>(fixture->prm(u"P1-01"_qs).ADDRESS),
+                                        TFixtureDrive::kNonVolatileStore}));
 }
 
 TEST_F(GroupEditorDriveTest, AbortedPartWayTheProjectKeepsWhatReachedTheDrive)

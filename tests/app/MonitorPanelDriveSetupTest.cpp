@@ -9,6 +9,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "StrayKeys.h"
+#include "comm/CommErrorQuestion.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
 #include "model/DriveRecords.h"
@@ -114,6 +115,47 @@ TEST_F(MonitorPanelDriveSetup, AStartRefusedForTheDrivesSetupReadsTheDriveIntoTh
             parameter(1, QStringLiteral("n9-01"))->Actual_Value.SetValue(projectValue); // for the next drive
         }
     }
+}
+
+// The drive refuses the read of its rated current and the user chooses
+// Ignore: that read brought no value of the drive's, so Start says it could
+// not read the drive's setup and the meters do not start.
+TEST_F(MonitorPanelDriveSetup, AStartWhoseSetupReadWasIgnoredIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    const PRM_Rec* rated = parameter(1, QStringLiteral("n9-01"));
+    ASSERT_NE(rated, nullptr);
+    emu::LibmodbusServer server(0x10000);
+    server.refuseReadsOf(rated->ADDRESS - 1, 0x04); // numbered from one lower over Modbus TCP
+    testDrive = std::make_unique<LoopbackTestDrive>();
+    ASSERT_NO_FATAL_FAILURE(testDrive->startLibmodbus(*link, server));
+
+    modal::ScriptedAnswers answers;
+    answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
+    answers.setDefaultAnswer(mrOk);
+    bool started = true;
+    ModalSequence steps;
+    steps.then([&](QWidget* w) {
+        auto* panel = qobject_cast<TMonitorPanel*>(w);
+        ASSERT_NE(panel, nullptr);
+        QComboBox* signal = panel->Meters[1].MonSig;
+        signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
+        ASSERT_GT(signal->currentIndex(), 0);
+        panel->START1->trigger();
+        started = Monitor_Panel_Active;
+        panel->done(0);
+    });
+    window->command(QStringLiteral("MonitorButton"))->trigger();
+    EXPECT_EQ(steps.opened(), 1);
+    EXPECT_GE(answers.count(kCommErrorQuestionKind), 1);
+    EXPECT_FALSE(started);
+    QStringList refusals;
+    for (const modal::Question& q : answers.asked())
+        if (q.kind == messages::kMessageKind)
+            refusals << q.text + u'|' + q.comment;
+    EXPECT_EQ(refusals, QStringList{QStringLiteral(
+                            "Monitor Panel|Unable to read drive setup, please check communication and try again.")});
+    link->close_communications();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "comm/ParameterTransferLog.h"
 #include "comm/ParameterWrite.h"
 #include "comm/forms/DriveMessage.h"
+#include "comm/forms/StatusDialog.h"
 #include "files/ReportTestSupport.h"
 #include "files/forms/ReportPreview.h"
 #include "model/Catalogue.h"
@@ -33,8 +34,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -71,7 +74,11 @@ protected:
         });
         answers.handle(messages::kMessageKind,
                        [this](modal::Question& q) { return typing ? stray_keys::Answer(q) : int(mrYes); });
-        answers.handle(kCommErrorQuestionKind, [this](modal::Question&) { return commErrorAnswer; });
+        answers.handle(kCommErrorQuestionKind, [this](modal::Question&) {
+            if (whileAsked)
+                whileAsked();
+            return commErrorAnswer;
+        });
         answers.handle(kProjectInformationKind, ExecDialogPayload<TProject_Information>);
     }
     void TearDown() override
@@ -124,6 +131,7 @@ protected:
 
     modal::ScriptedAnswers answers;
     int commErrorAnswer = comm_error_answer::Ignore;
+    std::function<void()> whileAsked; // runs while the Communication Error window asks
     QStringList told; // the texts of the message boxes shown
     bool typing = false; // the program's own box gets a user who goes on typing instead of Yes
     LoopbackTestDrive testDrive;
@@ -281,10 +289,52 @@ TEST_F(TransferInformation, ADriveOfA400VoltModelTakesItsClassesValues)
     }
 }
 
+// The drive falls silent half way through "Write Parameters": while the
+// Communication Error window asks, the "Data Transfer" bar shows the share of
+// the parameters already written, however quickly they went.
+TEST_F(TransferInformation, TheProgressBarShowsWhatWasWrittenWhenTheWriteWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link));
+    const std::vector<write_prm_array> list = ProjectSettingsWriteList(1);
+    ASSERT_GT(list.size(), 100u);
+    QSet<uint16_t> parameterRegisters;
+    for (const write_prm_array& e : list)
+        parameterRegisters.insert(static_cast<uint16_t>(DriveRecord(1).Parameters[e.index]->ADDRESS));
+    const int half = static_cast<int>(list.size()) / 2;
+    QSet<uint16_t> taken;
+    testDrive.drive.onWrite = [&](uint16_t reg, uint16_t) {
+        if (parameterRegisters.contains(reg))
+            taken.insert(reg);
+        if (taken.size() == half)
+            testDrive.drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    };
+    auto* progress = new TStatusDlg(window.get());
+    StatusDlg = progress;
+    const auto share = [&](int written) { return qRound(100.0 * written / static_cast<double>(list.size())); };
+    int shown = -1;
+    commErrorAnswer = comm_error_answer::Abort;
+    whileAsked = [&] {
+        // The parameter after the half may have gone with its store: the bar stands at one of the two.
+        const bool caughtUp = QTest::qWaitFor([&] {
+            shown = progress->ProgressBar1->value();
+            return shown == share(half) || shown == share(half - 1);
+        });
+        EXPECT_TRUE(caughtUp);
+    };
+    ASSERT_NO_FATAL_FAILURE(writeParameters([](TDriveMsg&) {}));
+    StatusDlg = nullptr;
+    delete progress;
+    ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
+    EXPECT_TRUE(shown == share(half) || shown == share(half - 1)) << shown << " % for " << half << " of "
+                                                                  << list.size();
+}
+
 // libmodbus's server holding the test drive's registers, which refuses every
 // write with exception 04h or leaves it unanswered: the user aborts the
 // Communication Error dialog, and the message says that none of the project's
-// parameters reached the drive; what the drive refused is listed as well.
+// parameters reached the drive, or of the one left unanswered that nobody
+// knows; what the drive refused is listed as well.
 TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDrive)
 {
     ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
@@ -296,13 +346,28 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
 
     commErrorAnswer = comm_error_answer::Abort;
 
+    const std::vector<int32_t> rest(all.begin() + 1, all.end());
+    const QString none = QStringLiteral("Writing to the drive stopped before every parameter was written. No "
+                                        "parameter reached the drive. Not written: %1 of the %1 parameters (%2).")
+                             .arg(list.size())
+                             .arg(ParameterNumbersText(1, all));
+    const QString firstUnknown =
+        QStringLiteral("Writing to the drive stopped before every parameter was written. No parameter is known to "
+                       "have reached the drive. Outcome unknown: %1 (sent, but no valid reply said whether the drive "
+                       "took them). Not written: %2 of the %3 parameters (%4).")
+            .arg(ParameterNumbersText(1, {all.front()}))
+            .arg(rest.size())
+            .arg(list.size())
+            .arg(ParameterNumbersText(1, rest));
     const struct {
         emu::LibmodbusServer::Writes writes;
+        QString summary;
         QStringList listed; // the transfer information's rows
     } cases[] = {
         {emu::LibmodbusServer::Writes::Refused,
+         none,
          {QStringLiteral("A1-00"), QStringLiteral("A1-01"), QStringLiteral("A1-02")}},
-        {emu::LibmodbusServer::Writes::Unanswered, {}},
+        {emu::LibmodbusServer::Writes::Unanswered, firstUnknown, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.writes));
@@ -315,12 +380,7 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
 
         ASSERT_EQ(told.size(), 2) << qPrintable(told.join(u'\n'));
         const QString summary = told.last();
-        EXPECT_TRUE(summary.startsWith(QStringLiteral("Writing to the drive stopped before every parameter was "
-                                                      "written. No parameter reached the drive. Not written: %1 of "
-                                                      "the %1 parameters (%2).")
-                                           .arg(list.size())
-                                           .arg(ParameterNumbersText(1, all))))
-            << qPrintable(summary);
+        EXPECT_TRUE(summary.startsWith(c.summary)) << qPrintable(summary);
         QStringList listed;
         for (const QString& line : rows(shown)) {
             EXPECT_TRUE(line.endsWith(QStringLiteral("[-]"))) << qPrintable(line);

@@ -570,6 +570,133 @@ TEST_P(ParameterWrite, AnIgnoredReadOfTheHeldSettingIsNotWrittenBack)
     EXPECT_TRUE(asked(messages::kMessageDialogKind).last().contains(u"A1-05"_qs));
 }
 
+// A list that names a parameter twice sends it once, committed as strongly as either entry asks.
+TEST_P(ParameterWrite, AParameterListedTwiceGoesOnce)
+{
+    connect(QStringLiteral("series = TVW"));
+    setValue("C1-01", 321);
+    const std::vector<write_prm_array> list = {{index("C1-01"), PrmWriteInCommand::ENone},
+                                               {index("b1-01"), PrmWriteInCommand::ENone},
+                                               {index("C1-01"), PrmWriteInCommand::ERAM}};
+    ASSERT_TRUE(write->Write_Project_Parameters_To_Drive(1, list));
+    EXPECT_EQ(writtenRegisters(),
+              (QList<uint16_t>{kAutoDependency, kVolatileStore, 512, kVolatileStore, 384, kAutoDependency, kStore}));
+    EXPECT_EQ(onDrive("C1-01"), 321);
+}
+
+// One reply to a value written comes back garbled: the value is sent again
+// before anyone is asked, on either medium, and the write goes on.
+TEST_P(ParameterWrite, AGarbledReplyToAWriteIsAskedAgainFirst)
+{
+    const emu::FaultKind garbled[] = {emu::FaultKind::WrongFunction, emu::FaultKind::WrongRegister,
+                                      emu::FaultKind::WrongValue};
+    for (const emu::FaultKind fault : garbled) {
+        SCOPED_TRACE(int(fault));
+        connect(QStringLiteral("series = TVW"));
+        setValue("C1-01", 111);
+        setValue("C1-02", 222);
+        const int dialogs = script.count(kCommErrorQuestionKind);
+        drive.injectOnce(emu::Fault{}, 8); // identification, status and the held setting
+        drive.injectOnce(emu::Fault::of(fault));
+        EXPECT_TRUE(writeList({"C1-01", "C1-02"}));
+        EXPECT_EQ(script.count(kCommErrorQuestionKind), dialogs);
+        EXPECT_EQ(writtenRegisters(),
+                  (QList<uint16_t>{kAutoDependency, kVolatileStore, 512, 512, 513, kAutoDependency, kStore}));
+        EXPECT_EQ(write->Report().written, (std::vector<int32_t>{index("C1-01"), index("C1-02")}));
+        drive.clearFaults();
+        form->close_communications();
+        server.reset();
+        rtuPort.reset();
+        cable.reset();
+    }
+}
+
+// The drive takes b1-01 but its reply comes back garbled every time, or
+// belongs to another transaction: the stop message cannot say it was
+// written, nor that it was not.
+TEST_P(ParameterWrite, AWriteWhoseReplyWasGarbledHasAnUnknownOutcome)
+{
+    struct Case {
+        emu::FaultKind fault;
+        int times; // replies garbled
+        Wire only; // the medium the garbling belongs to
+        bool both; // on either medium
+    };
+    const Case cases[] = {
+        {emu::FaultKind::WrongRegister, 2, Wire::Tcp, true},
+        {emu::FaultKind::WrongTransaction, 1, Wire::Tcp, false},
+        {emu::FaultKind::BadCrc, 2, Wire::Rtu, false},
+    };
+    for (const Case& c : cases) {
+        if (!c.both && c.only != wire())
+            continue;
+        SCOPED_TRACE(int(c.fault));
+        connect(QStringLiteral("series = TVW"));
+        setValue("C1-01", 111);
+        setValue("b1-01", 3);
+        setValue("C1-02", 222);
+        drive.injectOnce(emu::Fault{}, 9); // up to and with C1-01
+        drive.injectOnce(emu::Fault::of(c.fault), c.times);
+        EXPECT_FALSE(writeList({"C1-01", "b1-01", "C1-02"}));
+        EXPECT_EQ(onDrive("b1-01"), 3); // the drive took it
+        const ParameterWriteReport& report = write->Report();
+        EXPECT_EQ(report.written, std::vector<int32_t>{index("C1-01")});
+        EXPECT_EQ(report.uncertain, std::vector<int32_t>{index("b1-01")});
+        EXPECT_EQ(UnfinishedWriteText(1, report),
+                  u"Writing to the drive stopped before every parameter was written. Written to the drive: C1-01. The "
+                  "drive has not stored them in its non-volatile memory: they may be lost when it is switched off. "
+                  "Outcome unknown: b1-01 (sent, but no valid reply said whether the drive took them). Not written: 1 "
+                  "of the 3 parameters (C1-02)."_qs);
+        drive.clearFaults();
+        form->close_communications();
+        server.reset();
+        rtuPort.reset();
+        cable.reset();
+    }
+}
+
+// A write that stops after it held the drive's automatic dependency setting
+// (A1-05, the drive's own 1, held at 2) gives it back while the drive still
+// answers, and says so when it cannot; the next write then takes the drive's
+// own value, never the one this program left there.
+TEST_P(ParameterWrite, AStoppedWriteGivesTheAutomaticDependencySettingBack)
+{
+    connect(QStringLiteral("series = TVW"));
+    ASSERT_EQ(drive.registers.value(kAutoDependency), 1);
+    setValue("C1-01", 111);
+    setValue("C1-02", 222);
+
+    // Aborted after C1-01: the link answers, the setting goes back.
+    delete StatusDlg;
+    StatusDlg = new AbortingProgress(3);
+    EXPECT_FALSE(writeList({"C1-01", "C1-02"}));
+    EXPECT_TRUE(write->Report().aborted);
+    EXPECT_EQ(drive.registers.value(kAutoDependency), 1);
+    EXPECT_FALSE(write->Report().settingLeft.has_value());
+    EXPECT_FALSE(UnfinishedWriteText(1, write->Report()).contains(u"A1-05"_qs));
+    delete StatusDlg;
+    StatusDlg = nullptr;
+
+    // The drive hears nothing more after C1-01: the setting stays held, and the message says so.
+    drive.forgetFrames();
+    drive.injectOnce(emu::Fault{}, 9);
+    drive.injectAlways(emu::Fault::of(emu::FaultKind::Deaf));
+    EXPECT_FALSE(writeList({"C1-01", "C1-02"}));
+    EXPECT_EQ(drive.registers.value(kAutoDependency), 2);
+    EXPECT_TRUE(UnfinishedWriteText(1, write->Report())
+                    .endsWith(u" The drive's automatic dependency setting (A1-05) could not be set back to 1: it may "
+                              "still be 2."_qs))
+        << qPrintable(UnfinishedWriteText(1, write->Report()));
+
+    // It answers again: the next write reads the held 2, and gives back the drive's own 1.
+    drive.clearFaults();
+    drive.forgetFrames();
+    ASSERT_TRUE(writeList({"C1-01", "C1-02"}));
+    EXPECT_EQ(writtenRegisters(),
+              (QList<uint16_t>{kAutoDependency, kVolatileStore, 512, 513, kAutoDependency, kStore}));
+    EXPECT_EQ(drive.registers.value(kAutoDependency), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, ParameterWrite, ::testing::Values(Wire::Tcp, Wire::Rtu),
                          [](const ::testing::TestParamInfo<Wire>& info) {
                              return info.param == Wire::Tcp ? "Tcp" : "Rtu";

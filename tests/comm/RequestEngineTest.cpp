@@ -199,12 +199,12 @@ TEST_P(Engine, MismatchedRepliesAreRetriedThenShown)
         link().COMMUNICATION_ERROR = 0;
         std::vector<uint16_t> words(2, 0x5555);
         EXPECT_FALSE(link().Read_Data_Multiple(setup(), 0x0100, 2, words, kEngineName, 2, true));
-        // Modbus TCP makes a single attempt before the dialog.
-        EXPECT_EQ(drive().requestsSeen(), serialFamily() ? 2 : 1);
+        // A reply that came garbled is asked again on every medium, Modbus TCP too.
+        EXPECT_EQ(drive().requestsSeen(), 2);
         ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
         EXPECT_EQ(answers.asked().front().text, c.message);
         EXPECT_EQ(words, (std::vector<uint16_t>{0, 0}));
-        EXPECT_EQ(link().COMMUNICATION_ERROR, serialFamily() ? 2 : 1);
+        EXPECT_EQ(link().COMMUNICATION_ERROR, 2);
     }
     drive().clearFaults();
 }

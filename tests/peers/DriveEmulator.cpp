@@ -30,6 +30,20 @@ QByteArray exceptionPdu(uint8_t function, uint8_t code)
     return pdu;
 }
 
+// The faults that change an answer PDU that was worked out in full.
+void garble(QByteArray& pdu, FaultKind kind)
+{
+    if (kind == FaultKind::WrongFunction)
+        pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
+    // The echo of a write (06h, 10h): register at bytes 1-2, value or count at 3-4.
+    const auto function = static_cast<uint8_t>(pdu[0]);
+    if ((kind != FaultKind::WrongRegister && kind != FaultKind::WrongValue) || (function != 0x06 && function != 0x10) ||
+        pdu.size() < 5)
+        return;
+    const int at = kind == FaultKind::WrongRegister ? 2 : 4;
+    pdu[at] = static_cast<char>(pdu[at] ^ 0x01);
+}
+
 } // namespace
 
 uint16_t Crc16(const uint8_t* bytes, int length)
@@ -302,6 +316,11 @@ Answer DriveEmulator::answerRtu(const QByteArray& frame)
         return a;
     }
     const Fault fault = nextFault();
+    if (fault.kind == FaultKind::Deaf) {
+        a.silent = true;
+        a.bytes = echo ? frame : QByteArray();
+        return a;
+    }
     QByteArray reply;
     if (forCopyUnit) {
         reply = copyUnit->answer(frame);
@@ -317,8 +336,7 @@ Answer DriveEmulator::answerRtu(const QByteArray& frame)
         const auto function = static_cast<uint8_t>(frame[1]);
         QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
                                                             : answerPdu(frame.mid(1, frame.size() - 3), 0);
-        if (fault.kind == FaultKind::WrongFunction)
-            pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
+        garble(pdu, fault.kind);
         reply.append(static_cast<char>(fault.kind == FaultKind::WrongStation ? station ^ 0x01 : station));
         reply.append(pdu);
     }
@@ -346,11 +364,14 @@ Answer DriveEmulator::answerTcp(const QByteArray& frame)
         return a;
     }
     const Fault fault = nextFault();
+    if (fault.kind == FaultKind::Deaf) {
+        a.silent = true;
+        return a;
+    }
     const auto function = static_cast<uint8_t>(frame[7]);
     QByteArray pdu = fault.kind == FaultKind::Exception ? exceptionPdu(function, fault.exceptionCode)
                                                         : answerPdu(frame.mid(7), tcpRegisterOffset);
-    if (fault.kind == FaultKind::WrongFunction)
-        pdu[0] = static_cast<char>(pdu[0] ^ 0x01);
+    garble(pdu, fault.kind);
     uint16_t tid = word(frame, 0);
     if (fault.kind == FaultKind::WrongTransaction)
         tid = static_cast<uint16_t>(tid - 1);

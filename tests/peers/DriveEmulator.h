@@ -81,11 +81,14 @@ private:
 enum class FaultKind {
     None,
     Exception,        // answer with the given exception code
-    Silence,          // no answer at all
+    Silence,          // no answer at all (a write is still taken)
+    Deaf,             // the request is lost on its way: nothing taken, nothing answered
     BadCrc,           // RTU: the last byte of the answer flipped
     WrongStation,     // RTU: the answer comes from another station (CRC valid)
     WrongTransaction, // TCP: the answer carries another transaction identifier
     WrongFunction,    // the answer names another function (CRC valid)
+    WrongRegister,    // a write is taken, its answer echoes another register (CRC valid)
+    WrongValue,       // a write is taken, its answer echoes another value or count (CRC valid)
     Truncated,        // the answer loses its last bytes
     Trickle,          // the answer goes out one byte at a time, delayMs apart
 };
