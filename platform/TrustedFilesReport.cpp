@@ -29,9 +29,11 @@ QString ProgramFolderLabel()
 
 QString DataFileFolderLabel(const QString& Path, const QString& ProgramFolder)
 {
-    const QString folder = QFileInfo(QFileInfo(Path).absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && folder == QFileInfo(ProgramFolder).canonicalFilePath() ? ProgramFolderLabel()
-                                                                                      : QStringLiteral("its folder");
+    const QFileInfo folder(QFileInfo(Path).absolutePath());
+    const QString real = folder.canonicalFilePath();
+    if (!real.isEmpty() && real == QFileInfo(ProgramFolder).canonicalFilePath())
+        return ProgramFolderLabel();
+    return QStringLiteral("the folder %1").arg(folder.fileName());
 }
 
 QString RefusedFileLine(const QString& What, const QString& Name, const QString& Reason)

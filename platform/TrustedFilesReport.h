@@ -15,7 +15,7 @@ namespace platform
 
 // The folder label of a file directly in the program folder.
 QString ProgramFolderLabel();
-// That label when Path lies directly in ProgramFolder, else "its folder".
+// That label when Path lies directly in ProgramFolder, else "the folder <name of its folder>".
 QString DataFileFolderLabel(const QString& Path, const QString& ProgramFolder);
 
 // The log's line ("definition file X.KCMTVPFls refused: the program folder is writable by others").
