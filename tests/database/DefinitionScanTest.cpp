@@ -3,6 +3,7 @@
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
 #include "model/DefinitionFileScan.h"
+#include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
 #include "platform/TrustedFilesReport.h"
 

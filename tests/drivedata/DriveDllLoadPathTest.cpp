@@ -7,6 +7,7 @@
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
 #include "drivedata/DriveDllFileVersion.h"
+#include "drivedata/DriveDllRead.h"
 
 #include "SampleDriveLibraryFixture.h"
 #include "TestSupport.h"
