@@ -65,8 +65,8 @@ std::optional<MappedFile> mappedFileAt(uintptr_t address)
         unsigned long long start = 0, end = 0, offset = 0;
         char perms[8] = {};
         MappedFile file;
-        if (std::sscanf(line, "%llx-%llx %7s %llx %x:%x %llu", &start, &end, perms, &offset, &file.major,
-                        &file.minor, &file.inode) == 7 &&
+        if (std::sscanf(line, "%llx-%llx %7s %llx %x:%x %llu", &start, &end, perms, &offset, &file.major, &file.minor,
+                        &file.inode) == 7 &&
             address >= start && address < end && file.inode != 0)
             found = file;
         // A line longer than the buffer: skip the rest of it.

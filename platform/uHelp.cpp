@@ -23,7 +23,7 @@ TCustomHelp::PageViewer& pageViewer()
 QString HelpFolderLabel(const QString& Path, const QString& HelpFolder)
 {
     return QFileInfo(Path).absolutePath() == HelpFolder ? QStringLiteral("the help folder")
-                                                       : platform::DataFileFolderLabel(Path, HelpFolder);
+                                                        : platform::DataFileFolderLabel(Path, HelpFolder);
 }
 
 const QStringList& ProgramHelpTopics()

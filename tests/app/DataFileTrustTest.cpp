@@ -166,7 +166,8 @@ TEST_F(DataFileTrust, AFileOfAProgramFolderAnyoneCanWriteIsNamedAndNotRead)
             modal::ScriptedAnswers answers;
             EXPECT_FALSE(r.read(*this));
             // Named the first time; the command's own failure, if it has one, every time.
-            EXPECT_EQ(shownTexts(answers).count(told), time == 1 ? 1 : 0) << shownTexts(answers).join(u'\n').toStdString();
+            EXPECT_EQ(shownTexts(answers).count(told), time == 1 ? 1 : 0)
+                << shownTexts(answers).join(u'\n').toStdString();
         }
     }
     EXPECT_TRUE(opened.empty());
@@ -180,9 +181,10 @@ TEST_F(DataFileTrust, AFileAnyoneCanWriteIsNamedAndNotRead)
         mode(folder + u'/' + QString::fromLatin1(r.file), 0666);
         modal::ScriptedAnswers answers;
         EXPECT_FALSE(r.read(*this));
-        EXPECT_TRUE(shownTexts(answers).contains(QStringLiteral("The %1 %2 was not read: the file is writable by others")
-                                                     .arg(QString::fromLatin1(r.kind), QString::fromLatin1(r.file)) +
-                                                 kRule))
+        EXPECT_TRUE(
+            shownTexts(answers).contains(QStringLiteral("The %1 %2 was not read: the file is writable by others")
+                                             .arg(QString::fromLatin1(r.kind), QString::fromLatin1(r.file)) +
+                                         kRule))
             << shownTexts(answers).join(u'\n').toStdString();
     }
     EXPECT_TRUE(opened.empty());

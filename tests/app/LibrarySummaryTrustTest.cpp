@@ -69,7 +69,7 @@ protected:
 // sample library is refused), lies in the program folder.
 TEST_F(LibrarySummaryTrust, AForgedSummaryInAProgramFolderAnyoneCanWriteOffersNothing)
 {
-    platform::ForgetReportedFiles(); // a start of its own
+    platform::ForgetReportedFiles();                           // a start of its own
     auto answers = std::make_unique<modal::ScriptedAnswers>(); // the refused files' notes
     openShippedProgramFolder({}, [this] {
         BuildDriveDllCache();
@@ -82,7 +82,8 @@ TEST_F(LibrarySummaryTrust, AForgedSummaryInAProgramFolderAnyoneCanWriteOffersNo
     });
     ASSERT_EQ(answers->asked().size(), 2u); // the definition file's and the library's
     for (const modal::Question& q : answers->asked())
-        EXPECT_TRUE(q.text.contains(QStringLiteral("the program folder is writable by others"))) << q.text.toStdString();
+        EXPECT_TRUE(q.text.contains(QStringLiteral("the program folder is writable by others")))
+            << q.text.toStdString();
     answers.reset();
     window->show();
     const QStringList offered = offeredSeries();
@@ -98,8 +99,7 @@ TEST_F(LibrarySummaryTrust, ADefinitionFileInAProgramFolderAnyoneCanWriteIsNotOf
 {
     platform::ForgetReportedFiles(); // a start of its own
     auto answers = std::make_unique<modal::ScriptedAnswers>();
-    openShippedProgramFolder(
-        {}, [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); });
+    openShippedProgramFolder({}, [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); });
     QStringList shown;
     for (const modal::Question& q : answers->asked())
         shown << q.text;

@@ -161,8 +161,7 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
         EXPECT_TRUE(shown[0].startsWith(u"The definition file custom.KCMTVPFls was not read: "_qs +
                                         QString::fromLatin1(c.reason)))
             << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].endsWith(
-            u". Only files in the program folder that no other user can change are read."_qs))
+        EXPECT_TRUE(shown[0].endsWith(u". Only files in the program folder that no other user can change are read."_qs))
             << shown[0].toStdString();
         mode(program, 0755);
     }

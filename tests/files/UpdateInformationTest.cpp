@@ -140,12 +140,8 @@ TEST(UpdateInformation, TheFilesTheKeysLinksLeadThroughAreTheKeyToo)
         const char* name;
         bool key;
     } cases[] = {
-        {"mykey.pem", true},
-        {"MYKEY.PEM", true},
-        {"current.pem", true},
-        {"./keys/../mykey.pem", true},
-        {"yourkey.pem", false},
-        {"keys", false},
+        {"mykey.pem", true},           {"MYKEY.PEM", true},    {"current.pem", true},
+        {"./keys/../mykey.pem", true}, {"yourkey.pem", false}, {"keys", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsUpdateKeyFileName(QString::fromLatin1(c.name), key), c.key) << c.name;
@@ -154,7 +150,8 @@ TEST(UpdateInformation, TheFilesTheKeysLinksLeadThroughAreTheKeyToo)
     const QByteArray text = "[Update]\nVersion=1.2.0\n[File1]\nName=mykey.pem\nSize=4\nSHA256=" + kSha + "\n";
     EXPECT_FALSE(ParseUpdateInformation(text, &error, key));
     EXPECT_EQ(error, QStringLiteral("mykey.pem is the program's update key, which no update replaces"));
-    EXPECT_TRUE(ParseUpdateInformation(QByteArray(text).replace("mykey.pem", "other.pem"), &error, key)) << error.toStdString();
+    EXPECT_TRUE(ParseUpdateInformation(QByteArray(text).replace("mykey.pem", "other.pem"), &error, key))
+        << error.toStdString();
 }
 
 } // namespace

@@ -211,7 +211,8 @@ TEST(ApplicationList, AListOthersCouldChangeIsNamedAndNotRead)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = buildList(QStringLiteral("trusted%1/list.db").arg(++n), QString::fromLatin1(kTable) + row(1, 101));
+        const QString path =
+            buildList(QStringLiteral("trusted%1/list.db").arg(++n), QString::fromLatin1(kTable) + row(1, 101));
         const QString folder = QFileInfo(path).path();
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
