@@ -1,9 +1,9 @@
 #pragma once
-// Files the program runs or trusts (libraries, their summary, keys) are opened
-// once and checked as opened: the folder by a walk from the root, one folder
-// at a time, and the file inside that opened folder. What was checked is then
-// what is read or loaded, through the descriptor, whatever happens to the
-// names meanwhile.
+// Files the program runs or trusts (libraries, their summary, keys, data files)
+// are opened once and checked as opened: the folder by a walk from the root,
+// one folder at a time, and the file inside that opened folder. What was
+// checked is then what is read, through the descriptor, whatever happens to
+// the names meanwhile.
 //
 // A folder is trusted when it and every folder above it belong to this user
 // or root, and none of them can be written by group or others; a folder above
