@@ -1,6 +1,10 @@
 #include "IcfFile.h"
 
-#include <QFile>
+#include "model/ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
+
+#include <QBuffer>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -33,6 +37,9 @@ constexpr uint32_t kSeriesEntriesAfterMarker[] = {0x41304130, 0x41305630};
 
 constexpr char kMagic[] = "!CU";
 
+// A template is one header, one block and a comment: far less than this.
+constexpr qint64 kMaxTemplateBytes = 1024 * 1024;
+
 } // namespace
 
 uint16_t TIcfFile::blockWord(int offset) const
@@ -61,9 +68,15 @@ bool TIcfFile::Load(const QString& FileName, bool boolModifySection)
     if (!QFileInfo(FileName).isFile())
         return false;
     ClearImage();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read as every data file of the program: a template others could change is named and not taken.
+    std::optional<QByteArray> read =
+        platform::ReadTrustedDataFile(FileName, platform::DataFileFolderLabel(FileName, Program_Folder),
+                                      QStringLiteral("copy unit template"), kMaxTemplateBytes)
+            .Content;
+    if (!read)
         return false;
+    QBuffer file(&*read);
+    file.open(QIODevice::ReadOnly);
     const auto readInto = [&file](void* target, qint64 size) {
         return file.read(static_cast<char*>(target), size) == size;
     };

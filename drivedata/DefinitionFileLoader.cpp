@@ -6,6 +6,7 @@
 
 #include "DefinitionFileApply.h"
 #include "DefinitionFileLines.h"
+#include "DefinitionFileOpening.h"
 
 #include "drivedata/TaggedLineRegex.h"
 #include "drivedata/TaggedTextFile.h"
@@ -811,7 +812,7 @@ bool Load_Definition_File(const QString& FileName, Drive_network& Network, uint1
     Reset_Definition_Header();
     resetTables();
 
-    if (Check_File_IO_Error(Tagged_Text_File.openForReading(FileName)))
+    if (!OpenDefinitionFileForReading(FileName))
         return false;
     bool skipping = false; // after "[CUSTOM START]" or "[CUSTOM END]"
     try {

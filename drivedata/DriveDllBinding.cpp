@@ -9,10 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
+#include <link.h>
 
 void* DriveDllHandle = nullptr;
 
@@ -42,40 +39,37 @@ const QRegularExpression& fileNamePattern()
     return re;
 }
 
-// The descriptor the loaded library was opened through; it stays open while
-// the library is loaded, so that its name ("/proc/self/fd/N") names it alone.
-int g_loadedFd = -1;
-
-// A library that stayed in memory when it was freed (one that cannot be
-// unloaded), with the descriptor it is known by, kept open for good: a later
-// library opened under that number would otherwise be taken for it. Loaded
-// again, it is loaded under that same name.
-struct ResidentLibrary {
-    int fd;
-    dev_t device;
-    ino_t inode;
-};
-std::vector<ResidentLibrary> g_residents;
-
-// Loads exactly the file that was checked: through its open descriptor.
-bool openLibrary(platform::TrustedHandle file, const QString& fileName)
+// The reason a library loaded under the checked file's name turned out to be another file.
+const QString& replacedReason()
 {
-    int fd = file.fd();
-    struct stat st = {};
-    if (::fstat(fd, &st) == 0)
-        for (const ResidentLibrary& r : g_residents)
-            if (r.device == st.st_dev && r.inode == st.st_ino)
-                fd = r.fd;
-    const QByteArray path = platform::DescriptorPath(fd);
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    static const QString reason =
+        QStringLiteral("the library loaded under its name is not the file that was checked (it was replaced)");
+    return reason;
+}
+
+// Loads the checked file by its real path, so that the library finds what lies
+// beside it ($ORIGIN, dladdr), and keeps it only when what was loaded is the
+// very file that was checked: the folder walk proved that no other user can
+// change what that path names, this catches a change by the user's own processes.
+bool openLibrary(const platform::TrustedHandle& file, const QString& fileName)
+{
+    void* handle = dlopen(QFile::encodeName(file.RealPath).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        g_lastError = why ? QString::fromLocal8Bit(why).replace(QString::fromLatin1(path), file.RealPath)
-                          : QStringLiteral("cannot load ") + file.RealPath;
+        g_lastError = why ? QString::fromLocal8Bit(why) : QStringLiteral("cannot load ") + file.RealPath;
+        return false;
+    }
+    struct link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !platform::IsMappedFromFile(map->l_ld, file.fd())) {
+        dlclose(handle);
+        TDriveDllFileCheck replaced;
+        replaced.Verdict = TDriveDllFileVerdict::ReplacedWhileLoading;
+        replaced.Reason = replacedReason();
+        g_lastError = DriveDllRefusalLine(fileName, replaced);
+        g_lastRefusal = DriveDllRefusalMessage(fileName, replaced);
         return false;
     }
     DriveDllHandle = handle;
-    g_loadedFd = fd == file.fd() ? file.release() : -1;
     g_loaded = true;
     ++g_openCount;
     BindDriveDllExports(handle);
@@ -85,23 +79,6 @@ bool openLibrary(platform::TrustedHandle file, const QString& fileName)
         return false;
     }
     return true;
-}
-
-// After dlclose: the descriptor is closed, or kept with a library that stayed in memory.
-void releaseLoadedFd()
-{
-    if (g_loadedFd < 0)
-        return;
-    const int fd = std::exchange(g_loadedFd, -1);
-    struct stat st = {};
-    if (void* resident = dlopen(platform::DescriptorPath(fd).constData(), RTLD_NOW | RTLD_NOLOAD)) {
-        dlclose(resident);
-        if (::fstat(fd, &st) == 0) {
-            g_residents.push_back({fd, st.st_dev, st.st_ino});
-            return;
-        }
-    }
-    ::close(fd);
 }
 
 } // namespace
@@ -137,7 +114,7 @@ bool LoadDriveDllFile(const QString& path)
     g_lastError.clear();
     g_lastRefusal.clear();
     const QString name = QFileInfo(path).fileName();
-    // Checked before dlopen (opening a library runs its code), on the opened file that is then loaded.
+    // Checked before dlopen (opening a library runs its code); what dlopen maps is then confirmed to be that file.
     TDriveDllOpenedFile opened = IsDriveDllFileName(name) ? OpenDriveDllPath(path) : TDriveDllOpenedFile{};
     const TDriveDllFileCheck& check = opened.Check;
     if (check.refused()) {
@@ -149,7 +126,7 @@ bool LoadDriveDllFile(const QString& path)
         g_lastError = QStringLiteral("no drive data library %1 in the program folder").arg(name);
         return false;
     }
-    return openLibrary(std::move(opened.File), name);
+    return openLibrary(opened.File, name);
 }
 
 void BindDriveDllExports(void* moduleHandle)
@@ -168,7 +145,6 @@ void FreeDriveDll()
     if (DriveDllHandle)
         dlclose(DriveDllHandle);
     DriveDllHandle = nullptr;
-    releaseLoadedFd();
     g_loaded = false;
 }
 

@@ -26,8 +26,9 @@ bool IsDriveDllFileName(const QString& fileName);
 bool LoadDriveDll(const QString& seriesName, int32_t flashVersion);
 // The same for a library file of the program folder given by its path (the
 // cache build walks the folder with it); only names of the library pattern
-// that pass the check of DriveDllFileCheck.h are opened, and the file loaded
-// is the one that was opened for the check.
+// that pass the check of DriveDllFileCheck.h are opened. The library is loaded
+// by its real path (so that it finds what lies beside it) and kept only when
+// what was loaded is the very file that was checked; otherwise it is refused.
 bool LoadDriveDllFile(const QString& path);
 // Looks every export up by name in the module and fills the table.
 void BindDriveDllExports(void* moduleHandle);

@@ -79,7 +79,9 @@ TDriveDllListing ListDriveDllFiles()
 {
     using namespace dll_cache;
     const QDir folder(DriveDllFolder());
-    const QStringList all = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    // Every kind of entry: anything but a regular file under a library's name is refused with its reason.
+    const QStringList all =
+        folder.entryList({QStringLiteral("*.so")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     const platform::TrustedHandle opened = OpenDriveDllFolder();
     TDriveDllListing listing;
     for (const QString& name : all) {

@@ -28,6 +28,8 @@ TDriveDllFileVerdict verdictOf(platform::TrustVerdict verdict)
         return TDriveDllFileVerdict::WritableByOthers;
     case platform::TrustVerdict::OwnedByAnotherUser:
         return TDriveDllFileVerdict::OwnedByAnotherUser;
+    case platform::TrustVerdict::NotRegularFile:
+        return TDriveDllFileVerdict::NotRegularFile;
     case platform::TrustVerdict::Missing:
         break;
     }

@@ -4,7 +4,8 @@
 // (a link only to another file of that folder), and neither the file, nor the
 // program folder, nor any folder above it can be changed by anyone but the
 // current user or root (platform/TrustedFiles.h). The file is opened once and
-// checked as opened; what is loaded or read is that opened file.
+// checked as opened; its version record is read from that opened file, and
+// the library loaded by its checked real path is confirmed to be that file.
 
 #include "platform/TrustedFiles.h"
 
@@ -16,6 +17,8 @@ enum class TDriveDllFileVerdict {
     OutsideProgramFolder, // a link out of the folder
     WritableByOthers,     // the file or a folder on its way is writable by group or others
     OwnedByAnotherUser,   // the file or a folder on its way belongs to another user
+    NotRegularFile,       // a pipe, device, socket or folder under a library's name
+    ReplacedWhileLoading, // the library loaded under its name was not the file checked
 };
 
 struct TDriveDllFileCheck {
@@ -26,7 +29,7 @@ struct TDriveDllFileCheck {
     QString Reason;
 
     bool accepted() const { return Verdict == TDriveDllFileVerdict::Accepted; }
-    // Refused for its place, permissions or owner (a missing file is not refused).
+    // Refused for its place, permissions, owner or kind (a missing file is not refused).
     bool refused() const { return !accepted() && Verdict != TDriveDllFileVerdict::NoFile; }
 };
 

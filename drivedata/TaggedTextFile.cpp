@@ -188,6 +188,15 @@ TFileIOResult TTaggedTextFile::openForReading(const QString& FileName)
     return result;
 }
 
+void TTaggedTextFile::openContentForReading(const QString& FileName, const QByteArray& Content)
+{
+    close();
+    fileName_ = FileName;
+    lines_ = platform::ansiLines(Content);
+    next_ = 0;
+    reading_ = true;
+}
+
 TFileIOResult TTaggedTextFile::readLine(QString& Line)
 {
     if (!reading_ || atEnd()) {

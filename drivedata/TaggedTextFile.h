@@ -50,6 +50,8 @@ public:
     ~TTaggedTextFile();
 
     TFileIOResult openForReading(const QString& FileName);
+    // Reads the lines of a file's content read before (from a checked descriptor).
+    void openContentForReading(const QString& FileName, const QByteArray& Content);
     bool atEnd() const { return next_ >= lines_.size(); }
     // The next line (empty at the end of the file, with a non-zero result).
     TFileIOResult readLine(QString& Line);

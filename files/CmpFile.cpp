@@ -216,7 +216,7 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
         return fail(QStringLiteral("The file holds no parameter archive."));
 
     // The copy of the archive is kept in a folder of our own, removed at the end (or at the next start).
-    const QString privateFolder = platform::privateTempFolder();
+    const QString privateFolder = platform::temporaryFilesFolder();
     if (privateFolder.isEmpty())
         return fail(QStringLiteral("No private temporary folder is available to extract the parameter list."));
     QTemporaryDir work(CmpWorkFolderTemplate(privateFolder));

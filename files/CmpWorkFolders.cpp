@@ -108,5 +108,5 @@ int RemoveStaleCmpWorkFolders(const QString& Folder)
 
 int RemoveStaleCmpWorkFolders()
 {
-    return RemoveStaleCmpWorkFolders(platform::privateTempFolder());
+    return RemoveStaleCmpWorkFolders(platform::temporaryFilesFolder());
 }

@@ -1,9 +1,10 @@
 #include "ReportTemplate.h"
 
+#include "model/ProgramGlobals.h"
 #include "platform/Folders.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <cmath>
@@ -14,6 +15,7 @@ namespace
 {
 
 constexpr qint64 kMaxTemplateBytes = 16LL * 1024 * 1024;
+constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
 
 class TemplateError
 {
@@ -169,7 +171,10 @@ QImage templatePicture(const pugi::xml_node& node, const QString& folder)
             QStringLiteral("%1: file=\"%2\" lies outside the template's folder").arg(templatePlace(node), name));
     if (!QFileInfo(real).isFile())
         return {};
-    return QImage(real);
+    // Read as every data file of the program: a picture others could change is named and left out.
+    const platform::TrustedFileRead read = platform::ReadTrustedDataFile(
+        real, platform::DataFileFolderLabel(real, Program_Folder), QStringLiteral("report picture"), kMaxPictureBytes);
+    return read.Content ? QImage::fromData(*read.Content) : QImage();
 }
 
 TReportObject templateObject(const pugi::xml_node& node, const QString& folder)
@@ -336,16 +341,15 @@ bool ParseReportTemplate(const QByteArray& Xml, const QString& Folder, TReportTe
 
 bool LoadReportTemplate(const QString& FileName, TReportTemplate& Template, QString& Error)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("%1: %2").arg(FileName, file.errorString());
+    // Read as every data file of the program: a template others could change is named and not read.
+    const platform::TrustedFileRead read =
+        platform::ReadTrustedDataFile(FileName, platform::DataFileFolderLabel(FileName, Program_Folder),
+                                      QStringLiteral("report template"), kMaxTemplateBytes);
+    if (!read.Content) {
+        Error = QStringLiteral("%1: %2").arg(FileName, read.Reason);
         return false;
     }
-    if (file.size() > kMaxTemplateBytes) {
-        Error = QStringLiteral("%1: too large for a report template").arg(FileName);
-        return false;
-    }
-    const QByteArray xml = file.readAll();
+    const QByteArray& xml = *read.Content;
     if (!ParseReportTemplate(xml, QFileInfo(FileName).absolutePath(), Template, Error)) {
         Error = FileName + QStringLiteral(": ") + Error;
         return false;

@@ -117,7 +117,9 @@ struct TReportTemplate {
 // read or is no template of this format (also for a number that is not finite
 // or out of its range, and for a picture outside the template's folder).
 // Picture files are taken relative to the template's folder and must lie
-// inside it, links resolved; a missing one leaves its object empty.
+// inside it, links resolved; a missing one leaves its object empty. The
+// template and its pictures are read as the program's data files are
+// (platform/TrustedFilesReport.h): one others could change is named and not read.
 bool LoadReportTemplate(const QString& FileName, TReportTemplate& Template, QString& Error);
 bool ParseReportTemplate(const QByteArray& Xml, const QString& Folder, TReportTemplate& Template, QString& Error);
 

@@ -1,9 +1,14 @@
 #include "UpdateInformation.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <climits>
+#include <unistd.h>
 
 namespace
 {
@@ -18,6 +23,27 @@ std::optional<UpdateInformation> refuse(QString* error, const QString& reason)
     if (error)
         *error = reason;
     return std::nullopt;
+}
+
+// The names the key file goes by: its own, and each name its links lead
+// through to the real file. Replacing any of them would replace the key.
+QStringList keyFileNames(const QString& keyFile)
+{
+    QStringList names;
+    QFileInfo link(keyFile);
+    for (int hop = 0; hop <= 8 && !link.fileName().isEmpty(); ++hop) {
+        names << link.fileName();
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(QFile::encodeName(link.absoluteFilePath()).constData(), target, sizeof target);
+        if (size <= 0 || size == ssize_t(sizeof target))
+            break;
+        // One link at a time: a relative target is read from the link's own folder.
+        link = QFileInfo(QDir(link.absolutePath()).absoluteFilePath(QFile::decodeName(QByteArray(target, size))));
+    }
+    const QString real = QFileInfo(keyFile).canonicalFilePath();
+    if (!real.isEmpty())
+        names << QFileInfo(real).fileName();
+    return names;
 }
 
 // Blank lines at both ends of a text go; the lines between stay as they are.
@@ -44,9 +70,14 @@ bool IsUpdateKeyFileName(const QString& name, const QString& keyFile)
     QString last = QString(name).replace(u'\\', u'/').section(u'/', -1);
     while (last.endsWith(u'.') || last.endsWith(u' '))
         last.chop(1);
-    const QString configured = keyFile.isEmpty() ? QString() : QFileInfo(keyFile).fileName();
-    return last.compare(kUpdateKeyFileName, Qt::CaseInsensitive) == 0 ||
-           (!configured.isEmpty() && last.compare(configured, Qt::CaseInsensitive) == 0);
+    if (last.compare(kUpdateKeyFileName, Qt::CaseInsensitive) == 0)
+        return true;
+    if (keyFile.isEmpty())
+        return false;
+    for (const QString& key : keyFileNames(keyFile))
+        if (last.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QVersionNumber ParseUpdateVersion(const QString& text)

@@ -22,7 +22,7 @@
 // program folder under that name, only when it has the size (bytes) and the
 // SHA-256 (64 hexadecimal digits) stated. Description may be left out. Names
 // ending in .sig or .part are not files of an update, and no update names the
-// program's update key (tvsim-update-key.pem, in any case).
+// program's update key (tvsim-update-key.pem, in any case, nor the file its link names).
 //
 // The information file is signed as a whole: beside it on the server lies
 // <information file>.sig, 64 bytes of Ed25519 signature over the file's bytes,
@@ -64,7 +64,8 @@ std::optional<UpdateInformation> ParseUpdateInformation(const QByteArray& text, 
                                                         const QString& keyFile = QString());
 // A name that stays one file in one folder: letters, digits, '.', '_', '-', '+', not starting with '.'.
 bool IsPlainUpdateFileName(const QString& name);
-// The name, in any case or path form, is that of the update key file, or of keyFile's.
+// The name, in any case or path form, is that of the update key file, or of
+// keyFile's, or of a file keyFile's links lead through (its real file among them).
 bool IsUpdateKeyFileName(const QString& name, const QString& keyFile);
 // A dotted version number written in full ("1.2.0"); a null version otherwise.
 QVersionNumber ParseUpdateVersion(const QString& text);

@@ -1,5 +1,8 @@
 #include "ApplicationList.h"
 
+#include "ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -31,7 +34,13 @@ TApplicationList::State TApplicationList::Open(const QString& Path, const QByteA
     error_.clear();
     if (!QFileInfo(Path).isFile())
         return state_;
-    if (!db_.open(Path, Key, SqlConnection::Mode::ReadOnly)) {
+    // Read as every data file of the program: a list others could change is named and stays offline.
+    const platform::TrustedHandle file = platform::OpenTrustedDataFile(
+        Path, platform::DataFileFolderLabel(Path, Program_Folder), QStringLiteral("application list"));
+    if (!file.trusted())
+        return state_;
+    // By the checked real path: no other user can change what it names.
+    if (!db_.open(file.RealPath, Key, SqlConnection::Mode::ReadOnly)) {
         error_ = db_.errorText();
         state_ = State::Damaged;
         return state_;

@@ -37,7 +37,8 @@ public:
     };
 
     // Opens the file read-only with the key and loads the list. A failure
-    // leaves the list empty and closed.
+    // leaves the list empty and closed. A file others could change is named
+    // with the reason (platform/TrustedFilesReport.h) and left Offline.
     State Open(const QString& Path, const QByteArray& Key);
     // Loads the rows of tblWizards by ID, at most 100; false (and no row
     // kept) when the table cannot be read as a list of applications.

@@ -390,7 +390,7 @@ void MakeValidFileName(QString& Name)
 
 void GetTempFolder(QString& Folder)
 {
-    Folder = platform::privateTempFolder().left(255);
+    Folder = platform::temporaryFilesFolder();
 }
 
 int32_t RegionCodeFromSelection(int32_t Selection)
@@ -536,7 +536,8 @@ void InitProgramVariables()
     Program_Folder = platform::programFolder();
     QString temp;
     GetTempFolder(temp);
-    Temp_Folder = temp.isEmpty() ? Program_Folder : temp;
+    // Never the program folder: what others could place there would be taken for the program's own.
+    Temp_Folder = temp;
     DetectLocaleSettings();
     Comm_Setup_Open = false;
     Parameter_Transfer_Busy = false;

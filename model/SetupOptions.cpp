@@ -3,8 +3,8 @@
 #include "model/ProgramGlobals.h"
 #include "model/uReg.h"
 #include "platform/AnsiCodec.h"
+#include "platform/TrustedFilesReport.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace
@@ -189,13 +189,21 @@ void readProductUrls(const QByteArray& bytes)
 
 } // namespace
 
+// The most the product link list may hold.
+constexpr qint64 kMaxProductLinkBytes = 1024 * 1024;
+
 void LoadProductLinks(const QString& Folder)
 {
     Product_Link_Table.fill(QString());
-    QFile file(Folder + QStringLiteral("/product.ucm"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read as every data file of the program: links others could change are named and not taken.
+    const QString path = Folder + QStringLiteral("/product.ucm");
+    const std::optional<QByteArray> read =
+        platform::ReadTrustedDataFile(path, platform::DataFileFolderLabel(path, Folder), QStringLiteral("link list"),
+                                      kMaxProductLinkBytes)
+            .Content;
+    if (!read)
         return;
-    readProductUrls(file.readAll());
+    readProductUrls(*read);
     if (Product_Link_Table.inBounds(Locale_Url_Index))
         Product_Link_Table[0] = Product_Link_Table[Locale_Url_Index];
 }

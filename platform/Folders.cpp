@@ -1,8 +1,11 @@
 #include "Folders.h"
 
+#include "TrustedFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +65,23 @@ QString privateTempFolder()
     if ((st.st_mode & 0777) != 0700)
         chmod(native.constData(), 0700);
     return isUsersOwnFolder(native) ? folder : QString();
+}
+
+QString temporaryFilesFolder()
+{
+    const QString temp = privateTempFolder();
+    if (!temp.isEmpty())
+        return temp;
+    const QString inCache = userCacheFolder() + QStringLiteral("/tmp");
+    const QByteArray native = QFile::encodeName(inCache);
+    if (QDir().mkpath(userCacheFolder()))
+        ::mkdir(native.constData(), 0700);
+    // The folders above it must be closed to others too, or its name could be made to point elsewhere.
+    if (isUsersOwnFolder(native) && OpenTrustedFolder(inCache, QStringLiteral("the temporary folder")).trusted())
+        return inCache;
+    static const QTemporaryDir fresh(QDir::tempPath() + QStringLiteral("/tvsim-") + QString::number(getuid()) +
+                                     QStringLiteral("-XXXXXX"));
+    return fresh.isValid() && isUsersOwnFolder(QFile::encodeName(fresh.path())) ? fresh.path() : QString();
 }
 
 QString userCacheFolder()

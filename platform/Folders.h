@@ -11,6 +11,13 @@ QString programFolder();
 // (mode 0700), created on first use; empty when it cannot be created, or when
 // the folder found there is another user's or could be written by others.
 QString privateTempFolder();
+// The folder for the program's temporary files (pictures for reports, mail
+// attachments, work copies): the private temporary folder; when that is
+// refused (another user holds it), tmp in the user's cache folder, made for
+// this user alone; when neither serves, a new folder of this user alone below
+// the system temporary folder, removed when the program ends. Never a folder
+// others can write, nor the program folder; empty only when none can be made.
+QString temporaryFilesFolder();
 // The program's folder in the user's cache folder: tvsim below XDG_CACHE_HOME
 // when that is an absolute path, else below ~/.cache. Not created here.
 QString userCacheFolder();

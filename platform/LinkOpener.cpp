@@ -1,6 +1,8 @@
 #include "LinkOpener.h"
 #include "Folders.h"
 #include "MailAddress.h"
+#include "TrustedFiles.h"
+#include "TrustedFilesReport.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -27,8 +29,14 @@ std::function<bool()>& pdfViewerCheck()
     return check;
 }
 
-// A regular file inside the folder, by their real paths.
-std::optional<QUrl> programFileUrl(QString path, const QString& ProgramFolder)
+// A local file refused under the rule of the program's data files, with the reason.
+struct LocalFileRefusal {
+    QString name;
+    QString reason;
+};
+
+// A regular file inside the folder, by their real paths, that no other user can change.
+std::optional<QUrl> programFileUrl(QString path, const QString& ProgramFolder, std::optional<LocalFileRefusal>& refusal)
 {
     const QString folder = QFileInfo(ProgramFolder).canonicalFilePath();
     if (folder.isEmpty() || path.isEmpty())
@@ -39,6 +47,14 @@ std::optional<QUrl> programFileUrl(QString path, const QString& ProgramFolder)
     const QString real = RealFileInsideFolder(path, folder);
     if (real.isEmpty())
         return std::nullopt;
+    // The desktop's application reads it by its path: once the folders up to it are
+    // proven closed to others, only this user's processes could change what it names.
+    const TrustedHandle file = OpenTrustedPath(real, DataFileFolderLabel(real, folder));
+    if (!file.trusted()) {
+        if (file.refused())
+            refusal = LocalFileRefusal{QFileInfo(real).fileName(), file.Reason};
+        return std::nullopt;
+    }
     return QUrl::fromLocalFile(real);
 }
 
@@ -101,9 +117,8 @@ std::optional<QUrl> webUrl(const QUrl& url)
     return url;
 }
 
-} // namespace
-
-std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& ProgramFolder)
+std::optional<QUrl> checkedLinkUrl(const QString& Target, const QString& ProgramFolder,
+                                   std::optional<LocalFileRefusal>& refusal)
 {
     const QString target = Target.trimmed();
     if (target.isEmpty())
@@ -121,7 +136,7 @@ std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& Program
         if (scheme == u"file") {
             if (!url.isValid() || !url.isLocalFile())
                 return std::nullopt;
-            return programFileUrl(url.toLocalFile(), ProgramFolder);
+            return programFileUrl(url.toLocalFile(), ProgramFolder, refusal);
         }
         return std::nullopt;
     }
@@ -129,12 +144,30 @@ std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& Program
         return webUrl(QUrl(QStringLiteral("https://") + target, QUrl::StrictMode));
     if (QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(target).hasMatch())
         return std::nullopt;
-    return programFileUrl(target, ProgramFolder);
+    return programFileUrl(target, ProgramFolder, refusal);
+}
+
+} // namespace
+
+std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& ProgramFolder)
+{
+    std::optional<LocalFileRefusal> refusal;
+    return checkedLinkUrl(Target, ProgramFolder, refusal);
 }
 
 bool OpenLink(const QString& Target, const QString& ProgramFolder)
 {
-    const std::optional<QUrl> url = CheckedLinkUrl(Target, ProgramFolder);
+    return OpenLink(Target, ProgramFolder, nullptr);
+}
+
+bool OpenLink(const QString& Target, const QString& ProgramFolder, bool* Refused)
+{
+    std::optional<LocalFileRefusal> refusal;
+    const std::optional<QUrl> url = checkedLinkUrl(Target, ProgramFolder, refusal);
+    if (Refused)
+        *Refused = refusal.has_value();
+    if (refusal)
+        ReportRefusedFile(QStringLiteral("document"), refusal->name, refusal->reason);
     if (!url)
         return false;
     if (urlOpener())

@@ -7,7 +7,9 @@
 //     line breaks) and body,
 //   - a local file (a file URL, an absolute path or a path relative to the
 //     program folder) whose real path, links resolved, is a regular file
-//     inside the program folder.
+//     inside the program folder, read as the program's data files are: the
+//     folders up to it and the file itself closed to other users
+//     (platform/TrustedFilesReport.h).
 // Everything else (other schemes, missing files, files outside the folder) is refused.
 
 #include <QString>
@@ -22,8 +24,10 @@ namespace platform
 std::optional<QUrl> CheckedLinkUrl(const QString& Target, const QString& ProgramFolder);
 
 // Opens the target when it passes the check; false when it is refused or the
-// desktop could not open it.
+// desktop could not open it. A local file refused for others' access is named
+// with the reason, once per start; Refused tells whether that was the reason.
 bool OpenLink(const QString& Target, const QString& ProgramFolder);
+bool OpenLink(const QString& Target, const QString& ProgramFolder, bool* Refused);
 
 // Opens a file the program itself wrote (an exported report) wherever it
 // lies, as long as it is a regular file; false otherwise or when the desktop

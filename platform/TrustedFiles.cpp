@@ -6,8 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +44,37 @@ bool judged(const struct stat& st, bool strict, const QString& what, TrustedHand
 bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+// The file a mapping of this process comes from, as /proc/self/maps names it.
+struct MappedFile {
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned long long inode = 0;
+    bool operator==(const MappedFile&) const = default;
+};
+
+std::optional<MappedFile> mappedFileAt(uintptr_t address)
+{
+    FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return std::nullopt;
+    std::optional<MappedFile> found;
+    char line[4096 + 256];
+    while (!found && std::fgets(line, sizeof line, maps)) {
+        unsigned long long start = 0, end = 0, offset = 0;
+        char perms[8] = {};
+        MappedFile file;
+        if (std::sscanf(line, "%llx-%llx %7s %llx %x:%x %llu", &start, &end, perms, &offset, &file.major, &file.minor,
+                        &file.inode) == 7 &&
+            address >= start && address < end && file.inode != 0)
+            found = file;
+        // A line longer than the buffer: skip the rest of it.
+        while (!std::strchr(line, '\n') && std::fgets(line, sizeof line, maps))
+            ;
+    }
+    std::fclose(maps);
+    return found;
 }
 
 QByteArray realPathOf(const QString& path)
@@ -145,15 +180,23 @@ TrustedHandle OpenTrustedFile(const TrustedHandle& Folder, const QString& Name, 
     QString name = Name;
     for (int hop = 0; hop <= kMaxLinks && isPlainName(name); ++hop) {
         const QByteArray native = QFile::encodeName(name);
-        // Not blocking on a pipe; anything but a regular file is refused below.
-        const int fd = ::openat(Folder.fd(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st = {};
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                ::close(fd);
+        // A path descriptor opens nothing: a pipe waits for no writer, a device is not touched.
+        const int pathFd = ::openat(Folder.fd(), native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (pathFd < 0)
+            return handle;
+        struct stat st = {};
+        const bool known = ::fstat(pathFd, &st) == 0;
+        if (known && S_ISREG(st.st_mode)) {
+            // Opened for reading through the path descriptor: the very file looked at.
+            const int fd = ::open(DescriptorPath(pathFd).constData(), O_RDONLY | O_CLOEXEC);
+            ::close(pathFd);
+            struct stat opened = {};
+            if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+                if (fd >= 0)
+                    ::close(fd);
                 return handle;
             }
-            if (!judged(st, true, QStringLiteral("the file"), handle)) {
+            if (!judged(opened, true, QStringLiteral("the file"), handle)) {
                 ::close(fd);
                 return handle;
             }
@@ -162,8 +205,14 @@ TrustedHandle OpenTrustedFile(const TrustedHandle& Folder, const QString& Name, 
             handle.fd_ = fd;
             return handle;
         }
-        if (errno != ELOOP)
+        ::close(pathFd);
+        if (!known)
             return handle;
+        if (!S_ISLNK(st.st_mode)) {
+            handle.Verdict = TrustVerdict::NotRegularFile;
+            handle.Reason = QStringLiteral("it is not a regular file");
+            return handle;
+        }
         // A link: followed to another name of the same folder only.
         char target[PATH_MAX];
         const ssize_t size = ::readlinkat(Folder.fd(), native.constData(), target, sizeof target);
@@ -183,13 +232,32 @@ TrustedHandle OpenTrustedFile(const TrustedHandle& Folder, const QString& Name, 
     return handle;
 }
 
+TrustedHandle OpenTrustedPath(const QString& Path, const QString& FolderLabel)
+{
+    const QFileInfo info(Path);
+    return OpenTrustedFile(OpenTrustedFolder(info.absolutePath(), FolderLabel), info.fileName(), FolderLabel);
+}
+
 std::optional<QByteArray> ReadTrustedFile(const TrustedHandle& File, qint64 MaxBytes)
 {
+    return ReadTrustedFile(File, MaxBytes, nullptr);
+}
+
+std::optional<QByteArray> ReadTrustedFile(const TrustedHandle& File, qint64 MaxBytes, QString* whyNot)
+{
+    const auto refuse = [whyNot](const QString& why) -> std::optional<QByteArray> {
+        if (whyNot)
+            *whyNot = why;
+        return std::nullopt;
+    };
     if (!File.trusted())
-        return std::nullopt;
+        return refuse(File.Reason.isEmpty() ? QStringLiteral("it cannot be found") : File.Reason);
+    const QString tooLarge = QStringLiteral("it is larger than the %1 bytes such a file may hold").arg(MaxBytes);
     struct stat st = {};
-    if (::fstat(File.fd(), &st) != 0 || st.st_size > MaxBytes)
-        return std::nullopt;
+    if (::fstat(File.fd(), &st) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (st.st_size > MaxBytes)
+        return refuse(tooLarge);
     QByteArray content;
     content.resize(qsizetype(st.st_size) + 1);
     qsizetype have = 0;
@@ -198,12 +266,12 @@ std::optional<QByteArray> ReadTrustedFile(const TrustedHandle& File, qint64 MaxB
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return std::nullopt;
+            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
         if (n == 0)
             break;
         have += n;
         if (have > MaxBytes)
-            return std::nullopt;
+            return refuse(tooLarge);
         if (have == content.size())
             content.resize(qMin<qint64>(content.size() * 2, MaxBytes + 1));
     }
@@ -214,6 +282,20 @@ std::optional<QByteArray> ReadTrustedFile(const TrustedHandle& File, qint64 MaxB
 QByteArray DescriptorPath(int Fd)
 {
     return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(Fd);
+}
+
+bool IsMappedFromFile(const void* Address, int Fd)
+{
+    if (!Address || Fd < 0)
+        return false;
+    // The descriptor's file mapped for a moment, so that both are named the way the kernel names mappings.
+    void* own = ::mmap(nullptr, 1, PROT_READ, MAP_PRIVATE, Fd, 0);
+    if (own == MAP_FAILED)
+        return false;
+    const std::optional<MappedFile> checked = mappedFileAt(reinterpret_cast<uintptr_t>(own));
+    ::munmap(own, 1);
+    const std::optional<MappedFile> loaded = mappedFileAt(reinterpret_cast<uintptr_t>(Address));
+    return checked && loaded && *checked == *loaded;
 }
 
 } // namespace platform

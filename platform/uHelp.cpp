@@ -3,6 +3,7 @@
 #include "Folders.h"
 #include "LinkOpener.h"
 #include "Messages.h"
+#include "TrustedFilesReport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,12 @@ TCustomHelp::PageViewer& pageViewer()
 }
 
 } // namespace
+
+QString HelpFolderLabel(const QString& Path, const QString& HelpFolder)
+{
+    return QFileInfo(Path).absolutePath() == HelpFolder ? QStringLiteral("the help folder")
+                                                        : platform::DataFileFolderLabel(Path, HelpFolder);
+}
 
 const QStringList& ProgramHelpTopics()
 {
@@ -74,6 +81,9 @@ int32_t TCustomHelp::HelpTopic(const QString& ATopic)
         ShowErrorMessage(QStringLiteral("The help page \"%1\" is not available.").arg(ATopic));
         return 0;
     }
+    // Read as every data file of the program: a page others could change is named and not shown.
+    if (!platform::OpenTrustedDataFile(page, HelpFolderLabel(page, *m_hhsHelp), kHelpPageKind).trusted())
+        return 0;
     if (pageViewer())
         return pageViewer()(page) ? 1 : 0;
     return platform::OpenLink(page, *m_hhsHelp) ? 1 : 0;

@@ -33,6 +33,14 @@ inline const QString Drive_Control = QStringLiteral("Drive_Control");
 // Every topic above.
 const QStringList& ProgramHelpTopics();
 
+// The help's pages and what they show are read as every data file of the
+// program (platform/TrustedFilesReport.h): one others could change is named
+// as a help page, with the reason, and not shown.
+inline const QString kHelpPageKind = QStringLiteral("help page");
+// How the reasons name the folder of a help file: "the help folder" for the
+// folder itself, else the folder's own name.
+QString HelpFolderLabel(const QString& Path, const QString& HelpFolder);
+
 class TCustomHelp
 {
 public:

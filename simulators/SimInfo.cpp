@@ -9,9 +9,9 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -37,14 +37,19 @@ namespace
 const QString kUnavailableText = QStringLiteral("Simulation Information Unavailable!");
 
 // The page's RTF source; nothing when the file is missing, unreadable or no RTF.
+// The most an information page may hold.
+constexpr qint64 kMaxInformationPageBytes = 32LL * 1024 * 1024;
+
 std::optional<QString> readInformationPage(const QString& Path)
 {
-    QFile file(Path);
-    if (!QFileInfo(Path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Read as every data file of the program: a page others could change is named and not shown.
+    const std::optional<QByteArray> read =
+        platform::ReadTrustedDataFile(Path, platform::DataFileFolderLabel(Path, Program_Folder),
+                                      QStringLiteral("information page"), kMaxInformationPageBytes)
+            .Content;
+    if (!read)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const QByteArray& bytes = *read;
     // RTF source is ASCII; its other characters are escapes.
     const QString text = QString::fromLatin1(bytes);
     if (!IsRtfText(text))

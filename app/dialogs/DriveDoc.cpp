@@ -145,7 +145,9 @@ void Open_PDF_File(const QString& S)
                    TMsgDlgType::mtInformation, mbOK);
         return;
     }
-    if (!IsLocalDocument(Program_Folder, S) || !platform::OpenLink(S, Program_Folder))
+    // A document others could change is named with the reason instead (once per start).
+    bool refused = false;
+    if (!IsLocalDocument(Program_Folder, S) || (!platform::OpenLink(S, Program_Folder, &refused) && !refused))
         MessageDlg(MainformTranslationTable()[QStringLiteral("IDS_186")], TMsgDlgType::mtError, mbOK);
 }
 

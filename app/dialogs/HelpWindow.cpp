@@ -4,6 +4,9 @@
 #include "model/ProgramGlobals.h"
 #include "platform/Folders.h"
 #include "platform/LinkOpener.h"
+#include "platform/TrustedFiles.h"
+#include "platform/TrustedFilesReport.h"
+#include "platform/uHelp.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,20 +22,32 @@ namespace
 {
 QPointer<THelpWindow> helpWindow;
 
-// Loads a page's resources only from inside the help folder, by real path. A
-// refused one is empty data: with none at all the document would read the file itself.
+// The most a page, picture or style sheet of the help may hold.
+constexpr qint64 kMaxHelpFileBytes = 32LL * 1024 * 1024;
+
+// Loads a page and its resources only from inside the help folder, by real
+// path, and as the program's data files are read (no other user could have
+// changed them). A refused one is empty data: with none at all the document
+// would read the file itself.
 class HelpPageViewer : public QTextBrowser
 {
 public:
     using QTextBrowser::QTextBrowser;
 
-    QVariant loadResource(int type, const QUrl& name) override
+    QVariant loadResource(int, const QUrl& name) override
     {
         const QUrl url = source().resolved(name);
         const QString real = url.isLocalFile() ? platform::RealFileInsideFolder(url.toLocalFile(), Folder) : QString();
         if (real.isEmpty())
             return QByteArray();
-        return QTextBrowser::loadResource(type, QUrl::fromLocalFile(real));
+        const platform::TrustedHandle file = platform::OpenTrustedPath(real, HelpFolderLabel(real, Folder));
+        if (file.refused()) {
+            // Told once the document is laid out, not from inside its layout.
+            QTimer::singleShot(0, [name = QFileInfo(real).fileName(), reason = file.Reason] {
+                platform::ReportRefusedFile(kHelpPageKind, name, reason);
+            });
+        }
+        return platform::ReadTrustedFile(file, kMaxHelpFileBytes).value_or(QByteArray());
     }
 
     QString Folder; // the real path of the help folder
@@ -100,6 +116,8 @@ bool THelpWindow::showInside(const QUrl& Url)
 {
     const QString real = platform::RealFileInsideFolder(Url.toLocalFile(), folder_);
     if (real.isEmpty() || !QFileInfo(real).isReadable())
+        return false;
+    if (!platform::OpenTrustedDataFile(real, HelpFolderLabel(real, folder_), kHelpPageKind).trusted())
         return false;
     QUrl page = QUrl::fromLocalFile(real);
     page.setFragment(Url.fragment());

@@ -7,8 +7,8 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
+#include "platform/TrustedFilesReport.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,14 +28,19 @@ namespace
 {
 
 // The revision file's text; nothing when it cannot be read.
+// The most a revision history may hold.
+constexpr qint64 kMaxRevisionBytes = 32LL * 1024 * 1024;
+
 std::optional<QString> readRevisionFile(const QString& Path)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read as every data file of the program: one others could change is named and not shown.
+    const std::optional<QByteArray> read =
+        platform::ReadTrustedDataFile(Path, platform::DataFileFolderLabel(Path, Program_Folder),
+                                      QStringLiteral("revision history"), kMaxRevisionBytes)
+            .Content;
+    if (!read || read->isEmpty())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.isEmpty())
-        return std::nullopt;
+    const QByteArray& bytes = *read;
     // RTF source is ASCII; its other characters are escapes.
     return QString::fromLatin1(bytes);
 }

@@ -77,7 +77,7 @@ std::optional<QByteArray> readUpdateKey(const QString& path, QString& whyNot)
     const QString label = QStringLiteral("its folder");
     const platform::TrustedHandle file =
         platform::OpenTrustedFile(platform::OpenTrustedFolder(info.absolutePath(), label), info.fileName(), label);
-    if (file.refusedForTrust())
+    if (file.refused())
         whyNot = file.Reason;
     return platform::ReadTrustedFile(file, kMaxKeyBytes);
 }

@@ -122,10 +122,7 @@ Identity identity()
     if (!mode || std::strcmp(mode, "file") != 0 || !dladdr(reinterpret_cast<void*>(&identity), &info) ||
         !info.dli_fname)
         return fixed;
-    // The program loads a library through its open descriptor: the file's own name is behind it.
-    char* real = realpath(info.dli_fname, nullptr);
-    std::string name = real ? real : info.dli_fname;
-    std::free(real);
+    std::string name = info.dli_fname;
     name = name.substr(name.find_last_of('/') + 1);
     const std::size_t cut = name.rfind('_');
     if (cut == std::string::npos || cut == 0 || name.size() < cut + 4 || name.substr(name.size() - 3) != ".so")

@@ -10,6 +10,8 @@
 #include "drivedata/DriveDllRead.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
+#include "platform/TrustedFilesReport.h"
+#include "pumpmodel/ApplicationCodes.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -41,6 +43,25 @@ protected:
         EXPECT_TRUE(clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));
         return offered;
     }
+    // The software versions Drive Selection offers for a series.
+    QStringList offeredVersions(int32_t seriesId)
+    {
+        QStringList offered;
+        ModalSequence dialogs;
+        dialogs.then(EnterProjectInformation());
+        dialogs.then([&](QWidget* w) {
+            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            ASSERT_NE(form, nullptr);
+            const int series = seriesIndexOf(seriesId);
+            ASSERT_GT(series, 0);
+            form->DriveSeries_Combo->setCurrentIndex(series - 1);
+            for (int i = 0; i < form->SoftwareVersion_Combo->count(); ++i)
+                offered << form->SoftwareVersion_Combo->itemText(i);
+            w->close();
+        });
+        EXPECT_TRUE(clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));
+        return offered;
+    }
 };
 
 // A summary of a series EVIL, written as the program writes one and for the
@@ -48,7 +69,8 @@ protected:
 // sample library is refused), lies in the program folder.
 TEST_F(LibrarySummaryTrust, AForgedSummaryInAProgramFolderAnyoneCanWriteOffersNothing)
 {
-    auto answers = std::make_unique<modal::ScriptedAnswers>(); // the refused library's note
+    platform::ForgetReportedFiles();                           // a start of its own
+    auto answers = std::make_unique<modal::ScriptedAnswers>(); // the refused files' notes
     openShippedProgramFolder({}, [this] {
         BuildDriveDllCache();
         ASSERT_EQ(DLLFlash_Version_Count, 1);
@@ -58,15 +80,38 @@ TEST_F(LibrarySummaryTrust, AForgedSummaryInAProgramFolderAnyoneCanWriteOffersNo
         ClearDllFlashVersionTable();
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     });
-    ASSERT_EQ(answers->asked().size(), 1u);
-    EXPECT_TRUE(answers->asked()[0].text.contains(QStringLiteral("the program folder is writable by others")))
-        << answers->asked()[0].text.toStdString();
+    ASSERT_EQ(answers->asked().size(), 2u); // the definition file's and the library's
+    for (const modal::Question& q : answers->asked())
+        EXPECT_TRUE(q.text.contains(QStringLiteral("the program folder is writable by others")))
+            << q.text.toStdString();
     answers.reset();
     window->show();
     const QStringList offered = offeredSeries();
     EXPECT_FALSE(offered.isEmpty());
     EXPECT_FALSE(offered.contains(QStringLiteral("EVIL"))) << offered.join(u' ').toStdString();
     EXPECT_FALSE(offered.contains(QStringLiteral("TVP"))) << offered.join(u' ').toStdString();
+}
+
+// A definition file gives parameters their Modbus addresses and defaults,
+// which Write Parameters sends to a drive: from a program folder anyone can
+// write, it is named with the reason at the start and its version is not offered.
+TEST_F(LibrarySummaryTrust, ADefinitionFileInAProgramFolderAnyoneCanWriteIsNotOffered)
+{
+    platform::ForgetReportedFiles(); // a start of its own
+    auto answers = std::make_unique<modal::ScriptedAnswers>();
+    openShippedProgramFolder({}, [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); });
+    QStringList shown;
+    for (const modal::Question& q : answers->asked())
+        shown << q.text;
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("The definition file TVM_1021_ScheduledRun.KCMTVPFls was not read: the program folder is "
+                       "writable by others. Only files in the program folder that no other user can change are read.")))
+        << shown.join(u'\n').toStdString();
+    answers.reset();
+    window->show();
+    const QStringList offered = offeredVersions(kTiveraMaxSeriesId);
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(offered.contains(QStringLiteral("1021 Scheduled Run"))) << offered.join(u',').toStdString();
 }
 
 } // namespace

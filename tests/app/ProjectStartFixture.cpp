@@ -335,7 +335,8 @@ void ProjectStartTest::openShippedProgramFolder(const std::vector<std::pair<QStr
         ASSERT_NO_FATAL_FAILURE(beforeStart());
     }
     const bool definitionFilesRead = Scan_External_Definition_Files();
-    if (furtherFiles.empty()) {
+    // The shipped files read, unless further files or a change before the start (a folder open to others) refuse some.
+    if (furtherFiles.empty() && !beforeStart) {
         ASSERT_TRUE(definitionFilesRead);
     }
     BuildDriveDllCache();

@@ -396,6 +396,15 @@ TEST_F(WebUpdateTest, TheUpdateInformationIsActedOnOnlyWhenItsSignatureVerifies)
              update->PublicKeyFile = open + QStringLiteral("/key.pem");
          },
          "its folder is writable by others"},
+        {"a pipe in the key's place",
+         [&] {
+             publish({{QStringLiteral("tvsim"), program}});
+             const QString pipe = peer->scratch() + QStringLiteral("/pipe.pem");
+             QFile::remove(pipe);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+             update->PublicKeyFile = pipe;
+         },
+         "it is not a regular file"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -3,7 +3,14 @@
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
 #include "model/DefinitionFileScan.h"
+#include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
+#include "platform/TrustedFilesReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -77,6 +84,88 @@ TEST_F(DefinitionScan, ModesStopAtTheirLimitButLaterFilesStillRegister)
     EXPECT_EQ(ExtFlash_Version_Count, 13);
     EXPECT_TRUE(ExtFlash_Version_Table[13].strExtFlashFileName.endsWith("/plain.KCMTVPFls"));
     Custom_Control_Mode_Count = 0;
+}
+
+} // namespace
+
+namespace
+{
+
+class DefinitionFileTrust : public db_test::ProgramFolderTest
+{
+};
+
+// A definition file decides the addresses and defaults written to drives: it is
+// read under the rule of the libraries, and a file refused is named with the
+// reason once per start, never registered.
+TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
+{
+    const QByteArray custom = "[SFWINFO]\nCustom 1001\n[BASE DRIVE SERIES]\nabc\n[BASE SOFTWARE VERSION]\n"
+                              "1000\n[NEW SOFTWARE VERSION]\n1001\n";
+    const auto mode = [](const QString& path, mode_t m) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& program, const QString& file)> change;
+        const char* reason;
+    } cases[] = {
+        {"none", [](const QString&, const QString&) {}, nullptr},
+        {"a program folder anyone can write", [&](const QString& program, const QString&) { mode(program, 0777); },
+         "the program folder is writable by others"},
+        {"a program folder its group can write", [&](const QString& program, const QString&) { mode(program, 0775); },
+         "the program folder is writable by others"},
+        {"a file anyone can write", [&](const QString&, const QString& file) { mode(file, 0666); },
+         "the file is writable by others"},
+        {"a link out of the program folder",
+         [](const QString& program, const QString& file) {
+             const QString outside = program + "-outside.KCMTVPFls";
+             ASSERT_TRUE(QFile::rename(file, outside));
+             ASSERT_TRUE(QFile::link(outside, file));
+         },
+         "it lies outside the program folder"},
+        {"a pipe under its name",
+         [](const QString&, const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+         },
+         "it is not a regular file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = folder + QStringLiteral("/program%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(program));
+        mode(program, 0755);
+        const QString file = program + "/custom.KCMTVPFls";
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(custom) == custom.size());
+        written.close();
+        mode(file, 0644);
+        c.change(program, file);
+        Program_Folder = program;
+        platform::ForgetReportedFiles(); // a new start
+        modal::ScriptedAnswers answers;
+        EXPECT_EQ(Scan_External_Definition_Files(), c.reason == nullptr);
+        EXPECT_EQ(ExtFlash_Version_Count, c.reason ? 0 : 1);
+        // Read again in the same start (as for a drive of its version): not named twice.
+        EXPECT_EQ(DefinitionFileLoader().Load(file, Project_Network, 0, 0), c.reason == nullptr);
+        QStringList shown;
+        for (const modal::Question& q : answers.asked())
+            shown << q.text;
+        if (!c.reason) {
+            EXPECT_EQ(shown, QStringList());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(u"The definition file custom.KCMTVPFls was not read: "_qs +
+                                        QString::fromLatin1(c.reason)))
+            << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith(u". Only files in the program folder that no other user can change are read."_qs))
+            << shown[0].toStdString();
+        mode(program, 0755);
+    }
+    Program_Folder = folder;
 }
 
 } // namespace

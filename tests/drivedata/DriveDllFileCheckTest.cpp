@@ -149,11 +149,12 @@ TEST_F(DriveDllFileCheckTest, ALinkOutOfTheProgramFolderIsNeitherListedNorLoaded
     EXPECT_EQ(DllFileVersionOf(u"TVP_01014.so"_qs), u"-"_qs);
     EXPECT_NE(DllFileVersionOf(u"TVP_01015.so"_qs), u"-"_qs);
 
-    // A pipe under a library's name is no library, and opening it waits for nobody.
+    // A pipe under a library's name is no library, opening it waits for nobody, and it is named.
     ASSERT_EQ(::mkfifo(QFile::encodeName(inFolder(u"TVP_44444.so"_qs)).constData(), 0644), 0);
     EXPECT_EQ(DriveDllFilesInProgramFolder(), (QStringList{kSample, u"TVP_01015.so"_qs}));
     EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 44444));
-    EXPECT_TRUE(DriveDllLastRefusal().isEmpty());
+    EXPECT_TRUE(DriveDllLastRefusal().contains(u"TVP_44444.so was not loaded: it is not a regular file"_qs))
+        << DriveDllLastRefusal().toStdString();
     EXPECT_EQ(DllFileVersionOf(u"TVP_44444.so"_qs), u"-"_qs);
 }
 
@@ -279,14 +280,18 @@ private:
 
 // Another process swaps the program folder with a folder that holds another
 // library under the same name, a file the check refuses, at any moment between
-// a check and a load. The library loaded is the one that was checked, so the
-// other never runs; where the folder above lets others swap at all, nothing loads.
+// a check and a load. Where the folder above lets others swap, every load is
+// refused before anything runs. Where only the user's own processes can, the
+// swap is no boundary, but a library loaded that is not the file checked is
+// refused by the check after the load, and never kept.
 TEST_F(DriveDllFileCheckTest, ASwappedProgramFolderNeverLoadsTheOtherLibrary)
 {
+    const QString replaced = u"the library loaded under its name is not the file that was checked"_qs;
+    const QString otherRefused = u"the file is writable by others"_qs;
     const struct {
         const char* what;
         mode_t aboveMode;
-        const char* refusal; // every load refused with it, or any may load
+        const char* refusal; // every load refused with it, or the swap is caught after the load
     } cases[] = {
         {"a folder above that others may write", 0777, "above the program folder is writable by others"},
         {"a folder above of the user alone", 0755, nullptr},
@@ -310,14 +315,31 @@ TEST_F(DriveDllFileCheckTest, ASwappedProgramFolderNeverLoadsTheOtherLibrary)
         const FolderSwapper swapper(program, other);
         ASSERT_TRUE(swapper.running());
         QString unexpected;
-        for (int i = 0; i < 2000 && !marked() && unexpected.isEmpty(); ++i) {
+        bool caughtAfterLoad = false;
+        // Until the swap was caught after a load (or, above open to others, for a good while).
+        for (int i = 0; i < 5000 && !caughtAfterLoad && unexpected.isEmpty(); ++i) {
             const bool loaded = LoadDriveDll(u"TVP"_qs, 1013);
-            if (c.refusal && (loaded || !DriveDllLastRefusal().contains(QString::fromUtf8(c.refusal))))
-                unexpected = loaded ? QStringLiteral("loaded") : DriveDllLastRefusal();
+            const QString refusal = DriveDllLastRefusal();
+            if (c.refusal) {
+                if (loaded || !refusal.contains(QString::fromUtf8(c.refusal)))
+                    unexpected = loaded ? QStringLiteral("loaded") : refusal + DriveDllLastError();
+            } else if (loaded) {
+                // Only the checked library is kept: it answers as the sample does.
+                int32_t version = 0;
+                if (CallDriveDll(DriveDllFunctions.Ver_GetSoftVer, &version) != 0 || version != 1013)
+                    unexpected = QStringLiteral("another library was kept");
+            } else if (refusal.contains(replaced)) {
+                caughtAfterLoad = true;
+            } else if (!refusal.contains(otherRefused)) {
+                unexpected = refusal + DriveDllLastError();
+            }
             FreeDriveDll();
         }
-        EXPECT_FALSE(marked());
         EXPECT_EQ(unexpected, QString());
+        if (c.refusal)
+            EXPECT_FALSE(marked());
+        else
+            EXPECT_TRUE(caughtAfterLoad);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where the tests find the sample drive data library: beside the program in
 // the build's bin folder, and its variants without a required export and one
-// that stays in memory, and a library that marks its loading, with the test programs.
+// that stays in memory, a library that marks its loading and one with a
+// companion beside it, with the test programs.
 
 #include "drivedata/DriveDllBinding.h"
 
@@ -37,6 +38,18 @@ inline QString residentSampleLibrary()
 inline QString markerLibrary()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/marker.so");
+}
+
+// A drive data library (series TVQ, 1013) linked against the companion
+// library libtvpdep.so, which it finds beside itself; its export
+// DriveLib_OwnPath tells the path dladdr gives for it.
+inline QString neighbourLibrary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/TVQ_01013.so");
+}
+inline QString companionLibrary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/drivelib/libtvpdep.so");
 }
 
 // Switches failures of the loaded sample library ("" clears them).

@@ -1,5 +1,8 @@
 #include "files/UpdateInformation.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -111,6 +114,44 @@ TEST(UpdateInformation, AVersionIsNewerByNumberAndNotByTrailingZeros)
     EXPECT_FALSE(newer("1.2", "1.2.0"));
     EXPECT_FALSE(newer("1.1.9", "1.2"));
     EXPECT_TRUE(ParseUpdateVersion(QStringLiteral("1.2.0-beta")).isNull());
+}
+
+} // namespace
+
+namespace
+{
+
+// A key that is a link names its real file too: an entry of that name would
+// replace the key through the link, as would one naming a link on the way.
+TEST(UpdateInformation, TheFilesTheKeysLinksLeadThroughAreTheKeyToo)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString key = folder.filePath(QStringLiteral("tvsim-update-key.pem"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("mykey.pem"), key));
+    ASSERT_TRUE(QFile::link(QStringLiteral("keys/current.pem"), folder.filePath(QStringLiteral("mykey.pem"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("keys")));
+    QFile real(folder.filePath(QStringLiteral("keys/current.pem")));
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    real.write("-----BEGIN PUBLIC KEY-----\n");
+    real.close();
+
+    const struct {
+        const char* name;
+        bool key;
+    } cases[] = {
+        {"mykey.pem", true},           {"MYKEY.PEM", true},    {"current.pem", true},
+        {"./keys/../mykey.pem", true}, {"yourkey.pem", false}, {"keys", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUpdateKeyFileName(QString::fromLatin1(c.name), key), c.key) << c.name;
+
+    QString error;
+    const QByteArray text = "[Update]\nVersion=1.2.0\n[File1]\nName=mykey.pem\nSize=4\nSHA256=" + kSha + "\n";
+    EXPECT_FALSE(ParseUpdateInformation(text, &error, key));
+    EXPECT_EQ(error, QStringLiteral("mykey.pem is the program's update key, which no update replaces"));
+    EXPECT_TRUE(ParseUpdateInformation(QByteArray(text).replace("mykey.pem", "other.pem"), &error, key))
+        << error.toStdString();
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include "model/DatabasePassword.h"
 #include "model/DriveDatabaseBuilder.h"
 #include "model/ProgramGlobals.h"
+#include "platform/ModalSeam.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -23,9 +27,9 @@ const char* const kTable = "CREATE TABLE tblWizards (ID INTEGER PRIMARY KEY, App
 
 QString listPath(const QString& name)
 {
-    const QString folder = testing_support::scratchFolder() + QStringLiteral("/applist");
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
+    const QString path = testing_support::scratchFolder() + QStringLiteral("/applist/") + name;
+    QDir().mkpath(QFileInfo(path).path());
+    return path;
 }
 
 // A list made from SQL as the build makes the shipped one.
@@ -183,6 +187,50 @@ TEST(ApplicationList, TheShippedListNamesEveryApplicationOfEachPicker)
             EXPECT_FALSE(r->Description.isEmpty());
         }
     list.close_application_database();
+}
+
+} // namespace
+
+namespace
+{
+
+// The list is read as every data file of the program: from a folder or as a
+// file others could change it is named with the reason and not read.
+TEST(ApplicationList, AListOthersCouldChangeIsNamedAndNotRead)
+{
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        mode_t fileMode;
+        const char* reason; // nullptr: read
+    } cases[] = {
+        {"a folder of the user alone", 0755, 0644, nullptr},
+        {"a folder anyone can write", 0777, 0644, "the folder trusted2 is writable by others"},
+        {"a file anyone can write", 0755, 0666, "the file is writable by others"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path =
+            buildList(QStringLiteral("trusted%1/list.db").arg(++n), QString::fromLatin1(kTable) + row(1, 101));
+        const QString folder = QFileInfo(path).path();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
+        platform::ForgetReportedFiles(); // a new start
+        modal::ScriptedAnswers answers;
+        TApplicationList list;
+        EXPECT_EQ(list.Open(path, kKey), c.reason ? TApplicationList::State::Offline : TApplicationList::State::Online);
+        QStringList shown;
+        for (const modal::Question& q : answers.asked())
+            shown << q.text;
+        if (c.reason)
+            EXPECT_EQ(shown, QStringList{QStringLiteral("The application list list.db was not read: %1. Only files in "
+                                                        "the program folder that no other user can change are read.")
+                                             .arg(QString::fromLatin1(c.reason))});
+        else
+            EXPECT_EQ(shown, QStringList());
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
 }
 
 } // namespace

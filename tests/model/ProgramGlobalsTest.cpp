@@ -1,6 +1,13 @@
 #include "model/ProgramGlobals.h"
 
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +127,38 @@ TEST(Globals, DaysMonthsAndBits)
     EXPECT_EQ(text, QStringLiteral("1010 0101"));
     FormatBinaryWord(0x1FFFF, 16, text);
     EXPECT_EQ(text, QStringLiteral("1 1111 1111 1111 1111"));
+}
+
+} // namespace
+
+namespace
+{
+
+// With the private temporary folder held by someone else, the program's
+// temporary files go to a folder of the user's own, never into the program folder.
+TEST(Globals, TheTemporaryFolderIsNeverTheProgramFolder)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString systemTemp = base.path() + QStringLiteral("/tmp");
+    const QString taken = systemTemp + QStringLiteral("/tvsim-") + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(chmod(QFile::encodeName(systemTemp).constData(), 01777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(taken).constData(), 0777), 0); // others may have left files in it
+    const QString program = base.path() + QStringLiteral("/program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    const testing_support::ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
+    const testing_support::ScopedEnvironmentVariable cache("XDG_CACHE_HOME", QFile::encodeName(base.path()));
+    const testing_support::ScopedEnvironmentVariable folder("TVSIM_PROGRAM_FOLDER", QFile::encodeName(program));
+    const QString savedProgram = Program_Folder;
+    const QString savedTemp = Temp_Folder;
+
+    InitProgramVariables();
+    EXPECT_EQ(Program_Folder, program);
+    EXPECT_EQ(Temp_Folder, base.path() + QStringLiteral("/tvsim/tmp"));
+
+    Program_Folder = savedProgram;
+    Temp_Folder = savedTemp;
 }
 
 } // namespace

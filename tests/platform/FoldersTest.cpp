@@ -125,3 +125,73 @@ TEST(UserCacheFolder, IsTvsimBelowTheUsersCacheHome)
 }
 
 } // namespace
+
+namespace
+{
+
+// Temporary files never go where others could have put them: with the private
+// temporary folder refused they go to a folder of the user's cache folder, and
+// without that to a new folder of the user alone.
+struct TemporaryFolderCase {
+    const char* what;
+    bool byAnotherUser; // else open to all
+    bool cacheUsable;
+    const char* expected; // "private", "cache" or "fresh"
+};
+
+void expectTemporaryFilesFolder(const TemporaryFolderCase& c)
+{
+    SCOPED_TRACE(c.what);
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString systemTemp = base.path() + QStringLiteral("/tmp");
+    const QString privateFolder = systemTemp + QStringLiteral("/tvsim-") + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(privateFolder));
+    ASSERT_EQ(chmod(QFile::encodeName(systemTemp).constData(), 01777), 0);
+    const QString expected = QString::fromLatin1(c.expected);
+    const bool openToAll = expected != QStringLiteral("private") && !c.byAnotherUser;
+    ASSERT_EQ(chmod(QFile::encodeName(privateFolder).constData(), openToAll ? 0777 : 0700), 0);
+    if (c.byAnotherUser) {
+        ASSERT_EQ(chown(QFile::encodeName(privateFolder).constData(), kOtherUser, kOtherUser), 0);
+    }
+    // A cache folder below a plain file cannot be made.
+    const QString cacheHome = base.path() + (c.cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache"));
+    QFile plain(base.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
+    const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+
+    const QString folder = platform::temporaryFilesFolder();
+    if (expected == QStringLiteral("private"))
+        EXPECT_EQ(folder, privateFolder);
+    else if (expected == QStringLiteral("cache"))
+        EXPECT_EQ(folder, cacheHome + QStringLiteral("/tvsim/tmp"));
+    else
+        EXPECT_TRUE(folder.startsWith(privateFolder + u'-')) << folder.toStdString();
+    struct stat st = {};
+    ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u) << "open to others";
+}
+
+TEST(TemporaryFilesFolder, IsAFolderOfTheUserAloneWhenThePrivateOneIsRefused)
+{
+    const TemporaryFolderCase cases[] = {
+        {"the private folder is the user's", false, true, "private"},
+        {"the private folder is open to all", false, true, "cache"},
+        {"and the cache folder cannot be made", false, false, "fresh"},
+    };
+    for (const TemporaryFolderCase& c : cases)
+        expectTemporaryFilesFolder(c);
+}
+
+TEST(TemporaryFilesFolder, IsInTheCacheFolderWhenAnotherUserHoldsThePrivateOne)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    expectTemporaryFilesFolder({"the private folder is another user's", true, true, "cache"});
+}
+
+} // namespace
