@@ -49,15 +49,17 @@ QString WithWrapPlaces(const QString& Text)
 
 void ScreenBoundMessageBox::setBoundedTexts(const QString& Text, const QString& Informative)
 {
-    const ShownMessageText text = BoundedMessageText(Text);
-    const ShownMessageText informative = BoundedMessageText(Informative);
-    setText(WithWrapPlaces(text.shown));
-    setInformativeText(WithWrapPlaces(informative.shown));
     QStringList details;
-    if (text.cut)
-        details << Text;
-    if (informative.cut)
-        details << Informative;
+    // Shows a text bounded and wrappable; the details hold it as it is when the box changed it.
+    const auto shown = [&details](const QString& whole) {
+        const ShownMessageText bounded = BoundedMessageText(whole);
+        const QString wrappable = WithWrapPlaces(bounded.shown);
+        if (bounded.cut || wrappable.size() != bounded.shown.size())
+            details << whole;
+        return wrappable;
+    };
+    setText(shown(Text));
+    setInformativeText(shown(Informative));
     setDetailedText(details.join(QStringLiteral("\n\n")));
 }
 

@@ -20,7 +20,7 @@ ShownMessageText BoundedMessageText(const QString& Text);
 // A run of more characters than this without a space gets a place to wrap
 // (a zero-width space) after each of its stretches of this length, so that
 // the box wraps it within its width.
-inline constexpr int kMaxUnbrokenMessageRun = 60;
+inline constexpr int kMaxUnbrokenMessageRun = 80;
 QString WithWrapPlaces(const QString& Text);
 
 class ScreenBoundMessageBox : public QMessageBox
@@ -28,7 +28,8 @@ class ScreenBoundMessageBox : public QMessageBox
 public:
     using QMessageBox::QMessageBox;
 
-    // Shows Text and Informative bounded; what either loses is in the details.
+    // Shows Text and Informative bounded; either one as it is, when the box
+    // cuts it or wraps a run of it, is in the details.
     void setBoundedTexts(const QString& Text, const QString& Informative);
 
 protected:

@@ -316,19 +316,21 @@ TEST(MessageDlgBox, ALongTextIsCutAndTheBoxStaysOnTheScreen)
     while (words.size() < 65000)
         words += QStringLiteral("Configuration Refused: Invalid Password ");
     const QString run(65000, u'x');
+    const QString path = QStringLiteral("/srv/plant/") + QString(290, u'p') + QStringLiteral(".KTVSIMProj");
     const struct {
         const char* name;
         QString text;
         QString comment;
         QString shownText;    // empty: the text's first characters and "…"
         QString shownComment; // as shownText
-        bool cut;
+        bool inDetails;       // the box cut or wrapped the text: its details hold it whole
     } rows[] = {
         {"short", QStringLiteral("Save active project?"), QStringLiteral("plant.KTVSIMProj"),
          QStringLiteral("Save active project?"), QStringLiteral("plant.KTVSIMProj"), false},
         {"many lines", lines.join(u'\n'), QString(), lines.mid(0, 20).join(u'\n') + u'…', QString(), true},
         {"65,000 characters of words", words, QString(), QString(), QString(), true},
         {"65,000 characters without a break", run, QString(), QString(), QString(), true},
+        {"a path of 300 characters", path, QString(), path, QString(), true},
         {"a long comment", QStringLiteral("File error"), words, QStringLiteral("File error"), QString(), true},
     };
     for (const auto& r : rows) {
@@ -344,7 +346,7 @@ TEST(MessageDlgBox, ALongTextIsCutAndTheBoxStaysOnTheScreen)
             const QRect area = box->screen()->availableGeometry();
             return area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
         };
-        bool shownOnScreen = false, okOnScreen = false, detailsOnScreen = r.cut ? false : true;
+        bool shownOnScreen = false, okOnScreen = false, detailsOnScreen = !r.inDetails;
         const WhenModalShows act([&](QWidget* w) {
             shownOnScreen = onScreen(w);
             QAbstractButton* ok = box->button(QMessageBox::Ok);
@@ -374,7 +376,7 @@ TEST(MessageDlgBox, ALongTextIsCutAndTheBoxStaysOnTheScreen)
         };
         expectShown(box->text(), r.shownText, r.text);
         expectShown(box->informativeText(), r.shownComment, r.comment);
-        EXPECT_EQ(box->detailedText(), r.cut ? (r.comment.size() > 1200 ? r.comment : r.text) : QString());
+        EXPECT_EQ(box->detailedText(), r.inDetails ? (r.comment.size() > 1200 ? r.comment : r.text) : QString());
     }
 }
 
