@@ -302,7 +302,8 @@ bool TEthernetConfigurator::TransferClick()
 {
     // A card's address goes to the settings only when it reads as one.
     const device_record* card = SelectedRecord();
-    if (intTransferSelected == TransferSelectedID::SingleDeviceSelected && card && CardStationAddress(*card).isEmpty()) {
+    if (intTransferSelected == TransferSelectedID::SingleDeviceSelected && card &&
+        CardStationAddress(*card).isEmpty()) {
         ShowInformationMessage(ethText("IDS_57"));
         return false;
     }

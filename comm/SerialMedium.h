@@ -47,6 +47,6 @@ private:
     QString errorText_;
     bool rs485Active_ = false;
     bool closing_ = false;
-    bool lost_ = false; // the device went away; the port closes at the next turn of the event loop
+    bool lost_ = false;       // the device went away; the port closes at the next turn of the event loop
     QElapsedTimer lastInput_; // since input last came or was dropped, or since the port opened
 };

@@ -3,8 +3,8 @@
 #include "controls/WindowPlacement.h"
 
 #include <QShowEvent>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 ShownMessageText BoundedMessageText(const QString& Text)
 {

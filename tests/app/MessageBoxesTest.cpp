@@ -7,9 +7,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <stdexcept>
 

@@ -205,7 +205,7 @@ TEST_F(NetworkConfiguratorCommand, ACardsControlCharactersNeverReachTheStoredSet
     named.address = QHostAddress(QStringLiteral("127.0.0.3"));
     named.mac = QStringLiteral("00:50:C2:8A:10:02");
     named.ip = QStringLiteral("192.168.1.41");
-    named.driveType = QStringLiteral("TVM\x07 4A\x1b" "0041\x7f\t");
+    named.driveType = QStringLiteral("TVM\a 4A\0330041\x7f\t");
     ASSERT_NO_FATAL_FAILURE(startCards({garbled, named}));
     scanAt(port);
     link->Setup.Fields.ipAddress[0] = QStringLiteral("10.0.0.7");
@@ -253,8 +253,9 @@ TEST_F(NetworkConfiguratorCommand, ACardsControlCharactersNeverReachTheStoredSet
     EXPECT_NE(f.ipAddress[2], QStringLiteral("192.168.1.40"));
     for (int i = 0; i <= 8; ++i)
         for (const QString& text : {f.ipAddress[i], f.stationName[i]})
-            EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-                << i;
+            EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) {
+                return c.category() == QChar::Other_Control;
+            })) << i;
 }
 
 } // namespace

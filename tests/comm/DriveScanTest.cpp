@@ -3,12 +3,12 @@
 
 #include "CommFixture.h"
 
-#include "comm/DriveSelectionLists.h"
-#include "platform/Messages.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveScan.h"
+#include "comm/DriveSelectionLists.h"
 #include "model/Catalogue.h"
 #include "model/DrvDatabase.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QPushButton>
@@ -163,8 +163,8 @@ TEST_F(DriveScanning, StopScanDuringAReadOfTheLastSeriesEndsWithoutAMessage)
     const struct {
         const char* read;
         int reg;
-    } cases[] = {{"identity", kLastSeriesFirstRegister}, {"software version", 112}, {"model", 113},
-                 {"control method", 114}};
+    } cases[] = {
+        {"identity", kLastSeriesFirstRegister}, {"software version", 112}, {"model", 113}, {"control method", 114}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.read);
         form->setItemIndex(DriveSelectionList::Series, 1);
