@@ -1,11 +1,13 @@
 // The main window's copy-unit commands against the test drive as a copy unit
 // (holding a Tivera Max of the shipped drive database) on a socat pair at the
-// copy unit's 9600 baud 8N1, the test drive answering each request after its
-// wire time (bytes x 10 bits / baud, two 3.5-character gaps, its 2 ms reply
-// delay). "New from Copy Unit" without a project is compared with the wire
-// time of its frames plus the same command building the same project from
-// the image at hand (no link); "Write to Copy Unit" with the wire time of its
-// frames plus filling the same image from the project. Goal: at most 1.5.
+// copy unit's 9600 baud 8N1, the test drive answering each request when the
+// reply's last byte would arrive on the line (helpers/PacedSerialPeer.h); the
+// wire time of an exchange is bytes x 10 bits / baud, two 3.5-character gaps
+// and its 2 ms reply delay. "New from Copy Unit" without a project is
+// compared with the wire time of its frames plus the same command building
+// the same project from the image at hand (no link); "Write to Copy Unit"
+// with the wire time of its frames plus filling the same image from the
+// project. Goal: at most 1.5.
 
 #include "../tests/app/OverviewTestSupport.h"
 #include "CopyUnitEmulator.h"

@@ -2,10 +2,10 @@
 // drive database) over Modbus RTU at 19200 baud 8N1, through a socat
 // pseudo-terminal pair, with the drive link's list reads (67h). A
 // pseudo-terminal carries bytes at once, so the test drive plays the line:
-// it answers each request after the time its request and its reply take on
-// a 19200-baud wire (bytes x 10 bits / baud), the two 3.5-character gaps and
-// its own reply delay. "ratio" is the link's time over that wire time of the
-// same frames. Goal: at most 1.1.
+// it answers each request when the reply's last byte would arrive on a
+// 19200-baud wire (helpers/PacedSerialPeer.h). "ratio" is the link's time
+// over the wire time of the same frames (bytes x 10 bits / baud, the two
+// 3.5-character gaps and the drive's reply delay). Goal: at most 1.1.
 
 #include "DriveEmulator.h"
 #include "DrivePersona.h"

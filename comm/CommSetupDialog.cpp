@@ -94,6 +94,7 @@ bool TCommSetupDialog::Load_Serial_Setup()
         inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("PORT"), 0), 0, kSerialPortIndexCount - 1, 0);
     const QString device = REGIST.ReadString(SERIAL, QStringLiteral("PORT_DEVICE"), QString()).trimmed();
     f.comportDevice = device.isEmpty() ? SerialPortDeviceName(port) : device;
+    portIndexDevice_ = f.comportDevice.trimmed();
     f.parity = inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("PARITY"), 0), 0, 2, 0);
     f.baudrate = inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("BAUDRATE"), 2), 0, 6, 2);
     f.address = StationAddressText(inRange(REGIST.ReadInteger(SERIAL, QStringLiteral("ADDRESS"), 31), 1, 254, 31));
@@ -149,11 +150,15 @@ bool TCommSetupDialog::Save_Serial_Setup()
     REGIST.WriteInteger(MAIN, QStringLiteral("CONNECTIONTYPE"), connection);
     Serial_Connection_Default = connection;
     // PORT stays the port index that readers of the index alone understand;
-    // a device the system does not list leaves it as it was.
+    // a device the system does not list leaves it as it was. The list is
+    // looked at only for another device (it walks the system's device tree).
     const QString device = f.comportDevice.trimmed();
-    const int32_t port = SystemSerialPortIndex(device);
-    if (port >= 0 && port < kSerialPortIndexCount)
-        REGIST.WriteInteger(SERIAL, QStringLiteral("PORT"), port);
+    if (device != portIndexDevice_) {
+        const int32_t port = SystemSerialPortIndex(device);
+        if (port >= 0 && port < kSerialPortIndexCount)
+            REGIST.WriteInteger(SERIAL, QStringLiteral("PORT"), port);
+        portIndexDevice_ = device;
+    }
     REGIST.WriteString(SERIAL, QStringLiteral("PORT_DEVICE"), device);
     REGIST.WriteInteger(SERIAL, QStringLiteral("PARITY"), f.parity);
     REGIST.WriteInteger(SERIAL, QStringLiteral("BAUDRATE"), f.baudrate);

@@ -125,4 +125,7 @@ private:
     void fillFieldsFromRecord();
 
     TDriveLink& link_;
+    // The serial device whose place in the system's list the settings' PORT
+    // holds (as loaded or last saved): saving it again needs no look at the list.
+    QString portIndexDevice_;
 };

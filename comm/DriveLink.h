@@ -85,7 +85,8 @@ public:
     static constexpr uint16_t kMaxDelayTicks1 = 200;  // 25 ms ticks: 5 s
     static constexpr uint16_t kMaxDelayTicks2 = 5000; // 1 ms ticks: 5 s
     // Before a serial request the line is to be quiet for a frame gap, at
-    // least kMinLineQuietMs; a line that keeps talking is sent to after kMaxLineDiscardMs.
+    // least kMinLineQuietMs, since the last byte it brought (or since the port
+    // opened); a line that keeps talking is sent to after kMaxLineDiscardMs.
     static constexpr int kMinLineQuietMs = 2;
     static constexpr int kMaxLineDiscardMs = 500;
 

@@ -225,16 +225,24 @@ void TDriveLink::discardUntilLineQuiet()
     // A converter's or the other end's buffers go on delivering after a
     // flush: what comes is dropped until the line has been quiet for the gap
     // that ends a Modbus RTU frame (three and a half characters of 11 bits).
+    // The gap counts from the line's last byte, so the program's own work
+    // since then (on the reply, on its windows) is part of it.
     const int baud = BaudRateOf(Communication_Setup.Baudrate, 9600);
-    const int quietMs = std::max(kMinLineQuietMs, (35 * 11 * 1000 / 10 + baud - 1) / baud);
+    const qint64 quietUs = std::max<qint64>(kMinLineQuietMs * 1000, (35LL * 11 * 1000000 / 10 + baud - 1) / baud);
     QElapsedTimer spent;
     spent.start();
     for (;;) {
         nrComm1().discardInput();
         BUFFER_POINTER = 0;
         DATA_RECEIVED = false;
-        const bool heard = waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, quietMs);
-        if (!heard || receiveEnds() || spent.elapsed() >= kMaxLineDiscardMs)
+        const qint64 told = nrComm1().quietForUs();
+        const qint64 quietFor = std::max<qint64>(told, 0);
+        if (quietFor >= quietUs || receiveEnds() || spent.elapsed() >= kMaxLineDiscardMs)
+            break;
+        const int restMs = static_cast<int>((quietUs - quietFor + 999) / 1000);
+        const bool heard = waiter_.waitUntil([this] { return BUFFER_POINTER > 0 || receiveEnds(); }, restMs);
+        // A port that cannot tell when it last heard anything: a whole gap without input will do.
+        if (!heard && told < 0)
             break;
     }
     BUFFER_POINTER = 0;

@@ -196,6 +196,11 @@ void TDriveScan::setAbortScanVisible(bool visible)
         View.setAbortScanVisible(visible);
 }
 
+bool TDriveScan::dialogScanStopped() const
+{
+    return link_.AbortAutoDriveScan || boolAbortRequested;
+}
+
 void TDriveScan::clearStopScanState()
 {
     link_.boolHardTerminateCommunication = false;
@@ -268,17 +273,20 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         if (step.result == Lookup::Unreadable)
             link_.Enable_Setup_Buttons();
     };
+    // A stop ends the scan with False and no message; the lists keep what they show.
+    const auto stopped = [&] {
+        clearStopScanState();
+        if (SHOW_STATUS_WINDOW)
+            HideDatabaseStatus();
+        link_.Enable_Setup_Buttons();
+        setTestBar(0);
+        return false;
+    };
     for (int32_t s = 1; s <= Product_Series_Count; ++s) {
         std::fill(std::begin(found), std::end(found), false);
         QCoreApplication::processEvents();
-        if (link_.AbortAutoDriveScan || boolAbortRequested) {
-            clearStopScanState();
-            if (SHOW_STATUS_WINDOW)
-                HideDatabaseStatus();
-            link_.Enable_Setup_Buttons();
-            setTestBar(0);
-            return false;
-        }
+        if (dialogScanStopped())
+            return stopped();
         if (SHOW_STATUS_WINDOW)
             SetDatabaseStatusPosition(s);
         setTestBar(s * 100 / Product_Series_Count);
@@ -294,6 +302,9 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
             return false;
         }
         const Step version = findVersion(s, single, Select_Scan_Method(s) == 2);
+        // A read that a stop cut short says nothing about the drive.
+        if (version.result == Lookup::Unreadable && dialogScanStopped())
+            return stopped();
         if (version.result == Lookup::Unreadable) {
             showMessage(QStringLiteral("IDS_369"));
             link_.Enable_Setup_Buttons();
@@ -304,6 +315,8 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         found[1] = true;
         select(DriveSelectionList::SoftwareVersion, version.index);
         const Step model = findModel(s, version.index, single);
+        if (model.result == Lookup::Unreadable && dialogScanStopped())
+            return stopped();
         if (model.result != Lookup::Found) {
             reportMissing(model, QStringLiteral("IDS_373"), QStringLiteral("IDS_377"));
             break;
@@ -311,6 +324,8 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         found[2] = true;
         select(DriveSelectionList::Model, model.index);
         const Step method = findControlMethod(s, version.index, single);
+        if (method.result == Lookup::Unreadable && dialogScanStopped())
+            return stopped();
         if (method.result != Lookup::Found) {
             reportMissing(method, QStringLiteral("IDS_379"), QStringLiteral("IDS_381"));
             break;
@@ -329,6 +344,9 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         break;
     }
 
+    // A stop during the last series' reads ends the loop as well.
+    if (!allFound() && dialogScanStopped())
+        return stopped();
     if (SHOW_STATUS_WINDOW)
         HideDatabaseStatus();
     setTestBar(0);
@@ -424,23 +442,26 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
         statusShown = true;
     }
 
+    // The status window's Abort ends the scan with False and no message.
+    const auto stopped = [&] {
+        link_.boolHardTerminateCommunication = false;
+        SetDatabaseStatusPosition(0);
+        boolAbortRequested = false;
+        SetDatabaseAbortButton(false, false);
+        link_.AbortAutoDriveScan = false;
+        if (statusShown)
+            HideDatabaseStatus();
+        link_.Enable_Setup_Buttons();
+        setTestBar(0);
+        return false;
+    };
     for (int32_t s = first; s <= last; ++s) {
         std::fill(std::begin(found), std::end(found), false);
         if (statusShown)
             SetDatabaseStatusPosition(s);
         QCoreApplication::processEvents();
-        if (boolAbortRequested) {
-            link_.boolHardTerminateCommunication = false;
-            SetDatabaseStatusPosition(0);
-            boolAbortRequested = false;
-            SetDatabaseAbortButton(false, false);
-            link_.AbortAutoDriveScan = false;
-            if (statusShown)
-                HideDatabaseStatus();
-            link_.Enable_Setup_Buttons();
-            setTestBar(0);
-            return false;
-        }
+        if (boolAbortRequested)
+            return stopped();
         out.version = out.model = out.controlMethod = 0;
         out.initMode = -1;
         if (!identityMatches(s, setup, lastIdentityRead))
@@ -462,6 +483,9 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
         found[1] = true;
         out.version = version.index;
         const Step model = findModel(s, version.index, named);
+        // A read that the Abort cut short says nothing about the drive.
+        if (model.result == Lookup::Unreadable && boolAbortRequested)
+            return stopped();
         if (model.result != Lookup::Found) {
             message(QStringLiteral("IDS_377"));
             break;
@@ -469,6 +493,8 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
         found[2] = true;
         out.model = model.index;
         const Step method = findControlMethod(s, version.index, named);
+        if (method.result == Lookup::Unreadable && boolAbortRequested)
+            return stopped();
         if (method.result == Lookup::Found) {
             found[3] = true;
             out.controlMethod = method.index;
@@ -485,6 +511,9 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
         result = true;
         break;
     }
+    // An Abort during the last series' reads ends the loop as well.
+    if (!result && boolAbortRequested)
+        return stopped();
     return finish();
 }
 

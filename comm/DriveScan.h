@@ -73,6 +73,8 @@ private:
     Step findControlMethod(int32_t s, int32_t v, const Reads& how);
     Step findInitMode(int32_t s, int32_t v, const Reads& how, int32_t withoutRegister);
     void showMessage(const QString& key);
+    // Stop Scan or the status window's Abort was pressed during the dialog scan.
+    bool dialogScanStopped() const;
     void clearStopScanState();
     void setTestBar(int32_t percent);
     void setAbortScanVisible(bool visible);

@@ -1,5 +1,6 @@
 #include "EthernetCardMessages.h"
 
+#include "model/SharedHelpers.h"
 #include "platform/AnsiCodec.h"
 
 namespace
@@ -65,6 +66,22 @@ QString CardReplyValue(const QString& Reply, const QString& KeyText)
 QString RemoveSpaces(QString Text)
 {
     return Text.remove(u' ');
+}
+
+QString CardStationAddress(const device_record& Record)
+{
+    const QString address = RemoveSpaces(Record.strIPAddr);
+    return IsValidIPv4Text(address) ? address : QString();
+}
+
+QString CardStationName(const device_record& Record)
+{
+    QString name = Record.strDevType;
+    name.removeIf([](QChar c) {
+        const QChar::Category k = c.category();
+        return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+    });
+    return name;
 }
 
 device_record CardRecordFromReply(const QString& Reply)

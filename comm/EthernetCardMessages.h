@@ -66,6 +66,12 @@ device_record CardRecordFromReply(const QString& Reply);
 
 QString RemoveSpaces(QString Text);
 
+// What a card's record may hand to the drive link's settings: its address
+// only when it reads as a dotted IPv4 address (else empty), its drive type
+// as a station name without control characters.
+QString CardStationAddress(const device_record& Record);
+QString CardStationName(const device_record& Record);
+
 // "BOOT", "DHCP" or "STATIC".
 QString CardAddressModeText(CardAddressMode Mode);
 

@@ -298,9 +298,17 @@ bool TEthernetConfigurator::OpenDriveWebsite()
     return platform::OpenLink(QStringLiteral("http://") + ip + u'/', Program_Folder);
 }
 
-void TEthernetConfigurator::TransferClick()
+bool TEthernetConfigurator::TransferClick()
 {
+    // A card's address goes to the settings only when it reads as one.
+    const device_record* card = SelectedRecord();
+    if (intTransferSelected == TransferSelectedID::SingleDeviceSelected && card &&
+        CardStationAddress(*card).isEmpty()) {
+        ShowInformationMessage(ethText("IDS_57"));
+        return false;
+    }
     boolIPTransfer = true;
+    return true;
 }
 
 NetworkConfiguratorResult TEthernetConfigurator::Result() const
@@ -308,10 +316,12 @@ NetworkConfiguratorResult TEthernetConfigurator::Result() const
     NetworkConfiguratorResult r;
     r.boolIPTransfer = boolIPTransfer;
     r.AllDevicesSelected = intTransferSelected == TransferSelectedID::AllDevicesSelected;
-    r.strIPSelected = strIPSelected;
+    r.strIPSelected = IsValidIPv4Text(strIPSelected) ? strIPSelected : QString();
     r.modbusPort = kOptionCardModbusPort;
+    // Cards whose address is none are left out.
     for (int32_t i = 1; i <= intNumberofDevices; ++i)
-        r.devices.append({RemoveSpaces(NetworkDevices[i].strIPAddr), NetworkDevices[i].strDevType});
+        if (const QString address = CardStationAddress(NetworkDevices[i]); !address.isEmpty())
+            r.devices.append({address, CardStationName(NetworkDevices[i])});
     return r;
 }
 

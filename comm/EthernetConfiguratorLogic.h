@@ -79,8 +79,8 @@ public:
     CardUpdateResult UpdateDevice(CardConfiguration Entry, const QString& HostName);
     // "Open Drive Website": the selected card's page over HTTP.
     bool OpenDriveWebsite();
-    // The transfer button.
-    void TransferClick();
+    // The transfer button: false, after saying so, when the selected card's address is none.
+    bool TransferClick();
 
     NetworkConfiguratorResult Result() const;
 

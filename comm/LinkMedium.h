@@ -30,6 +30,9 @@ public:
     // medium that cannot do so waits not at all. For replies that come at
     // once: the caller then needs no event loop of its own.
     virtual void awaitInputBriefly(int /*ms*/) {}
+    // Microseconds since the port last brought input or dropped input that had
+    // come (since it opened, before any); -1 when the medium cannot tell.
+    virtual qint64 quietForUs() const { return -1; }
 
     // Where received bytes go, in arrival order.
     void setReceiveSink(ReceiveSink sink) { sink_ = std::move(sink); }

@@ -79,6 +79,7 @@ bool SerialMedium::open(const SerialPortSettings& s)
     port_.setBaudRate(s.baudRate);
     rs485Active_ = s.rs485 && enableRs485(true);
     port_.clear();
+    lastInput_.start();
     return true;
 }
 
@@ -127,11 +128,30 @@ void SerialMedium::discardInput()
 {
     if (!isOpen())
         return;
+    // Input dropped before it was delivered came just now as far as anyone can tell.
+    if (port_.bytesAvailable() > 0 || pendingInDevice() > 0)
+        lastInput_.restart();
     port_.clear();
+}
+
+qint64 SerialMedium::quietForUs() const
+{
+    return isOpen() && lastInput_.isValid() ? lastInput_.nsecsElapsed() / 1000 : -1;
+}
+
+int SerialMedium::pendingInDevice() const
+{
+#ifdef Q_OS_LINUX
+    int pending = 0;
+    return ioctl(static_cast<int>(port_.handle()), FIONREAD, &pending) == 0 ? pending : 0;
+#else
+    return 0;
+#endif
 }
 
 void SerialMedium::readAvailable()
 {
+    lastInput_.restart();
     const QByteArray bytes = port_.readAll();
     deliver(bytes.constData(), bytes.size());
 }

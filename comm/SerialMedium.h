@@ -3,6 +3,7 @@
 
 #include "LinkMedium.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 
@@ -33,15 +34,19 @@ public:
     bool isOpen() const override;
     bool send(const QByteArray& frame) override;
     void discardInput() override;
+    qint64 quietForUs() const override;
 
 private:
     void readAvailable();
     bool enableRs485(bool on);
     void closeLostPort();
+    // Bytes the device holds that the port has not read yet.
+    int pendingInDevice() const;
 
     QSerialPort port_;
     QString errorText_;
     bool rs485Active_ = false;
     bool closing_ = false;
-    bool lost_ = false; // the device went away; the port closes at the next turn of the event loop
+    bool lost_ = false;       // the device went away; the port closes at the next turn of the event loop
+    QElapsedTimer lastInput_; // since input last came or was dropped, or since the port opened
 };

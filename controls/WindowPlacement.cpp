@@ -65,4 +65,18 @@ void CentreWindow(QWidget* Window, const QRect& Over)
     Window->move(CentredInside(frame, Over.isValid() ? Over : area, area));
 }
 
+void KeepInsideScreen(QWidget* Window)
+{
+    const QScreen* screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = Window->size().grownBy(frameOf(Window));
+    const QPoint at = Window->pos();
+    QPoint inside(std::max(area.left(), std::min(at.x(), area.left() + area.width() - frame.width())),
+                  std::max(area.top(), std::min(at.y(), area.top() + area.height() - frame.height())));
+    if (inside != at)
+        Window->move(inside);
+}
+
 } // namespace controls

@@ -22,4 +22,8 @@ QSize FittedToScreen(const QWidget* Window, const QSize& Wanted);
 // screen when Over is empty, and inside the available area of that screen.
 void CentreWindow(QWidget* Window, const QRect& Over = QRect());
 
+// Moves a window as little as it takes to lie inside the available area of
+// its screen (its top-left corner first when it is larger).
+void KeepInsideScreen(QWidget* Window);
+
 } // namespace controls

@@ -1,5 +1,6 @@
 #include "MessagePresenters.h"
 
+#include "MessageBoxFit.h"
 #include "WINMSG.h"
 #include "drivedata/forms/DefinitionFileErrorDialog.h"
 #include "platform/ModalSeam.h"
@@ -102,14 +103,12 @@ std::unique_ptr<QMessageBox> CreateMessageDlgBox(const modal::Question& q)
 {
     const auto type = TMsgDlgType(q.details.value(QStringLiteral("type")).toInt());
     const TMsgDlgButtons buttons = buttonsOf(q);
-    auto box = std::make_unique<QMessageBox>(q.parent);
+    auto box = std::make_unique<ScreenBoundMessageBox>(q.parent);
     box->setObjectName(QStringLiteral("MessageDlg"));
     box->setIcon(iconOf(type));
     box->setWindowTitle(q.title.isEmpty() ? MessageDlgTitle(type) : q.title);
-    box->setText(MessageDisplayText(q.text));
     box->setTextFormat(Qt::PlainText);
-    if (!q.comment.isEmpty())
-        box->setInformativeText(MessageDisplayText(q.comment));
+    box->setBoundedTexts(MessageDisplayText(q.text), q.comment.isEmpty() ? QString() : MessageDisplayText(q.comment));
     for (const ButtonMapping& m : kButtons)
         if (buttons & m.flag) {
             QPushButton* b = box->addButton(m.button);

@@ -1,9 +1,12 @@
 #pragma once
 // The test drive on its end of a socat pseudo-terminal pair, in a thread of
 // its own, playing the serial line: a pseudo-terminal carries bytes at once,
-// so it answers each request after the time its request and its reply take
-// on the wire (bytes x 10 bits / baud), two 3.5-character gaps and its own
-// reply delay. The wire time of every exchange is added up.
+// so it answers each request when the reply's last byte would arrive on the
+// wire: after the time the request takes (bytes x 10 bits / baud), the
+// 3.5-character gap before the reply, its own reply delay and the reply's
+// time. The gap after the reply is the line's quiet time that the program
+// keeps before its next request. The wire time of every exchange, both gaps
+// included, is added up.
 
 #include "DriveEmulator.h"
 
@@ -47,15 +50,16 @@ public:
     double takeWireSeconds() { return static_cast<double>(wireMicros_.exchange(0)) / 1e6; }
     // The exchanges answered since the last call.
     int takeExchanges() { return exchanges_.exchange(0); }
-    // What one exchange takes: request and reply on the wire, the gaps before them and the reply delay.
+    // What one exchange takes: request and reply on the wire, the gaps after them and the reply delay.
     double exchangeSeconds(qsizetype requestBytes, qsizetype replyBytes) const
     {
-        constexpr double kGapCharacters = 3.5;
         return (static_cast<double>(requestBytes + replyBytes) + 2 * kGapCharacters) * byteSeconds_ +
                replyDelaySeconds_;
     }
 
 private:
+    static constexpr double kGapCharacters = 3.5;
+
     void serve()
     {
         using clock = std::chrono::steady_clock;
@@ -80,7 +84,8 @@ private:
                 const double wire = exchangeSeconds(frame.size(), a.bytes.size());
                 wireMicros_ += static_cast<int64_t>(wire * 1e6);
                 ++exchanges_;
-                std::this_thread::sleep_until(arrived + std::chrono::duration<double>(wire));
+                const double lastByteArrives = wire - kGapCharacters * byteSeconds_;
+                std::this_thread::sleep_until(arrived + std::chrono::duration<double>(lastByteArrives));
                 if (!a.silent)
                     (void)!::write(fd_, a.bytes.constData(), static_cast<size_t>(a.bytes.size()));
             }

@@ -116,8 +116,8 @@ TETHForm::TETHForm(QWidget* parent) : QDialog(parent)
     connect(CloseCommand, &QAction::triggered, this, &QDialog::reject);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSelectIP, &QPushButton::clicked, this, [this] {
-        Logic.TransferClick();
-        accept();
+        if (Logic.TransferClick())
+            accept();
     });
     connect(BtnUpdateDevice, &QPushButton::clicked, this, &TETHForm::BtnUpdateDeviceClick);
     connect(PWCHECK, &QCheckBox::toggled, this, &TETHForm::showState);

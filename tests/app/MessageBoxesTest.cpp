@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <stdexcept>
 
@@ -300,6 +301,83 @@ TEST(MessageDlgBox, AQuestionWhoseYesReplacesValuesTakesNoStrayKeyAsYes)
         }
     modal::unregisterPresenter(messages::kMessageKind);
     modal::unregisterPresenter(messages::kMessageDialogKind);
+}
+
+// Texts of any length: the box shows their beginning (20 lines or 1200
+// characters at most, "…" where it cuts), wraps a long run without spaces,
+// has the whole behind "Show Details...", and lies with its buttons on the
+// screen, also while its details show.
+TEST(MessageDlgBox, ALongTextIsCutAndTheBoxStaysOnTheScreen)
+{
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    QString words;
+    while (words.size() < 65000)
+        words += QStringLiteral("Configuration Refused: Invalid Password ");
+    const QString run(65000, u'x');
+    const QString path = QStringLiteral("/srv/plant/") + QString(290, u'p') + QStringLiteral(".KTVSIMProj");
+    const struct {
+        const char* name;
+        QString text;
+        QString comment;
+        QString shownText;    // empty: the text's first characters and "…"
+        QString shownComment; // as shownText
+        bool inDetails;       // the box cut or wrapped the text: its details hold it whole
+    } rows[] = {
+        {"short", QStringLiteral("Save active project?"), QStringLiteral("plant.KTVSIMProj"),
+         QStringLiteral("Save active project?"), QStringLiteral("plant.KTVSIMProj"), false},
+        {"many lines", lines.join(u'\n'), QString(), lines.mid(0, 20).join(u'\n') + u'…', QString(), true},
+        {"65,000 characters of words", words, QString(), QString(), QString(), true},
+        {"65,000 characters without a break", run, QString(), QString(), QString(), true},
+        {"a path of 300 characters", path, QString(), path, QString(), true},
+        {"a long comment", QStringLiteral("File error"), words, QStringLiteral("File error"), QString(), true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        modal::Question q;
+        q.kind = messages::kMessageDialogKind;
+        q.text = r.text;
+        q.comment = r.comment;
+        q.details.insert("type", int(TMsgDlgType::mtInformation));
+        q.details.insert("buttons", int(mbOK));
+        auto box = CreateMessageDlgBox(q);
+        const auto onScreen = [&](QWidget* w) {
+            const QRect area = box->screen()->availableGeometry();
+            return area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        };
+        bool shownOnScreen = false, okOnScreen = false, detailsOnScreen = !r.inDetails;
+        const WhenModalShows act([&](QWidget* w) {
+            shownOnScreen = onScreen(w);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            okOnScreen = onScreen(ok);
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::ActionRole) {
+                    b->click(); // "Show Details..."
+                    detailsOnScreen = onScreen(w) && onScreen(ok);
+                }
+            ok->click();
+        });
+        box->exec();
+        EXPECT_TRUE(shownOnScreen);
+        EXPECT_TRUE(okOnScreen);
+        EXPECT_TRUE(detailsOnScreen);
+        // What the box shows, without the places where it may wrap a long run.
+        const auto expectShown = [](QString shown, const QString& written, const QString& whole) {
+            shown.remove(QChar(0x200B));
+            if (!written.isEmpty() || whole.isEmpty()) {
+                EXPECT_EQ(shown, written);
+                return;
+            }
+            EXPECT_TRUE(shown.endsWith(u'…')) << shown.right(20).toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+            EXPECT_LE(shown.size(), 1201);
+            EXPECT_GE(shown.size(), 1000);
+        };
+        expectShown(box->text(), r.shownText, r.text);
+        expectShown(box->informativeText(), r.shownComment, r.comment);
+        EXPECT_EQ(box->detailedText(), r.inDetails ? (r.comment.size() > 1200 ? r.comment : r.text) : QString());
+    }
 }
 
 TEST(UnhandledException, ShowsTheAbortTextAndEnds)

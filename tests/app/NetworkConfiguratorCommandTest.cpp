@@ -6,6 +6,8 @@
 #include "OptionCardEmulator.h"
 #include "ProjectStartFixture.h"
 #include "comm/forms/EthernetConfigurator.h"
+#include "platform/Messages.h"
+#include "platform/ModalSeam.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 
 namespace
 {
@@ -185,6 +188,74 @@ TEST_F(NetworkConfiguratorCommand, DriveSelectionOfTheOpenProjectShowsTheHandedO
     EXPECT_EQ(shownPort, QStringLiteral("502"));
     EXPECT_EQ(shownName, QStringLiteral("TVM4A0018"));
     EXPECT_EQ(shownDirect, directBefore); // not handed over: the drive's own
+}
+
+// Cards whose replies carry control characters: one whose IP text is no
+// address, one whose drive type holds them. "Transfer Selected Device" of the
+// first says the address is not valid and hands nothing over; "Transfer All
+// Devices" hands over only the cards with an address, named without the
+// control characters, and that is what the settings store.
+TEST_F(NetworkConfiguratorCommand, ACardsControlCharactersNeverReachTheStoredSettings)
+{
+    openShippedDatabase();
+    EmulatedOptionCard garbled;
+    garbled.ip = QStringLiteral("192.168.1.40\x01\x1b\r\n");
+    garbled.driveType = QStringLiteral("TVM 4A0040");
+    EmulatedOptionCard named;
+    named.address = QHostAddress(QStringLiteral("127.0.0.3"));
+    named.mac = QStringLiteral("00:50:C2:8A:10:02");
+    named.ip = QStringLiteral("192.168.1.41");
+    named.driveType = QStringLiteral("TVM\a 4A\0330041\x7f\t");
+    ASSERT_NO_FATAL_FAILURE(startCards({garbled, named}));
+    scanAt(port);
+    link->Setup.Fields.ipAddress[0] = QStringLiteral("10.0.0.7");
+    link->Setup.Save_Serial_Setup();
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(mrOk);
+
+    bool stayedOpen = false;
+    WhenModalShows transferGarbled([&](QWidget* w) {
+        auto* form = qobject_cast<TETHForm*>(w);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(waitForCards(*form, 2), 2);
+        auto* tree = static_cast<QStandardItemModel*>(form->NetworkTree->model());
+        for (int row = 0; row < 2; ++row) {
+            QStandardItem* card = tree->item(0)->child(row);
+            if (card->text().startsWith(QStringLiteral("Drive: TVM4A0040")))
+                QTest::mouseClick(form->NetworkTree->viewport(), Qt::LeftButton, {},
+                                  form->NetworkTree->visualRect(card->index()).center());
+        }
+        ASSERT_EQ(form->btnSelectIP->text(), QStringLiteral("&Transfer Selected Device"));
+        QTest::mouseClick(form->btnSelectIP, Qt::LeftButton);
+        stayedOpen = form->isVisible();
+        QTest::mouseClick(form->btnClose, Qt::LeftButton);
+    });
+    window->refreshCommandStates();
+    window->command(QStringLiteral("dxBarButtonNetworkConfig"))->trigger();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("IP Address entered is not valid!"));
+    link->Setup.Load_Serial_Setup();
+    EXPECT_EQ(link->Setup.Fields.ipAddress[0], QStringLiteral("10.0.0.7"));
+
+    WhenModalShows transferAll([](QWidget* w) {
+        auto* form = qobject_cast<TETHForm*>(w);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(waitForCards(*form, 2), 2);
+        QTest::mouseClick(form->btnSelectIP, Qt::LeftButton);
+    });
+    window->command(QStringLiteral("dxBarButtonNetworkConfig"))->trigger();
+    link->Setup.Fields.ipAddress[1].clear();
+    link->Setup.Fields.stationName[1].clear();
+    link->Setup.Load_Serial_Setup();
+    const CommSetupFields& f = link->Setup.Fields;
+    EXPECT_EQ(f.ipAddress[1] + u' ' + f.stationName[1], QStringLiteral("192.168.1.41 TVM4A0041"));
+    EXPECT_NE(f.ipAddress[2], QStringLiteral("192.168.1.40"));
+    for (int i = 0; i <= 8; ++i)
+        for (const QString& text : {f.ipAddress[i], f.stationName[i]})
+            EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) {
+                return c.category() == QChar::Other_Control;
+            })) << i;
 }
 
 } // namespace

@@ -3,15 +3,19 @@
 
 #include "CommFixture.h"
 
-#include "comm/DriveSelectionLists.h"
-#include "platform/Messages.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveScan.h"
+#include "comm/DriveSelectionLists.h"
 #include "model/Catalogue.h"
+#include "model/DrvDatabase.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -50,7 +54,34 @@ protected:
                 out << ((static_cast<uint8_t>(f[8]) << 8) | static_cast<uint8_t>(f[9])) + drive.tcpRegisterOffset;
         return out;
     }
+    // Runs press once the drive has been asked for the register (a look every few ms while the scan waits).
+    void pressWhenAsked(int reg, const std::function<void()>& press)
+    {
+        pressed = false;
+        drive.forgetFrames();
+        watch = std::make_unique<QTimer>();
+        watch->setInterval(10);
+        watch->callOnTimeout([this, reg, press] {
+            if (pressed || !registersAsked().contains(reg))
+                return;
+            pressed = true;
+            watch->stop();
+            press();
+        });
+        watch->start();
+    }
+    // A drive of the last series (TVD, first identity register 96) that
+    // answers each request after 150 ms, within the reads' wait.
+    void startSlowLastSeriesDrive()
+    {
+        startDrive(QStringLiteral("series = TVD"));
+        drive.injectAlways(emu::Fault::of(emu::FaultKind::None, 150));
+        useDriveSettings();
+    }
+    static constexpr int kLastSeriesFirstRegister = 96;
     modal::ScriptedAnswers script;
+    std::unique_ptr<QTimer> watch;
+    bool pressed = false;
 };
 
 TEST_F(DriveScanning, EachSeriesHasItsMethod)
@@ -119,6 +150,55 @@ TEST_F(DriveScanning, StopScanEndsBeforeTheNextSeriesWithoutAMessage)
     EXPECT_EQ(script.count(messages::kMessageKind), 0);
     EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), 1);
     EXPECT_FALSE(form->Link.AbortAutoDriveScan);
+}
+
+// Stop Scan in the real dialog while a read of the last series waits for a
+// slow drive (its first identity register, its software version, model or
+// control method): the scan ends as a stop, with nothing told, the lists
+// as they were, and the dialog ready for the next command.
+TEST_F(DriveScanning, StopScanDuringAReadOfTheLastSeriesEndsWithoutAMessage)
+{
+    form->show(); // the dialog shows the project drive's settings: the test drive's come after
+    startSlowLastSeriesDrive();
+    const struct {
+        const char* read;
+        int reg;
+    } cases[] = {
+        {"identity", kLastSeriesFirstRegister}, {"software version", 112}, {"model", 113}, {"control method", 114}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        form->setItemIndex(DriveSelectionList::Series, 1);
+        const int toldBefore = script.count(messages::kMessageKind);
+        bool stopShown = false;
+        pressWhenAsked(c.reg, [&] {
+            stopShown = form->BtnAbortScan->isVisible();
+            QTest::mouseClick(form->BtnAbortScan, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btnScan, Qt::LeftButton);
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(stopShown);
+        EXPECT_EQ(script.count(messages::kMessageKind), toldBefore) << qPrintable(script.asked().back().comment);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), c.reg == kLastSeriesFirstRegister ? 1 : 3);
+        EXPECT_FALSE(form->BtnAbortScan->isVisible());
+        EXPECT_TRUE(form->btnScan->isVisible() && form->btnScan->isEnabled());
+        EXPECT_FALSE(form->Link.AbortAutoDriveScan);
+    }
+}
+
+// The status window's Abort during the last series' read of a project scan
+// ends it the same way: False, nothing told.
+TEST_F(DriveScanning, AbortDuringTheLastSeriesReadOfAProjectScanEndsWithoutAMessage)
+{
+    startSlowLastSeriesDrive();
+    buildProjectDrive(seriesIndex(QStringLiteral("TVD")), 1, 1, 1, 1);
+    ASSERT_TRUE(connectProjectDrive());
+    pressWhenAsked(kLastSeriesFirstRegister, [] { ddb_->btnAbortClick(); });
+    int32_t s = -1, v = -1, m = -1, c = -1, i = 0;
+    EXPECT_FALSE(form->Scan.Scan_Drive_Setup(1, s, v, m, c, i, false));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(script.count(messages::kMessageKind), 0) << qPrintable(script.asked().back().comment);
+    EXPECT_FALSE(boolAbortRequested);
+    EXPECT_FALSE(form->Link.boolHardTerminateCommunication);
 }
 
 TEST_F(DriveScanning, AnOfflineProjectDriveIsNotScanned)

@@ -8,6 +8,7 @@
 #include "LinkRig.h"
 
 #include "comm/CommErrorQuestion.h"
+#include "comm/CpUsb.h"
 #include "model/DriveRecords.h"
 #include "platform/ModalSeam.h"
 
@@ -136,9 +137,13 @@ TEST_P(DriveSelectionUsb, AUsbLinkWhoseDeviceGoesAwayIsLostAndToldOnce)
     EXPECT_EQ(answers.asked().front().text, QStringLiteral("Connection lost while waiting for the Tivera A!"));
     EXPECT_LT(answers.asked().front().mode, 0); // Abort only
 
-    // Told once, whatever the heartbeat tries after and the device watch finds at its next looks.
+    // Told once, whatever the heartbeat tries after and the device watch finds at its next two looks.
     form->Serial_Heart_Beat(1, 32);
-    QTest::qWait(2 * TDriveLink::kUsbPollIntervalMs);
+    for (int look = 0; look < 2; ++look) {
+        const int before = usb->looks;
+        usb->plug(usb->list); // a hot-plug event, for a watch that waits for them
+        ASSERT_TRUE(follows([&] { return usb->looks > before; }));
+    }
     EXPECT_EQ(answers.count(kCommErrorQuestionKind), 1);
     EXPECT_FALSE(form->Online_checkbox->isChecked());
     EXPECT_EQ(checkedMedium(), QStringLiteral("SER1"));

@@ -30,9 +30,16 @@ bool runEventsUntil(const std::function<bool()>& done, int ms = 3000)
     return true;
 }
 
-void settle(int ms = 150)
+// A card added after every other: it answers last, so once the program lists
+// it, every reply before it has been taken or passed over.
+EmulatedOptionCard markerCard()
 {
-    runEventsUntil([] { return false; }, ms);
+    EmulatedOptionCard c;
+    c.address = QHostAddress(QStringLiteral("127.0.0.9"));
+    c.driveType = QStringLiteral("MARKER");
+    c.mac = QStringLiteral("00:50:C2:8A:10:FF");
+    c.ip = QStringLiteral("192.168.1.99");
+    return c;
 }
 
 EmulatedOptionCard secondCard()
@@ -90,13 +97,24 @@ protected:
         ASSERT_TRUE(cards.addCard(c, why)) << qPrintable(why);
     }
 
-    // Scans and waits for n cards, then a moment for any further reply.
+    // Scans and waits for the marker card, which answers after the cards of
+    // the test: true when just n cards came before it.
     bool scanFinds(int32_t n)
     {
+        if (!markerAdded) {
+            addCard(markerCard());
+            markerAdded = true;
+        }
         logic.ScanNetwork();
-        const bool found = runEventsUntil([&] { return logic.intNumberofDevices >= n; });
-        settle();
-        return found && logic.intNumberofDevices == n;
+        const QString marker = markerCard().mac.toUpper();
+        const auto markerListed = [&] {
+            for (int32_t i = 1; i <= logic.intNumberofDevices; ++i)
+                if (logic.NetworkDevices[i].strMacID == marker)
+                    return i;
+            return 0;
+        };
+        return runEventsUntil([&] { return markerListed() > 0; }) && markerListed() == n + 1 &&
+               logic.intNumberofDevices == n + 1;
     }
 
     QStringList messages() const
@@ -111,6 +129,7 @@ protected:
     OptionCardEmulator cards;
     TEthernetConfigurator logic;
     uint16_t port = 0;
+    bool markerAdded = false;
 };
 
 TEST(EthernetCardMessages, ARepliesKeysAreCheckedAndItsValuesRead)
@@ -162,7 +181,7 @@ TEST_F(EthernetConfigurator, TheScanBroadcastsItsRequestAndListsEveryCardThatAns
     EXPECT_EQ(logic.strIPSelected, QStringLiteral("192.168.1.22"));
     EXPECT_EQ(logic.SelectNode(0), nullptr);
     EXPECT_EQ(logic.intTransferSelected, TransferSelectedID::AllDevicesSelected);
-    EXPECT_EQ(logic.Result().devices.size(), 2);
+    EXPECT_EQ(logic.Result().devices.size(), 3); // with the marker
 }
 
 TEST_F(EthernetConfigurator, AReplyMissingAKeyAddsNoCard)
@@ -178,8 +197,9 @@ TEST_F(EthernetConfigurator, AReplyMissingAKeyAddsNoCard)
 
 TEST_F(EthernetConfigurator, ANoCardNetworkLeavesTheListEmpty)
 {
+    // Nothing before the marker, not even the program's own broadcast, made a card.
     ASSERT_TRUE(scanFinds(0));
-    EXPECT_EQ(logic.Result().devices.size(), 0);
+    EXPECT_EQ(logic.Result().devices.size(), 1);
 }
 
 TEST_F(EthernetConfigurator, AnAcknowledgedUpdateSendsTheRequestByteForByteAndKeepsTheNewSetup)
@@ -306,8 +326,11 @@ TEST_F(EthernetConfigurator, AnInvalidAddressIsNamedAndNothingIsSent)
         EXPECT_EQ(script.asked()[0].text, QString::fromLatin1(message));
         EXPECT_FALSE(logic.boolUpdateInProgress);
     }
-    settle();
-    EXPECT_EQ(cards.received().size(), 1); // the scan alone
+    // A valid update goes out after them: before it, the scan alone reached the cards.
+    EXPECT_EQ(logic.UpdateDevice(entryFor(cards.card(0)), QString()), CardUpdateResult::Accepted);
+    ASSERT_EQ(cards.received().size(), 2);
+    EXPECT_EQ(cards.received()[0], QByteArray("Korvane Network Scan"));
+    EXPECT_TRUE(cards.received()[1].startsWith("Configure: 00:50:C2:8A:10:01;"));
 }
 
 TEST_F(EthernetConfigurator, TheWebPageOpensOnlyAsAnHttpAddressOfTheCard)
@@ -340,7 +363,7 @@ TEST_F(EthernetConfigurator, APortThatCannotBeOpenedIsReportedWithItsErrorCode)
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
     scanOn(holder.localPort());
     logic.ScanNetwork();
-    settle(50);
+    ASSERT_TRUE(runEventsUntil([&] { return !answers.asked().empty(); }));
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("Error Code:"))) << qPrintable(messages()[0]);
 }

@@ -54,7 +54,12 @@ class FixedUsbDevices : public UsbDeviceEnumerator
 public:
     QList<UsbDeviceInfo> list;
     bool reportsChanges = false;
-    QList<UsbDeviceInfo> devices() override { return list; }
+    int looks = 0; // how often the list was asked for
+    QList<UsbDeviceInfo> devices() override
+    {
+        ++looks;
+        return list;
+    }
     bool watchChanges(std::function<void()> changed) override
     {
         if (reportsChanges)

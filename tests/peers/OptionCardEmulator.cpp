@@ -136,7 +136,7 @@ void OptionCardEmulator::answer(Card& c, const QByteArray& request, const QHostA
         break;
     }
     if (r.password != card.password) {
-        send(kRefusedText.toLatin1());
+        send(card.refusal.isEmpty() ? kRefusedText.toLatin1() : card.refusal);
         return;
     }
     card.ip = r.ip;

@@ -45,6 +45,8 @@ struct EmulatedOptionCard {
     QByteArray scanReplyOverride;
     // Acknowledges every configure request, whatever card it names (a rogue host).
     bool acknowledgesEveryone = false;
+    // Sent in place of kRefusedText, to a wrong password, when not empty.
+    QByteArray refusal;
 
     QByteArray scanReply() const;
 };

@@ -6,16 +6,21 @@
 #include "OptionCardEmulator.h"
 #include "TestSupport.h"
 #include "app/ModalRunner.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "comm/forms/EthernetConfigurator.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -169,6 +174,57 @@ TEST_F(EthernetConfiguratorForm, TheTransferButtonHandsTheChosenCardsToTheCaller
         else
             EXPECT_EQ(r.devices.size(), 2);
     }
+}
+
+// A card that refuses an update with 65,000 characters: the box tells the
+// refusal's beginning, holds the whole behind its details and stays on the
+// screen with its OK, also while the details show.
+TEST_F(EthernetConfiguratorForm, AHugeRefusalIsShownInABoxThatStaysOnTheScreen)
+{
+    QByteArray refusal;
+    while (refusal.size() < 65000)
+        refusal += "Configuration Refused: Invalid Password ";
+    refusal.truncate(65000);
+    cards.card(0).refusal = refusal;
+    answers.handle(messages::kMessageDialogKind, [](modal::Question& q) { return PresentMessageQuestion(q); });
+    struct {
+        bool onScreen = false, okOnScreen = false, withDetailsOnScreen = false;
+        QString text, details;
+    } seen;
+    WhenModalShows act([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        const QRect area = box->screen()->availableGeometry();
+        const auto onScreen = [&](QWidget* x) { return area.contains(QRect(x->mapToGlobal(QPoint(0, 0)), x->size())); };
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        seen.onScreen = onScreen(box);
+        seen.okOnScreen = onScreen(ok);
+        seen.text = box->text();
+        seen.details = box->detailedText();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Show Details..."))
+                QTest::mouseClick(b, Qt::LeftButton);
+        seen.withDetailsOnScreen = onScreen(box) && onScreen(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return root(form)->rowCount() == 2; }));
+    form.selectNode(nodeOf(form, QStringLiteral("192.168.1.20")));
+    form.PASSWord_EDIT->setText(QStringLiteral("guess"));
+    QTest::mouseClick(form.BtnUpdateDevice, Qt::LeftButton);
+
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_TRUE(seen.onScreen);
+    EXPECT_TRUE(seen.okOnScreen);
+    EXPECT_TRUE(seen.withDetailsOnScreen);
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Configuration Refused: Invalid Password Configuration Refused:")));
+    EXPECT_TRUE(seen.text.endsWith(u'…'));
+    EXPECT_LE(seen.text.size(), 1201);
+    EXPECT_EQ(seen.details, QString::fromLatin1(refusal));
+    EXPECT_EQ(cards.card(0).ip, QStringLiteral("192.168.1.20"));
+    EXPECT_TRUE(form.BtnUpdateDevice->isEnabled());
 }
 
 } // namespace
