@@ -6,6 +6,7 @@
 // opens on the screen.
 
 #include "LoopbackTestDrive.h"
+#include "MnemonicClashes.h"
 #include "ProjectStartFixture.h"
 #include "WidgetFit.h"
 #include "app/dialogs/HVMessage.h"
@@ -176,12 +177,15 @@ QStringList fitFaults(QWidget* window)
     return faults;
 }
 
-// Every page of a shown window; each fault once, with the page it shows on.
-QStringList faultsOnEveryPage(QWidget* window)
+// What a check finds on every page of a shown window; each fault once, with
+// the page it shows on.
+using PageCheck = std::function<QStringList(QWidget*)>;
+
+QStringList faultsOnEveryPage(QWidget* window, const PageCheck& check)
 {
     QStringList faults;
     const auto note = [&](const QString& where) {
-        for (const QString& f : fitFaults(window))
+        for (const QString& f : check(window))
             if (!faults.contains(f) && !faults.contains(f + QStringLiteral(" (on ") + where + u')'))
                 faults << (where.isEmpty() ? f : f + QStringLiteral(" (on ") + where + u')');
     };
@@ -206,16 +210,26 @@ QStringList faultsOnEveryPage(QWidget* window)
 
 // ---- Opening the windows ---------------------------------------------------
 
-// The windows checked, and what each showed cut.
+// The letters two controls of a window claim at once.
+QStringList mnemonicClashes(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    return mnemonics::Clashes(window);
+}
+
+// The windows checked, and what the check found on each: by default what
+// each showed cut, and whether it lay off the screen.
 struct FitRecord {
     QStringList checked;
     QStringList faults;
+    PageCheck pageCheck = fitFaults;
+    bool screenCheck = true;
     void check(QWidget* w)
     {
         checked << nameOf(w);
-        for (const QString& f : faultsOnEveryPage(w))
+        for (const QString& f : faultsOnEveryPage(w, pageCheck))
             faults << nameOf(w) + QStringLiteral(": ") + f;
-        if (const QString off = widget_fit::OutsideTheScreen(w); !off.isEmpty())
+        if (const QString off = widget_fit::OutsideTheScreen(w); screenCheck && !off.isEmpty())
             faults << off;
     }
 };
@@ -376,6 +390,9 @@ public:
         return number;
     }
 
+    // Opens the case's windows and checks each (seen's check) as it shows.
+    void checkEveryWindow();
+
     FitRecord seen;
     LoopbackTestDrive testDrive;
     std::unique_ptr<TUpdateAvailableDialog> update;
@@ -518,6 +535,19 @@ const std::vector<WindowCase>& windowCases()
 }
 
 TEST_P(WindowFit, EveryTextShowsWhole)
+{
+    checkEveryWindow();
+}
+
+// Alt and a letter presses the one control whose caption carries that letter.
+TEST_P(WindowFit, NoLetterIsClaimedTwice)
+{
+    seen.pageCheck = mnemonicClashes;
+    seen.screenCheck = false;
+    checkEveryWindow();
+}
+
+void WindowFit::checkEveryWindow()
 {
     const WindowCase& c = GetParam();
     {
