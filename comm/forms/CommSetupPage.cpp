@@ -101,7 +101,8 @@ TCommSetupPage::TCommSetupPage(TCommSetupDialog& logic, QWidget* parent) : QWidg
 QLineEdit* TCommSetupPage::boundEdit(std::function<QString&()> member, bool (*accepted)(QChar), int maxLength,
                                      std::optional<CommField> check, bool checkOnEnter)
 {
-    auto* edit = new QLineEdit(this);
+    // As wide as its longest text, a number of as many digits as it takes.
+    auto* edit = new controls::ValueField(QString(maxLength, u'0'), this);
     edit->setMaxLength(maxLength);
     std::function<void()> runCheck;
     if (check) {

@@ -92,7 +92,7 @@ TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
     QAction open(QStringLiteral("&Open"));
     QAction modified(QStringLiteral("Modified Parameters (Std)"));
     EXPECT_EQ(group->addAction(&project)->text(), QStringLiteral("New\nProject"));
-    EXPECT_EQ(group->addAction(&open)->text(), QStringLiteral("Open"));
+    EXPECT_EQ(group->addAction(&open)->text(), QStringLiteral("&Open")); // its access letter underlined
     EXPECT_EQ(group->addAction(&modified)->text(), QStringLiteral("Modified\nParameters (Std)"));
     project.setText(QStringLiteral("Start a New Project"));
     EXPECT_EQ(group->buttonFor(&project)->text(), QStringLiteral("Start a\nNew Project"));
@@ -103,14 +103,16 @@ TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
 
 TEST(Ribbon, ANarrowRowScrollsAndKeepsEveryCaptionWhole)
 {
+    // Groups of one command each: folded, such a group would be no narrower.
     Ribbon ribbon;
     ribbon.setStyleSheet(controls::applicationStyleSheet());
     ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
-    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g"), QStringLiteral("G"));
     std::vector<std::unique_ptr<QAction>> actions;
+    std::vector<controls::RibbonGroup*> groups;
     for (int i = 0; i < 16; ++i) {
         actions.push_back(std::make_unique<QAction>(QStringLiteral("Parameter Operations %1").arg(i)));
-        group->addAction(actions.back().get());
+        groups.push_back(ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g%1").arg(i), QStringLiteral("G")));
+        groups.back()->addAction(actions.back().get());
     }
     // The row does not make the window wider than the screen...
     EXPECT_LT(ribbon.minimumSizeHint().width(), 800);
@@ -118,15 +120,16 @@ TEST(Ribbon, ANarrowRowScrollsAndKeepsEveryCaptionWhole)
     ribbon.show();
     QCoreApplication::processEvents();
     // ...and its buttons keep their whole captions: the page scrolls sideways instead.
-    for (const auto& a : actions) {
-        const QToolButton* b = group->buttonFor(a.get());
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const auto& a = actions[i];
+        const QToolButton* b = groups[i]->buttonFor(a.get());
         EXPECT_GE(b->width(), b->sizeHint().width()) << qPrintable(a->text());
         EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QStringLiteral("Operations 10")));
     }
     auto* scroller = ribbon.findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
-    EXPECT_GE(scroller->viewport()->height(), group->sizeHint().height());
+    EXPECT_GE(scroller->viewport()->height(), groups.front()->sizeHint().height());
 }
 
 TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)
