@@ -182,7 +182,7 @@ QWidget* TMainform1::buildOverviewGrids(QWidget* Parent)
     Creating_overview->hide();
     bottomLayout->addWidget(Creating_overview);
     bottomLayout->addStretch(1);
-    Edit_Parameter = new QPushButton(QStringLiteral("&Edit Parameter"), bottom);
+    Edit_Parameter = new QPushButton(QStringLiteral("Edit Pa&rameter"), bottom);
     Edit_Parameter->setObjectName(QStringLiteral("Edit_Parameter"));
     Edit_Parameter->setToolTip(QStringLiteral("Edit selected parameter"));
     bottomLayout->addWidget(Edit_Parameter);

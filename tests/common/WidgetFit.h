@@ -156,6 +156,19 @@ inline QStringList Overlapping(const QWidget* w, const QList<const QWidget*>& ca
     return over;
 }
 
+// Whether a widget lies whole inside every widget that holds it, up to its
+// window: no scrolled area's viewport and no window edge cuts any of it off.
+inline bool LiesWhole(const QWidget* w)
+{
+    QRect r = w->rect();
+    for (const QWidget* child = w; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+        r.translate(child->pos());
+        if (!child->parentWidget()->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
 // The visible children of a container that reach outside it (and are cut there).
 inline QStringList OutsideOf(const QWidget* container)
 {
