@@ -292,6 +292,7 @@ void Ribbon::resizeEvent(QResizeEvent* event)
 void Ribbon::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
+    orderFocusChain();
     fitShownTab();
     updateShortcuts();
 }
@@ -303,8 +304,26 @@ void Ribbon::fitLater()
     fitPending_ = true;
     QTimer::singleShot(0, this, [this] {
         fitPending_ = false;
+        orderFocusChain();
         fitShownTab();
     });
+}
+
+void Ribbon::orderFocusChain()
+{
+    // Tab goes from the tabs through each page's groups from left to right,
+    // a folded group's button before the buttons it folds.
+    QWidget* previous = tabBar_;
+    for (const Tab& tab : tabs_)
+        for (RibbonGroup* g : tab.groupList) {
+            QList<QWidget*> order{g->foldButton()};
+            for (QAction* a : g->commands())
+                order << g->buttonFor(a);
+            for (QWidget* w : order) {
+                setTabOrder(previous, w);
+                previous = w;
+            }
+        }
 }
 
 void Ribbon::fitShownTab()

@@ -139,6 +139,7 @@ private:
     // Fits the shown tab's groups into the ribbon's width (soon, once for many calls).
     void fitLater();
     void fitShownTab();
+    void orderFocusChain();
     // Alt and a letter: the shown tab's commands with their letters.
     void updateShortcuts();
     void pressCommand(const QKeySequence& keys);

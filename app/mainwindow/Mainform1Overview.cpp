@@ -165,6 +165,9 @@ QWidget* TMainform1::buildOverviewGrids(QWidget* Parent)
                                         {MonCol::MonitorValue, 160}})
         MonitorView->setColumnWidth(column, width);
     PRMGRID->installEventFilter(this);
+    // The rows are chosen with the arrow keys: Tab goes on to the next control.
+    PRMGRID->setTabKeyNavigation(false);
+    MonitorView->setTabKeyNavigation(false);
     layout->addWidget(OverviewLevels, 1);
 
     auto* bottom = new QWidget(panel);
