@@ -208,7 +208,8 @@ TEST_F(KeyboardUser, TheBackstageOpensWithAltFAndTakesTheArrowKeys)
     const QString first = focusName();
     press(Qt::Key_Down);
     EXPECT_NE(focusName(), first);
-    EXPECT_TRUE(stage->isAncestorOf(QApplication::focusWidget()));
+    // The next item of the list, not the page beside it.
+    EXPECT_TRUE(stage->item(focusName()) && stage->item(focusName())->hasFocus()) << qPrintable(focusName());
     press(Qt::Key_Up);
     EXPECT_EQ(focusName(), first);
     press(Qt::Key_Escape);
