@@ -16,7 +16,7 @@ QPushButton:hover { background: #e6eef6; }
 QPushButton:pressed { background: #d0dcea; }
 QPushButton:focus { outline: 1px dotted #20364d; }
 QPushButton:default { border: 2px solid #1f5fa8; padding: 3px 11px; }
-QPushButton:disabled { color: #9aa0a6; background: #eef0f2; }
+QPushButton:disabled { color: #9aa0a6; background: #eef0f2; border-color: #c4ccd4; }
 QToolTip { background: #ffffe8; color: #20364d; border: 1px solid #9aa7b4; padding: 3px; }
 
 QStatusBar { background: #20364d; color: #ffffff; }

@@ -85,7 +85,8 @@ private:
     int contentHeight_;
 };
 
-bool isArrowOrEnter(int key)
+// The keys that take the focus from the tabs into the shown page.
+bool goesIntoThePage(int key)
 {
     return key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
@@ -150,7 +151,8 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
 
 Ribbon::~Ribbon()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 void Ribbon::setFileButtonText(const QString& text)
@@ -443,7 +445,7 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event)
             setKeyboardOnTabs(false);
             return true;
         }
-        if (w == tabBar_ && isArrowOrEnter(key->key())) {
+        if (w == tabBar_ && goesIntoThePage(key->key())) {
             focusFirstCommand();
             return true;
         }

@@ -204,8 +204,9 @@ TEST(Ribbon, ANarrowRibbonGivesItsGroupsSmallButtonsThenFoldsThemFromTheRight)
                 EXPECT_TRUE(r.ribbon.rect().contains(QRect(shown->mapTo(&r.ribbon, QPoint()), shown->size())))
                     << qPrintable(a->text()) << " at " << c.width;
             }
-            if (g->form() == F::Folded)
+            if (g->form() == F::Folded) {
                 EXPECT_EQ(g->foldButton()->menu()->actions(), g->commands());
+            }
         }
     }
     // Wide again, the groups are as designed.
