@@ -201,8 +201,6 @@ RibbonGroup* Ribbon::addGroup(const QString& tabName, const QString& groupName, 
         fitLater();
         updateShortcuts();
     });
-    // Its commands are added after it: the letters and the fit follow once they are.
-    fitLater();
     return group;
 }
 

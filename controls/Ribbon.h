@@ -64,7 +64,7 @@ public:
     QToolButton* foldButton() const;
 
 signals:
-    // A command was shown, hidden or given another caption.
+    // A command was added, shown, hidden or given another caption.
     void commandsChanged();
 
 private:

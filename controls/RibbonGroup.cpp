@@ -89,6 +89,7 @@ QToolButton* RibbonGroup::addAction(QAction* action, RibbonButtonSize size)
                 commandChanged(c);
     });
     layOut();
+    emit commandsChanged();
     return button;
 }
 
