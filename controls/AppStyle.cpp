@@ -1,4 +1,5 @@
 #include "AppStyle.h"
+#include "ButtonKeys.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -13,7 +14,9 @@ QMainWindow, QDialog { background: #f4f6f8; }
 QPushButton { padding: 4px 12px; border: 1px solid #9aa7b4; border-radius: 3px; background: #ffffff; }
 QPushButton:hover { background: #e6eef6; }
 QPushButton:pressed { background: #d0dcea; }
-QPushButton:disabled { color: #9aa0a6; background: #eef0f2; }
+QPushButton:focus { outline: 1px dotted #20364d; }
+QPushButton:default { border: 2px solid #1f5fa8; padding: 3px 11px; }
+QPushButton:disabled { color: #9aa0a6; background: #eef0f2; border-color: #c4ccd4; }
 QToolTip { background: #ffffe8; color: #20364d; border: 1px solid #9aa7b4; padding: 3px; }
 
 QStatusBar { background: #20364d; color: #ffffff; }
@@ -36,6 +39,7 @@ QStatusBar QProgressBar::chunk { background: #6fd08c; }
 #RibbonTabBar::tab { background: transparent; color: #ffffff; padding: 5px 14px; border: none; }
 #RibbonTabBar::tab:selected { background: #ffffff; color: #1f5fa8; font-weight: bold; }
 #RibbonTabBar::tab:hover:!selected { background: #2a74c4; }
+#RibbonTabBar::tab:selected:focus { border-bottom: 3px solid #f0a020; padding-bottom: 2px; }
 #RibbonTabRow QToolButton[quickAccess="true"] { border: none; padding: 2px; }
 #RibbonTabRow QToolButton[quickAccess="true"]:hover { background: #2a74c4; }
 #RibbonTabRow QLabel#AutoUpdate_Label { color: #ffd27a; font-weight: bold; }
@@ -45,6 +49,7 @@ QFrame[ribbonGroup="true"] { border-right: 1px solid #dde5ee; }
 QFrame[ribbonGroup="true"] QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #20364d; }
 QFrame[ribbonGroup="true"] QToolButton:hover { background: #e6eef6; border-color: #b8cce2; }
 QFrame[ribbonGroup="true"] QToolButton:pressed { background: #d0dcea; }
+QFrame[ribbonGroup="true"] QToolButton:focus { border-color: #1f5fa8; background: #eef4fb; }
 QFrame[ribbonGroup="true"] QToolButton:disabled { color: #9aa0a6; }
 
 #Backstage { background: #ffffff; }
@@ -52,6 +57,7 @@ QFrame[ribbonGroup="true"] QToolButton:disabled { color: #9aa0a6; }
 #BackstageCommandList QToolButton { color: #ffffff; background: transparent; border: none; text-align: left; padding: 8px 24px; font-size: 11pt; }
 #BackstageCommandList QToolButton:hover { background: #2a74c4; }
 #BackstageCommandList QToolButton:checked { background: #163f73; font-weight: bold; }
+#BackstageCommandList QToolButton:focus { border: 1px dotted #ffffff; padding: 7px 23px; }
 #BackstageCommandList QToolButton:disabled { color: #8fb3d9; }
 #BackstageBackButton { font-size: 18pt; padding: 2px 24px; }
 #BackstageSeparator { color: #4d86c6; margin: 0 16px; }
@@ -99,6 +105,7 @@ void applyApplicationStyle(QApplication& app)
     if (QStyleFactory::keys().contains(QStringLiteral("Fusion")))
         app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setStyleSheet(applicationStyleSheet());
+    InstallEnterPressesFocusedButton(app);
 }
 
 } // namespace controls

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -65,7 +66,7 @@ void Backstage::addCommand(QAction* action)
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setFocusPolicy(Qt::NoFocus);
+    makeItem(button);
     bindButtonVisibility(button, action);
     insertItemWidget(button);
     items_.push_back({action->objectName(), button, nullptr, action->text()});
@@ -81,7 +82,7 @@ void Backstage::addTab(const QString& name, const QString& caption, QWidget* pag
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setFocusPolicy(Qt::NoFocus);
+    makeItem(button);
     tabButtons_->addButton(button);
     insertItemWidget(button);
     pages_->addWidget(page);
@@ -89,6 +90,57 @@ void Backstage::addTab(const QString& name, const QString& caption, QWidget* pag
     connect(button, &QToolButton::clicked, this, [this, name] { setActiveTab(name); });
     if (activeTab_.isEmpty())
         setActiveTab(name);
+}
+
+void Backstage::makeItem(QAbstractButton* button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(this);
+}
+
+void Backstage::focusItemAfter(const QAbstractButton* from, bool forward)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < qsizetype(items_.size()); ++i)
+        if (items_[i].button == from)
+            at = i;
+    const qsizetype count = qsizetype(items_.size());
+    for (qsizetype step = 1; at >= 0 && step < count; ++step) {
+        QAbstractButton* next = items_[(at + (forward ? step : count - step)) % count].button;
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool Backstage::eventFilter(QObject* watched, QEvent* event)
+{
+    // An item's own arrow keys would wander into the page beside the list.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            focusItemAfter(static_cast<QAbstractButton*>(watched), key == Qt::Key_Down);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void Backstage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        emit backRequested();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void Backstage::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (const Item* active = find(activeTab_); active && active->button->isEnabled())
+        active->button->setFocus(Qt::OtherFocusReason);
 }
 
 void Backstage::addSeparator()

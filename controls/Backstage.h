@@ -1,7 +1,9 @@
 #pragma once
 // The backstage page: a full-window page with a command list on the left
 // (command buttons and tabs, in the order added) and the active tab's page,
-// under its caption, on the right. A back button at the top leaves it.
+// under its caption, on the right. A back button at the top leaves it, and
+// so does Escape. Shown, it puts the focus on the active tab's item; the
+// arrow keys move it along the list, and Enter or Space presses the item.
 
 #include <QFrame>
 #include <QString>
@@ -9,6 +11,7 @@
 
 class QAbstractButton;
 class QAction;
+class QKeyEvent;
 class QButtonGroup;
 class QLabel;
 class QStackedWidget;
@@ -43,6 +46,11 @@ signals:
     void backRequested();
     void activeTabChanged(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Item {
         QString name;
@@ -52,6 +60,10 @@ private:
     };
     const Item* find(const QString& name) const;
     void insertItemWidget(QWidget* widget);
+    // An item button: reached by Tab and the arrow keys, pressed by Enter or Space.
+    void makeItem(QAbstractButton* button);
+    // Moves the focus to the next (or previous) item that can take it.
+    void focusItemAfter(const QAbstractButton* from, bool forward);
 
     QVBoxLayout* list_;
     QButtonGroup* tabButtons_;

@@ -1,15 +1,19 @@
 #include "Ribbon.h"
 #include "PageTabs.h"
+#include "RibbonButton.h"
 
 #include <QAction>
-#include <QActionEvent>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,11 +23,6 @@ namespace controls
 
 namespace
 {
-constexpr int kLargeIcon = 32;
-constexpr int kSmallIcon = 16;
-constexpr int kSmallPerColumn = 3;
-constexpr int kLargeMinimumWidth = 58;
-
 // The tab row: every tab is as wide as its caption in bold, the selected
 // tab's face, so that choosing a tab never changes the row's width and the
 // tabs always show whole.
@@ -48,60 +47,9 @@ protected:
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
 };
 
-// Two lines for a caption of several words, broken at the blank nearest its middle.
-QString twoLineCaption(const QString& caption)
-{
-    const QString text = caption.trimmed();
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i)
-        if (text.at(i) == u' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
-            best = i;
-    if (best < 0)
-        return text;
-    return text.left(best) + u'\n' + text.mid(best + 1);
-}
-
-// A large button whose caption takes two lines when it has several words.
-class RibbonLargeButton : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
-
-    void showAction(QAction* action)
-    {
-        setDefaultAction(action);
-        applyCaption();
-    }
-
-    // Never narrower than its caption: a short row scrolls instead of cutting captions.
-    QSize sizeHint() const override
-    {
-        const QSize hint = QToolButton::sizeHint();
-        return {std::max(hint.width(), kLargeMinimumWidth), hint.height()};
-    }
-    QSize minimumSizeHint() const override { return {sizeHint().width(), QToolButton::minimumSizeHint().height()}; }
-
-protected:
-    void actionEvent(QActionEvent* event) override
-    {
-        QToolButton::actionEvent(event);
-        if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
-            applyCaption();
-    }
-
-private:
-    void applyCaption()
-    {
-        if (QAction* a = defaultAction()) {
-            const QString caption = twoLineCaption(a->iconText());
-            if (text() != caption)
-                setText(caption);
-        }
-    }
-};
 // A tab's page: as high as its groups need; when the row is narrower than
-// the groups, it scrolls sideways (and grows by its scroll bar) instead of
-// squeezing the buttons.
+// the groups, even folded, it scrolls sideways (and grows by its scroll bar)
+// instead of squeezing the buttons.
 class RibbonPageScroller : public QScrollArea
 {
 public:
@@ -112,106 +60,37 @@ public:
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::NoFocus);
         setWidget(page);
         setFixedHeight(contentHeight_);
+    }
+
+    // Room for the scroll bar only while the page scrolls.
+    void followPageWidth(int width)
+    {
+        const bool scrolls = widget() && widget()->minimumSizeHint().width() > width;
+        const int height = contentHeight_ + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+        if (this->height() != height)
+            setFixedHeight(height);
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QScrollArea::resizeEvent(event);
-        const bool scrolls = widget() && widget()->minimumSizeHint().width() > event->size().width();
-        const int height = contentHeight_ + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
-        if (this->height() != height)
-            setFixedHeight(height);
+        followPageWidth(event->size().width());
     }
 
 private:
     int contentHeight_;
 };
+
+// The keys that take the focus from the tabs into the shown page.
+bool goesIntoThePage(int key)
+{
+    return key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
 } // namespace
-
-void bindButtonVisibility(QToolButton* button, QAction* action)
-{
-    // Only a change: showing a button of a window still being built would polish it before its time.
-    const auto follow = [button, action] {
-        if (button->isVisibleTo(button->parentWidget()) != action->isVisible())
-            button->setVisible(action->isVisible());
-    };
-    follow();
-    QObject::connect(action, &QAction::changed, button, follow);
-}
-
-RibbonGroup::RibbonGroup(const QString& name, const QString& caption, QWidget* parent) : QFrame(parent)
-{
-    setObjectName(name);
-    setProperty("ribbonGroup", true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 2, 4, 0);
-    outer->setSpacing(0);
-    columns_ = new QHBoxLayout;
-    columns_->setSpacing(2);
-    columns_->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(columns_, 1);
-    caption_ = new QLabel(caption, this);
-    caption_->setObjectName(QStringLiteral("RibbonGroupCaption"));
-    caption_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    outer->addWidget(caption_);
-}
-
-QString RibbonGroup::caption() const
-{
-    return caption_->text();
-}
-
-QToolButton* RibbonGroup::addAction(QAction* action, RibbonButtonSize size)
-{
-    QToolButton* button = nullptr;
-    if (size == RibbonButtonSize::Large) {
-        auto* large = new RibbonLargeButton(this);
-        large->showAction(action);
-        button = large;
-    } else {
-        button = new QToolButton(this);
-        button->setDefaultAction(action);
-    }
-    button->setObjectName(action->objectName());
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    if (size == RibbonButtonSize::Large) {
-        button->setProperty("ribbonSize", QStringLiteral("large"));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIconSize(QSize(kLargeIcon, kLargeIcon));
-        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
-        smallColumn_ = nullptr;
-        columns_->addWidget(button);
-    } else {
-        button->setProperty("ribbonSize", QStringLiteral("small"));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIconSize(QSize(kSmallIcon, kSmallIcon));
-        button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-        if (!smallColumn_ || smallInColumn_ == kSmallPerColumn) {
-            smallColumn_ = new QVBoxLayout;
-            smallColumn_->setSpacing(1);
-            smallColumn_->addStretch(1);
-            columns_->addLayout(smallColumn_);
-            smallInColumn_ = 0;
-        }
-        smallColumn_->insertWidget(smallColumn_->count() - 1, button);
-        ++smallInColumn_;
-    }
-    bindButtonVisibility(button, action);
-    buttons_.emplace_back(action, button);
-    return button;
-}
-
-QToolButton* RibbonGroup::buttonFor(const QAction* action) const
-{
-    for (const auto& [a, b] : buttons_)
-        if (a == action)
-            return b;
-    return nullptr;
-}
 
 Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
 {
@@ -227,8 +106,8 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
     row->setSpacing(0);
     fileButton_ = new QToolButton(tabRow);
     fileButton_->setObjectName(QStringLiteral("RibbonFileButton"));
-    fileButton_->setText(QStringLiteral("FILE"));
-    fileButton_->setFocusPolicy(Qt::NoFocus);
+    fileButton_->setText(QStringLiteral("&FILE"));
+    fileButton_->setFocusPolicy(Qt::TabFocus);
     connect(fileButton_, &QToolButton::clicked, this, &Ribbon::fileButtonClicked);
     row->addWidget(fileButton_);
     tabBar_ = new RibbonTabBar(tabRow);
@@ -237,7 +116,7 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
     tabBar_->setExpanding(false);
     tabBar_->setUsesScrollButtons(false);
     tabBar_->setElideMode(Qt::ElideNone);
-    tabBar_->setFocusPolicy(Qt::NoFocus);
+    tabBar_->setFocusPolicy(Qt::TabFocus);
     row->addWidget(tabBar_);
     row->addStretch(1);
     corner_ = new QHBoxLayout;
@@ -254,8 +133,26 @@ Ribbon::Ribbon(QWidget* parent) : QFrame(parent)
             return;
         pages_->setCurrentWidget(tabs_[index].frame);
         tabBar_->updateGeometry();
+        fitShownTab();
+        updateShortcuts();
         emit currentTabChanged(tabs_[index].name);
     });
+    // A page shown by its stack follows with its tab.
+    connect(pages_, &QStackedWidget::currentChanged, this, [this](int) {
+        for (size_t i = 0; i < tabs_.size(); ++i)
+            if (tabs_[i].frame == pages_->currentWidget() && tabBar_->currentIndex() != static_cast<int>(i))
+                tabBar_->setCurrentIndex(static_cast<int>(i));
+    });
+
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { setKeyboardOnTabs(!tabBar_->hasFocus()); });
+    qApp->installEventFilter(this);
+}
+
+Ribbon::~Ribbon()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 void Ribbon::setFileButtonText(const QString& text)
@@ -285,7 +182,7 @@ int Ribbon::addTab(const QString& name, const QString& caption)
     tab.groups->setSpacing(0);
     tab.groups->addStretch(1);
     // A large button: its icon over two caption lines, over the group caption.
-    tab.frame = new RibbonPageScroller(tab.page, kLargeIcon + 3 * fontMetrics().height() + 30, pages_);
+    tab.frame = new RibbonPageScroller(tab.page, RibbonButton::kLargeIconSize + 3 * fontMetrics().height() + 30, pages_);
     pages_->addWidget(tab.frame);
     tabs_.push_back(tab);
     return tabBar_->addTab(caption);
@@ -300,18 +197,27 @@ RibbonGroup* Ribbon::addGroup(const QString& tabName, const QString& groupName, 
     auto* group = new RibbonGroup(groupName, caption, tab.page);
     tab.groups->insertWidget(tab.groups->count() - 1, group);
     tab.groupList.push_back(group);
+    connect(group, &RibbonGroup::commandsChanged, this, [this] {
+        fitLater();
+        updateShortcuts();
+    });
     return group;
 }
 
 RibbonGroup* Ribbon::group(const QString& tabName, const QString& groupName) const
 {
-    const int index = indexOf(tabName);
-    if (index < 0)
-        return nullptr;
-    for (RibbonGroup* g : tabs_[index].groupList)
+    for (RibbonGroup* g : groups(tabName))
         if (g->name() == groupName)
             return g;
     return nullptr;
+}
+
+QList<RibbonGroup*> Ribbon::groups(const QString& tabName) const
+{
+    const int index = indexOf(tabName);
+    if (index < 0)
+        return {};
+    return QList<RibbonGroup*>(tabs_[index].groupList.begin(), tabs_[index].groupList.end());
 }
 
 QStringList Ribbon::tabNames() const
@@ -365,10 +271,210 @@ QString Ribbon::currentTab() const
     return index < 0 ? QString() : tabs_[index].name;
 }
 
+const Ribbon::Tab* Ribbon::shownTab() const
+{
+    const int index = tabBar_->currentIndex();
+    return index < 0 || index >= static_cast<int>(tabs_.size()) ? nullptr : &tabs_[index];
+}
+
 void Ribbon::addCornerWidget(QWidget* widget)
 {
     widget->setParent(corner_->parentWidget());
     corner_->addWidget(widget);
+}
+
+void Ribbon::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    fitShownTab();
+}
+
+void Ribbon::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    orderFocusChain();
+    fitShownTab();
+    updateShortcuts();
+}
+
+void Ribbon::fitLater()
+{
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        orderFocusChain();
+        fitShownTab();
+    });
+}
+
+void Ribbon::orderFocusChain()
+{
+    // Tab goes from the tabs through each page's groups from left to right,
+    // a folded group's button before the buttons it folds.
+    QWidget* previous = tabBar_;
+    for (const Tab& tab : tabs_)
+        for (RibbonGroup* g : tab.groupList) {
+            QList<QWidget*> order{g->foldButton()};
+            for (QAction* a : g->commands())
+                order << g->buttonFor(a);
+            for (QWidget* w : order) {
+                setTabOrder(previous, w);
+                previous = w;
+            }
+        }
+}
+
+void Ribbon::fitShownTab()
+{
+    const Tab* tab = shownTab();
+    const int room = pages_->width();
+    if (!tab || room <= 0 || !isVisible())
+        return;
+    const auto fits = [tab, room] { return tab->page->minimumSizeHint().width() <= room; };
+    for (RibbonGroup* g : tab->groupList)
+        g->setForm(RibbonGroupForm::AsDesigned);
+    // From the right: small buttons first, then folded groups, each only where it makes the group narrower.
+    for (RibbonGroupForm form : {RibbonGroupForm::Small, RibbonGroupForm::Folded}) {
+        for (auto it = tab->groupList.rbegin(); it != tab->groupList.rend() && !fits(); ++it) {
+            RibbonGroup* g = *it;
+            if (g->isHidden() || (form == RibbonGroupForm::Folded && g->shownCommandCount() < 2))
+                continue; // a menu of one command is no narrower than the command
+            const RibbonGroupForm before = g->form();
+            const int width = g->minimumSizeHint().width();
+            g->setForm(form);
+            if (g->minimumSizeHint().width() >= width)
+                g->setForm(before);
+        }
+    }
+    static_cast<RibbonPageScroller*>(tab->frame)->followPageWidth(room);
+}
+
+void Ribbon::updateShortcuts()
+{
+    QList<QKeySequence> shown;
+    if (const Tab* tab = shownTab())
+        for (const RibbonGroup* g : tab->groupList)
+            for (const QAction* a : g->commands())
+                if (const QKeySequence keys = QKeySequence::mnemonic(a->text()); !keys.isEmpty() && a->isVisible())
+                    shown << keys;
+    for (const QKeySequence& keys : shown)
+        if (!shortcuts_.contains(keys)) {
+            auto* shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, this, [this, keys] { pressCommand(keys); });
+            shortcuts_.insert(keys, shortcut);
+        }
+    for (auto it = shortcuts_.begin(); it != shortcuts_.end(); ++it)
+        it.value()->setEnabled(shown.contains(it.key()));
+}
+
+void Ribbon::pressCommand(const QKeySequence& keys)
+{
+    const Tab* tab = shownTab();
+    if (!tab)
+        return;
+    for (const RibbonGroup* g : tab->groupList)
+        for (QAction* a : g->commands()) {
+            if (!a->isVisible() || QKeySequence::mnemonic(a->text()) != keys)
+                continue;
+            if (!a->isEnabled())
+                return;
+            QToolButton* button = g->buttonFor(a);
+            if (button && button->isVisible())
+                button->animateClick();
+            else
+                a->trigger();
+            return;
+        }
+}
+
+void Ribbon::setKeyboardOnTabs(bool on)
+{
+    if (on) {
+        if (!isVisible() || !isEnabled() || tabBar_->hasFocus())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        focusBefore_ = focus && !isAncestorOf(focus) ? focus : nullptr;
+        tabBar_->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (focusBefore_)
+        focusBefore_->setFocus(Qt::ShortcutFocusReason);
+    else if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    focusBefore_ = nullptr;
+}
+
+void Ribbon::focusFirstCommand()
+{
+    const Tab* tab = shownTab();
+    if (!tab)
+        return;
+    for (QWidget* w = tab->page->nextInFocusChain(); w && w != tab->page; w = w->nextInFocusChain()) {
+        if (tab->page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool Ribbon::ownsFocusWidget(const QWidget* w) const
+{
+    return w && (w == tabBar_ || w == fileButton_ || (pages_->isAncestorOf(w) && qobject_cast<const QToolButton*>(w)));
+}
+
+bool Ribbon::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool inWindow = w && w->window() == window();
+        if (key->key() == Qt::Key_Alt) {
+            altAlone_ = inWindow && isVisible() && !key->isAutoRepeat();
+            break;
+        }
+        altAlone_ = false;
+        if (!ownsFocusWidget(w) || !w->hasFocus())
+            break;
+        // Escape gives the focus back to where the keyboard took it from (else a dialog's Escape closes it).
+        if (key->key() == Qt::Key_Escape && focusBefore_) {
+            setKeyboardOnTabs(false);
+            return true;
+        }
+        if (w == tabBar_ && goesIntoThePage(key->key())) {
+            focusFirstCommand();
+            return true;
+        }
+        if (w != tabBar_ && w != fileButton_ && key->key() == Qt::Key_Up) {
+            tabBar_->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt && altAlone_ && !key->isAutoRepeat()) {
+            altAlone_ = false;
+            setKeyboardOnTabs(!tabBar_->hasFocus());
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride:
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt)
+            altAlone_ = false;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate:
+    case QEvent::ApplicationDeactivate:
+        altAlone_ = false;
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 } // namespace controls

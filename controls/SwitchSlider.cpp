@@ -14,7 +14,7 @@ namespace controls
 namespace
 {
 constexpr double kMargin = 3.0;
-constexpr double kGap = 4.0;
+constexpr double kLampGap = 4.0;
 } // namespace
 
 SwitchSlider::SwitchSlider(QWidget* parent)
@@ -150,10 +150,10 @@ QSize SwitchSlider::sizeHint() const
     const int slide = 16;
     const int n = positionCount();
     if (m_orientation == Qt::Vertical)
-        return {static_cast<int>(2 * kMargin + slide + 2 * kGap + m_indicatorSize + widest + 2),
+        return {static_cast<int>(2 * kMargin + slide + 2 * kLampGap + m_indicatorSize + widest + 2),
                 static_cast<int>(2 * kMargin) + n * std::max(active.height() + 6, 22)};
     return {static_cast<int>(2 * kMargin) + n * std::max(widest + 10, 30),
-            static_cast<int>(2 * kMargin + slide + 2 * kGap + m_indicatorSize + active.height())};
+            static_cast<int>(2 * kMargin + slide + 2 * kLampGap + m_indicatorSize + active.height())};
 }
 
 void SwitchSlider::paintEvent(QPaintEvent*)
@@ -180,8 +180,8 @@ void SwitchSlider::paintEvent(QPaintEvent*)
     for (int i = 0; i < n; ++i) {
         const QPointF stop = stopPoint(i);
         const bool active = i == m_position;
-        const QPointF lampCentre = vertical ? QPointF(kMargin + slide + kGap + lamp / 2, stop.y())
-                                            : QPointF(stop.x(), kMargin + slide + kGap + lamp / 2);
+        const QPointF lampCentre = vertical ? QPointF(kMargin + slide + kLampGap + lamp / 2, stop.y())
+                                            : QPointF(stop.x(), kMargin + slide + kLampGap + lamp / 2);
         look::drawLamp(p, QRectF(lampCentre.x() - lamp / 2, lampCentre.y() - lamp / 2, lamp, lamp), m_indicatorColor,
                        look::unlit(m_indicatorColor), active);
         const QFont f = labelFont(active);
@@ -189,7 +189,7 @@ void SwitchSlider::paintEvent(QPaintEvent*)
         p.setPen(active ? m_activeLabelColor : m_inactiveLabelColor);
         const QFontMetricsF fm(f);
         if (vertical) {
-            const double x = lampCentre.x() + lamp / 2 + kGap;
+            const double x = lampCentre.x() + lamp / 2 + kLampGap;
             p.drawText(QRectF(x, stop.y() - fm.height() / 2, width() - x, fm.height()),
                        Qt::AlignLeft | Qt::AlignVCenter, m_labels.at(i));
         } else {

@@ -142,7 +142,7 @@ void TUpdateAvailableDialog::buildPages()
     p.body->addWidget(lblStatus);
     p.body->addStretch(1);
     p.body->addWidget(AutoUpdateNoteCheckBox);
-    btnCheckNow = updatePageButton(QStringLiteral("btnCheckNow"), QStringLiteral("&Check Now"), p.widget);
+    btnCheckNow = updatePageButton(QStringLiteral("btnCheckNow"), QStringLiteral("Check &Now"), p.widget);
     connect(btnCheckNow, &QPushButton::clicked, this, &TUpdateAvailableDialog::CheckNowClick);
     QPushButton* cancel1 = updatePageButton(QStringLiteral("btnCancel1"), QStringLiteral("&Cancel"), p.widget);
     connect(cancel1, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);

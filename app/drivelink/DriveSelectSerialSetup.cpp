@@ -180,10 +180,10 @@ void TDrive_Select_Serial_Setup::buildWindow()
         buttons->addWidget(b);
         return b;
     };
-    btnScan = button("btnScan", "&Scan Dri&ve", "Scan for a connected drive");
+    btnScan = button("btnScan", "Scan Dri&ve", "Scan for a connected drive");
     BtnAbortScan = button("BtnAbortScan", "S&top Scan", "Stop the scan");
     BtnAbortScan->hide();
-    btnConnect = button("btnConnect", "&Connect to &Drive / Go Online", "Scan for the drive and go online");
+    btnConnect = button("btnConnect", "Connect to &Drive / Go Online", "Scan for the drive and go online");
     btnOk = button("btnOk", "&Select Drive", "Accept selection");
     btnOk->setDefault(true);
     btnCancel = button("btnCancel", "&Cancel", "Close without changes");

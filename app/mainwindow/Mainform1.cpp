@@ -15,6 +15,7 @@
 #include "comm/forms/MonitorPanel.h"
 #include "comm/forms/OprPanelForm.h"
 #include "controls/Backstage.h"
+#include "controls/ElidedToolButton.h"
 #include "controls/Ribbon.h"
 #include "files/CommandLineFile.h"
 #include "files/RecentDocuments.h"
@@ -364,7 +365,9 @@ void TMainform1::buildStatusBar()
     for (const Item& i : items) {
         QWidget* w = nullptr;
         if (i.clickable) {
-            auto* b = new QToolButton(bar);
+            // The drive's names give up room first: they end in "…" where the bar cuts them.
+            auto* b = qstrcmp(i.name, "stDriveInfoLabel") == 0 ? new controls::ElidedToolButton(bar)
+                                                               : new QToolButton(bar);
             b->setText(QString::fromLatin1(i.caption));
             b->setAutoRaise(true);
             b->setCursor(Qt::PointingHandCursor);

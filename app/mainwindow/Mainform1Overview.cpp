@@ -165,6 +165,9 @@ QWidget* TMainform1::buildOverviewGrids(QWidget* Parent)
                                         {MonCol::MonitorValue, 160}})
         MonitorView->setColumnWidth(column, width);
     PRMGRID->installEventFilter(this);
+    // The rows are chosen with the arrow keys: Tab goes on to the next control.
+    PRMGRID->setTabKeyNavigation(false);
+    MonitorView->setTabKeyNavigation(false);
     layout->addWidget(OverviewLevels, 1);
 
     auto* bottom = new QWidget(panel);
@@ -182,7 +185,7 @@ QWidget* TMainform1::buildOverviewGrids(QWidget* Parent)
     Creating_overview->hide();
     bottomLayout->addWidget(Creating_overview);
     bottomLayout->addStretch(1);
-    Edit_Parameter = new QPushButton(QStringLiteral("&Edit Parameter"), bottom);
+    Edit_Parameter = new QPushButton(QStringLiteral("Edit Pa&rameter"), bottom);
     Edit_Parameter->setObjectName(QStringLiteral("Edit_Parameter"));
     Edit_Parameter->setToolTip(QStringLiteral("Edit selected parameter"));
     bottomLayout->addWidget(Edit_Parameter);

@@ -20,9 +20,9 @@ TReportPanel::TReportPanel(QWidget* Parent) : QTabWidget(Parent)
     auto* overviewLayout = new QVBoxLayout(overview);
     overviewLayout->addWidget(new QLabel(QStringLiteral("Preview or print the active parameter list."), overview));
     auto* overviewButtons = new QHBoxLayout;
-    overviewButtons->addWidget(addButton(overview, QStringLiteral("Preview_report"), QStringLiteral("&Preview"),
+    overviewButtons->addWidget(addButton(overview, QStringLiteral("Preview_report"), QStringLiteral("Pre&view"),
                                          QStringLiteral("Preview the report")));
-    overviewButtons->addWidget(addButton(overview, QStringLiteral("print_report"), QStringLiteral("&Print"),
+    overviewButtons->addWidget(addButton(overview, QStringLiteral("print_report"), QStringLiteral("Pri&nt"),
                                          QStringLiteral("Print Parameters")));
     overviewButtons->addStretch(1);
     overviewLayout->addLayout(overviewButtons);

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -188,6 +189,10 @@ void TProject_Information::buildDialog()
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    // Tab follows the texts in the order they are read, then the buttons; the size box of the tools comes last.
+    const QList<QWidget*> tabOrder = {ProjectName_Edit, UserName_Edit, info_rtf, clear, help, ok, cancel, cmbFontSize};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     resize(layout->minimumSize().expandedTo(QSize(720, 480)));
     setFixedSize(size());
 

@@ -4,6 +4,7 @@
 #include "comm/CommSetupDialog.h"
 #include "comm/DriveLink.h"
 #include "controls/TypedKey.h"
+#include "controls/ValueField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,7 +101,8 @@ TCommSetupPage::TCommSetupPage(TCommSetupDialog& logic, QWidget* parent) : QWidg
 QLineEdit* TCommSetupPage::boundEdit(std::function<QString&()> member, bool (*accepted)(QChar), int maxLength,
                                      std::optional<CommField> check, bool checkOnEnter)
 {
-    auto* edit = new QLineEdit(this);
+    // As wide as its longest text, a number of as many digits as it takes.
+    auto* edit = new controls::ValueField(QString(maxLength, u'0'), this);
     edit->setMaxLength(maxLength);
     std::function<void()> runCheck;
     if (check) {
@@ -123,7 +125,8 @@ QLineEdit* TCommSetupPage::boundEdit(std::function<QString&()> member, bool (*ac
 QLineEdit* TCommSetupPage::ipAddressEdit(int entry)
 {
     // The field's text goes into the logic only when it is left; the logic refuses what is no address.
-    auto* edit = new QLineEdit(this);
+    auto* edit = new controls::ValueField(QStringLiteral("255.255.255.255"), this);
+    edit->setObjectName(entry == 0 ? QStringLiteral("IPADDR") : QStringLiteral("IPADDR%1").arg(entry));
     edit->setMaxLength(kMaxIpAddressLength);
     edit->installEventFilter(new FieldFilter(edit, IpAddressKeyAccepted, {}));
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, entry] {

@@ -139,8 +139,9 @@ void TETHForm::buildRibbon()
                                          QStringLiteral("web"));
     HelpContentsCommand =
         ethCommand(this, QStringLiteral("HelpContents"), QStringLiteral("Help Contents"), QStringLiteral("help"));
+    // Alt+C is the Close button's beside it.
     CloseCommand =
-        ethCommand(this, QStringLiteral("CloseNetworkConfigurator"), QStringLiteral("&Close"), QStringLiteral("close"));
+        ethCommand(this, QStringLiteral("CloseNetworkConfigurator"), QStringLiteral("Close"), QStringLiteral("close"));
     controls::RibbonGroup* network = Ribbon->addGroup(tab, QStringLiteral("grpNetwork"), QStringLiteral("Network"));
     network->addAction(ScanNetworkCommand);
     network->addAction(OpenDriveWebsiteCommand);

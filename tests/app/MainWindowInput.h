@@ -1,6 +1,7 @@
 #pragma once
 // Input on the main window's own widgets, as a person gives it with mouse and
-// keyboard: a ribbon button clicked on its tab, a node of the parameter tree
+// keyboard: a ribbon button clicked on its tab (in its group's menu where the
+// narrow window folds the group), a node of the parameter tree
 // clicked, text typed into the search box (the window must be shown for
 // these); and the rows its overview grids show.
 
@@ -9,26 +10,62 @@
 #include "controls/Ribbon.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <gtest/gtest.h>
 
 namespace window_input
 {
 
-// Clicks the ribbon button of a command on the tab that holds it; false when
-// no tab shows it enabled.
+// Clicks a folded ribbon group's button and, in the menu it opens, the command.
+inline void clickFoldedCommand(QToolButton* Fold, QAction* Command)
+{
+    // The menu runs a loop of its own while it is open.
+    auto* wait = new QTimer;
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(wait, &QTimer::timeout, [wait, Command, deadline] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->isVisible()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Command).center());
+        } else if (!deadline.hasExpired()) {
+            return;
+        } else {
+            ADD_FAILURE() << "the folded group's menu did not open";
+        }
+        wait->deleteLater();
+        wait->stop();
+    });
+    wait->start(5);
+    QTest::mouseClick(Fold, Qt::LeftButton, {}, Fold->rect().center());
+}
+
+// Clicks the ribbon button of a command on the tab that holds it, in its
+// group's menu where the group is folded; false when no tab shows it enabled.
 inline bool clickRibbonButton(TMainform1& w, const QString& Name)
 {
     controls::Ribbon* ribbon = w.RibbonMenu();
-    for (QToolButton* b : ribbon->findChildren<QToolButton*>(Name)) {
-        for (const QString& tab : ribbon->tabNames()) {
+    QAction* command = w.command(Name);
+    for (const QString& tab : ribbon->tabNames()) {
+        for (controls::RibbonGroup* g : ribbon->groups(tab)) {
+            if (!command || !g->commands().contains(command))
+                continue;
             ribbon->setCurrentTab(tab);
+            QToolButton* b = g->buttonFor(command);
             if (b->isVisible() && b->isEnabled()) {
                 QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                return true;
+            }
+            if (g->foldButton()->isVisible() && command->isVisible() && command->isEnabled()) {
+                clickFoldedCommand(g->foldButton(), command);
                 return true;
             }
         }

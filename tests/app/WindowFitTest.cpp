@@ -1,11 +1,14 @@
 // Every window and dialog the main window's commands open, on a new project
 // of the shipped drive database, as a user sees them with the default fonts
-// at the scale of the run (QT_SCALE_FACTOR): on every page each text shows
-// whole and no control reaches outside the widget that holds it; on a screen
-// of the smallest size the program is made for (1024 x 768), every window
-// opens on the screen.
+// at the scale of the run (QT_SCALE_FACTOR): on every page each text and
+// each field's value shows whole, no control reaches outside the widget that
+// holds it and no two controls claim one access letter; on a screen of the
+// smallest size the program is made for (1024 x 768), every window opens on
+// the screen. The main window too: with each ribbon tab shown, every ribbon
+// command lies in the window.
 
 #include "LoopbackTestDrive.h"
+#include "MnemonicClashes.h"
 #include "ProjectStartFixture.h"
 #include "WidgetFit.h"
 #include "app/dialogs/HVMessage.h"
@@ -36,7 +39,10 @@
 #include "comm/forms/SignalScalingDialog.h"
 #include "comm/forms/StatusDialog.h"
 #include "comm/forms/WarningForm.h"
+#include "controls/AppStyle.h"
 #include "controls/Backstage.h"
+#include "controls/ElidedToolButton.h"
+#include "controls/Ribbon.h"
 #include "controls/uLink.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "files/forms/DriveImport.h"
@@ -54,6 +60,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -178,12 +185,15 @@ QStringList fitFaults(QWidget* window)
     return faults;
 }
 
-// Every page of a shown window; each fault once, with the page it shows on.
-QStringList faultsOnEveryPage(QWidget* window)
+// What a check finds on every page of a shown window; each fault once, with
+// the page it shows on.
+using PageCheck = std::function<QStringList(QWidget*)>;
+
+QStringList faultsOnEveryPage(QWidget* window, const PageCheck& check)
 {
     QStringList faults;
     const auto note = [&](const QString& where) {
-        for (const QString& f : fitFaults(window))
+        for (const QString& f : check(window))
             if (!faults.contains(f) && !faults.contains(f + QStringLiteral(" (on ") + where + u')'))
                 faults << (where.isEmpty() ? f : f + QStringLiteral(" (on ") + where + u')');
     };
@@ -208,16 +218,26 @@ QStringList faultsOnEveryPage(QWidget* window)
 
 // ---- Opening the windows ---------------------------------------------------
 
-// The windows checked, and what each showed cut.
+// The letters two controls of a window claim at once.
+QStringList mnemonicClashes(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    return mnemonics::Clashes(window);
+}
+
+// The windows checked, and what the check found on each: by default what
+// each showed cut, and whether it lay off the screen.
 struct FitRecord {
     QStringList checked;
     QStringList faults;
+    PageCheck pageCheck = fitFaults;
+    bool screenCheck = true;
     void check(QWidget* w)
     {
         checked << nameOf(w);
-        for (const QString& f : faultsOnEveryPage(w))
+        for (const QString& f : faultsOnEveryPage(w, pageCheck))
             faults << nameOf(w) + QStringLiteral(": ") + f;
-        if (const QString off = widget_fit::OutsideTheScreen(w); !off.isEmpty())
+        if (const QString off = widget_fit::OutsideTheScreen(w); screenCheck && !off.isEmpty())
             faults << off;
     }
 };
@@ -378,6 +398,9 @@ public:
         return number;
     }
 
+    // Opens the case's windows and checks each (seen's check) as it shows.
+    void checkEveryWindow();
+
     FitRecord seen;
     LoopbackTestDrive testDrive;
     std::unique_ptr<TUpdateAvailableDialog> update;
@@ -521,6 +544,19 @@ const std::vector<WindowCase>& windowCases()
 
 TEST_P(WindowFit, EveryTextShowsWhole)
 {
+    checkEveryWindow();
+}
+
+// Alt and a letter presses the one control whose caption carries that letter.
+TEST_P(WindowFit, NoLetterIsClaimedTwice)
+{
+    seen.pageCheck = mnemonicClashes;
+    seen.screenCheck = false;
+    checkEveryWindow();
+}
+
+void WindowFit::checkEveryWindow()
+{
     const WindowCase& c = GetParam();
     {
         ModalWindowCheck modal(seen, c.closers);
@@ -538,10 +574,65 @@ TEST_P(WindowFit, EveryTextShowsWhole)
     EXPECT_EQ(seen.faults, QStringList()) << qPrintable(seen.checked.join(QStringLiteral(", ")));
 }
 
-// The main window on the run's screen: it lies on it, and each page of
-// command links wraps its links to the width the window gives it.
+
+// The commands of the ribbon's shown tab that a user cannot reach as they
+// stand: neither the command's button nor its folded group's button lies
+// whole in the window.
+QStringList unreachableRibbonCommands(controls::Ribbon& ribbon)
+{
+    QStringList faults;
+    for (controls::RibbonGroup* g : ribbon.groups(ribbon.currentTab()))
+        for (QAction* a : g->commands()) {
+            if (!a->isVisible())
+                continue;
+            const QToolButton* button = g->buttonFor(a);
+            const QToolButton* fold = g->foldButton();
+            const bool inMenu = fold->isVisible() && fold->menu() && fold->menu()->actions().contains(a);
+            const QToolButton* shown = button->isVisible() ? button : fold;
+            if (!(button->isVisible() || inMenu) || !widget_fit::LiesWhole(shown))
+                faults << widget_fit::shownText(a->text());
+        }
+    return faults;
+}
+
+// The main window on the run's screen, with a new project: it lies on it,
+// each page of command links wraps its links to the width the window gives
+// it, the ribbon's commands lie in it and the status bar cuts what it must.
 class MainWindowFit : public ProjectStartTest
 {
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+        window->show();
+        QCoreApplication::processEvents(); // the window takes the screen when it has shown
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        testDrive.server.reset();
+        ProjectStartTest::TearDown();
+    }
+    // What a check finds on each ribbon tab shown in turn, and on the backstage page.
+    QStringList onEveryTab(const std::function<QStringList()>& check)
+    {
+        QStringList faults;
+        controls::Ribbon* ribbon = window->RibbonMenu();
+        for (const QString& tab : ribbon->tabNames()) {
+            if (!ribbon->isTabVisible(tab))
+                continue;
+            ribbon->setCurrentTab(tab);
+            QCoreApplication::processEvents();
+            for (const QString& f : check())
+                faults << ribbon->tabCaption(tab) + QStringLiteral(": ") + f;
+        }
+        return faults;
+    }
+
+    LoopbackTestDrive testDrive;
 };
 
 QStringList commandLinkFaults(const TCommandPage* page)
@@ -559,10 +650,6 @@ QStringList commandLinkFaults(const TCommandPage* page)
 
 TEST_F(MainWindowFit, LiesOnTheScreenAndItsCommandPagesFitItsWidth)
 {
-    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
-    window->show();
-    QCoreApplication::processEvents(); // the window takes the screen when it has shown
-    QCoreApplication::processEvents();
     EXPECT_EQ(widget_fit::OutsideTheScreen(window.get()), QString());
 
     window->ShowBackstage(true);
@@ -587,6 +674,50 @@ TEST_F(MainWindowFit, LiesOnTheScreenAndItsCommandPagesFitItsWidth)
         EXPECT_EQ(commandLinkFaults(page), QStringList()) << qPrintable(page->objectName());
     }
     EXPECT_GE(checked, 2);
+}
+
+TEST_F(MainWindowFit, EveryRibbonCommandLiesInTheWindowWithItsCaptionWhole)
+{
+    controls::Ribbon* ribbon = window->RibbonMenu();
+    const QStringList faults = onEveryTab([ribbon] {
+        return unreachableRibbonCommands(*ribbon) + widget_fit::CutTexts(ribbon);
+    });
+    EXPECT_EQ(faults, QStringList()) << window->width() << " x " << window->height();
+}
+
+// With each ribbon tab shown, on every page of the window (the backstage's among them).
+TEST_F(MainWindowFit, NoLetterIsClaimedTwiceOnAnyPage)
+{
+    const QStringList faults = onEveryTab([this] { return faultsOnEveryPage(window.get(), mnemonicClashes); });
+    EXPECT_EQ(faults, QStringList());
+}
+
+TEST_F(MainWindowFit, TheStatusBarCutsTheDriveTextAtItsEnd)
+{
+    // In the program's look (its status items are bold), online with a drive
+    // that runs: the bar shows RUN and RDY beside the connection.
+    window->setStyleSheet(controls::applicationStyleSheet());
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("running = yes")));
+    Drive_Prm_Array& d = DriveRecord(1);
+    ASSERT_GE(d.inv_status_addr_monitor_index, 1);
+    d.Monitors[d.inv_status_addr_monitor_index]->Actual_Value = 0x0041;
+    window->StatusBarInfoUpdateTimer();
+    QCoreApplication::processEvents();
+    const auto* run = window->findChild<QLabel*>(QStringLiteral("stDriveRunLabel"));
+    ASSERT_TRUE(run && run->isVisible());
+
+    const auto* info = window->findChild<controls::ElidedToolButton*>(QStringLiteral("stDriveInfoLabel"));
+    ASSERT_TRUE(info && info->isVisible());
+    const QString whole = info->text();
+    const QString shown = info->shownText();
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("Tivera Max "))) << qPrintable(whole);
+    EXPECT_TRUE(shown == whole || (shown.endsWith(QStringLiteral("\u2026")) && whole.startsWith(shown.chopped(1))))
+        << qPrintable(shown);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Tiv"))) << qPrintable(shown);
+    // What it shows fits it.
+    const int chrome = info->sizeHint().width() - info->fontMetrics().horizontalAdvance(whole);
+    EXPECT_LE(info->fontMetrics().horizontalAdvance(shown) + chrome, info->width()) << qPrintable(shown);
+    EXPECT_TRUE(widget_fit::LiesWhole(info));
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(windowCases()),

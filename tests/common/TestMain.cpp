@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #ifdef TVSIM_TEST_WIDGETS
+#include "controls/ButtonKeys.h"
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -37,6 +38,10 @@ int main(int argc, char** argv)
         qputenv("TVSIM_PROGRAM_FOLDER", TVSIM_TEST_PROGRAM_FOLDER);
 
     TestApplication app(argc, argv);
+#ifdef TVSIM_TEST_WIDGETS
+    // The windows take the keys as in the program (its style sheet stays off: the tests see the default fonts).
+    controls::InstallEnterPressesFocusedButton(app);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     InitializeProgramUnits();
     // No test starts the desktop's browser, mail or PDF viewer.

@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
@@ -59,6 +61,25 @@ inline bool vertical(const QTabBar* tabs)
     }
 }
 
+// The width a line edit gives its text: inside its frame, its text margins,
+// its side buttons (a clear button) and the two pixels Qt keeps at each end.
+inline int lineEditRoom(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - margins.left() -
+               margins.right() - 2 * 2;
+    for (const QWidget* side : edit->findChildren<const QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (side->isVisible())
+            room -= side->width();
+    return room;
+}
+
 inline void cutTextsOf(const QWidget* w, QStringList& cut)
 {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -83,6 +104,12 @@ inline void cutTextsOf(const QWidget* w, QStringList& cut)
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         if (!combo->currentText().isEmpty() && !fits(combo, combo->currentText(), field))
             cut << describe(w, combo->currentText());
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        // A combo box's own field is checked with the combo box.
+        const QString text = edit->displayText();
+        if (!text.isEmpty() && !qobject_cast<const QComboBox*>(edit->parentWidget()) &&
+            edit->fontMetrics().horizontalAdvance(text) > lineEditRoom(edit))
+            cut << describe(w, text);
     } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i))
@@ -97,8 +124,8 @@ inline void cutTextsOf(const QWidget* w, QStringList& cut)
     }
 }
 
-// The visible labels, buttons, combo boxes and tabs below root (root included)
-// whose text is cut, each as "name: "text"".
+// The visible labels, buttons, combo boxes, fields and tabs below root (root
+// included) whose text is cut, each as "name: "text"".
 inline QStringList CutTexts(const QWidget* root)
 {
     QStringList cut;
@@ -127,6 +154,19 @@ inline QStringList Overlapping(const QWidget* w, const QList<const QWidget*>& ca
             over << nameOf(other);
     }
     return over;
+}
+
+// Whether a widget lies whole inside every widget that holds it, up to its
+// window: no scrolled area's viewport and no window edge cuts any of it off.
+inline bool LiesWhole(const QWidget* w)
+{
+    QRect r = w->rect();
+    for (const QWidget* child = w; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+        r.translate(child->pos());
+        if (!child->parentWidget()->rect().contains(r))
+            return false;
+    }
+    return true;
 }
 
 // The visible children of a container that reach outside it (and are cut there).

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -92,7 +93,7 @@ TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
     QAction open(QStringLiteral("&Open"));
     QAction modified(QStringLiteral("Modified Parameters (Std)"));
     EXPECT_EQ(group->addAction(&project)->text(), QStringLiteral("New\nProject"));
-    EXPECT_EQ(group->addAction(&open)->text(), QStringLiteral("Open"));
+    EXPECT_EQ(group->addAction(&open)->text(), QStringLiteral("&Open")); // its access letter underlined
     EXPECT_EQ(group->addAction(&modified)->text(), QStringLiteral("Modified\nParameters (Std)"));
     project.setText(QStringLiteral("Start a New Project"));
     EXPECT_EQ(group->buttonFor(&project)->text(), QStringLiteral("Start a\nNew Project"));
@@ -103,14 +104,16 @@ TEST(Ribbon, ALargeButtonsCaptionOfSeveralWordsTakesTwoLines)
 
 TEST(Ribbon, ANarrowRowScrollsAndKeepsEveryCaptionWhole)
 {
+    // Groups of one command each: folded, such a group would be no narrower.
     Ribbon ribbon;
     ribbon.setStyleSheet(controls::applicationStyleSheet());
     ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
-    controls::RibbonGroup* group = ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g"), QStringLiteral("G"));
     std::vector<std::unique_ptr<QAction>> actions;
+    std::vector<controls::RibbonGroup*> groups;
     for (int i = 0; i < 16; ++i) {
         actions.push_back(std::make_unique<QAction>(QStringLiteral("Parameter Operations %1").arg(i)));
-        group->addAction(actions.back().get());
+        groups.push_back(ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g%1").arg(i), QStringLiteral("G")));
+        groups.back()->addAction(actions.back().get());
     }
     // The row does not make the window wider than the screen...
     EXPECT_LT(ribbon.minimumSizeHint().width(), 800);
@@ -118,15 +121,121 @@ TEST(Ribbon, ANarrowRowScrollsAndKeepsEveryCaptionWhole)
     ribbon.show();
     QCoreApplication::processEvents();
     // ...and its buttons keep their whole captions: the page scrolls sideways instead.
-    for (const auto& a : actions) {
-        const QToolButton* b = group->buttonFor(a.get());
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const auto& a = actions[i];
+        const QToolButton* b = groups[i]->buttonFor(a.get());
         EXPECT_GE(b->width(), b->sizeHint().width()) << qPrintable(a->text());
         EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QStringLiteral("Operations 10")));
     }
     auto* scroller = ribbon.findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
-    EXPECT_GE(scroller->viewport()->height(), group->sizeHint().height());
+    EXPECT_GE(scroller->viewport()->height(), groups.front()->sizeHint().height());
+}
+
+// A ribbon of three groups of three large commands each, the letters A to I.
+struct ThreeGroups {
+    Ribbon ribbon;
+    std::vector<std::unique_ptr<QAction>> actions;
+    std::vector<controls::RibbonGroup*> groups;
+    ThreeGroups()
+    {
+        ribbon.setStyleSheet(controls::applicationStyleSheet());
+        ribbon.addTab(QStringLiteral("TabFile"), QStringLiteral("HOME"));
+        const char* captions[] = {"&Alpha Command", "&Bravo Command", "&Charlie Command",
+                                  "&Delta Command", "&Echo Command",  "&Foxtrot Command",
+                                  "&Golf Command",  "&Hotel Command", "&India Command"};
+        for (int g = 0; g < 3; ++g) {
+            groups.push_back(ribbon.addGroup(QStringLiteral("TabFile"), QStringLiteral("g%1").arg(g),
+                                             QStringLiteral("Group %1").arg(g)));
+            for (int c = 0; c < 3; ++c) {
+                actions.push_back(std::make_unique<QAction>(QString::fromLatin1(captions[3 * g + c])));
+                groups.back()->addAction(actions.back().get());
+            }
+        }
+    }
+    // The width the ribbon needs with the groups in these forms.
+    int widthWith(controls::RibbonGroupForm a, controls::RibbonGroupForm b, controls::RibbonGroupForm c)
+    {
+        groups[0]->setForm(a);
+        groups[1]->setForm(b);
+        groups[2]->setForm(c);
+        QCoreApplication::processEvents();
+        return ribbon.findChild<QWidget*>(QStringLiteral("TabFile"))->minimumSizeHint().width();
+    }
+    void showAt(int width)
+    {
+        ribbon.resize(width, 200);
+        ribbon.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(Ribbon, ANarrowRibbonGivesItsGroupsSmallButtonsThenFoldsThemFromTheRight)
+{
+    using F = controls::RibbonGroupForm;
+    ThreeGroups r;
+    r.showAt(2000);
+    const int designed = r.widthWith(F::AsDesigned, F::AsDesigned, F::AsDesigned);
+    const int lastSmall = r.widthWith(F::AsDesigned, F::AsDesigned, F::Small);
+    const int allSmall = r.widthWith(F::Small, F::Small, F::Small);
+    const int lastFolded = r.widthWith(F::Small, F::Small, F::Folded);
+    ASSERT_LT(lastSmall, designed);
+    ASSERT_LT(lastFolded, allSmall);
+    struct Case {
+        int width;
+        std::vector<F> forms;
+    };
+    const std::vector<Case> cases = {
+        {designed, {F::AsDesigned, F::AsDesigned, F::AsDesigned}},
+        {lastSmall, {F::AsDesigned, F::AsDesigned, F::Small}},
+        {allSmall, {F::Small, F::Small, F::Small}},
+        {lastFolded, {F::Small, F::Small, F::Folded}},
+    };
+    for (const Case& c : cases) {
+        r.showAt(c.width);
+        for (int g = 0; g < 3; ++g)
+            EXPECT_EQ(r.groups[g]->form(), c.forms[g]) << "group " << g << " at " << c.width;
+        // Every command lies in the ribbon: on its button, or in its folded group's menu.
+        for (controls::RibbonGroup* g : r.groups) {
+            for (QAction* a : g->commands()) {
+                const QToolButton* shown = g->form() == F::Folded ? g->foldButton() : g->buttonFor(a);
+                EXPECT_TRUE(shown->isVisible()) << qPrintable(a->text()) << " at " << c.width;
+                EXPECT_TRUE(r.ribbon.rect().contains(QRect(shown->mapTo(&r.ribbon, QPoint()), shown->size())))
+                    << qPrintable(a->text()) << " at " << c.width;
+            }
+            if (g->form() == F::Folded) {
+                EXPECT_EQ(g->foldButton()->menu()->actions(), g->commands());
+            }
+        }
+    }
+    // Wide again, the groups are as designed.
+    r.showAt(designed + 200);
+    for (controls::RibbonGroup* g : r.groups)
+        EXPECT_EQ(g->form(), F::AsDesigned);
+}
+
+TEST(Ribbon, AltAndALetterPressesTheCommandFoldedOrNot)
+{
+    using F = controls::RibbonGroupForm;
+    ThreeGroups r;
+    r.showAt(2000);
+    const int lastFolded = r.widthWith(F::Small, F::Small, F::Folded);
+    r.showAt(lastFolded);
+    r.ribbon.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r.ribbon));
+    ASSERT_EQ(r.groups[2]->form(), F::Folded);
+    QStringList pressed;
+    for (const auto& a : r.actions)
+        QObject::connect(a.get(), &QAction::triggered, [&pressed, text = a->text()] { pressed << text; });
+    r.actions[4]->setEnabled(false); // &Echo
+    // Alpha last: a shown button is pressed a moment later (a folded command at once), so Alpha comes after Echo's.
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_E, Qt::Key_H, Qt::Key_A})
+        QTest::keyClick(&r.ribbon, key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.contains(QStringLiteral("&Alpha Command")); }));
+    pressed.sort();
+    EXPECT_EQ(pressed, (QStringList{QStringLiteral("&Alpha Command"), QStringLiteral("&Bravo Command"),
+                                    QStringLiteral("&Hotel Command")}));
 }
 
 TEST(Ribbon, HidingTheCurrentTabMovesToAVisibleOne)

@@ -1,5 +1,6 @@
 // The "Related Parameters" dialog as the presenter of the confirmation's questions.
 
+#include "MnemonicClashes.h"
 #include "model/DriveFixture.h"
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
@@ -95,6 +96,18 @@ TEST_F(RelatedParametersDialog, EveryHeadingAndSettingShowsWhole)
     EXPECT_EQ(total, view.cxgChng->viewport()->width());
     // Not the last column alone: the two info columns share alike.
     EXPECT_EQ(header->sectionSize(V::NewDescription), header->sectionSize(V::Description));
+}
+
+TEST_F(RelatedParametersDialog, NoLetterIsClaimedTwice)
+{
+    TfrmScriptEngineChanges changes;
+    confirmChange(changes, "SET P1-02.VAL = 3");
+    TfrmScriptEngineChangesView view;
+    view.Fill(changes);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mnemonics::Clashes(&view), QStringList());
+    EXPECT_FALSE(mnemonics::ClaimedLetters(&view).isEmpty());
 }
 
 } // namespace

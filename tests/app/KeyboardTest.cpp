@@ -1,0 +1,308 @@
+// A keyboard user on the main window and its dialogs, on a new Tivera Max
+// project of the shipped drive database: the ribbon's commands and tabs are
+// reached with Alt and a letter, F10, Alt alone, Tab and the arrow keys; the
+// backstage list with the arrow keys and Escape; a focused button shows its
+// frame and takes Enter; Tab follows the texts of Project Information.
+
+#include "MainWindowInput.h"
+#include "ProjectStartFixture.h"
+
+#include "app/parameters/PRMGRP2.h"
+#include "app/project/Projectinfo.h"
+#include "controls/AppStyle.h"
+#include "controls/Backstage.h"
+#include "controls/Ribbon.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace project_test;
+
+namespace
+{
+
+// The modal windows that open while it lives, by object name; each is
+// handed to the action (closed when there is none) once it shows.
+class ModalWindows
+{
+public:
+    explicit ModalWindows(std::function<void(QWidget*)> act = {}) : act_(std::move(act))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == current_)
+                return;
+            current_ = w;
+            shown << w->objectName();
+            QTimer::singleShot(0, w, [this, w] {
+                if (act_)
+                    act_(w);
+                else if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+            });
+        });
+        timer_.start(5);
+    }
+
+    QStringList shown;
+
+private:
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    QPointer<QWidget> current_;
+};
+
+// The program's style sheet on the whole application while it lives.
+struct ProgramStyleSheet {
+    ProgramStyleSheet() { qApp->setStyleSheet(controls::applicationStyleSheet()); }
+    ~ProgramStyleSheet() { qApp->setStyleSheet(QString()); }
+};
+
+class KeyboardUser : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        pages = window->findChild<QTabWidget*>(QStringLiteral("ParameterTabs"));
+        ASSERT_TRUE(pages);
+        tabBar = window->RibbonMenu()->findChild<QTabBar*>(QStringLiteral("RibbonTabBar"));
+        ASSERT_TRUE(tabBar);
+    }
+
+    // A key as the user presses it, at the widget that has the focus.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(at, static_cast<Qt::Key>(key), modifiers);
+    }
+    // Alt pressed and let go with no other key.
+    void pressAltAlone()
+    {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyPress(at, Qt::Key_Alt);
+        QTest::keyRelease(at, Qt::Key_Alt);
+    }
+    QString focusName() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+
+    QTabWidget* pages = nullptr;
+    QTabBar* tabBar = nullptr;
+};
+
+struct LetterCase {
+    const char* tab;
+    Qt::Key letter;
+    int page = -1;             // the start area's page the command shows
+    const char* window = "";   // or the window it opens
+};
+
+TEST_F(KeyboardUser, AltAndALetterPressesTheCommandOfTheShownTab)
+{
+    const std::vector<LetterCase> cases = {
+        {"TabFile", Qt::Key_M, 0},                       // Welcome &Menu
+        {"TabFile", Qt::Key_E, 2},                       // Param&eter Operations
+        {"TabFile", Qt::Key_I, -1, "Project_Information"}, // Project &Info
+        {"TabEdit", Qt::Key_O, 1},                       // Parameter &Overview
+        {"TabTools", Qt::Key_T, -1, "PSetup"},           // Op&tions
+    };
+    for (const LetterCase& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " Alt+" + QKeySequence(c.letter).toString().toStdString());
+        // The window is active again once a dialog of the case before has closed.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->RibbonMenu()->setCurrentTab(QString::fromLatin1(c.tab));
+        pages->setCurrentIndex(c.page == 0 ? 1 : 0);
+        ModalWindows modal;
+        press(c.letter, Qt::AltModifier);
+        if (c.page >= 0)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == c.page; })) << pages->currentIndex();
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modal.shown.contains(QString::fromLatin1(c.window)); }))
+                << qPrintable(modal.shown.join(u','));
+    }
+}
+
+TEST_F(KeyboardUser, ALetterOfAnotherTabDoesNothing)
+{
+    // Restore to Defa&ult is on PARAMETERS; HOME is shown.
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    pages->setCurrentIndex(1);
+    ModalWindows modal;
+    press(Qt::Key_U, Qt::AltModifier);
+    press(Qt::Key_M, Qt::AltModifier); // Welcome &Menu, after it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 0; }));
+    EXPECT_EQ(modal.shown, QStringList());
+}
+
+TEST_F(KeyboardUser, TheKeyboardReachesTheTabsAndTheirCommands)
+{
+    pages->setCurrentIndex(0);
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    QWidget* before = window->SearchBox();
+    pages->setCurrentIndex(1);
+    before->setFocus();
+    ASSERT_TRUE(before->hasFocus());
+
+    press(Qt::Key_F10);
+    EXPECT_TRUE(tabBar->hasFocus());
+    press(Qt::Key_Right);
+    EXPECT_EQ(window->RibbonMenu()->currentTab(), QStringLiteral("TabEdit"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), QStringLiteral("ParameterOverviewButton"));
+    pages->setCurrentIndex(0);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 1; }));
+
+    // Alt alone takes the keyboard to the tabs too; Escape gives it back.
+    before->setFocus();
+    pressAltAlone();
+    EXPECT_TRUE(tabBar->hasFocus());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(before->hasFocus()) << qPrintable(focusName());
+}
+
+TEST_F(KeyboardUser, TabLandsOnTheRibbonsButtons)
+{
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    window->SearchBox()->setFocus();
+    QStringList reached;
+    // Round the window's whole chain of focus, back to where it started.
+    while (true) {
+        press(Qt::Key_Tab);
+        if (window->SearchBox()->hasFocus() || reached.contains(focusName()))
+            break;
+        reached << focusName();
+    }
+    for (const char* name : {"RibbonFileButton", "RibbonTabBar", "ButtonNewProject", "dxBarButtonOpen", "SaveButton"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name << ": " << qPrintable(reached.join(u' '));
+}
+
+TEST_F(KeyboardUser, TheBackstageOpensWithAltFAndTakesTheArrowKeys)
+{
+    controls::Backstage* stage = window->BackstageView();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isVisible(); }));
+    EXPECT_EQ(focusName(), stage->activeTab());
+    const QString first = focusName();
+    press(Qt::Key_Down);
+    EXPECT_NE(focusName(), first);
+    // The next item of the list, not the page beside it.
+    EXPECT_TRUE(stage->item(focusName()) && stage->item(focusName())->hasFocus()) << qPrintable(focusName());
+    press(Qt::Key_Up);
+    EXPECT_EQ(focusName(), first);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stage->isVisible(); }));
+    EXPECT_TRUE(window->RibbonMenu()->isVisible());
+}
+
+TEST_F(KeyboardUser, EnterLeavesATypedValueForSaveWhichTheNextEnterPresses)
+{
+    const ProgramStyleSheet look;
+    window->ParameterOverviewClick();
+    ASSERT_TRUE(window_input::shownParameters(*window).contains(QStringLiteral("C1-02")));
+    bool framed = false;
+    QString shownAfterEnter;
+    {
+        ModalWindows modal([&](QWidget* w) {
+            auto* editor = qobject_cast<TGroupPRM2*>(w);
+            ASSERT_NE(editor, nullptr) << qPrintable(w->objectName());
+            QLineEdit* value = editor->ValueEdit();
+            ASSERT_TRUE(value && value->hasFocus());
+            const QImage unfocused = editor->btnSavePrm->grab().toImage();
+            QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(value, QStringLiteral("12.34"));
+            QTest::keyClick(value, Qt::Key_Return);
+            shownAfterEnter = value->text();
+            ASSERT_TRUE(editor->btnSavePrm->hasFocus()) << qPrintable(focusName());
+            framed = editor->btnSavePrm->grab().toImage() != unfocused;
+            QTest::keyClick(editor->btnSavePrm, Qt::Key_Return);
+            if (!QTest::qWaitFor([editor] { return !editor->isVisible(); }))
+                editor->reject();
+        });
+        // The overview's row of C1-02, and Enter on it.
+        QTableView* grid = window->ParameterGrid();
+        const int row = static_cast<int>(window_input::shownParameters(*window).indexOf(QStringLiteral("C1-02")));
+        const QModelIndex cell = grid->model()->index(row, PrmCol::ParameterNumber);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_EQ(modal.shown.size(), 1);
+    }
+    EXPECT_EQ(shownAfterEnter, QStringLiteral("12.3"));
+    EXPECT_TRUE(framed) << "the focused Save button shows no focus frame";
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-02")), 123);
+}
+
+TEST_F(KeyboardUser, TabInProjectInformationFollowsTheTexts)
+{
+    QString second, third, typedInto, sizeText;
+    ModalWindows modal([&](QWidget* w) {
+        auto* info = qobject_cast<TProject_Information*>(w);
+        ASSERT_NE(info, nullptr) << qPrintable(w->objectName());
+        EXPECT_TRUE(info->ProjectName_Edit->hasFocus());
+        const QString size = info->cmbFontSize->currentText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        second = focusName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        third = focusName();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7 pumps"));
+        typedInto = info->info_rtf->toPlainText();
+        sizeText = info->cmbFontSize->currentText() == size ? QString() : info->cmbFontSize->currentText();
+        info->reject();
+    });
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("projectInformationButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !typedInto.isEmpty() || !third.isEmpty(); }));
+    EXPECT_EQ(second, QStringLiteral("UserName_Edit"));
+    EXPECT_EQ(third, QStringLiteral("info_rtf"));
+    EXPECT_TRUE(typedInto.contains(QStringLiteral("7 pumps"))) << qPrintable(typedInto);
+    EXPECT_EQ(sizeText, QString()) << "typed into the font size box";
+}
+
+TEST_F(KeyboardUser, InDriveSelectionTheDefaultButtonIsFramedAndEnterPressesTheFocusedOne)
+{
+    const ProgramStyleSheet look;
+    bool framed = false;
+    ModalWindows modal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+        ASSERT_NE(dialog, nullptr) << qPrintable(w->objectName());
+        // "Select Drive" is the default: its frame goes with it.
+        ASSERT_TRUE(dialog->btnOk->isDefault());
+        const QImage asDefault = dialog->btnOk->grab().toImage();
+        dialog->btnOk->setDefault(false);
+        framed = dialog->btnOk->grab().toImage() != asDefault;
+        dialog->btnOk->setDefault(true);
+        // Enter on the focused Cancel cancels; it does not select the drive.
+        dialog->btnCancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->btnCancel, Qt::Key_Return);
+        if (!QTest::qWaitFor([dialog] { return !dialog->isVisible(); }))
+            dialog->reject();
+    });
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("DriveSelectionButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(framed) << "the default button shows no frame of its own";
+    EXPECT_EQ(link->Communication_Window_Result, 2);
+}
+
+} // namespace
