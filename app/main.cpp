@@ -31,7 +31,6 @@
 #include "platform/Messages.h"
 #include "pumpmodel/UnitInitialization.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QProgressBar>
 #include <cstdio>
@@ -44,11 +43,8 @@ namespace
 // False when the socket is another user's: this start then goes on by itself.
 bool handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
 {
-    QString file;
-    if (arguments.size() > 1)
-        file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
     // The running instance has its own working folder: hand over a full path.
-    file = NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
+    const QString file = CommandLineProjectFile(arguments);
     if (instance.handOver(file) != HandOverResult::ForeignServer)
         return true;
     qWarning("starting without the single-instance claim");
