@@ -132,9 +132,6 @@ void TShowMessageHV::FormShow()
     QPushButton* first = layout == 1 ? btnOk : layout == 3 ? btnYes : btnClose;
     if (CancelFirst && btnCancel->isVisibleTo(this))
         first = btnCancel;
-    // The button Enter presses is the dialog's default, and shows so.
-    for (QPushButton* b : {btnYes, btnOk, btnClose, btnCancel})
-        b->setDefault(b == first);
     first->setFocus();
 }
 

@@ -821,7 +821,7 @@ TEST_F(ProjectCommands, WhatIsNoRegularFileIsNamedAsWhatItIs)
             modal::ScriptedAnswers answers;
             ReadStartupFileFromCommandLine({"/usr/bin/tvsim", c.path});
             window->FormShow(); // the window's first showing opens the command line's file
-            EXPECT_EQ(texts(answers), QStringList{"File is not a regular file!"});
+            ASSERT_EQ(texts(answers), QStringList{"File is not a regular file!"});
             EXPECT_EQ(answers.asked().back().comment, c.details);
         }
         EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
