@@ -716,9 +716,10 @@ TEST_F(ProjectCommands, EnterAtTheSaveQuestionsSavesTheProjectIntoItsFile)
     }
 }
 
-// The program's own box makes the button Enter presses its default: Yes,
-// where Yes goes on with what the user asked for; Cancel, where Yes would
-// replace a file the user did not name.
+// The program's own box makes the button Enter presses its default, also
+// once the focus has left it (a click beside the buttons): Yes, where Yes goes
+// on with what the user asked for; Cancel, where Yes would replace a file the
+// user did not name.
 TEST_F(ProjectCommands, TheOwnBoxShowsTheButtonEnterPresses)
 {
     const QString programFolder = Program_Folder;
@@ -731,12 +732,16 @@ TEST_F(ProjectCommands, TheOwnBoxShowsTheButtonEnterPresses)
     chooseFile(answers, file_dialogs::kOpenFileKind, support);
     answers.handle(messages::kMessageKind, [&](modal::Question& q) {
         const WhenModalShows act([&](QWidget* w) {
+            if (QWidget* focused = w->focusWidget())
+                focused->clearFocus();
             QStringList defaults;
             for (const QPushButton* b : w->findChildren<QPushButton*>())
                 if (b->isVisible() && b->isDefault())
                     defaults << b->objectName();
             asked << q.comment + " -> " + defaults.join(' ');
-            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_Return);
+            if (w->isVisible())
+                QTest::keyClick(w, Qt::Key_Escape);
         });
         return PresentMessageQuestion(q);
     });
