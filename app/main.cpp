@@ -31,7 +31,6 @@
 #include "platform/Messages.h"
 #include "pumpmodel/UnitInitialization.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QProgressBar>
 #include <cstdlib>
@@ -45,11 +44,8 @@ namespace
 // otherwise the exit status of this start (not 0 when nothing was handed over).
 std::optional<int> handOverToRunningInstance(const SingleInstance& instance, const QStringList& arguments)
 {
-    QString file;
-    if (arguments.size() > 1)
-        file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
     // The running instance has its own working folder: hand over a full path.
-    file = NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
+    const QString file = CommandLineProjectFile(arguments);
     switch (instance.handOver(file)) {
     case HandOverResult::Handled:
         return 0;

@@ -36,12 +36,20 @@ bool NamesRegularFile(const QString& path)
     return info.exists() && info.isFile();
 }
 
+QString CommandLineProjectFile(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return {};
+    const QString file = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
+    return NamesExistingFile(file) ? QFileInfo(file).absoluteFilePath() : QString();
+}
+
 void ReadStartupFileFromCommandLine(const QStringList& arguments)
 {
     Startup_File_Exists = false;
     if (arguments.size() < 2)
         return;
-    Startup_File_Name = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
-    if (NamesExistingFile(Startup_File_Name))
-        Startup_File_Exists = true;
+    // The project is kept by its full path (its recent entry too), as a hand-over has it.
+    Startup_File_Name = CommandLineProjectFile(arguments);
+    Startup_File_Exists = !Startup_File_Name.isEmpty();
 }

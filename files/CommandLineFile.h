@@ -25,6 +25,11 @@ bool NamesExistingFile(const QString& path);
 // An existing regular file (symbolic links followed): what may be opened as a project.
 bool NamesRegularFile(const QString& path);
 
+// The project file of a command line (arguments with the program path
+// first) as a full path, so that it names the same file from any working
+// folder; empty when the command line names no existing file.
+QString CommandLineProjectFile(const QStringList& arguments);
+
 // Reads the project file of the command line into Startup_File_Name and
 // Startup_File_Exists (the loading screen's creation does this).
 void ReadStartupFileFromCommandLine(const QStringList& arguments);

@@ -378,18 +378,17 @@ bool TDriveConversion::checkInitMode(int32_t SeriesItem, int32_t VersionItem, in
     return false;
 }
 
-// Yes goes on towards replacing the project's drive, so Cancel has the focus.
+// Yes goes on with the user's choice: the converted drive replaces nothing before Transfer.
 bool TDriveConversion::confirmSizes(TConversionChoice& Choice)
 {
     const QString target = TargetSeriesText(Choice.SeriesItem);
     if (intTmpKVAValue < 0 &&
-        AskMessageHV(text("IDS_34"), text("IDS_35") + target + text("IDS_36") + kCR + kCR + text("IDS_37"), 3, nullptr,
-                     true) != mrYes)
+        AskMessageHV(text("IDS_34"), text("IDS_35") + target + text("IDS_36") + kCR + kCR + text("IDS_37"), 3) != mrYes)
         return false;
     const bool match = ModelSize(Choice.SeriesItem, Choice.VersionItem, Choice.ModelItem) == intTmpKVAValue;
     if (!match) {
         if (AskMessageHV(target + text("IDS_38") + SourceSeries + text("IDS_39"),
-                         text("IDS_40") + kCR + kCR + text("IDS_41"), 3, nullptr, true) != mrYes)
+                         text("IDS_40") + kCR + kCR + text("IDS_41"), 3) != mrYes)
             return false;
         Choice.NonKVAOnly = true;
     }
@@ -526,6 +525,8 @@ TConversionOutcome TDriveConversion::Go(TConversionChoice& Choice, TConversionLo
         ProcessPendingEvents();
         Log.AddRun(QString(), TConversionLogStyle::BlueNormal);
         bool_temp_record_available = true;
+        // The converted drive changes the project only once it is transferred.
+        DriveRecord(T).Modified = false;
         Project_Network.Number_of_Drives_On_Network = 2;
         return TConversionOutcome::Converted;
     } catch (const std::exception& e) {
@@ -588,6 +589,7 @@ TConversionOutcome TDriveConversion::goImported(TConversionChoice& Choice, TConv
     try {
         keepNetwork();
         const int32_t T = Private_Drive_Record;
+        const bool projectModified = DriveRecord(T).Modified;
         if (!prepareTarget(T, series, versionIndex, Choice, controlMethod,
                            version->Initmode_Series_Total <= 1 ? 1 : initMode)) {
             restoreNetwork();
@@ -630,6 +632,8 @@ TConversionOutcome TDriveConversion::goImported(TConversionChoice& Choice, TConv
         // A drive served by a drive data library reads back what the library made of the values.
         if (const Drive_Series_Rec* s = ActiveSeriesOf(DriveRecord(T)); s && s->DriveSeriesDLLBased)
             DDB->refresh_DLL_Parameters(T, true);
+        // The converted drive changes the project only once it is transferred.
+        DriveRecord(T).Modified = projectModified;
         Log.AddRun(QString(), TConversionLogStyle::BlueNormal);
         bool_temp_record_available = true;
         return TConversionOutcome::Converted;

@@ -129,6 +129,10 @@ struct CycleState {
     // A line parsed but not kept, and what a refused line left.
     TProjectParameterLine unkept;
     TParameterLineFields refusedFields;
+    // What the open device block asks for, as its lines give it (empty: no such line).
+    struct {
+        QString series, version, model, controlMethod, initMode;
+    } asked;
 };
 CycleState g_cycle;
 
@@ -842,6 +846,55 @@ void deviceStart()
     }
     ++r.Device_Count;
     r.Device_Open = true;
+    g_cycle.asked = {};
+}
+
+// What a device block asked for that the drive database does not offer: the
+// further text of the "not supported" messages.
+QString unsupportedDriveDetails(const Drive_Info_Record& d)
+{
+    const auto& a = g_cycle.asked;
+    const QString file = g_cycle.text ? shownFileName(*g_cycle.text) : QString();
+    if (!d.Drive_Series_Found)
+        return a.series.isEmpty()
+                   ? QStringLiteral("The file %1 names no drive series.").arg(file)
+                   : QStringLiteral("The file %1 asks for the drive series \"%2\", which the drive database does not "
+                                    "hold.")
+                         .arg(file, a.series);
+    if (!d.Software_Version_Found)
+        return a.version.isEmpty()
+                   ? QStringLiteral("The file %1 names no software version of the drive series %2.")
+                         .arg(file, d.Drive_Series)
+                   : QStringLiteral("The file %1 asks for software version %2 of the drive series %3, which the drive "
+                                    "database does not hold.")
+                         .arg(file, a.version, d.Drive_Series);
+    QStringList asked, unknown, absent;
+    const auto item = [&](bool found, const QString& what, const QString& text) {
+        if (text.isEmpty()) {
+            absent << what;
+            return;
+        }
+        asked << what + u' ' + text;
+        if (!found)
+            unknown << QStringLiteral("no ") + what + u' ' + text;
+    };
+    item(d.Model_Series_Found, QStringLiteral("model"), a.model);
+    item(d.ControlMethod_Found, QStringLiteral("control method"), a.controlMethod);
+    item(d.InitMode_Found, QStringLiteral("initialization mode"), a.initMode);
+    const auto joined = [](const QStringList& items) {
+        return items.size() < 2 ? items.join(QString())
+                                : items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+                                      items.last();
+    };
+    QString text = QStringLiteral("The file %1 asks for the drive series %2, software version %3")
+                       .arg(file, d.Drive_Series, QString::number(d.Software_Version));
+    if (!asked.isEmpty())
+        text += QStringLiteral(", ") + joined(asked);
+    if (!unknown.isEmpty())
+        text += QStringLiteral("; that software version has ") + joined(unknown);
+    if (!absent.isEmpty())
+        text += QStringLiteral("; the file names no ") + joined(absent);
+    return text + u'.';
 }
 
 void deviceEnd()
@@ -856,15 +909,12 @@ void deviceEnd()
     if (d.Drive_Series_Found && d.Software_Version_Found && d.Model_Series_Found && d.ControlMethod_Found &&
         d.InitMode_Found)
         return;
-    if (!d.Drive_Series_Found)
-        informationBox(QStringLiteral("The project you are trying to open is associated with a drive model that is "
-                                      "not supported."));
-    else if (!d.Software_Version_Found)
-        informationBox(QStringLiteral("The project you are trying to open is associated with a drive software "
-                                      "version that is not supported."));
-    else
-        informationBox(QStringLiteral("The project you are trying to open is associated with a drive setup that is "
-                                      "not supported."));
+    const QString what = !d.Drive_Series_Found        ? QStringLiteral("drive model")
+                         : !d.Software_Version_Found ? QStringLiteral("drive software version")
+                                                     : QStringLiteral("drive setup");
+    MessageDlgDetailed(
+        QStringLiteral("The project you are trying to open is associated with a %1 that is not supported.").arg(what),
+        unsupportedDriveDetails(d), TMsgDlgType::mtInformation, mbOK);
     r.Abort = true;
 }
 
@@ -901,6 +951,7 @@ void deviceContent(TProjectFileSection section, QStringView asRead, QStringView 
         break;
     case TProjectFileSection::Drive_Series:
         if (!d.Drive_Series_Found) {
+            g_cycle.asked.series = shownLine(trimmed);
             const int32_t hit = callOr(services.FindSeriesByName, 0, trimmed.toString());
             if (hit > 0) {
                 d.Drive_Series_Index = hit;
@@ -910,6 +961,7 @@ void deviceContent(TProjectFileSection section, QStringView asRead, QStringView 
         }
         break;
     case TProjectFileSection::Software_Version: {
+        g_cycle.asked.version = shownLine(trimmed);
         uint32_t code = 0;
         const int32_t hit = digitsValue(trimmed, code) && d.Drive_Series_Found
                                 ? callOr(services.FindFlashVersion, 0, d.Drive_Series_Index, code)
@@ -922,13 +974,16 @@ void deviceContent(TProjectFileSection section, QStringView asRead, QStringView 
         break;
     }
     case TProjectFileSection::Drive_Model:
+        g_cycle.asked.model = shownLine(trimmed);
         catalogueValue(trimmed, d.Model_Series_Found, d.Model_Series_Index, d.Model_ID, services.FindModelByKVA);
         break;
     case TProjectFileSection::Control_Method:
+        g_cycle.asked.controlMethod = shownLine(trimmed);
         catalogueValue(trimmed, d.ControlMethod_Found, d.ControlMethod_Series_Index, d.ControlMethod_DataValue,
                        services.FindControlMethodByValue);
         break;
     case TProjectFileSection::Initialization_Mode:
+        g_cycle.asked.initMode = shownLine(trimmed);
         catalogueValue(trimmed, d.InitMode_Found, d.InitMode_Series_Index, d.InitMode_DataValue,
                        services.FindInitModeByValue);
         break;

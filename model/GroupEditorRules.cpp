@@ -73,6 +73,15 @@ bool EditorKeyAccepted(TEditorKeyFilter Filter, QChar Key)
     return WideCharInSet(Key, set);
 }
 
+TNumberEntryRules EditorNumberRules(TEditorKeyFilter Filter, const PRM_Rec& P)
+{
+    TNumberEntryRules rules;
+    rules.Hexadecimal = Filter == TEditorKeyFilter::Keylock_Hex;
+    if (P.Min.Value() < 0)
+        rules.Sign = Filter == TEditorKeyFilter::Keylock_Plus_Negative ? QChar(u'+') : QChar(u'-');
+    return rules;
+}
+
 QString PadTimeField(const QString& Text)
 {
     if (Text.isEmpty())

@@ -5,6 +5,7 @@
 // drive's parameter records that a failed write puts back.
 
 #include "DriveRecords.h"
+#include "NumberEntry.h"
 #include "ParameterWriteList.h"
 
 #include <QChar>
@@ -24,6 +25,9 @@ enum class TEditorKeyFilter { None, Keylock, Keylock_Hex, Keylock_Plus_Negative 
 TEditorKeyFilter EditorKeyFilterOf(int32_t DisplayType);
 // Whether a filter lets a typed character through (Enter is handled apart).
 bool EditorKeyAccepted(TEditorKeyFilter Filter, QChar Key);
+// What a value field of a filter lets form as a number for a parameter: its
+// sign ("-", or "+" for the signed display) only where its minimum is below zero.
+TNumberEntryRules EditorNumberRules(TEditorKeyFilter Filter, const PRM_Rec& P);
 
 // A time field left with fewer than two characters: empty gives "00", one digit gets a leading "0".
 QString PadTimeField(const QString& Text);

@@ -1,7 +1,10 @@
 #include "FileProblem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
+
+#include <sys/stat.h>
 
 bool WriteAllBytes(QFileDevice& File, const QByteArray& Bytes)
 {
@@ -31,4 +34,22 @@ QString FileProblemText(const QString& FileName, TFileAccess Access, const QStri
     if (!text.endsWith(u'.'))
         text += u'.';
     return text;
+}
+
+QString NotRegularFileText(const QString& FileName)
+{
+    struct stat st {
+    };
+    QString kind = QStringLiteral("is not a regular file");
+    if (::stat(QFile::encodeName(FileName).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            kind = QStringLiteral("is a folder, not a regular file");
+        else if (S_ISFIFO(st.st_mode))
+            kind = QStringLiteral("is a named pipe, not a regular file");
+        else if (S_ISSOCK(st.st_mode))
+            kind = QStringLiteral("is a socket, not a regular file");
+        else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            kind = QStringLiteral("is a device, not a regular file");
+    }
+    return QDir::toNativeSeparators(FileName) + u' ' + kind + u'.';
 }

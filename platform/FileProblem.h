@@ -20,3 +20,7 @@ QString FileFailureReason(const QFileDevice& File);
 
 // "The file /p/plant.KTVSIMProj cannot be written: Permission denied."
 QString FileProblemText(const QString& FileName, TFileAccess Access, const QString& Reason);
+
+// What a path that is there but no regular file is (symbolic links followed):
+// "/p/plant.KTVSIMProj is a named pipe, not a regular file."
+QString NotRegularFileText(const QString& FileName);

@@ -1,6 +1,7 @@
 #include "Keypad.h"
 
 #include "KeypadLogic.h"
+#include "controls/LineEditTyping.h"
 #include "controls/TypedKey.h"
 #include "platform/ModalSeam.h"
 
@@ -247,7 +248,9 @@ bool TKeypad::eventFilter(QObject* watched, QEvent* event)
             apply(&TKeypadLogic::EnterbuttonClick);
             return true;
         }
-        if (action == TKeypadLogic::TKeyAction::Drop && controls::TypesCharacter(*key))
+        if (controls::TypesCharacter(*key) &&
+            (action == TKeypadLogic::TKeyAction::Drop ||
+             !logic_->EntryFormsNumber(controls::TextAfterTyping(*VALUE_ENTRY, text))))
             return true;
     }
     return QDialog::eventFilter(watched, event);

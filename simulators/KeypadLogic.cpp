@@ -1,6 +1,7 @@
 #include "KeypadLogic.h"
 
 #include "platform/Messages.h"
+#include "model/NumberEntry.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "platform/ModalSeam.h"
@@ -74,6 +75,9 @@ void TKeypadLogic::KEYClick(const QString& Caption)
         Entry.clear();
         ClearOnNextKey = false;
     }
+    // A number has one decimal separator.
+    if (Caption == DecimalCaption && Entry.contains(Decimal_Separator))
+        return;
     if (Entry.size() < keypad::kMaxEntryLength)
         Entry += Caption;
 }
@@ -109,7 +113,16 @@ void TKeypadLogic::EnterbuttonClick()
     QString text = Entry;
     if (boolPlusSignEnable && text.startsWith(u'+'))
         text[0] = u'-';
-    const double value = Read(text);
+    double value = 0;
+    int32_t code = 0;
+    StrToFloatAnySeparator(text, value, code);
+    if (code != 0) {
+        // Nothing is taken from an entry that is no number: the keypad stays open and says so.
+        MessageDlgDetailed(NotANumberText(Entry, false),
+                           QStringLiteral("The keypad takes a number in the range %1.").arg(RangeText.trimmed()),
+                           TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
     if (value > DataMax) {
         // An entry above the maximum is taken as the maximum.
         Entry = Fixed(DataMax);
@@ -154,4 +167,14 @@ TKeypadLogic::TKeyAction TKeypadLogic::VALUE_ENTRYKeyPress(QChar Key) const
     if (Key == Decimal_Separator && intPoint >= 1)
         return TKeyAction::Pass;
     return TKeyAction::Drop;
+}
+
+bool TKeypadLogic::EntryFormsNumber(const QString& Text) const
+{
+    TNumberEntryRules rules;
+    if (DataMin < 0)
+        rules.Sign = boolPlusSignEnable ? QChar(u'+') : QChar(u'-');
+    rules.Decimals = intPoint >= 1;
+    rules.Thousands = DataMax > 1000;
+    return FormsNumber(rules, Text);
 }

@@ -41,6 +41,9 @@ public:
     // The key filter of the entry: what a typed character does.
     enum class TKeyAction { Pass, Drop, Enter };
     TKeyAction VALUE_ENTRYKeyPress(QChar Key) const;
+    // Whether the entry would still hold a number (or its start) as Text: the
+    // sign only in front, one decimal separator, thousand separators before it.
+    bool EntryFormsNumber(const QString& Text) const;
     // Typing into the entry (the dialog reports its text).
     void SetEntry(const QString& Text) { Entry = Text; }
 

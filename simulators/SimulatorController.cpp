@@ -3,6 +3,7 @@
 #include "KeypadLogic.h"
 #include "SimulatorServices.h"
 #include "model/DriveRecords.h"
+#include "model/NumberEntry.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
@@ -20,14 +21,6 @@ namespace
 constexpr int64_t ms(int32_t n)
 {
     return n * kNanosecondsPerMillisecond;
-}
-
-double ReadNumber(const QString& Text)
-{
-    double value = 0;
-    int32_t code = 0;
-    StrToFloatAnySeparator(Text, value, code);
-    return value;
 }
 
 // Sets a slider's position as its component does; true when it moved.
@@ -652,7 +645,14 @@ void TSimulatorController::UpdateAppGraphic()
 void TSimulatorController::EditBoxExit(TSimEditBox& Box, const TSimSlider& Limits,
                                        void (TSimulatorController::*Move)(double))
 {
-    const double v = ReadNumber(Box.Text);
+    double v = 0;
+    int32_t code = 0;
+    StrToFloatAnySeparator(Box.Text, v, code);
+    if (code != 0) {
+        // A text that is no number (pasted) moves nothing: the box shows the value again.
+        Box.Text = FloatToFixedText(Limits.Precision, Limits.Position);
+        return;
+    }
     if (v > Limits.Max) {
         Box.Text = FloatToFixedText(Limits.Precision, Limits.Max);
         (this->*Move)(Limits.Max);
@@ -680,6 +680,13 @@ void TSimulatorController::MOTORCURRENT_EDITBOXExit()
     if (Controls.MOTORCURRENT_EDITBOX.ReadOnly)
         return;
     EditBoxExit(Controls.MOTORCURRENT_EDITBOX, Controls.Output_CurrentValve, &TSimulatorController::MoveOutputCurrent);
+}
+
+bool TSimulatorController::EDITBOXTextFormsNumber(const QString& Text)
+{
+    TNumberEntryRules rules;
+    rules.Sign = u'-';
+    return FormsNumber(rules, Text);
 }
 
 bool TSimulatorController::EDITBOXKeyPress(QChar Key)

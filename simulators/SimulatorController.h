@@ -234,6 +234,9 @@ public:
     void MOTORCURRENT_EDITBOXExit();
     // The key filter of the three edit boxes: whether a typed character passes.
     static bool EDITBOXKeyPress(QChar Key);
+    // Whether a box would still hold a number (or its start) as Text: "-" in
+    // front only, one decimal separator, thousand separators before it.
+    static bool EDITBOXTextFormsNumber(const QString& Text);
     void ValvePercentPositionChange();
     void Output_CurrentPositionChange();
     void Output_CurrentValvePositionChange();

@@ -9,6 +9,7 @@
 #include "controls/GradientShape.h"
 #include "controls/InstrumentLook.h"
 #include "controls/InstrumentSlider.h"
+#include "controls/LineEditTyping.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
 #include "controls/PageTabs.h"
@@ -1060,7 +1061,9 @@ bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
         // editing keys do their work (leaving the box applies its value).
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (controls::TypesCharacter(*key) && !TSimulatorController::EDITBOXKeyPress(key->text().at(0)))
+            if (controls::TypesCharacter(*key) &&
+                (!TSimulatorController::EDITBOXKeyPress(key->text().at(0)) ||
+                 !TSimulatorController::EDITBOXTextFormsNumber(controls::TextAfterTyping(*box, key->text()))))
                 return true;
         }
     }

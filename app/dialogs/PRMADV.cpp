@@ -3,9 +3,11 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/parameters/EditorFrameParts.h"
 #include "app/parameters/ParameterCombos.h"
+#include "controls/LineEditTyping.h"
 #include "controls/TypedKey.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
+#include "model/GroupEditorRules.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -168,12 +170,13 @@ void TADVPRM::clearSheet()
     }
     builtDrive_ = nullptr;
     builtIndex_ = 0;
+    // Forgotten first: a field that loses the focus as its sheet goes finds no sheet to check.
+    sheet_ = nullptr;
     while (ParameterTabs->count() > 0) {
         QWidget* page = ParameterTabs->widget(0);
         ParameterTabs->removeTab(0);
         delete page;
     }
-    sheet_ = nullptr;
 }
 
 void TADVPRM::FillControls(int32_t Drive_Record, Drive_Prm_Array* Prm_Record)
@@ -374,6 +377,16 @@ void TADVPRM::FormShow()
     Parameter_Set = false;
 }
 
+bool TADVPRM::typedTextFormsNumber(const QLineEdit& Edit, const QString& Typed) const
+{
+    bool ok = false;
+    const int32_t tag = Edit.property(kAdvTag).toInt(&ok);
+    if (!ok || !validIndex(tag))
+        return true;
+    return FormsNumber(EditorNumberRules(TEditorKeyFilter::Keylock, *drive_->Parameters[tag]),
+                       controls::TextAfterTyping(Edit, Typed));
+}
+
 void TADVPRM::btnHelpClick()
 {
     if (GetHelp)
@@ -388,7 +401,8 @@ bool TADVPRM::eventFilter(QObject* Watched, QEvent* Event)
             auto* key = static_cast<QKeyEvent*>(Event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 return true;
-            if (controls::TypesCharacter(*key) && !advancedKeyAccepted(key->text().at(0)))
+            if (controls::TypesCharacter(*key) &&
+                (!advancedKeyAccepted(key->text().at(0)) || !typedTextFormsNumber(*edit, key->text())))
                 return true;
         } else if (Event->type() == QEvent::FocusOut) {
             CheckRange(edit);

@@ -132,6 +132,9 @@ void TShowMessageHV::FormShow()
     QPushButton* first = layout == 1 ? btnOk : layout == 3 ? btnYes : btnClose;
     if (CancelFirst && btnCancel->isVisibleTo(this))
         first = btnCancel;
+    // It is also the dialog's default: Enter presses it wherever the focus is.
+    for (QPushButton* b : {btnYes, btnOk, btnClose, btnCancel})
+        b->setDefault(b == first);
     first->setFocus();
 }
 

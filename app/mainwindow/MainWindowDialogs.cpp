@@ -62,6 +62,9 @@ MainWindowDialogs MainWindowDialogs::Program()
             r.TEMP_RECORD_ACTIVE = DriveConverterSelect->Conversion.TEMP_RECORD_ACTIVE;
         return r;
     };
+    d.driveConversionOffered = [](int32_t Drive_Record) {
+        return DriveConversionOffered(Drive_Record, MainWindowHandle());
+    };
     d.showMonitorPanel = ShowMonitorPanel;
     d.showDriveControl = [] { ShowDriveControl(); };
     // A window still to come joins here by setting its entry. The network

@@ -41,6 +41,9 @@ struct MainWindowDialogs {
     std::function<bool()> showUpdateDialog;
     // TDriveConverterSelect.show_drive_conversion_window for a drive record and mode.
     std::function<DriveConversionResult(int32_t Drive_Record, int32_t Mode)> showDriveConversion;
+    // Whether the drive's series offers a conversion, telling the user when it
+    // offers none; unset: every drive's does.
+    std::function<bool(int32_t Drive_Record)> driveConversionOffered;
     std::function<void()> showMonitorPanel;
     std::function<void()> showDriveControl;
     // Whether the drive link can show the network configurator; unset: when

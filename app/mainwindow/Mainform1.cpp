@@ -598,7 +598,8 @@ void TMainform1::FormShow()
         Services.hideLoadingScreen();
     BoolMainFormActive = true;
 
-    Startup_File_Exists = NamesRegularFile(Startup_File_Name);
+    // Anything else than a regular file is named as such by the open.
+    Startup_File_Exists = NamesExistingFile(Startup_File_Name);
     if (Startup_File_Exists)
         OpenFile(Startup_File_Name);
 

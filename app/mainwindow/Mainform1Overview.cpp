@@ -473,6 +473,8 @@ void TMainform1::Update_Parameter_Table(int32_t Tree_Index, int32_t Active_Param
     request.New_Data = New_Data;
     request.ApplicationList = &Application_Parameter_List;
     request.QuickSetupList = &QuickSetup_Parameter_List;
+    // The overview stays the search's until the tree changes (which sets another view first).
+    request.KeepFilter = OVERVIEW_SELECTED == Overview_Type::Search_Parameter_Overview;
     parameterOverview_->Update(request);
     ParameterGroupName->setText(parameterOverview_->MasterText());
     ParameterGroupName->setVisible(parameterOverview_->HasMasterRow());

@@ -288,7 +288,8 @@ void TMainform1::RestoreParametersClick()
     const Drive_Series_Rec* series = activeSeries();
     const QString main = siLang1[QStringLiteral("IDS_23")] + (series ? series->SeriesName : QString()) +
                          siLang1[QStringLiteral("IDS_24")];
-    if (AskMessageHV(main, siLang1[QStringLiteral("IDS_25")], 1, this, true) != mrOk) // the defaults replace the values
+    // The question confirms the command: Enter answers OK.
+    if (AskMessageHV(main, siLang1[QStringLiteral("IDS_25")], 1, this) != mrOk)
         return;
     if (!DDB || !DDB->restore_default_prm_record(Active_Drive_Record))
         return; // the overview stays as it was

@@ -43,6 +43,9 @@ void TMainform1::btnConvertProjectClick()
             NewProjectClick();
         return;
     }
+    // A series without a conversion says so before the save question.
+    if (Dialogs.driveConversionOffered && !Dialogs.driveConversionOffered(Active_Drive_Record))
+        return;
     if (Project_Network.Project_Modified || AnyDriveModified()) {
         const int32_t answer =
             MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, this);

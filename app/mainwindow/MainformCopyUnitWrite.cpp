@@ -31,7 +31,8 @@ void TMainform1::ButtonZendraWriteClick()
         return;
     }
     TDrive_Select_Serial_Setup* link = Drive_Select_Serial_Setup;
-    if (!link || MessageDlg(kWriteQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo, this, mbNo) != mrYes)
+    // The question confirms the command: Enter answers Yes.
+    if (!link || MessageDlg(kWriteQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
         return;
     BoolMainFormActive = false;
     enable_menu_functions(false);

@@ -31,7 +31,8 @@ void TMainform1::WriteAllParametersClick()
         ShowInformationMessage(ReadWriteStatusForm().text(53), this);
         return;
     }
-    if (MessageDlg(kWriteAllQuestion.arg(list.size()), TMsgDlgType::mtConfirmation, mbYes | mbNo, this, mbNo) != mrYes)
+    // The question confirms the command: Enter answers Yes.
+    if (MessageDlg(kWriteAllQuestion.arg(list.size()), TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
         return;
     ParameterWriteReport report;
     bool written = false;

@@ -4,11 +4,13 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/parameters/EditorFrameParts.h"
+#include "controls/LineEditTyping.h"
 #include "controls/TypedKey.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
+#include "model/NumberEntry.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -242,7 +244,7 @@ QLabel* TGroupPRM2::ColonLabel() const
     return control<QLabel>(QStringLiteral("Ext_T%1").arg(Active_Prm_Index));
 }
 
-int32_t TGroupPRM2::tagOf(QObject* Control) const
+int32_t TGroupPRM2::tagOf(const QObject* Control) const
 {
     bool ok = false;
     const int32_t tag = Control ? Control->property(kTag).toInt(&ok) : 0;
@@ -279,12 +281,13 @@ void TGroupPRM2::FillControls(int32_t Drive_Record, Drive_Prm_Array* Prm_Record,
         old.Unit_field = nullptr;
     }
     builtDrive_ = nullptr;
+    // Forgotten first: a field that loses the focus as its sheet goes finds no sheet to check.
+    sheet_ = nullptr;
     while (ParameterTabs->count() > 0) {
         QWidget* page = ParameterTabs->widget(0);
         ParameterTabs->removeTab(0);
         delete page;
     }
-    sheet_ = nullptr;
     setWindowTitle(siLang1[QStringLiteral("IDS_13")]);
     Active_Prm_Index = drive_->Parameter_Index_Selected;
     if (!validTag(Active_Prm_Index)) {
@@ -574,15 +577,15 @@ void TGroupPRM2::runTimeComposition()
 
 void TGroupPRM2::CheckRange(QWidget* Sender)
 {
-    checkFieldText(Sender, false);
+    checkFieldText(Sender);
 }
 
 void TGroupPRM2::CheckRange_ComboEdit(QWidget* Sender)
 {
-    checkFieldText(Sender, true);
+    checkFieldText(Sender);
 }
 
-void TGroupPRM2::checkFieldText(QWidget* Sender, bool OnlyNumbers)
+void TGroupPRM2::checkFieldText(QWidget* Sender)
 {
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (!edit)
@@ -594,16 +597,12 @@ void TGroupPRM2::checkFieldText(QWidget* Sender, bool OnlyNumbers)
             edit->setStyleSheet(QStringLiteral("background-color: red;"));
             return;
         }
+        // A text that does not read stays as typed: the save then says why it cannot take it.
         QString text = edit->text();
-        bool parse = true;
-        if (OnlyNumbers) {
-            double number = 0.0;
-            int32_t code = 0;
-            StrToFloatAnySeparator(text, number, code);
-            parse = code == 0;
-        }
-        if (parse)
-            ParseParameterText(Private_Drive_Record, *p, text, p->Previous_Value, false);
+        double number = 0.0;
+        if (!ReadParameterValueText(p->Display_Type.Value(), text, number))
+            return;
+        ParseParameterText(Private_Drive_Record, *p, text, p->Previous_Value, false);
         edit->setText(text);
     } catch (...) {
         // A field check never fails the editor.
@@ -701,8 +700,10 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
                 btnWriteToDrive->setFocus();
             return true;
         }
-        const bool isValueField = widget == ValueEdit() || (ValueList() && widget == ValueList()->lineEdit());
-        if (isValueField && controls::TypesCharacter(*key) && !EditorKeyAccepted(keyFilter_, key->text().at(0)))
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        const bool isValueField = field && (field == ValueEdit() || (ValueList() && field == ValueList()->lineEdit()));
+        if (isValueField && controls::TypesCharacter(*key) &&
+            (!EditorKeyAccepted(keyFilter_, key->text().at(0)) || !typedTextFormsNumber(*field, key->text())))
             return true;
     } else if (Event->type() == QEvent::FocusOut && widget) {
         if (widget == ValueEdit())
@@ -737,8 +738,67 @@ int32_t TGroupPRM2::SaveControls(int32_t Drive_Record)
 
 void TGroupPRM2::btnSavePrmClick()
 {
+    if (!typedValueReads())
+        return;
     SaveControls(Private_Drive_Record);
     accept();
+}
+
+bool TGroupPRM2::typedTextFormsNumber(const QLineEdit& Field, const QString& Typed) const
+{
+    const PRM_Rec* p = parameter(tagOf(&Field));
+    if (!p || keyFilter_ == TEditorKeyFilter::None)
+        return true;
+    return FormsNumber(EditorNumberRules(keyFilter_, *p), controls::TextAfterTyping(Field, Typed));
+}
+
+QLineEdit* TGroupPRM2::typedValueField() const
+{
+    const PRM_Rec* p = parameter(Active_Prm_Index);
+    if (!p || p->FixedID == 200 || p->FixedID == 20000 || p->FixedID == 20001)
+        return nullptr;
+    const int32_t type = displayTypeOf(*p);
+    switch (p->Edit_Type % 1000) {
+    case 1:
+        return type >= 10 && type <= 14 ? nullptr : ValueEdit();
+    case 2:
+    case 3:
+        return nullptr;
+    default:
+        break;
+    }
+    if (p->Select_Id.Value() == 0)
+        return type >= 10 && type <= 14 ? nullptr : ValueEdit();
+    QComboBox* list = ValueList();
+    return p->Selections.SelectionEditType == 1 && list ? list->lineEdit() : nullptr;
+}
+
+bool TGroupPRM2::typedValueReads()
+{
+    QLineEdit* field = typedValueField();
+    const PRM_Rec* p = parameter(Active_Prm_Index);
+    if (!field || !p)
+        return true;
+    const QString typed = field->text();
+    double number = 0.0;
+    QComboBox* list = ValueList();
+    if (ReadParameterValueText(p->Display_Type.Value(), typed, number) ||
+        (list && field == list->lineEdit() && list->findText(typed) >= 0))
+        return true;
+    const bool hex = displayTypeOf(*p) == 5;
+    parameter_info info;
+    FormatParameterInfo(Private_Drive_Record, *p, Parameter_Value_Type::Current_Value, 0,
+                        TScriptableValueMode::svmValue, info);
+    const QString details =
+        QStringLiteral("%1 %2 takes %3 from %4 to %5%6%7; it keeps %8%9.")
+            .arg(p->Parameter_Number, p->NAME, hex ? QStringLiteral("a hexadecimal number") : QStringLiteral("a number"),
+                 info.strMinValue, info.strMaxValue, info.Prm_Unit_wSp,
+                 list && field == list->lineEdit() ? QStringLiteral(" or an entry of its list") : QString(),
+                 info.Prm_Value, info.Prm_Unit_wSp);
+    MessageDlgDetailed(NotANumberText(typed, hex), details, TMsgDlgType::mtWarning, mbOK, this);
+    field->setFocus();
+    field->selectAll();
+    return false;
 }
 
 void TGroupPRM2::btnCancelClick()
@@ -843,6 +903,8 @@ int32_t TGroupPRM2::Save_Field_Data(int32_t Drive_Record, int32_t Prm_Index)
 
 void TGroupPRM2::btnWriteToDriveClick()
 {
+    if (!typedValueReads())
+        return;
     btnCancel->setEnabled(false);
     btnSavePrm->setEnabled(false);
     btnWriteToDrive->setEnabled(false);

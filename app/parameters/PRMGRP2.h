@@ -114,11 +114,17 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    // The range check of a text field; OnlyNumbers leaves text that is not a number as typed.
-    void checkFieldText(QWidget* Sender, bool OnlyNumbers);
+    // The range check of a text field; a text that does not read stays as typed.
+    void checkFieldText(QWidget* Sender);
+    // Whether the value field would still hold a number (or its start) with Typed typed in.
+    bool typedTextFormsNumber(const QLineEdit& Field, const QString& Typed) const;
+    // The field whose text a save reads as a number; null when a save reads none.
+    QLineEdit* typedValueField() const;
+    // True when the save can read the typed value; otherwise says why, keeps the editor open and the field focused.
+    bool typedValueReads();
     void buildValueEdit(int32_t Index, const PRM_Rec& P, const parameter_info& Info);
     void buildList(int32_t Index, const PRM_Rec& P, const parameter_info& Info, bool Enabled);
-    int32_t tagOf(QObject* Control) const;
+    int32_t tagOf(const QObject* Control) const;
     bool validTag(int32_t Tag) const;
     PRM_Rec* parameter(int32_t Index) const;
     int32_t saveFromValueEdit(int32_t Drive_Record, int32_t Prm_Index, int32_t DisplayType);

@@ -132,8 +132,13 @@ void TProjectCommands::OpenFile(const QString& FileName)
 {
     if (!calls_.dataBaseOpen || !calls_.dataBaseOpen())
         return;
-    if (!QFileInfo(FileName).isFile()) {
-        ShowInformationMessage(QStringLiteral("File does not exist!"), calls_.parent);
+    if (const QFileInfo file(FileName); !file.isFile()) {
+        if (file.exists())
+            MessageDlgDetailed(QStringLiteral("File is not a regular file!"),
+                               NotRegularFileText(FileName) + QStringLiteral(" Only a regular file opens as a project."),
+                               TMsgDlgType::mtInformation, mbOK, calls_.parent);
+        else
+            ShowInformationMessage(QStringLiteral("File does not exist!"), calls_.parent);
         callIfSet(calls_.enableMenuFunctions, true);
         return;
     }
@@ -288,8 +293,9 @@ bool TProjectCommands::SaveProject()
             return false;
         name = ChangeFileNameExtension(name, kProjectExtension);
     }
+    // The project's own file is what the user asked to save: Enter answers Yes.
     if (QFileInfo::exists(name) &&
-        MessageDlg(text("IDS_179"), TMsgDlgType::mtConfirmation, mbYes | mbCancel, calls_.parent, mbCancel) != mrYes)
+        MessageDlg(text("IDS_179"), TMsgDlgType::mtConfirmation, mbYes | mbCancel, calls_.parent) != mrYes)
         return false;
     // The writer replaces the file only once the new one is complete.
     if (!calls_.writeProjectFile || !calls_.writeProjectFile(Project_Network, name))

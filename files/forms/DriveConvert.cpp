@@ -545,6 +545,13 @@ int32_t ShowDriveConversion(int32_t Drive_Record, QWidget* Parent)
     return DriveConverterSelect->show_drive_conversion_window(Drive_Record, 0);
 }
 
+bool DriveConversionOffered(int32_t Drive_Record, QWidget* Parent)
+{
+    if (!DriveConverterSelect)
+        DriveConverterSelect = new TDriveConverterSelect(Parent);
+    return DriveConverterSelect->Conversion.Open(Drive_Record);
+}
+
 int32_t ShowDriveFileConversion(int32_t Drive_Record, QWidget* Parent)
 {
     if (!DriveConverterSelect)

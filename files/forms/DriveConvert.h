@@ -114,5 +114,8 @@ extern TDriveConverterSelect* DriveConverterSelect;
 // The Drive Conversion window for a project drive (made on first use); its
 // result as show_drive_conversion_window gives it.
 int32_t ShowDriveConversion(int32_t Drive_Record, QWidget* Parent = nullptr);
+// Whether the drive's series offers a conversion; when it offers none the
+// user is told so (as the window would), and the window is not shown.
+bool DriveConversionOffered(int32_t Drive_Record, QWidget* Parent = nullptr);
 // The same for the drive of the imported drive file, built in Drive_Record.
 int32_t ShowDriveFileConversion(int32_t Drive_Record, QWidget* Parent = nullptr);

@@ -189,4 +189,32 @@ TEST_F(AdvancedEditorTest, NoParameterOrNoDriveBuildsNothing)
     EXPECT_EQ(answers.asked()[0].text, u"Invalid drive selection record, parameter edit currently unavailable!"_qs);
 }
 
+// The value field takes what forms a number: the sign in front only, and
+// only where the value may be below zero; one decimal separator.
+TEST_F(AdvancedEditorTest, TheValueFieldTakesOnlyWhatFormsANumber)
+{
+    fixture->addParameter(u"P2-08"_qs, u"Level Offset"_qs, 0, -1000, 1000, 0.1, 1, u"PSI"_qs,
+                          TFixtureDrive::PressureGroup);
+    const struct {
+        const char* number;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"P1-01", "1-5", "15"},
+        {"P1-01", "1.2.5", "1.25"},
+        {"P2-08", "-1-2", "-12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " " + c.typed);
+        QLineEdit* edit = open(QString::fromLatin1(c.number)).ValueEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        for (const char* k = c.typed; *k; ++k) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 } // namespace

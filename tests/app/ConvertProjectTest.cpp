@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -254,6 +255,28 @@ TEST(ConvertedProjectFileName, FollowsTheTargetSeries)
     EXPECT_EQ(ConvertedProjectFileName("/p/plant.KTVSIMProj", "Tivera Max", to),
               "/p/plant Conversion to Tivera Max.KTVSIMProj");
     EXPECT_EQ(ConvertedProjectFileName("", "Tivera Max", to), "Tivera Max Project");
+}
+
+// Between Go! and Transfer the project is still the one saved: the status
+// bar shows no MODIFIED; once the converted drive is transferred it does.
+TEST_F(ConvertProject, TheStatusBarShowsTheProjectNotTheConversionUnderWay)
+{
+    const auto* modified = window->findChild<QToolButton*>("stModified");
+    ASSERT_NE(modified, nullptr);
+    modal::ScriptedAnswers answers;
+    answers.push(mrNo); // the log need not be shown
+    bool modifiedBeforeTransfer = true;
+    WhenModalShows act([&](QWidget*) {
+        DriveConverterSelect->YesButton->click();
+        ASSERT_TRUE(DriveConverterSelect->btnTransfer->isEnabled());
+        window->StatusBarInfoUpdateTimer(); // the status bar's next pass
+        modifiedBeforeTransfer = modified->isVisibleTo(window.get());
+        DriveConverterSelect->btnTransfer->click();
+    });
+    window->btnConvertProjectClick();
+    EXPECT_FALSE(modifiedBeforeTransfer);
+    window->StatusBarInfoUpdateTimer();
+    EXPECT_TRUE(modified->isVisibleTo(window.get()));
 }
 
 } // namespace

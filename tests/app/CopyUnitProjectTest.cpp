@@ -10,6 +10,8 @@
 #include "EmulatorTransports.h"
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
+#include "ModalRunner.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "app/project/Projectinfo.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/SerialDevices.h"
@@ -24,6 +26,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -196,6 +201,37 @@ TEST_F(CopyUnitProject, WithoutACopyUnitBothCommandsSaySo)
         EXPECT_EQ(q.comment, QStringLiteral("To use this option a Zendra has to be connected to this computer."));
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
     EXPECT_TRUE(unit.framesSeen().isEmpty());
+}
+
+// Writing to the Zendra asks to confirm the command: Enter in the real box
+// answers Yes, the box's default, and the project is written.
+TEST_F(CopyUnitProject, EnterAtTheWriteQuestionWritesTheProject)
+{
+    holdDrive({});
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    const int32_t c102 = FindParameterByNumber(1, QStringLiteral("C1-02"));
+    ASSERT_EQ(SetParameterValue(1, DriveRecord(1), c102, 321, false, false, true, true), 0);
+    QStringList asked; // each box and the button that was its default
+    modal::ScriptedAnswers enterAtEachBox;
+    enterAtEachBox.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
+        const WhenModalShows act([&](QWidget* w) {
+            auto* shown = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(shown, nullptr);
+            const QPushButton* d = shown->defaultButton();
+            asked << shown->text() + " -> " + (d && d->isDefault() ? d->text() : QString());
+            QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Return);
+        });
+        return PresentMessageQuestion(q);
+    });
+    window->ButtonZendraWriteClick();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Write the drive of the active project and its modified parameters to "
+                                                 "the Zendra? What the Zendra holds now is replaced. -> &Yes"),
+                                  QStringLiteral("The project was written to the Zendra. -> OK")}));
+    emu::CopyUnitContent held;
+    QString error;
+    ASSERT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
+    EXPECT_TRUE(held.entries.contains({addressOf(QStringLiteral("C1-02")), uint16_t(321)}));
 }
 
 } // namespace

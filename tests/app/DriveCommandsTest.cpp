@@ -35,6 +35,7 @@ protected:
         fixture = std::make_unique<TFixtureDrive>();
         window = std::make_unique<TMainform1>(QuietMainWindowServices());
         Mainform1 = window.get();
+        window->Dialogs.driveConversionOffered = [](int32_t) { return true; }; // the conversions are the tests' own
         window->BoolMainFormActive = true;
         window->Clear_Parameter_Overview();
         window->Clear_Monitor_Overview();

@@ -198,14 +198,16 @@ TEST_F(DriveCompare, ReadingTakesTheDrivesValuesAndRestoringGivesTheDefaultsBack
     EXPECT_GT(shownParameters(*window).size(), 100);
 }
 
-// A user who goes on typing ("yes", Enter) at a question whose OK replaces the
-// project's values: restoring the defaults, and reading a drive of another
-// software version into the project. The project keeps its values.
-TEST_F(DriveCompare, AStrayKeyReplacesNoValues)
+// A user who goes on typing ("yes", Enter) at a question: reading a drive
+// of another software version would replace the project's drive, which the
+// user did not name, so the project keeps its values; restoring the defaults
+// is what the user just asked for, so Enter answers OK.
+TEST_F(DriveCompare, AStrayKeyReplacesNoValuesTheUserDidNotName)
 {
     ASSERT_NO_FATAL_FAILURE(startNewProject());
     Drive_Prm_Array& d = DriveRecord(1);
     PRM_Rec& accel = *d.Parameters[parameterIndex(QStringLiteral("C1-01"))];
+    const int32_t original = accel.Actual_Value.Value();
     const int32_t changed = otherValue(accel);
     accel.Actual_Value.SetValue(changed);
     const int32_t version = d.Active_Flash_Series_Index;
@@ -214,15 +216,17 @@ TEST_F(DriveCompare, AStrayKeyReplacesNoValues)
 
     modal::ScriptedAnswers answers;
     answers.handle(messages::kMessageKind, stray_keys::Answer);
-    window->RestoreParametersClick();
     window->ReadAllParametersClick();
+    EXPECT_EQ(accel.Actual_Value.Value(), changed);
+    EXPECT_EQ(d.Active_Flash_Series_Index, version);
+    window->RestoreParametersClick();
     QStringList asked;
     for (const modal::Question& q : answers.asked())
         if (q.kind == messages::kMessageKind)
             asked << q.text;
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Restore TVM parameters in the active project to factory default?"),
-                                  QStringLiteral("Drive configuration does not match.")}));
-    EXPECT_EQ(accel.Actual_Value.Value(), changed);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Drive configuration does not match."),
+                                  QStringLiteral("Restore TVM parameters in the active project to factory default?")}));
+    EXPECT_EQ(accel.Actual_Value.Value(), original);
     EXPECT_EQ(d.Active_Flash_Series_Index, version);
 }
 

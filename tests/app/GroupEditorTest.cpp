@@ -495,4 +495,23 @@ TEST_F(GroupEditorDriveTest, WriteFailingPartWayKeepsWhatTheDriveTookAndSaysSo)
     EXPECT_TRUE(told);
 }
 
+// Write with a value that does not read (pasted past the key filter): the
+// editor says why and stays, and nothing goes to the drive or the project.
+TEST_F(GroupEditorDriveTest, AValueThatDoesNotReadIsNeitherSentNorDropped)
+{
+    open(u"P2-02"_qs);
+    modal::ScriptedAnswers answers;
+    const qsizetype framesBefore = rig->drive.framesSeen().size();
+    editor->ValueEdit()->selectAll();
+    editor->ValueEdit()->insert(u"1-5"_qs);
+    editor->btnWriteToDrive->click();
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(answers.asked().back().text, u"\"1-5\" is not a number."_qs);
+    EXPECT_NE(editor->result(), QDialog::Accepted);
+    EXPECT_EQ(editor->ValueEdit()->text(), u"1-5"_qs);
+    EXPECT_TRUE(editor->btnWriteToDrive->isEnabled());
+    EXPECT_EQ(rig->drive.framesSeen().size(), framesBefore);
+    EXPECT_EQ(value(u"P2-02"_qs), 100);
+}
+
 } // namespace

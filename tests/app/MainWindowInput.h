@@ -131,19 +131,29 @@ inline QStringList shownMonitors(TMainform1& w)
     return numbers;
 }
 
-// Double-clicks the overview row of a parameter, as a person opens its
-// editor; false when the grid shows no such row.
-inline bool doubleClickParameter(TMainform1& w, const QString& Number)
+// Clicks the overview row of a parameter, as a person selects it; the
+// point clicked, or a null point when the grid shows no such row.
+inline QPoint clickParameter(TMainform1& w, const QString& Number)
 {
     const int row = static_cast<int>(shownParameters(w).indexOf(Number));
     if (row < 0)
-        return false;
+        return {};
     QTableView* grid = w.ParameterGrid();
     const QModelIndex cell = grid->model()->index(row, PrmCol::ParameterNumber);
     grid->scrollTo(cell);
     const QPoint at = grid->visualRect(cell).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    return at;
+}
+
+// Double-clicks the overview row of a parameter, as a person opens its
+// editor; false when the grid shows no such row.
+inline bool doubleClickParameter(TMainform1& w, const QString& Number)
+{
+    const QPoint at = clickParameter(w, Number);
+    if (at.isNull())
+        return false;
+    QTest::mouseDClick(w.ParameterGrid()->viewport(), Qt::LeftButton, {}, at);
     return true;
 }
 

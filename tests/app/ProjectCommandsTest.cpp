@@ -12,6 +12,7 @@
 #include "app/mainwindow/Mainform1.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
+#include "files/CommandLineFile.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
 #include "platform/Messages.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using namespace project_fixture;
@@ -669,6 +671,168 @@ TEST_F(ProjectCommands, BrowsingToASupportFileImportsItIntoTheProgramFolder)
             << answers.asked().back().comment.toStdString();
     }
     Program_Folder = programFolder;
+}
+
+// Saving the project's own file is what the user asked for: Enter at each
+// question, in its real box, answers Yes, and Yes is the box's default.
+TEST_F(ProjectCommands, EnterAtTheSaveQuestionsSavesTheProjectIntoItsFile)
+{
+    window->Services.closeCommunications = [] { return true; };
+    window->Services.closeDatabases = [] {};
+    const struct {
+        const char* name;
+        std::function<bool()> act;
+        QStringList asked; // each question and the button Enter pressed
+    } cases[] = {
+        {"HOME > Save",
+         [&] {
+             trigger("SaveButton");
+             return true;
+         },
+         {"Overwrite project file? -> &Yes"}},
+        {"closing the window", [&] { return window->close(); },
+         {"Save active project? -> &Yes", "Overwrite project file? -> &Yes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = openModifiedProject();
+        parameter("P2-12").Actual_Value.SetValue(4321);
+        QStringList asked;
+        modal::ScriptedAnswers answers;
+        answers.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
+            const WhenModalShows act([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(box, nullptr);
+                const QPushButton* enter = box->defaultButton();
+                asked << box->text() + " -> " + (enter && enter->isDefault() ? enter->text() : QString("none"));
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            });
+            return PresentMessageQuestion(q);
+        });
+        EXPECT_TRUE(c.act());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(holdsValue(path, "P2-12=4321;"));
+        EXPECT_FALSE(Project_Network.Project_Modified || AnyDriveModified());
+    }
+}
+
+// The program's own box makes the button Enter presses its default, also
+// once the focus has left it (a click beside the buttons): Yes, where Yes goes
+// on with what the user asked for; Cancel, where Yes would replace a file the
+// user did not name.
+TEST_F(ProjectCommands, TheOwnBoxShowsTheButtonEnterPresses)
+{
+    const QString programFolder = Program_Folder;
+    Program_Folder = freshFolder();
+    const QString support = save({"[HEADER]", "one"}, "Booster.KCMTVPFls");
+    writeLines(Program_Folder + "/Booster.KCMTVPFls", {"[HEADER]", "kept"});
+    const QByteArray kept = fileBytes(Program_Folder + "/Booster.KCMTVPFls");
+    QStringList asked;
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kOpenFileKind, support);
+    answers.handle(messages::kMessageKind, [&](modal::Question& q) {
+        const WhenModalShows act([&](QWidget* w) {
+            if (QWidget* focused = w->focusWidget())
+                focused->clearFocus();
+            QStringList defaults;
+            for (const QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isDefault())
+                    defaults << b->objectName();
+            asked << q.comment + " -> " + defaults.join(' ');
+            QTest::keyClick(w, Qt::Key_Return);
+            if (w->isVisible())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        return PresentMessageQuestion(q);
+    });
+    EXPECT_TRUE(window->OpenProject());
+    EXPECT_EQ(asked, (QStringList{"Would you like to import the selected file? -> btnYes",
+                                  "Support file already exists, overwrite? -> btnCancel"}));
+    EXPECT_EQ(fileBytes(Program_Folder + "/Booster.KCMTVPFls"), kept);
+    Program_Folder = programFolder;
+}
+
+// A project of a drive the database does not offer: each message keeps its
+// text and names the file and what it asked for.
+TEST_F(ProjectCommands, AnUnsupportedDriveIsNamedWithTheFile)
+{
+    const auto with = [](const char* header, const char* value) {
+        QStringList lines = validProject();
+        lines[lineOf(lines, header) + 1] = value;
+        return lines;
+    };
+    const QString model = "The project you are trying to open is associated with a drive model that is not supported.";
+    const QString software = "The project you are trying to open is associated with a drive software version that is "
+                             "not supported.";
+    const QString setup = "The project you are trying to open is associated with a drive setup that is not supported.";
+    const QString file = folder + "/plant.KTVSIMProj";
+    const struct {
+        const char* name;
+        QStringList lines;
+        QString text;
+        QString details;
+    } cases[] = {
+        {"an unknown series", with("[DRIVE SERIES]", "TVZ"), model,
+         "The file " + file + " asks for the drive series \"TVZ\", which the drive database does not hold."},
+        {"no series", with("[DRIVE SERIES]", ""), model, "The file " + file + " names no drive series."},
+        {"an unknown software version", with("[SOFTWARE VERSION]", "1031"), software,
+         "The file " + file + " asks for software version 1031 of the drive series TVX, which the drive database "
+                              "does not hold."},
+        {"an unknown model", with("[DRIVE MODEL]", "23"), setup,
+         "The file " + file + " asks for the drive series TVX, software version 1030, model 23, control method 2 "
+                              "and initialization mode 1; that software version has no model 23."},
+        {"no control method", with("[CONTROL METHOD]", ""), setup,
+         "The file " + file + " asks for the drive series TVX, software version 1030, model 22 and "
+                              "initialization mode 1; the file names no control method."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(c.lines);
+        modal::ScriptedAnswers answers;
+        window->OpenFile(file);
+        ASSERT_EQ(texts(answers), QStringList{c.text});
+        EXPECT_EQ(answers.asked()[0].comment, c.details);
+        EXPECT_EQ(answers.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtInformation));
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+}
+
+// A path that is there but no regular file is named as what it is, from
+// the open command and from the command line.
+TEST_F(ProjectCommands, WhatIsNoRegularFileIsNamedAsWhatItIs)
+{
+    const QString pipe = folder + "/pipe.KTVSIMProj";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString subfolder = folder + "/folder.KTVSIMProj";
+    ASSERT_TRUE(QDir().mkpath(subfolder));
+    const struct {
+        QString path;
+        QString details;
+    } cases[] = {
+        {pipe, pipe + " is a named pipe, not a regular file. Only a regular file opens as a project."},
+        {subfolder, subfolder + " is a folder, not a regular file. Only a regular file opens as a project."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        {
+            modal::ScriptedAnswers answers;
+            chooseFile(answers, file_dialogs::kOpenFileKind, c.path);
+            trigger("dxBarButtonOpen");
+            EXPECT_EQ(texts(answers), QStringList{"File is not a regular file!"});
+            ASSERT_EQ(answers.asked().size(), 2u);
+            EXPECT_EQ(answers.asked()[1].comment, c.details);
+        }
+        {
+            modal::ScriptedAnswers answers;
+            ReadStartupFileFromCommandLine({"/usr/bin/tvsim", c.path});
+            window->FormShow(); // the window's first showing opens the command line's file
+            ASSERT_EQ(texts(answers), QStringList{"File is not a regular file!"});
+            EXPECT_EQ(answers.asked().back().comment, c.details);
+        }
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+    Startup_File_Name.clear();
+    Startup_File_Exists = false;
 }
 
 TEST(ProjectFileNames, ExtensionsAreThoseOfTheFileNameOnly)

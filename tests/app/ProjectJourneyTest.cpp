@@ -374,9 +374,14 @@ TEST_F(ProjectJourney, ATvpProject)
     EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
     EXPECT_TRUE(modified());
 
-    // The drive database holds no conversion for the library's series: the project stays as it is.
+    // The drive database holds no conversion for the library's series: that is
+    // said before anything is asked, and the project stays as it is.
     step("Convert Project", [&] { click("btnConvertProject"); });
-    EXPECT_EQ(messages, QStringList{kSaveQuestion});
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+    ASSERT_FALSE(answers.asked().empty());
+    EXPECT_EQ(answers.asked().back().text, QStringLiteral("Drive Conversion"));
+    EXPECT_EQ(answers.asked().back().comment,
+              QStringLiteral("This option is currently unavailable for the selected drive series."));
     EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
 
     step("Close Project", [&] { click("CloseProjectButton"); });

@@ -10,6 +10,7 @@
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "controls/Backstage.h"
+#include "files/CommandLineFile.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
 #include "files/RecentDocumentsTestSupport.h"
@@ -334,6 +335,36 @@ TEST_F(RecentDocumentsWindow, TheAboutPageNamesTheProgramItsLinksAndTheValidData
     }
     Database_Series = savedList;
     Database_Series_Count = savedCount;
+}
+
+// A project named on the command line by a path relative to the working
+// folder is listed by its full path: the entry is still there when the
+// program starts from another folder.
+TEST_F(RecentDocumentsWindow, AProjectNamedOnTheCommandLineIsListedByItsFullPath)
+{
+    const QString north = project("North.KTVSIMProj");
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(folder).path()));
+    ReadStartupFileFromCommandLine({"/usr/bin/tvsim", QFileInfo(folder).fileName() + "/North.KTVSIMProj"});
+    {
+        modal::ScriptedAnswers answers;
+        window->FormShow(); // the window's first showing opens the command line's file
+    }
+    ASSERT_TRUE(QDir::setCurrent(working));
+    Startup_File_Name.clear();
+    Startup_File_Exists = false;
+    EXPECT_EQ(Project_Network.Saved_File_Name, north);
+    EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentDocuments), QStringList{north});
+
+    window.reset(); // the lists are saved when the window goes
+    ASSERT_TRUE(QDir::setCurrent(freshFolder()));
+    MainWindowServices s = MainWindowServices::Program();
+    s.pause = [](int) {};
+    s.processMessages = [] {};
+    window = std::make_unique<TMainform1>(s);
+    ASSERT_TRUE(QDir::setCurrent(working));
+    EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentDocuments), QStringList{north});
+    EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentPaths), QStringList{folder});
 }
 
 } // namespace

@@ -393,4 +393,34 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
     }
 }
 
+// "Write Parameters" asks to confirm the command: Enter in the real box
+// answers Yes, the box's default, and the parameters go to the drive.
+TEST_F(TransferInformation, EnterAtTheWriteQuestionWritesTheParameters)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewShippedProject());
+    PRM_Rec& accel = *DriveRecord(1).Parameters[parameterIndex(1, QStringLiteral("C1-01"))];
+    accel.Actual_Value.SetValue(accel.Actual_Value.Value() + 10);
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link));
+    QStringList asked; // each box and the button that was its default
+    modal::ScriptedAnswers enterAtEachBox;
+    enterAtEachBox.handle(kParameterTransferLogKind, [](modal::Question&) { return 0; });
+    enterAtEachBox.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
+        const WhenModalShows act([&](QWidget* w) {
+            auto* shown = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(shown, nullptr);
+            const QPushButton* d = shown->defaultButton();
+            asked << shown->text().section(u'?', 0, 0) + " -> " + (d && d->isDefault() ? d->text() : QString());
+            QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Return);
+        });
+        return PresentMessageQuestion(q);
+    });
+    window->show();
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("WriteAllParametersButton")));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first(),
+              QStringLiteral("Write the %1 parameters of the active project to the drive -> &Yes")
+                  .arg(ProjectSettingsWriteList(1).size()));
+    EXPECT_EQ(testDrive.drive.registers.value(uint16_t(accel.ADDRESS)), uint16_t(accel.Actual_Value.Value()));
+}
+
 } // namespace

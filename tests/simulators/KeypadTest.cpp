@@ -348,3 +348,78 @@ TEST(KeypadDialog, EscapeClosesAndTheEditingKeysWorkInTheEntry)
         }
     }
 }
+
+// The entry takes what forms a number of its kind: the sign in front only
+// (where the value may be below zero), one decimal separator, from typing
+// and from the decimal key alike; a text that is no number (pasted) keeps
+// the keypad open with a message, and nothing is taken.
+TEST(KeypadDialog, TheEntryTakesOnlyANumberOfItsKind)
+{
+    using editing_keys::press;
+    const editing_keys::EditingKey selectAll = {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, u"\x01"};
+    const QString separator(Decimal_Separator);
+    const struct {
+        const char* name;
+        double min;
+        int32_t displayType;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"no sign where the value cannot be below zero", 0, 0, "1-5", "15"},
+        {"the sign in front only", -100, 0, "-1-2", "-12"},
+        {"the signed display's plus in front only", -100, keypad::kSignedDisplayType, "+2+5", "+25"},
+        {"one decimal separator", 0, 0, "1" + separator + "2" + separator + "5", "1" + separator + "25"},
+    };
+    TKeypad dialog;
+    TKeypadLogic& k = KeypadLogic();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&] {
+                press(dialog.VALUE_ENTRY, selectAll);
+                QTest::keyClicks(dialog.VALUE_ENTRY, c.typed);
+                shown = dialog.VALUE_ENTRY->text();
+                dialog.cancel_button->click();
+            },
+            Qt::QueuedConnection);
+        k.EnterValue(12.5, c.min, 100, 2, QStringLiteral("PSI"), QStringLiteral("Title"), 1, false, c.displayType);
+        EXPECT_EQ(shown, c.shown);
+    }
+
+    // The decimal key adds no second separator; a pasted text that is no number is named and not taken.
+    modal::ScriptedAnswers answers; // the keypad shows itself, the message is kept
+    answers.handle(keypad::kQuestionKind, [&dialog](modal::Question& q) {
+        TKeypadLogic* logic = std::any_cast<TKeypadLogic*>(q.payload);
+        dialog.Present(*logic);
+        return logic->boolKeypadAccept ? 1 : 0;
+    });
+    QString afterKeys;
+    bool openAfterEnter = false;
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&] {
+            dialog.findChild<QToolButton*>(QStringLiteral("Quantity_pre1"))->click(); // "1"
+            dialog.DecimalKey->click();
+            dialog.DecimalKey->click();
+            dialog.findChild<QToolButton*>(QStringLiteral("Quantity_pre2"))->click(); // "2"
+            afterKeys = dialog.VALUE_ENTRY->text();
+            press(dialog.VALUE_ENTRY, selectAll);
+            dialog.VALUE_ENTRY->insert(QStringLiteral("1-5"));
+            QTest::keyClick(dialog.VALUE_ENTRY, Qt::Key_Return);
+            openAfterEnter = dialog.isVisible();
+            dialog.btnClear->click();
+            dialog.findChild<QToolButton*>(QStringLiteral("Quantity_pre5"))->click(); // "3"
+            dialog.Enterbutton->click();
+        },
+        Qt::QueuedConnection);
+    const double v = k.EnterValue(12.5, 0, 100, 1, QStringLiteral("PSI"), QStringLiteral("Title"), 1, false, 0);
+    EXPECT_EQ(afterKeys, "1" + separator + "2");
+    EXPECT_TRUE(openAfterEnter);
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(answers.asked().back().text, QStringLiteral("\"1-5\" is not a number."));
+    EXPECT_EQ(answers.asked().back().comment, QStringLiteral("The keypad takes a number in the range 0.0 - 100.0 PSI."));
+    EXPECT_TRUE(k.boolKeypadAccept);
+    EXPECT_DOUBLE_EQ(v, 3);
+}

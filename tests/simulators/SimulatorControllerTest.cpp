@@ -135,7 +135,8 @@ TEST(SimulatorWindow, EditBoxesAreClampedToTheirSliders)
 
     c.FEEDBACK_EDITBOX.Text = QStringLiteral("abc");
     s.controller.FEEDBACK_EDITBOXExit();
-    EXPECT_DOUBLE_EQ(c.Feedback.Position, 0); // read as 0
+    EXPECT_DOUBLE_EQ(c.Feedback.Position, 12.5); // no number: nothing moves
+    EXPECT_EQ(c.FEEDBACK_EDITBOX.Text, QStringLiteral("12.5"));
 
     c.MOTORCURRENT_EDITBOX.Text = QStringLiteral("7.5");
     s.controller.MOTORCURRENT_EDITBOXExit();

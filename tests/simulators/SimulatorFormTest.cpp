@@ -20,6 +20,7 @@
 #include "controls/Pipe.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
+#include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 #include "pumpmodel/UnitInitialization.h"
 #include "simulators/SimulatorWindows.h"
@@ -544,4 +545,44 @@ TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)
     EXPECT_EQ(answers.asked().front().text,
               QStringLiteral("There is currently no project active, would you like to start a new project?"));
     EXPECT_FALSE(SimTV1A->isVisible());
+}
+
+// The set-point, feedback and motor current boxes take what forms a number
+// ("-" in front only, one decimal separator); a pasted text that is no
+// number moves nothing and the box shows the value again.
+TEST(SimulatorForm, AnEditBoxTakesOnlyANumber)
+{
+    WindowOnFixture<TSimTV1A> w;
+    w.form.show();
+    w.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    const QString separator(Decimal_Separator);
+    const struct {
+        QLineEdit* box;
+        controls::InstrumentSlider* slider;
+        QString typed;
+        QString shown;
+        double value;
+    } boxes[] = {{w.form.SETPOINT_EDITBOX, w.form.SetPoint, "3-0", "30", 30},
+                 {w.form.FEEDBACK_EDITBOX, w.form.Feedback, "4" + separator + "5" + separator + "6", "4" + separator + "56",
+                  4.56}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(qPrintable(b.box->objectName()));
+        b.box->setFocus();
+        b.box->selectAll();
+        QTest::keyClicks(b.box, b.typed);
+        EXPECT_EQ(b.box->text(), b.shown);
+        QTest::keyClick(b.box, Qt::Key_Tab);
+        EXPECT_NEAR(b.slider->value(), b.value, 0.051);
+
+        const double before = b.slider->value();
+        const QString shownBefore = b.box->text();
+        b.box->setFocus();
+        b.box->selectAll();
+        b.box->insert(QStringLiteral("1-5"));
+        QTest::keyClick(b.box, Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(b.slider->value(), before);
+        EXPECT_EQ(b.box->text(), shownBefore);
+    }
+    w.form.close();
 }

@@ -260,10 +260,11 @@ TEST_F(ConversionWindow, TheLogIsSavedAsRichTextOrPlainText)
     }
 }
 
-// A user who goes on typing ("yes", Enter) at a question whose Yes goes on
-// with the user's values or files: Go! with a model of another size converts
-// nothing, and a log saved over a file keeps the file.
-TEST_F(ConversionWindow, AStrayKeyAnswersNoQuestionWithYes)
+// A user who goes on typing ("yes", Enter) at a question: Go! with a model
+// of another size is what the user asked for and replaces nothing before
+// Transfer, so Enter converts the parameters that do not depend on the size;
+// a log saved over another file keeps that file.
+TEST_F(ConversionWindow, AStrayKeyReplacesNoFileTheUserDidNotName)
 {
     const QString log = testing_support::scratchFolder() + "/kept.rtf";
     QFile::remove(log);
@@ -286,12 +287,11 @@ TEST_F(ConversionWindow, AStrayKeyAnswersNoQuestionWithYes)
         ASSERT_EQ(w.ModelRating_Combo->currentIndex(), 1); // the project's size
         w.ModelRating_Combo->setCurrentIndex(0);
         w.YesButton->click();
-        EXPECT_FALSE(w.Conversion.bool_temp_record_available);
-        EXPECT_FALSE(w.btnSaveLog->isEnabled());
+        EXPECT_TRUE(w.Conversion.bool_temp_record_available);
+        EXPECT_TRUE(w.cbConvertNonKVA->isChecked());
+        EXPECT_TRUE(w.btnSaveLog->isEnabled());
 
         typing = false;
-        w.YesButton->click();
-        EXPECT_TRUE(w.Conversion.bool_temp_record_available);
         w.btnSaveLog->click();
         QFile f(log);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -310,7 +310,7 @@ TEST_F(ConversionWindow, AStrayKeyAnswersNoQuestionWithYes)
     for (const modal::Question& q : answers.asked())
         if (q.kind == messages::kMessageKind)
             asked << q.text;
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.value(0).endsWith(" size selected does not match the size of the TVM in the project!"))
         << qPrintable(asked.value(0));
 }
