@@ -19,8 +19,8 @@ TKeypad* Keypad = nullptr;
 namespace
 {
 
-constexpr int kWidth = 338;
-constexpr int kHeight = 618;
+constexpr int kKeypadWidth = 338;
+constexpr int kKeypadHeight = 618;
 constexpr int kKeyWidth = 100;
 constexpr int kKeyHeight = 90;
 constexpr int kGap = 8;
@@ -73,20 +73,20 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Keypad"));
     setWindowTitle(QStringLiteral("Keypad"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kKeypadWidth, kKeypadHeight);
     setStyleSheet(QString::fromLatin1(kKeypadStyle));
 
     Title = new QLabel(this);
     Title->setObjectName(QStringLiteral("Title"));
     Title->setWordWrap(true);
     Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Title->setGeometry(kLeft, 6, kWidth - 2 * kLeft, 52);
+    Title->setGeometry(kLeft, 6, kKeypadWidth - 2 * kLeft, 52);
     Label2 = new QLabel(QStringLiteral("Range:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(kLeft, 60, 56, 22);
     Range_Label = new QLabel(this);
     Range_Label->setObjectName(QStringLiteral("Range_Label"));
-    Range_Label->setGeometry(kLeft + 58, 60, kWidth - 2 * kLeft - 58, 22);
+    Range_Label->setGeometry(kLeft + 58, 60, kKeypadWidth - 2 * kLeft - 58, 22);
 
     VALUE_ENTRY = new QLineEdit(this);
     VALUE_ENTRY->setObjectName(QStringLiteral("VALUE_ENTRY"));
@@ -99,7 +99,7 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
             logic_->SetEntry(text);
     });
     const int deleteX = kLeft + 2 * kKeyWidth + kGap + 38;
-    btnDelete = addKey(QStringLiteral("btnDelete"), QString(), deleteX, 88, kWidth - kLeft - deleteX, 46);
+    btnDelete = addKey(QStringLiteral("btnDelete"), QString(), deleteX, 88, kKeypadWidth - kLeft - deleteX, 46);
     btnDelete->setIcon(DeleteIcon());
     btnDelete->setIconSize(QSize(48, 32));
     btnDelete->setToolTip(QStringLiteral("Delete"));
@@ -143,7 +143,7 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
     connect(btnPlusMin, &QToolButton::clicked, this, [this] { apply(&TKeypadLogic::btnPlusMinClick); });
 
     const int bottom = y(4);
-    const int bottomHeight = kHeight - bottom - 8;
+    const int bottomHeight = kKeypadHeight - bottom - 8;
     cancel_button =
         addKey(QStringLiteral("cancel_button"), QStringLiteral("&Close"), x(0), bottom, kKeyWidth, bottomHeight);
     connect(cancel_button, &QToolButton::clicked, this, [this] { apply(&TKeypadLogic::cancel_buttonClick); });

@@ -10,6 +10,7 @@
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>

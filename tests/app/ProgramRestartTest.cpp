@@ -13,6 +13,7 @@
 #include "app/mainwindow/RecentDocumentsPane.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupSequence.h"
+#include "controls/Backstage.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileTestSupport.h"
 #include "model/CatalogueLookups.h"
@@ -20,12 +21,14 @@
 #include "platform/ModalSeam.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
