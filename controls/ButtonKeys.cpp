@@ -31,7 +31,7 @@ protected:
             !button->hasFocus() || !button->isEnabled() || !button->isVisible())
             return false;
         if (!key->isAutoRepeat())
-            button->animateClick();
+            button->click();
         return true;
     }
 };
