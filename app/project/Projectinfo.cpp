@@ -363,8 +363,8 @@ void TProject_Information::PasteClick()
 
 void TProject_Information::btnNewClick()
 {
-    // Enter keeps the information: clearing takes Yes itself.
-    if (MessageDlg(siLang1[QStringLiteral("IDS_10")], TMsgDlgType::mtConfirmation, mbYes | mbCancel, this, mbCancel) !=
+    // The user asked to clear: Enter confirms it (the dialog's Cancel still keeps everything).
+    if (MessageDlg(siLang1[QStringLiteral("IDS_10")], TMsgDlgType::mtConfirmation, mbYes | mbCancel, this, mbYes) !=
         mrYes)
         return;
     Project_Name.clear();

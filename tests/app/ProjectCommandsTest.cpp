@@ -190,10 +190,11 @@ TEST_F(ProjectCommands, AnOpenedProjectShowsItsInformationThenTheOverviewAndTheS
     }
 }
 
-// Enter in the project information accepts it; the question of "Clear
-// information" keeps everything on Enter. The real dialogs, with the real
-// confirmation box.
-TEST_F(ProjectCommands, EnterAcceptsTheProjectInformationAndNeverClearsIt)
+// Enter in the project information accepts it; Enter at the question of
+// "Clear information" confirms the clearing the user asked for, and Cancel of
+// the dialog then still keeps the project's information. The real dialogs,
+// with the real confirmation box.
+TEST_F(ProjectCommands, EnterAcceptsTheProjectInformationAndConfirmsAClearing)
 {
     RegisterMessagePresenters();
     Project_Status = Project_Tabs_Type::Project_Active;
@@ -226,7 +227,12 @@ TEST_F(ProjectCommands, EnterAcceptsTheProjectInformationAndNeverClearsIt)
                 EXPECT_EQ(box->text(), "Clear project information?");
                 QTest::keyClick(box, Qt::Key_Return);
             })
-            .then(EnterProjectInformation());
+            .then([](QWidget* w) {
+                auto* name = w->findChild<QLineEdit*>("ProjectName_Edit");
+                ASSERT_NE(name, nullptr);
+                EXPECT_TRUE(name->text().isEmpty());
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
         info->trigger();
         EXPECT_EQ(dialogs.opened(), 3);
     }
