@@ -167,7 +167,8 @@ TEST_P(OverviewEditing, ATypedValueIsTakenOnlyAsANumberOfItsKind)
         QTest::mouseClick(editor.btnSavePrm, Qt::LeftButton);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(field->text(), QStringLiteral("1-5"));
-        EXPECT_TRUE(field->hasFocus());
+        // The focus comes back once the editor is active again, after the box.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
         typeValue(editor, QStringLiteral("30"));
         QTest::mouseClick(editor.btnSavePrm, Qt::LeftButton);
         EXPECT_FALSE(editor.isVisible());
