@@ -13,6 +13,7 @@
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
 #include "drivedata/DefinitionFileLoader.h"
+#include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -561,6 +562,32 @@ TEST_F(NewProject, ASecondDefinitionFileOfAVersionIsReportedAndNotOffered)
     EXPECT_EQ(v.display_name, "1021 Duplicate");
     ASSERT_NE(parameter(Active_Drive_Record, "P2-20"), nullptr);
     EXPECT_EQ(parameter(Active_Drive_Record, "P2-20")->NAME, "Duplicate Run Mode");
+}
+
+// "U1-18 oPE Fault Parameter" names the parameter at the register it holds;
+// 0 is no register (A1-99 is listed with address 0 for having none), so a
+// saved project's monitor lines read "-----" for it.
+TEST_F(NewProject, ASavedProjectsMonitorLinesNameNoParameterForRegisterZero)
+{
+    openShippedProgramFolder();
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(kTiveraMaxSeriesId)).then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    window->show();
+    ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
+    const QString saved = testing_support::scratchFolder() + "/ope-fault.KTVSIMProj";
+    QFile::remove(saved);
+    chooseFile(answers, file_dialogs::kSaveFileKind, saved);
+    window->SaveAsProjectClick();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList fault = lines.filter(QStringLiteral("U1-18 "));
+    ASSERT_EQ(fault.size(), 1) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(fault.front().trimmed(), QStringLiteral("U1-18 oPE Fault Parameter: -----"));
 }
 
 // Drive Selection shows the picture of every shipped series, the database's
