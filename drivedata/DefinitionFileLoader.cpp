@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 Drive_Info_Record Definition_Header;
 Definition_Operator_Settings_Rec Definition_Operator_Settings;
@@ -233,15 +234,13 @@ bool versionNumber(const QString& line, int32_t& value)
     return true;
 }
 
-// A minor version or register: the characters of an integer notation; empty
-// when the line holds anything else (besides blanks around it).
+// A minor version or register keeps only the characters of an integer
+// notation (digits, A to H in either case, "x"): "v12h" reads as "12h".
 QString minorDigits(const QString& line)
 {
-    const QString trimmed = line.trimmed();
-    const bool notation = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
-        return isDecimalDigit(c) || (c >= u'A' && c <= u'H') || (c >= u'a' && c <= u'h') || c == u'x' || c == u'X';
+    return keptCharacters(line, [](QChar c) {
+        return isDecimalDigit(c) || (c >= u'A' && c <= u'H') || (c >= u'a' && c <= u'h') || c == u'x';
     });
-    return notation ? trimmed : QString();
 }
 
 // The longest name of a version, control mode or initialization mode: Drive

@@ -5,7 +5,42 @@
 #include "DriveRecords.h"
 #include "ProgramGlobals.h"
 
+#include "platform/Messages.h"
+
 #include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+
+// The registered file that defines the version of entry Candidate for its
+// series, or 0. A project names its software version by number alone: one
+// number, one definition.
+int32_t registeredWithVersionOf(int32_t Candidate)
+{
+    const Inverter_ExtFlash_Version_Rec& c = ExtFlash_Version_Table[Candidate];
+    for (int32_t n = 1; n <= ExtFlash_Version_Count; ++n) {
+        const Inverter_ExtFlash_Version_Rec& e = ExtFlash_Version_Table[n];
+        if (e.flash_version == c.flash_version &&
+            e.intBaseDriveSeriesName.trimmed().compare(c.intBaseDriveSeriesName.trimmed(), Qt::CaseInsensitive) == 0)
+            return n;
+    }
+    return 0;
+}
+
+void reportDuplicateVersion(int32_t Candidate, int32_t Registered)
+{
+    const Inverter_ExtFlash_Version_Rec& c = ExtFlash_Version_Table[Candidate];
+    MessageDlg(QStringLiteral("The definition file %1 is faulty and not offered: software version %2 of the series %3 "
+                              "is defined already by %4.")
+                   .arg(QFileInfo(c.strExtFlashFileName).fileName())
+                   .arg(c.flash_version)
+                   .arg(c.intBaseDriveSeriesName.trimmed(),
+                        QFileInfo(ExtFlash_Version_Table[Registered].strExtFlashFileName).fileName()),
+               TMsgDlgType::mtError, mbOK);
+}
+
+} // namespace
 
 bool Scan_External_Definition_Files()
 {
@@ -25,6 +60,15 @@ bool Scan_External_Definition_Files()
         }
         if (ExtFlash_Version_Count >= kMaxDefinitionFiles)
             break;
+        // The header goes into the next entry, counted only once it is appended.
+        const int32_t candidate = ExtFlash_Version_Count + 1;
+        DefinitionFileLoader().StoreHeader(folder.filePath(name), candidate);
+        if (const int32_t registered = registeredWithVersionOf(candidate)) {
+            reportDuplicateVersion(candidate, registered);
+            ExtFlash_Version_Table[candidate] = Inverter_ExtFlash_Version_Rec{};
+            result = false;
+            continue;
+        }
         Append_External_Definition_Cases(name);
     }
     return result;

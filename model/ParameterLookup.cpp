@@ -58,6 +58,11 @@ bool IsParameterAssigned(const Array_PRM& Parameters, int32_t Index)
     return Array_PRM::inBounds(Index) && Parameters[Index] != nullptr;
 }
 
+bool HasRegister(const PRM_Rec& Parameter)
+{
+    return Parameter.ADDRESS > 0;
+}
+
 namespace {
 
 template <typename Match>
@@ -86,12 +91,13 @@ int32_t FindParameterByNumber(int32_t Drive_Record, const QString& Number)
 
 int32_t FindParameterByAddress(int32_t Drive_Record, int32_t Address)
 {
-    return findParameter(Drive_Record, [&](const PRM_Rec& p) { return p.Visible_Prm && p.ADDRESS == Address; });
+    return findParameter(Drive_Record,
+                         [&](const PRM_Rec& p) { return p.Visible_Prm && HasRegister(p) && p.ADDRESS == Address; });
 }
 
 int32_t FindParameterByAddressAny(int32_t Drive_Record, int32_t Address)
 {
-    return findParameter(Drive_Record, [&](const PRM_Rec& p) { return p.ADDRESS == Address; });
+    return findParameter(Drive_Record, [&](const PRM_Rec& p) { return HasRegister(p) && p.ADDRESS == Address; });
 }
 
 int32_t FindParameterByAddressOrZero(int32_t Drive_Record, int32_t Address)

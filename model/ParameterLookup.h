@@ -10,6 +10,10 @@
 bool FormatConstantNumber(int32_t Code, QString& Text);
 bool FormatMonitorNumber(int32_t Code, QString& Text);
 
+// A parameter listed without a register (address 0, such as a setting of the
+// simulator alone) has none, and the finders by address never match it.
+bool HasRegister(const PRM_Rec& Parameter);
+
 // Finders search drive Drive_Record from index 1 upwards and return the first
 // match, or -1.
 int32_t FindParameterByNumber(int32_t Drive_Record, const QString& Number);

@@ -100,6 +100,23 @@ int32_t valueOf(const Memory& m, int32_t id)
     return slot < 0 ? 0 : m.value[static_cast<std::size_t>(slot)];
 }
 
+// The feedback unit: the system unit that P1-02 chooses.
+std::u16string feedbackUnitOf(const Memory& m)
+{
+    for (const SystemUnit& u : generatedSystemUnits())
+        if (u.value == valueOf(m, kSystemUnits))
+            return u.symbol;
+    return {};
+}
+
+// Every flow value (unit key "GPM01") shows the flow unit that P6-02 chooses.
+constexpr const char* kFlowUnitKey = "GPM01";
+
+const char16_t* flowUnitOf(const Memory& m)
+{
+    return kFlowUnitTexts[std::clamp(valueOf(m, kFlowUnits), 0, 4)];
+}
+
 } // namespace
 
 const std::vector<Model>& models()
@@ -373,12 +390,8 @@ void derive(Memory& m, bool followDefaults)
             if (m.def[i] != oldDefaults[i])
                 m.value[i] = m.def[i];
 
-    // The feedback unit: the system unit with the display digits of b5-39.
     const int32_t digits = std::clamp(value(kDisplayDigits), 0, 3);
-    std::u16string feedbackUnit;
-    for (const SystemUnit& u : generatedSystemUnits())
-        if (u.value == value(kSystemUnits))
-            feedbackUnit = u.symbol;
+    const std::u16string feedbackUnit = feedbackUnitOf(m);
     const int32_t maxFrequency = value(kMaxFrequency);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string key = list[i].unitKey;
@@ -418,13 +431,22 @@ void derive(Memory& m, bool followDefaults)
         m.max[level] = maxFrequency;
         break;
     }
-    // Every flow parameter shows the flow unit of P6-02.
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (std::string(list[i].unitKey) == "GPM01")
-            m.unit[i] = kFlowUnitTexts[std::clamp(value(kFlowUnits), 0, 4)];
+        if (std::string(list[i].unitKey) == kFlowUnitKey)
+            m.unit[i] = flowUnitOf(m);
 
     for (std::size_t i = 0; i < list.size(); ++i)
         m.value[i] = std::clamp(m.value[i], m.min[i], std::max(m.min[i], m.max[i]));
+}
+
+std::u16string monitorUnit(const Memory& m, const Monitor& monitor)
+{
+    const std::string key = monitor.unitKey;
+    if (key == "fb")
+        return feedbackUnitOf(m);
+    if (key == kFlowUnitKey)
+        return flowUnitOf(m);
+    return monitor.unit;
 }
 
 } // namespace sample

@@ -68,6 +68,7 @@ struct Monitor {
     int32_t attribute = 3;
     int32_t userSelect = 1;
     int32_t order = 0;
+    const char* unitKey = ""; // the unit of the source ("fb": the feedback unit)
 };
 
 struct StatusBit {
@@ -152,5 +153,8 @@ void derive(Memory& m, bool followDefaults);
 // The value that keeps the automatic dependency switch (1 on).
 int32_t autoDependency(const Memory& m);
 bool selectionShown(const Memory& m, const Parameter& p, int32_t value);
+// The unit a monitor shows: the feedback and flow units follow the parameters
+// that choose them, as the parameters of those units do.
+std::u16string monitorUnit(const Memory& m, const Monitor& monitor);
 
 } // namespace sample

@@ -738,10 +738,7 @@ int32_t Mon_GetUnitName(int32_t id, int32_t size, char16_t* buffer, int32_t)
     const Monitor* m = findMonitor(id);
     if (!m)
         return kUnknown;
-    // The PID monitors show the pump's system units.
-    if (m->maxTag[0] != u'\0')
-        return writeText(mem().unit[slotOf(16103)].c_str(), size, buffer);
-    return writeText(m->unit, size, buffer);
+    return writeText(monitorUnit(mem(), *m).c_str(), size, buffer);
 }
 
 int32_t Mon_GetMinTag(int32_t id, int32_t size, char16_t* buffer, int32_t)

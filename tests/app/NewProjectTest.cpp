@@ -4,13 +4,16 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "ScriptedFileDialogs.h"
 #include "StrayKeys.h"
+#include "TestSupport.h"
 #include "app/project/Projectinfo.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
 #include "drivedata/DefinitionFileLoader.h"
+#include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -23,6 +26,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -501,6 +507,87 @@ TEST_F(NewProject, AFaultyDefinitionFileIsNotOfferedOrIsReportedWhenItsProjectIs
     // The file applies up to the faulty line, which it still adds.
     EXPECT_NE(parameter(1, QStringLiteral("P2-33")), nullptr);
     EXPECT_EQ(parameter(1, QStringLiteral("P2-34")), nullptr);
+}
+
+// A project names its software version by number alone, so one number has
+// one definition: of two definition files with one version, the first in the
+// order of their names (here the copy E_1021) is offered and the second is
+// reported as faulty, with the file that holds the version already. A project
+// of the version saved and opened again gets the offered file's parameters.
+TEST_F(NewProject, ASecondDefinitionFileOfAVersionIsReportedAndNotOffered)
+{
+    openShippedProgramFolder({}, [this] {
+        QFile shipped(folder + "/TVM_1021_ScheduledRun.KCMTVPFls");
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QByteArray copy = shipped.readAll();
+        ASSERT_TRUE(copy.contains("[SFWINFO]") && copy.contains("P2-20=Scheduled Run Mode;"));
+        copy.replace("\n1021 Scheduled Run", "\n1021 Duplicate");
+        copy.replace("P2-20=Scheduled Run Mode;", "P2-20=Duplicate Run Mode;");
+        QFile planted(folder + "/E_1021.KCMTVPFls");
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly) && planted.write(copy) == copy.size());
+    });
+    EXPECT_EQ(texts(answers), QStringList{"The definition file TVM_1021_ScheduledRun.KCMTVPFls is faulty and not "
+                                          "offered: software version 1021 of the series TVM is defined already by "
+                                          "E_1021.KCMTVPFls."});
+    {
+        ModalSequence dialogs;
+        dialogs
+            .then(selectDrive(kTiveraMaxSeriesId,
+                              [](TDrive_Select_Serial_Setup& form) {
+                                  QStringList offered;
+                                  for (int i = 0; i < form.SoftwareVersion_Combo->count(); ++i)
+                                      offered << form.SoftwareVersion_Combo->itemText(i);
+                                  EXPECT_EQ(offered.filter("1021"), QStringList{"1021 Duplicate"});
+                                  const int item = form.SoftwareVersion_Combo->findText("1021 Duplicate");
+                                  ASSERT_GE(item, 0) << offered.join(", ").toStdString();
+                                  form.SoftwareVersion_Combo->setCurrentIndex(item);
+                              }))
+            .then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    ASSERT_NE(parameter(1, "P2-20"), nullptr);
+    EXPECT_EQ(parameter(1, "P2-20")->NAME, "Duplicate Run Mode");
+
+    const QString saved = testing_support::scratchFolder() + "/duplicate-version.KTVSIMProj";
+    QFile::remove(saved);
+    chooseFile(answers, file_dialogs::kSaveFileKind, saved);
+    window->SaveAsProjectClick();
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    window->OpenFile(saved);
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
+    const Inverter_Flash_Version_Rec& v = *Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index];
+    EXPECT_EQ(v.flash_version, 1021);
+    EXPECT_EQ(v.display_name, "1021 Duplicate");
+    ASSERT_NE(parameter(Active_Drive_Record, "P2-20"), nullptr);
+    EXPECT_EQ(parameter(Active_Drive_Record, "P2-20")->NAME, "Duplicate Run Mode");
+}
+
+// "U1-18 oPE Fault Parameter" names the parameter at the register it holds;
+// 0 is no register (A1-99 is listed with address 0 for having none), so a
+// saved project's monitor lines read "-----" for it.
+TEST_F(NewProject, ASavedProjectsMonitorLinesNameNoParameterForRegisterZero)
+{
+    openShippedProgramFolder();
+    {
+        ModalSequence dialogs;
+        dialogs.then(selectDrive(kTiveraMaxSeriesId)).then(pickApplication(101));
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    window->show();
+    ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
+    const QString saved = testing_support::scratchFolder() + "/ope-fault.KTVSIMProj";
+    QFile::remove(saved);
+    chooseFile(answers, file_dialogs::kSaveFileKind, saved);
+    window->SaveAsProjectClick();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList fault = lines.filter(QStringLiteral("U1-18 "));
+    ASSERT_EQ(fault.size(), 1) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(fault.front().trimmed(), QStringLiteral("U1-18 oPE Fault Parameter: -----"));
 }
 
 // Drive Selection shows the picture of every shipped series, the database's

@@ -11,13 +11,18 @@
 #include "model/CatalogueLookups.h"
 #include "model/DatabaseMessages.h"
 #include "model/DefinitionFileScan.h"
+#include "model/DisplayFormatting.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetValue.h"
 #include "platform/ModalSeam.h"
 
+#include <QMap>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -103,6 +108,39 @@ public:
                 return p;
         }
         return nullptr;
+    }
+
+    // Every version of every series, as "TVM 1020" with its indexes.
+    struct Version {
+        QString name;
+        int32_t series, version;
+    };
+    static std::vector<Version> versions()
+    {
+        std::vector<Version> list;
+        for (int32_t s = 1; s <= Product_Series_Count; ++s)
+            for (int32_t v = 1; v <= Product_Series[s]->Flash_Version_Total; ++v)
+                list.push_back({Product_Series[s]->SeriesName + u' ' +
+                                    QString::number(Product_Series[s]->Flash_Series[v]->flash_version),
+                                s, v});
+        return list;
+    }
+    static MON_Rec* monitor(const QString& number)
+    {
+        Drive_Prm_Array& d = DriveRecord(1);
+        for (int32_t m = 1; m <= d.Number_of_Monitors; ++m)
+            if (d.Monitors[m] && d.Monitors[m]->Monitor_Number == number)
+                return d.Monitors[m];
+        return nullptr;
+    }
+    static QString unitShown(const QString& number)
+    {
+        MON_Rec* m = monitor(number);
+        if (!m)
+            return QStringLiteral("(no monitor)");
+        monitor_info info;
+        FormatMonitorInfo(1, *m, false, info);
+        return info.Mon_Unit;
     }
 
     std::unique_ptr<TDDB> ddb;
@@ -201,6 +239,97 @@ TEST_F(ShippedDriveLoad, TheShippedDefinitionFileAddsItsScheduledRun)
     for (int32_t g = 1; g <= d.Parameter_Group_Tree.Number_Of_Groups; ++g)
         titled |= d.Parameter_Group_Tree.GroupItems[g]->MAINTITLE == "P2 Sleep, Wake-Up and Schedule";
     EXPECT_TRUE(titled);
+}
+
+// Every monitor of every shipped version shows the unit of its own data: the
+// unit in the monitor's row, the pump's feedback unit (P1-02, PSI by default)
+// for "fb", the flow unit (P6-02 in the library, GPM by default) for flow.
+TEST_F(ShippedDriveLoad, EveryMonitorShowsTheUnitOfItsData)
+{
+    const QMap<QString, QString> tiveraMax = {
+        {"U0-01", ""},    {"U0-02", ""},    {"U0-03", ""},    {"U0-04", ""},    {"U0-05", ""},    {"U0-06", "Hz"},
+        {"U0-10", ""},    {"U0-11", ""},    {"U0-12", ""},    {"U0-13", ""},    {"U0-14", ""},    {"U0-15", ""},
+        {"U0-16", ""},    {"U1-01", "Hz"},  {"U1-02", "Hz"},  {"U1-03", "A"},   {"U1-04", ""},    {"U1-05", "Hz"},
+        {"U1-06", "V"},   {"U1-07", "V"},   {"U1-08", "kW"},  {"U1-09", "%"},   {"U1-10", ""},    {"U1-11", ""},
+        {"U1-12", ""},    {"U1-13", "%"},   {"U1-14", "%"},   {"U1-16", "Hz"},  {"U1-18", ""},    {"U1-25", ""},
+        {"U1-40", "h"},   {"U2-01", ""},    {"U2-02", ""},    {"U2-03", "Hz"},  {"U2-04", "Hz"},  {"U2-05", "A"},
+        {"U2-06", "V"},   {"U2-07", "kW"},  {"U3-01", ""},    {"U3-02", ""},    {"U3-03", ""},    {"U3-04", ""},
+        {"U3-11", "h"},   {"U3-12", "h"},   {"U4-01", "h"},   {"U4-02", ""},    {"U4-03", "h"},   {"U4-13", "A"},
+        {"U5-01", "PSI"}, {"U5-02", "%"},   {"U5-03", "%"},   {"U5-04", "PSI"}, {"U5-10", "GPM"}, {"U5-12", ""},
+        {"U5-13", ""},
+    };
+    QMap<QString, QString> from1010 = tiveraMax;
+    from1010.insert("U5-14", "");
+    QMap<QString, QString> scheduledRun = from1010;
+    scheduledRun.insert("U5-20", "runs");
+    const QMap<QString, QString> library = {
+        {"U1-01", "Hz"},  {"U1-02", "Hz"}, {"U1-03", "A"},   {"U1-06", "V"},   {"U1-07", "V"},
+        {"U1-08", "kW"},  {"U1-10", ""},   {"U1-11", ""},    {"U1-12", ""},    {"U1-13", "h"},
+        {"U1-25", ""},    {"U1-26", ""},   {"U1-28", ""},    {"U2-01", ""},    {"U2-02", ""},
+        {"U5-01", "PSI"}, {"U5-04", "PSI"}, {"U5-10", "GPM"},
+    };
+    const QMap<QString, QMap<QString, QString>> expected = {
+        {"TVM 1000", tiveraMax}, {"TVM 1010", from1010}, {"TVM 1020", from1010},
+        {"TVM 1021", scheduledRun}, {"TVP 1013", library},
+    };
+    modal::ScriptedAnswers answers;
+    for (const Version& v : versions()) {
+        SCOPED_TRACE(v.name.toStdString());
+        ASSERT_TRUE(expected.contains(v.name));
+        ASSERT_TRUE(load(v.series, v.version));
+        const Drive_Prm_Array& d = DriveRecord(1);
+        QMap<QString, QString> shown;
+        for (int32_t m = 1; m <= d.Number_of_Monitors; ++m)
+            if (d.Monitors[m]->Monitor_Number != "@@@@@") // a record kept for a role alone, never shown
+                shown.insert(d.Monitors[m]->Monitor_Number, unitShown(d.Monitors[m]->Monitor_Number));
+        EXPECT_EQ(shown, expected[v.name]);
+    }
+    // In the library the feedback and flow units follow the parameters that choose them.
+    const auto tvp = versions();
+    const auto it = std::find_if(tvp.begin(), tvp.end(), [](const Version& v) { return v.name == "TVP 1013"; });
+    ASSERT_NE(it, tvp.end());
+    ASSERT_TRUE(load(it->series, it->version));
+    Drive_Prm_Array& d = DriveRecord(1);
+    ASSERT_EQ(SetParameterValue(1, d, FindParameterByNumber(1, "P1-02"), 8, false, false, true, true), 0); // Bar
+    ASSERT_EQ(SetParameterValue(1, d, FindParameterByNumber(1, "P6-02"), 1, false, false, true, true), 0); // L/min
+    EXPECT_EQ(unitShown("U5-01"), "bar");
+    EXPECT_EQ(unitShown("U5-04"), "bar");
+    EXPECT_EQ(unitShown("U5-10"), "L/min");
+    EXPECT_EQ(unitShown("U1-02"), "Hz");
+}
+
+// A parameter without a register (A1-98 and A1-99, listed with address 0)
+// matches no raw value: "U1-18 oPE Fault Parameter" reads "-----" for 0, as
+// for an address no parameter has, and the number of the parameter at any
+// other address it holds.
+TEST_F(ShippedDriveLoad, AParameterWithoutARegisterMatchesNoAddress)
+{
+    const struct {
+        int32_t raw;
+        const char* shown;
+    } cases[] = {{0, "-----"}, {0x0101, "A1-01"}, {0x0181, "b1-01"}, {0xFFFF, "-----"}};
+    modal::ScriptedAnswers answers;
+    for (const Version& v : versions()) {
+        SCOPED_TRACE(v.name.toStdString());
+        ASSERT_TRUE(load(v.series, v.version));
+        ASSERT_GT(FindParameterByNumber(1, "A1-99"), 0);
+        EXPECT_EQ(FindParameterByAddress(1, 0), -1);
+        EXPECT_EQ(FindParameterByAddressAny(1, 0), -1);
+        EXPECT_EQ(FindParameterByAddressOrZero(1, 0), 0);
+        MON_Rec* fault = monitor("U1-18");
+        if (v.name.startsWith(u"TVP")) {
+            EXPECT_EQ(fault, nullptr);
+            continue;
+        }
+        ASSERT_NE(fault, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.raw);
+            fault->Actual_Value = c.raw;
+            monitor_info info;
+            FormatMonitorInfo(1, *fault, false, info);
+            EXPECT_EQ(info.Mon_Value, c.shown);
+        }
+    }
 }
 
 } // namespace

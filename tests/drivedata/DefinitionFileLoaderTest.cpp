@@ -191,10 +191,6 @@ TEST_F(DefinitionFile, EachErrorGivesItsDialog)
          QByteArray(kHeader) + "[BETA BP]\r\n12;x\r\n",
          {{"MAIN", 8, "beta Version Error"}},
          false},
-        {"a minor version with more after its number",
-         QByteArray(kHeader) + "[NEW MINOR SOFTWARE VERSION]\r\n3;drop\r\n",
-         {{"MAIN", 8, "Version Error"}},
-         false},
         {"a version name longer than Drive Selection shows",
          QByteArray(kHeader) + "[SFWINFO]\r\n" + QByteArray(200000, 'W') + "\r\n",
          {{"SFWINFO", 8, "Software version name too long (more than 40 characters)"}},
@@ -314,6 +310,67 @@ TEST_F(DefinitionFile, EachErrorGivesItsDialog)
     EXPECT_EQ(Definition_Header.liNewSubSoftwareVersion, 3);
     EXPECT_EQ(Definition_Header.liNewSubSoftwareRegister, 0x4E);
     EXPECT_EQ(Custom_Selection_Count, 0); // the faulty entry is not kept
+}
+
+// A minor version or register line keeps only the characters of an integer
+// notation (digits, A to H, a to h, "x") and reads what is left; a version line
+// must hold a version number and nothing more. A good line lets the rest of
+// the file be read.
+TEST_F(DefinitionFile, MinorLinesAreFilteredWhileVersionLinesAreStrict)
+{
+    enum Field { Minor, Register, Version };
+    struct Case {
+        Field field;
+        const char* line;
+        int32_t value; // read, when no error
+        const char* error;
+    };
+    const Case cases[] = {
+        {Minor, "v12h", 0x12, nullptr},
+        {Minor, "minor 7", 7, nullptr},
+        {Minor, "3;drop", 0x3D, nullptr},
+        {Minor, "  12  ", 12, nullptr},
+        {Minor, "0x7FFF", 32767, nullptr},
+        {Minor, "v40000", 0, "Software minor version out of range"},
+        {Minor, "minor", 0, "Version Error"},
+        {Register, "r 0x7", 7, nullptr},
+        {Register, "R: 4Eh", 0x4E, nullptr},
+        {Register, "minor 7", 0, "Data field requires hexadecimal value"},
+        {Register, "0X7", 0, "Data field requires hexadecimal value"},
+        {Register, "r 0x10000", 0, "Software minor register out of range"},
+        {Version, "V1.0.3", 103, nullptr},
+        {Version, "Version 1021", 1021, nullptr},
+        {Version, "1034'--", 0, "Version Error"},
+        {Version, "v12h", 0, "Version Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto line = [&](Field f, const char* otherwise) {
+            return QByteArray(c.field == f ? c.line : otherwise) + "\r\n";
+        };
+        // Lines 6, 8 and 10 hold the minor version, the register and the version.
+        const QString file = write("[BASE DRIVE SERIES]\r\nA\r\n[BASE SOFTWARE VERSION]\r\n1000\r\n"
+                                   "[NEW MINOR SOFTWARE VERSION]\r\n" +
+                                   line(Minor, "1") + "[NEW MINOR SOFTWARE REGISTER]\r\n" + line(Register, "0x1") +
+                                   "[NEW SOFTWARE VERSION]\r\n" + line(Version, "1001") +
+                                   "[PRM SEQUENCE]\r\nP1-01,P1-02\r\n");
+        modal::ScriptedAnswers answers;
+        const bool loaded = Load_Definition_File(file, Project_Network, 0, 0);
+        const Drive_Info_Record& h = Definition_Header;
+        if (c.error) {
+            const Shown expected{c.field == Version ? "NEW SOFTWARE VERSION" : "MAIN", 6 + 2 * c.field, c.error};
+            EXPECT_EQ(shown(answers), std::vector<Shown>{expected});
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(h.strDependencyPrmQueue, ""); // the pass ended at the line
+            continue;
+        }
+        EXPECT_EQ(shown(answers), std::vector<Shown>{});
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(c.field == Minor ? h.liNewSubSoftwareVersion
+                                   : (c.field == Register ? h.liNewSubSoftwareRegister : h.liNewSoftwareVersion),
+                  c.value);
+        EXPECT_EQ(h.strDependencyPrmQueue, "P1-01,P1-02");
+    }
 }
 
 TEST_F(DefinitionFile, BinaryOrMissingFilesGiveTheirDialogsNeverACrash)

@@ -112,6 +112,7 @@ QString WriteLibraryTable(const DataSource& d, const QString& seriesName, const 
             ".maxRange = " + n(m.maxRange),
             ".maxTag = " + u16(m.maxTag),
             ".dispAll = " + c8(m.mask),
+            ".unitKey = " + c8(m.unitKey),
         };
         out += QStringLiteral("        {") + fields.join(QStringLiteral(", ")) + QStringLiteral("},\n");
     }

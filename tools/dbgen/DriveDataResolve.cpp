@@ -452,6 +452,7 @@ ResolvedVersion ResolveVersion(const DataSource& d, const SeriesDef& s, int vers
             if (o.number == m.number)
                 fail(def->at, QStringLiteral("%1 is defined twice").arg(m.number));
         m.unit = &unitOf(d, def->unit, def->at);
+        m.unitKey = def->unit;
         m.dispType = monitorTypeOf(def->type, def->at);
         m.mask = def->mask.isEmpty() ? kDefaultMonitorMask : d.mask(def->mask, def->at);
         m.fixedId = def->fixedId;

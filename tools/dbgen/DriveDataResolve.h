@@ -56,6 +56,7 @@ struct ResolvedMonitor {
     QString number;
     QString name;
     const UnitDef* unit = nullptr;
+    QString unitKey;
     int dispType = 1;
     QString mask;
     int fixedId = 0;
