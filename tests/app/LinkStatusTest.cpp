@@ -367,10 +367,10 @@ TEST_F(LinkStatus, TheOnlineBoxShowsWhatTheStatusBarShows)
     window->NewProjectClick();
 }
 
-// Select Drive, Escape and the close box 0.4 s into a scan of a silent
-// station: the dialog stays open, only Stop Scan acts, the scan's bar shows
-// its text whole, and the scan's result is told over the dialog, which then
-// takes commands again.
+// Select Drive, Escape and the close box while a scan of a silent station
+// runs: the dialog stays open, only Stop Scan acts, the scan's bar shows its
+// text whole, and the scan's result is told over the dialog, which then takes
+// commands again.
 TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
 {
     OddPeer peer(false);
@@ -385,7 +385,13 @@ TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
     ModalSequence steps;
     steps.then([&](QWidget*) {
         chooseStation(1, peer.port(), 1000);
-        QTimer::singleShot(400, link.get(), [&] {
+        // Acts once the scan shows, inside its own wait.
+        QTimer whileScanning;
+        whileScanning.setInterval(10);
+        QObject::connect(&whileScanning, &QTimer::timeout, link.get(), [&] {
+            if (!link->BtnAbortScan->isVisible())
+                return;
+            whileScanning.stop();
             during.ok = link->btnOk->isEnabled();
             during.connect = link->btnConnect->isEnabled();
             during.cancel = link->btnCancel->isEnabled();
@@ -408,6 +414,7 @@ TEST_F(LinkStatus, WhileAScanRunsOnlyStopScanActs)
             link->close();
             during.open = link->isVisible();
         });
+        whileScanning.start();
         link->btnScan->click();
         EXPECT_TRUE(link->isVisible());
         EXPECT_TRUE(link->btnOk->isEnabled());

@@ -1,4 +1,5 @@
 #include "ModalRunner.h"
+#include "PendingClicks.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "platform/Messages.h"
 #include "app/startup/UnhandledExceptions.h"
@@ -239,17 +240,15 @@ struct TypedKey {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
-bool typeAt(QWidget* box, const std::vector<TypedKey>& keys, int waitMs = 300)
+bool typeAt(QWidget* box, const std::vector<TypedKey>& keys)
 {
+    // Keys reach the box, and its shortcuts act, once it is the active window.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box));
     for (const TypedKey& k : keys) {
         QWidget* target = box->focusWidget() ? box->focusWidget() : box;
         QTest::keyClick(target, k.key, k.modifiers);
     }
-    // A button pressed by its letter clicks a moment later.
-    const QDeadlineTimer deadline(waitMs);
-    while (box->isVisible() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return !box->isVisible();
+    return !pending_clicks::StaysOpenAfterPendingClicks(box);
 }
 
 TEST(MessageDlgBox, AQuestionWhoseYesReplacesValuesTakesNoStrayKeyAsYes)

@@ -21,7 +21,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
-#include <iostream>
+#include <string>
 #include <thread>
 
 #include <cstdio>
@@ -326,59 +326,70 @@ TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
 // when it holds a live process of the program's name (here: this test
 // program): the start runs by itself instead of handing over to nobody, and
 // says why on the standard error.
-TEST(SingleInstance, ALockFileThatIsNotTheUsersOwnIsNoRunningInstance)
+struct ForeignLockCase {
+    const char* name; // the case's test name
+    const char* what;
+    bool needsRoot; // giving a file to another user
+};
+
+class ForeignLockFile : public ::testing::TestWithParam<ForeignLockCase>
 {
-    const struct {
-        const char* what;
-        bool needsRoot;
-    } cases[] = {{"a lock file of another user", true}, {"a link in the lock file's place", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.needsRoot && getuid() != 0) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": giving a file to another user needs root" << std::endl;
-            continue;
-        }
-        QTemporaryDir base;
-        ASSERT_TRUE(base.isValid());
-        const QString runtimeFolder = base.path() + QStringLiteral("/run");
-        ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
-        const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
-        const QString name = uniqueName();
-        const QString lockPath = runtimeFolder + u'/' + name + QStringLiteral(".lock");
+};
 
-        // What a lock of a live process of this program's name holds.
-        QByteArray held;
-        {
-            QLockFile live(base.path() + QStringLiteral("/live.lock"));
-            ASSERT_TRUE(live.tryLock(0));
-            QFile f(base.path() + QStringLiteral("/live.lock"));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            held = f.readAll();
-        }
-        const QString planted = c.needsRoot ? lockPath : base.path() + QStringLiteral("/elsewhere.lock");
-        {
-            QFile f(planted);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(held);
-        }
-        if (c.needsRoot) {
-            ASSERT_EQ(chown(QFile::encodeName(lockPath).constData(), kOtherUser, kOtherUser), 0);
-        } else {
-            ASSERT_TRUE(QFile::link(planted, lockPath));
-        }
+TEST_P(ForeignLockFile, IsNoRunningInstance)
+{
+    const ForeignLockCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && getuid() != 0)
+        GTEST_SKIP() << c.what << ": giving a file to another user needs root";
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString runtimeFolder = base.path() + QStringLiteral("/run");
+    ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
+    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const QString name = uniqueName();
+    const QString lockPath = runtimeFolder + u'/' + name + QStringLiteral(".lock");
 
-        QtMessages messages;
-        QtMessages::recorded().clear();
-        SingleInstance instance(name);
-        EXPECT_FALSE(instance.claim());
-        EXPECT_FALSE(instance.available()) << "this start would hand over to no instance of the user's";
-        EXPECT_FALSE(instance.listen());
-        EXPECT_EQ(QtMessages::count(lockPath), 1) << QtMessages::recorded().join(u'\n').toStdString();
-        // What the other user left stays as it was.
-        QFile left(planted);
-        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
-        EXPECT_EQ(left.readAll(), held);
+    // What a lock of a live process of this program's name holds.
+    QByteArray held;
+    {
+        QLockFile live(base.path() + QStringLiteral("/live.lock"));
+        ASSERT_TRUE(live.tryLock(0));
+        QFile f(base.path() + QStringLiteral("/live.lock"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        held = f.readAll();
     }
+    const QString planted = c.needsRoot ? lockPath : base.path() + QStringLiteral("/elsewhere.lock");
+    {
+        QFile f(planted);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(held);
+    }
+    if (c.needsRoot) {
+        ASSERT_EQ(chown(QFile::encodeName(lockPath).constData(), kOtherUser, kOtherUser), 0);
+    } else {
+        ASSERT_TRUE(QFile::link(planted, lockPath));
+    }
+
+    QtMessages messages;
+    QtMessages::recorded().clear();
+    SingleInstance instance(name);
+    EXPECT_FALSE(instance.claim());
+    EXPECT_FALSE(instance.available()) << "this start would hand over to no instance of the user's";
+    EXPECT_FALSE(instance.listen());
+    EXPECT_EQ(QtMessages::count(lockPath), 1) << QtMessages::recorded().join(u'\n').toStdString();
+    // What the other user left stays as it was.
+    QFile left(planted);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), held);
 }
+
+INSTANTIATE_TEST_SUITE_P(SingleInstance, ForeignLockFile,
+                         ::testing::Values(ForeignLockCase{"LockFileOfAnotherUser", "a lock file of another user", true},
+                                           ForeignLockCase{"LinkInTheLockFilesPlace",
+                                                           "a link in the lock file's place", false}),
+                         [](const ::testing::TestParamInfo<ForeignLockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

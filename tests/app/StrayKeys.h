@@ -4,11 +4,13 @@
 // box still open after that is closed with Escape.
 
 #include "ModalRunner.h"
+#include "PendingClicks.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "platform/ModalSeam.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 namespace stray_keys
 {
@@ -17,13 +19,10 @@ namespace stray_keys
 inline int Answer(modal::Question& Question)
 {
     const WhenModalShows act([](QWidget* box) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
         const auto focused = [box] { return box->focusWidget() ? box->focusWidget() : box; };
         QTest::keyClicks(focused(), QStringLiteral("yes"));
-        // A button pressed by its letter clicks a moment later.
-        const QDeadlineTimer deadline(300);
-        while (box->isVisible() && !deadline.hasExpired())
-            QTest::qWait(10);
-        if (box->isVisible())
+        if (pending_clicks::StaysOpenAfterPendingClicks(box))
             QTest::keyClick(focused(), Qt::Key_Return);
         if (box->isVisible())
             QTest::keyClick(box, Qt::Key_Escape);

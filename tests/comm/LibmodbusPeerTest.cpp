@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace
@@ -114,8 +116,9 @@ TEST(LibmodbusPeer, ReadsAndWritesOverASerialPair)
 
 // A line that carried megabytes of noise while the link sat idle: the first
 // clean request after it (sent without a transmission delay) is answered at
-// once, without a failed attempt, although bytes of the noise were still on
-// their way when it was due.
+// once, without a failed attempt, although the last of the noise lay unread
+// in the port when it was due. (Noise that goes on arriving after the
+// link's flush: Transport.ARequestWaitsUntilTheNoiseStillOnItsWayHasCome.)
 TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
 {
     if (!emu::SocatPair::available())
@@ -126,6 +129,10 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
     emu::LibmodbusServer& server = peer.server;
     comm_setup_record& s = link.Communication_Setup;
     s.Transmission_Delay = 0;
+    // The test's own look at the program's end of the line, opened before the
+    // program takes the port for itself.
+    const int programEnd = ::open(peer.pair.endA().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(programEnd, 0);
     ASSERT_TRUE(link.open_communications());
     modal::ScriptedAnswers script;
     script.setDefaultAnswer(comm_error_answer::Abort);
@@ -139,20 +146,43 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (char& c : chunk)
         c = static_cast<char>(random());
-    const auto fill = [&] {
+    const auto send = [&](const QByteArray& bytes) {
         qint64 written = 0;
-        for (ssize_t n = 1; n > 0; written += std::max<ssize_t>(n, 0))
-            n = ::write(noise, chunk.constData(), static_cast<size_t>(chunk.size()));
+        for (ssize_t n = 1; n > 0 && written < bytes.size(); written += std::max<ssize_t>(n, 0))
+            n = ::write(noise, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         return written;
     };
     const QDeadlineTimer deadline(30000);
     for (qint64 total = 0; total < 8 * 1024 * 1024 && !deadline.hasExpired();) {
-        total += fill();
+        total += send(chunk);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
-    QThread::msleep(50); // the last noise travels
-    fill();
+
+    // With the program not reading, the test takes what is still on the way
+    // up to a marker sent last: after it the line holds nothing.
+    const QByteArray marker("\x00\xFF end of the noise \xFF\x00", 24);
+    qsizetype markerSent = 0;
+    QByteArray taken;
+    char buffer[4096];
+    while (!taken.contains(marker) && !deadline.hasExpired()) {
+        if (markerSent < marker.size())
+            markerSent += send(marker.mid(markerSent));
+        const ssize_t n = ::read(programEnd, buffer, sizeof buffer);
+        if (n > 0)
+            taken = taken.right(marker.size()).append(buffer, n);
+        else
+            QThread::usleep(100);
+    }
+    ASSERT_TRUE(taken.contains(marker)) << "the noise did not arrive";
+    // The last noise arrives and lies unread in the program's port.
+    const QByteArray last = chunk.left(1024);
+    ASSERT_EQ(send(last), last.size());
     ::close(noise);
+    int unread = 0;
+    while ((::ioctl(programEnd, FIONREAD, &unread) != 0 || unread < last.size()) && !deadline.hasExpired())
+        QThread::usleep(100);
+    ASSERT_EQ(unread, last.size());
+    ::close(programEnd);
 
     const int served = server.requestsServed();
     uint16_t value = 0;

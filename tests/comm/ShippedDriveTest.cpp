@@ -260,8 +260,8 @@ TEST_F(ShippedDrives, EachSeriesIsIdentifiedReadAndCompared)
         stopDrive();
         freeProjectDrive();
     }
-    if (tried == 0)
-        GTEST_SKIP() << "no series of the shipped database is recognised by a scan";
+    // The shipped database has series a scan finds: none tried is a fault of the scan's choice.
+    EXPECT_GT(tried, 0) << "no series of the shipped database is recognised by a scan";
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Opening and closing the media, the receive buffer, and the USB device discovery.
 
 #include "LinkRig.h"
+#include "comm/CommErrorQuestion.h"
 #include "comm/CpUsb.h"
 #include "comm/SerialPortNames.h"
 #include "platform/ModalSeam.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -59,6 +61,78 @@ private:
     emu::DriveEmulator& drive_;
     bool open_ = false;
 };
+
+// A line whose converter goes on delivering after a flush: each flush drops
+// what has come, and the next of the chunks still on their way arrives at
+// once. A request sent while chunks are still on their way gets them ahead
+// of the answer.
+class LineStillDelivering : public EmulatorMedium
+{
+public:
+    LineStillDelivering(emu::DriveEmulator& drive, int onTheWay) : EmulatorMedium(drive), onTheWay_(onTheWay) {}
+    void discardInput() override
+    {
+        arrivedAtFlush_ = onTheWay_ > 0;
+        if (arrivedAtFlush_)
+            arrive();
+    }
+    // Just now while chunks arrive at each flush; else the time since the last one.
+    qint64 quietForUs() const override
+    {
+        if (arrivedAtFlush_)
+            return 0;
+        return lastInput_.isValid() ? lastInput_.nsecsElapsed() / 1000 : -1;
+    }
+    bool send(const QByteArray& frame) override
+    {
+        while (onTheWay_ > 0)
+            arrive();
+        return EmulatorMedium::send(frame);
+    }
+    int onTheWay() const { return onTheWay_; }
+
+private:
+    void arrive()
+    {
+        --onTheWay_;
+        const QByteArray noise(48, '\xA5');
+        deliver(noise.constData(), noise.size());
+        lastInput_.restart();
+    }
+    int onTheWay_;
+    bool arrivedAtFlush_ = false;
+    QElapsedTimer lastInput_;
+};
+
+// The first request after noise waits until the line has been quiet: it is
+// answered at once, without a failed attempt.
+TEST(Transport, ARequestWaitsUntilTheNoiseStillOnItsWayHasCome)
+{
+    emu::DriveEmulator drive;
+    drive.registers.set(0x0100, 0x1234);
+    DriveLinkDevices devices;
+    devices.usbDriver = std::make_unique<CountingUsbDriver>();
+    auto line = std::make_unique<LineStillDelivering>(drive, 3);
+    LineStillDelivering& noisy = *line;
+    devices.media[0] = std::move(line);
+    TDriveLink link(std::move(devices));
+    ResetCommSetupRecord(link.Communication_Setup);
+    comm_setup_record& s = link.Communication_Setup;
+    s.Serial_Address = s.Serial_Address2 = drive.station;
+    s.Serial_Medium = s.protocol = 0;
+    s.Transmission_Delay = 0;
+    ASSERT_TRUE(link.open_communications());
+    modal::ScriptedAnswers script;
+    script.setDefaultAnswer(comm_error_answer::Abort);
+    uint16_t value = 0;
+    EXPECT_TRUE(link.Read_Data(s, 0x0100, value, QStringLiteral("Drive"), 2, true));
+    EXPECT_EQ(value, 0x1234);
+    EXPECT_EQ(noisy.onTheWay(), 0);
+    EXPECT_EQ(link.RETRY_TIMER, 0) << "attempts that failed";
+    EXPECT_EQ(drive.requestsSeen(), 1);
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    link.close_communications();
+}
 
 TEST(Transport, AMediumOfItsOwnTakesTheSerialPortsPlace)
 {

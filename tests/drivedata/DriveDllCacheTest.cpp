@@ -24,7 +24,6 @@
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <pugixml.hpp>
 #include <sstream>
 #include <sys/stat.h>
@@ -441,110 +440,125 @@ TEST_F(DriveDllCache, ADamagedOrForeignCacheFileIsRebuilt)
     EXPECT_EQ(cacheText(), good);
 }
 
+bool setMode(const QString& path, mode_t m)
+{
+    return ::chmod(QFile::encodeName(path).constData(), m) == 0;
+}
+// The library's own entry with a model of its own, or an entry of a series no library serves.
+QByteArray ownForged(const QByteArray& good)
+{
+    return resigned(good, [](pugi::xml_node root) {
+        root.child("DLL").child("MODELS").child("MODEL_INFO").attribute("display_name") = "EVIL-MODEL";
+    });
+}
+QByteArray otherSeries(const QByteArray& good, const char* fingerprint)
+{
+    return resigned(good, [&](pugi::xml_node root) {
+        if (fingerprint)
+            root.attribute("CS") = fingerprint;
+        pugi::xml_node evil = root.append_copy(root.child("DLL"));
+        evil.attribute("SeriesName") = "EVIL";
+        evil.attribute("display_name") = "EVIL";
+    });
+}
+
+struct ForgedSummaryCase {
+    const char* name; // the case's test name
+    const char* what;
+    // Plants the forged summary; false when it could not.
+    std::function<bool(DriveDllCache&, const QByteArray& good)> plant;
+    bool needsRoot; // only root can give a file away
+    int64_t opened; // libraries the start opens
+};
+
+const ForgedSummaryCase kForgedSummaryCases[] = {
+    {"InAWorldWritableProgramFolder", "in a program folder anyone can write, whose library is refused",
+     [](DriveDllCache& t, const QByteArray& good) {
+         t.writeCache(otherSeries(good, "D41D8CD98F00B204E9800998ECF8427E")); // the fingerprint of no library
+         return setMode(t.folder, 0777);
+     },
+     false, 0},
+    {"BelowAWorldWritableFolder", "in a program folder below one anyone can write",
+     [](DriveDllCache& t, const QByteArray& good) {
+         t.writeCache(otherSeries(good, "D41D8CD98F00B204E9800998ECF8427E"));
+         const QString above = t.folder + QStringLiteral("-above");
+         if (!QDir().mkpath(above) || !QDir().rename(t.folder, above + QStringLiteral("/program")))
+             return false;
+         t.folder = Program_Folder = above + QStringLiteral("/program");
+         return setMode(above, 0757);
+     },
+     false, 0},
+    {"WorldWritableSummary", "a summary anyone can write",
+     [](DriveDllCache& t, const QByteArray& good) {
+         t.writeCache(ownForged(good));
+         return setMode(t.cachePath(), 0666);
+     },
+     false, 1},
+    {"SummaryOfAnotherUser", "a summary of another user",
+     [](DriveDllCache& t, const QByteArray& good) {
+         constexpr uid_t kOtherUser = 4242;
+         t.writeCache(ownForged(good));
+         return ::chown(QFile::encodeName(t.cachePath()).constData(), kOtherUser, -1) == 0;
+     },
+     true, 1},
+    {"SummaryOfAnUnservedSeries", "a summary of a series no library serves",
+     [](DriveDllCache& t, const QByteArray& good) {
+         t.writeCache(otherSeries(good, nullptr));
+         return true;
+     },
+     false, 1},
+    {"InAWorldWritableUserCacheFolder", "in the user's cache folder anyone can write",
+     [](DriveDllCache& t, const QByteArray& good) {
+         QFile::remove(t.cachePath());
+         const QString userFolder = QFileInfo(t.userCachePath()).path();
+         QDir().mkpath(userFolder);
+         QFile f(t.userCachePath());
+         if (!f.open(QIODevice::WriteOnly))
+             return false;
+         f.write(ownForged(good));
+         return setMode(userFolder, 0777);
+     },
+     false, 1},
+};
+
+class ForgedSummary : public DriveDllCache, public ::testing::WithParamInterface<ForgedSummaryCase>
+{
+};
+
 // The summary's fingerprints are no seal: anyone can write a valid one. It is
 // taken only from where the libraries would be, a file and folders no one but
 // the user or root can change, and only for libraries that are there;
 // otherwise the libraries are read again.
-TEST_F(DriveDllCache, ASummaryOthersCouldHaveWrittenIsNotTaken)
+TEST_P(ForgedSummary, ASummaryOthersCouldHaveWrittenIsNotTaken)
 {
-    constexpr uid_t kOtherUser = 4242;
-    const auto mode = [](const QString& path, mode_t m) {
-        return ::chmod(QFile::encodeName(path).constData(), m) == 0;
-    };
-    struct Case {
-        const char* what;
-        // Plants the forged summary; false when this user cannot.
-        std::function<bool(DriveDllCache&, const QByteArray& good)> plant;
-        int64_t opened; // libraries the start opens
-    };
-    // The library's own entry with a model of its own, or an entry of a series no library serves.
-    const auto ownForged = [](const QByteArray& good) {
-        return resigned(good, [](pugi::xml_node root) {
-            root.child("DLL").child("MODELS").child("MODEL_INFO").attribute("display_name") = "EVIL-MODEL";
-        });
-    };
-    const auto otherSeries = [](const QByteArray& good, const char* fingerprint) {
-        return resigned(good, [&](pugi::xml_node root) {
-            if (fingerprint)
-                root.attribute("CS") = fingerprint;
-            pugi::xml_node evil = root.append_copy(root.child("DLL"));
-            evil.attribute("SeriesName") = "EVIL";
-            evil.attribute("display_name") = "EVIL";
-        });
-    };
-    const std::vector<Case> cases = {
-        {"in a program folder anyone can write, whose library is refused",
-         [&](DriveDllCache& t, const QByteArray& good) {
-             t.writeCache(otherSeries(good, "D41D8CD98F00B204E9800998ECF8427E")); // the fingerprint of no library
-             return mode(t.folder, 0777);
-         },
-         0},
-        {"in a program folder below one anyone can write",
-         [&](DriveDllCache& t, const QByteArray& good) {
-             t.writeCache(otherSeries(good, "D41D8CD98F00B204E9800998ECF8427E"));
-             const QString above = t.folder + QStringLiteral("-above");
-             if (!QDir().mkpath(above) || !QDir().rename(t.folder, above + QStringLiteral("/program")))
-                 return false;
-             t.folder = Program_Folder = above + QStringLiteral("/program");
-             return mode(above, 0757);
-         },
-         0},
-        {"a summary anyone can write",
-         [&](DriveDllCache& t, const QByteArray& good) {
-             t.writeCache(ownForged(good));
-             return mode(t.cachePath(), 0666);
-         },
-         1},
-        {"a summary of another user",
-         [&](DriveDllCache& t, const QByteArray& good) {
-             t.writeCache(ownForged(good));
-             return ::geteuid() == 0 && ::chown(QFile::encodeName(t.cachePath()).constData(), kOtherUser, -1) == 0;
-         },
-         1},
-        {"a summary of a series no library serves",
-         [&](DriveDllCache& t, const QByteArray& good) {
-             t.writeCache(otherSeries(good, nullptr));
-             return true;
-         },
-         1},
-        {"in the user's cache folder anyone can write",
-         [&](DriveDllCache& t, const QByteArray& good) {
-             QFile::remove(t.cachePath());
-             const QString userFolder = QFileInfo(t.userCachePath()).path();
-             QDir().mkpath(userFolder);
-             QFile f(t.userCachePath());
-             if (!f.open(QIODevice::WriteOnly))
-                 return false;
-             f.write(ownForged(good));
-             return mode(userFolder, 0777);
-         },
-         1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        freshFolder();
-        addLibrary();
-        start();
-        const QByteArray good = cacheText();
-        ASSERT_FALSE(good.isEmpty());
-        const QByteArray fromLibraries = tableDocument();
-        if (!c.plant(*this, good)) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": needs root" << std::endl;
-            continue;
-        }
-        modal::ScriptedAnswers answers;
-        EXPECT_EQ(start(), c.opened);
-        EXPECT_FALSE(tableDocument().contains("EVIL")) << tableDocument().toStdString();
-        if (!c.opened) {
-            EXPECT_EQ(DLLFlash_Version_Count, 0);
-            continue;
-        }
-        EXPECT_EQ(tableDocument(), fromLibraries);
-        // The summary made again is taken at the next start.
-        EXPECT_EQ(start(), 0);
-        EXPECT_EQ(tableDocument(), fromLibraries);
+    const ForgedSummaryCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << c.what << ": only root can give a file to another user";
+    freshFolder();
+    addLibrary();
+    start();
+    const QByteArray good = cacheText();
+    ASSERT_FALSE(good.isEmpty());
+    const QByteArray fromLibraries = tableDocument();
+    ASSERT_TRUE(c.plant(*this, good));
+    modal::ScriptedAnswers answers;
+    EXPECT_EQ(start(), c.opened);
+    EXPECT_FALSE(tableDocument().contains("EVIL")) << tableDocument().toStdString();
+    if (!c.opened) {
+        EXPECT_EQ(DLLFlash_Version_Count, 0);
+        return;
     }
+    EXPECT_EQ(tableDocument(), fromLibraries);
+    // The summary made again is taken at the next start.
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(tableDocument(), fromLibraries);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ForgedSummary, ::testing::ValuesIn(kForgedSummaryCases),
+                         [](const ::testing::TestParamInfo<ForgedSummaryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DriveDllCache, TheCacheReadsBackWhatItWrote)
 {

@@ -25,7 +25,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -158,94 +157,95 @@ TEST_F(DriveDllFileCheckTest, ALinkOutOfTheProgramFolderIsNeitherListedNorLoaded
     EXPECT_EQ(DllFileVersionOf(u"TVP_44444.so"_qs), u"-"_qs);
 }
 
-TEST_F(DriveDllFileCheckTest, AFileOrFolderOthersCanChangeIsRefused)
+// A file or folder that others can change, made so by one change; the files refused and why.
+struct RefusalCase {
+    const char* name; // the case's test name
+    const char* what;
+    std::function<void(DriveDllFileCheckTest&)> change;
+    bool needsRoot; // only root can give a file away
+    QStringList refused;
+    const char* reason;
+};
+
+void giveMode(const QString& path, mode_t m)
 {
-    struct Case {
-        const char* what;
-        std::function<bool(DriveDllFileCheckTest&)> change; // false when this user cannot make it
-        QStringList refused;
-        const char* reason;
-    };
-    const auto mode = [](const QString& path, mode_t m) {
-        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
-        return true;
-    };
-    // Only root can give a file away.
-    const auto owner = [](const QString& path) {
-        if (::geteuid() != 0)
-            return false;
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, gid_t(-1)), 0);
-        return true;
-    };
-    const QStringList both = {kSample, kDropped};
-    const std::vector<Case> cases = {
-        {"a folder its group can write", [&](auto& t) { return mode(t.folder, 0775); }, both,
-         "the program folder is writable by others"},
-        {"a folder anyone can write", [&](auto& t) { return mode(t.folder, 0757); }, both,
-         "the program folder is writable by others"},
-        {"a sticky folder anyone can write", [&](auto& t) { return mode(t.folder, 01777); }, both,
-         "the program folder is writable by others"},
-        {"a file its group can write",
-         [&](auto& t) { return mode(t.inFolder(kDropped), 0664); },
-         {kDropped},
-         "the file is writable by others"},
-        {"a file anyone can write",
-         [&](auto& t) { return mode(t.inFolder(kDropped), 0646); },
-         {kDropped},
-         "the file is writable by others"},
-        {"a file of another user",
-         [&](auto& t) { return owner(t.inFolder(kDropped)); },
-         {kDropped},
-         "the file is owned by another user (uid 4242)"},
-        {"a folder of another user", [&](auto& t) { return owner(t.folder); }, both,
-         "the program folder is owned by another user (uid 4242)"},
-        {"a folder above it anyone can write", [&](auto& t) { return mode(t.above(), 0757); }, both,
-         "above the program folder is writable by others"},
-        {"a folder above it its group can write", [&](auto& t) { return mode(t.above(), 0775); }, both,
-         "above the program folder is writable by others"},
-        {"a sticky folder above it anyone can write", [&](auto& t) { return mode(t.above(), 01777); }, {}, ""},
-        {"a folder above it of another user", [&](auto& t) { return owner(t.above()); }, both,
-         "above the program folder is owned by another user (uid 4242)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        freshFolders();
-        place(sample(), inFolder(kSample));
-        place(testing_support::markerLibrary(), inFolder(kDropped));
-        if (!c.change(*this)) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": needs root" << std::endl;
-            continue;
-        }
-        QStringList accepted = both;
-        for (const QString& name : c.refused)
-            accepted.removeAll(name);
-        EXPECT_EQ(DriveDllFilesInProgramFolder(), accepted);
-
-        const QStringList shown = start();
-        // The marking library runs only where it is not refused.
-        const bool markerTrusted = !c.refused.contains(kDropped);
-        EXPECT_EQ(marked(), markerTrusted);
-        ASSERT_EQ(shown.size(), c.refused.size()) << shown.join(u'\n').toStdString();
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            // The reason follows the file's name; a folder above is named in it.
-            const QString reason = QString::fromUtf8(c.reason);
-            const qsizetype at = shown[i].indexOf(c.refused[i] + QStringLiteral(" was not loaded: "));
-            EXPECT_TRUE(at >= 0 && shown[i].indexOf(reason) > at) << shown[i].toStdString();
-            const QString line = QStringLiteral("drive data library %1 refused: ").arg(c.refused[i]);
-            EXPECT_TRUE(diagnostics().contains(QRegularExpression(
-                QRegularExpression::escape(line) + QStringLiteral(".*") + QRegularExpression::escape(reason))))
-                << diagnostics().toStdString();
-        }
-        EXPECT_EQ(DLLFlash_Version_Count, c.refused.contains(kSample) ? 0 : 1);
-
-        EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 33333));
-        EXPECT_EQ(marked(), markerTrusted);
-        EXPECT_TRUE(DriveDllLastRefusal().contains(QString::fromUtf8(c.reason))) << DriveDllLastRefusal().toStdString();
-        EXPECT_EQ(LoadDriveDll(u"TVP"_qs, 1013), !c.refused.contains(kSample));
-        // The next start names the refused files again, once each.
-        EXPECT_EQ(start().size(), c.refused.size());
-    }
+    EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
 }
+void giveAway(const QString& path)
+{
+    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, gid_t(-1)), 0);
+}
+
+const QStringList kBoth = {kSample, kDropped};
+const RefusalCase kRefusalCases[] = {
+    {"GroupWritableFolder", "a folder its group can write", [](auto& t) { giveMode(t.folder, 0775); }, false, kBoth,
+     "the program folder is writable by others"},
+    {"WorldWritableFolder", "a folder anyone can write", [](auto& t) { giveMode(t.folder, 0757); }, false, kBoth,
+     "the program folder is writable by others"},
+    {"StickyWorldWritableFolder", "a sticky folder anyone can write", [](auto& t) { giveMode(t.folder, 01777); },
+     false, kBoth, "the program folder is writable by others"},
+    {"GroupWritableFile", "a file its group can write", [](auto& t) { giveMode(t.inFolder(kDropped), 0664); }, false,
+     {kDropped}, "the file is writable by others"},
+    {"WorldWritableFile", "a file anyone can write", [](auto& t) { giveMode(t.inFolder(kDropped), 0646); }, false,
+     {kDropped}, "the file is writable by others"},
+    {"FileOfAnotherUser", "a file of another user", [](auto& t) { giveAway(t.inFolder(kDropped)); }, true,
+     {kDropped}, "the file is owned by another user (uid 4242)"},
+    {"FolderOfAnotherUser", "a folder of another user", [](auto& t) { giveAway(t.folder); }, true, kBoth,
+     "the program folder is owned by another user (uid 4242)"},
+    {"WorldWritableFolderAbove", "a folder above it anyone can write", [](auto& t) { giveMode(t.above(), 0757); },
+     false, kBoth, "above the program folder is writable by others"},
+    {"GroupWritableFolderAbove", "a folder above it its group can write",
+     [](auto& t) { giveMode(t.above(), 0775); }, false, kBoth, "above the program folder is writable by others"},
+    {"StickyWorldWritableFolderAbove", "a sticky folder above it anyone can write",
+     [](auto& t) { giveMode(t.above(), 01777); }, false, {}, ""},
+    {"FolderAboveOfAnotherUser", "a folder above it of another user", [](auto& t) { giveAway(t.above()); }, true,
+     kBoth, "above the program folder is owned by another user (uid 4242)"},
+};
+
+class DriveDllFileRefusal : public DriveDllFileCheckTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(DriveDllFileRefusal, AFileOrFolderOthersCanChangeIsRefused)
+{
+    const RefusalCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << c.what << ": only root can give a file to another user";
+    place(sample(), inFolder(kSample));
+    place(testing_support::markerLibrary(), inFolder(kDropped));
+    c.change(*this);
+    QStringList accepted = kBoth;
+    for (const QString& name : c.refused)
+        accepted.removeAll(name);
+    EXPECT_EQ(DriveDllFilesInProgramFolder(), accepted);
+
+    const QStringList shown = start();
+    // The marking library runs only where it is not refused.
+    const bool markerTrusted = !c.refused.contains(kDropped);
+    EXPECT_EQ(marked(), markerTrusted);
+    ASSERT_EQ(shown.size(), c.refused.size()) << shown.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        // The reason follows the file's name; a folder above is named in it.
+        const QString reason = QString::fromUtf8(c.reason);
+        const qsizetype at = shown[i].indexOf(c.refused[i] + QStringLiteral(" was not loaded: "));
+        EXPECT_TRUE(at >= 0 && shown[i].indexOf(reason) > at) << shown[i].toStdString();
+        const QString line = QStringLiteral("drive data library %1 refused: ").arg(c.refused[i]);
+        EXPECT_TRUE(diagnostics().contains(QRegularExpression(
+            QRegularExpression::escape(line) + QStringLiteral(".*") + QRegularExpression::escape(reason))))
+            << diagnostics().toStdString();
+    }
+    EXPECT_EQ(DLLFlash_Version_Count, c.refused.contains(kSample) ? 0 : 1);
+    EXPECT_FALSE(LoadDriveDll(u"TVP"_qs, 33333));
+    EXPECT_EQ(marked(), markerTrusted);
+    EXPECT_TRUE(DriveDllLastRefusal().contains(QString::fromUtf8(c.reason))) << DriveDllLastRefusal().toStdString();
+    EXPECT_EQ(LoadDriveDll(u"TVP"_qs, 1013), !c.refused.contains(kSample));
+    // The next start names the refused files again, once each.
+    EXPECT_EQ(start().size(), c.refused.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DriveDllFileRefusal, ::testing::ValuesIn(kRefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // Swaps the names of two folders over and over in a child process, until it goes.
 class FolderSwapper
