@@ -1,7 +1,14 @@
-#include "DeferredFileIcon.h"
+#include "DeferredSvgIcon.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 #include <memory>
 
 namespace controls
@@ -9,50 +16,84 @@ namespace controls
 namespace
 {
 
-class DeferredFileIconEngine : public QIconEngine
+class DeferredSvgIconEngine : public QIconEngine
 {
 public:
-    explicit DeferredFileIconEngine(QString path) : state_(std::make_shared<State>())
+    explicit DeferredSvgIconEngine(std::function<QByteArray()> read) : state_(std::make_shared<State>())
     {
-        state_->path = std::move(path);
+        state_->read = std::move(read);
     }
 
+    // As Qt's own SVG icons draw: QIcon::paint has fitted the rectangle to the picture.
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        QSize pixels = rect.size();
+        if (painter->device())
+            pixels *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(pixels, mode, state));
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().actualSize(size, mode, state);
+        const QPixmap drawn = pixmap(size, mode, state);
+        return drawn.isNull() ? QSize() : drawn.size();
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
-        return icon().pixmap(size, mode, state);
+        QSvgRenderer* svg = renderer();
+        if (!svg)
+            return {};
+        QSize fitted = svg->defaultSize();
+        if (!fitted.isNull())
+            fitted.scale(size, Qt::KeepAspectRatio);
+        if (fitted.isEmpty())
+            return {};
+        const QString key = QStringLiteral("%1x%2 %3").arg(fitted.width()).arg(fitted.height()).arg(int(mode));
+        if (const auto it = state_->drawn.constFind(key); it != state_->drawn.cend())
+            return *it;
+        QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        QPainter p(&image);
+        svg->render(&p);
+        p.end();
+        QPixmap drawn = QPixmap::fromImage(image);
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+            if (!generated.isNull())
+                drawn = generated;
+        }
+        state_->drawn.insert(key, drawn);
+        return drawn;
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return icon().isNull(); }
-    QString key() const override { return QStringLiteral("DeferredFileIconEngine"); }
-    // Copies share the file once read.
-    QIconEngine* clone() const override { return new DeferredFileIconEngine(*this); }
+    bool isNull() override { return renderer() == nullptr; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    QString key() const override { return QStringLiteral("DeferredSvgIconEngine"); }
+    // Copies share the picture once read.
+    QIconEngine* clone() const override { return new DeferredSvgIconEngine(*this); }
 
 private:
     struct State {
-        QString path;
-        std::unique_ptr<QIcon> icon;
+        std::function<QByteArray()> read;
+        bool readDone = false;
+        std::unique_ptr<QSvgRenderer> svg;
+        QHash<QString, QPixmap> drawn;
     };
 
-    const QIcon& icon()
+    // The picture, read the first time it is needed; null when it is none.
+    QSvgRenderer* renderer()
     {
-        if (!state_->icon)
-            state_->icon = std::make_unique<QIcon>(state_->path);
-        return *state_->icon;
+        if (!state_->readDone) {
+            state_->readDone = true;
+            const QByteArray bytes = state_->read ? state_->read() : QByteArray();
+            state_->read = nullptr;
+            if (!bytes.isEmpty()) {
+                auto svg = std::make_unique<QSvgRenderer>(bytes);
+                if (svg->isValid())
+                    state_->svg = std::move(svg);
+            }
+        }
+        return state_->svg.get();
     }
 
     std::shared_ptr<State> state_;
@@ -60,9 +101,15 @@ private:
 
 } // namespace
 
-QIcon DeferredFileIcon(const QString& path)
+QIcon DeferredSvgIcon(std::function<QByteArray()> read)
 {
-    return QIcon(new DeferredFileIconEngine(path));
+    return QIcon(new DeferredSvgIconEngine(std::move(read)));
+}
+
+QIcon SvgIcon(const QByteArray& svg)
+{
+    QIcon icon = DeferredSvgIcon([svg] { return svg; });
+    return icon.isNull() ? QIcon() : icon;
 }
 
 } // namespace controls
