@@ -182,12 +182,18 @@ TEST_F(PreparedConnectionsTest, AFileInAFolderOthersCanWriteIsNotOpenedAhead)
     const QString folder = dir_.filePath(QStringLiteral("open"));
     const QString path = build(QStringLiteral("open/a.sqlite"));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-    PreparedConnections::Start({path}, kKey);
+    // Four more files: the thread that opens the first also opens the fifth, after it.
+    QStringList paths = {path};
+    for (int i = 1; i <= 4; ++i)
+        paths << build(QStringLiteral("more%1.sqlite").arg(i));
+    PreparedConnections::Start(paths, kKey);
     SqlConnection refused;
     EXPECT_FALSE(refused.open(checked(path), kKey));
     EXPECT_EQ(refused.errorText(), QStringLiteral("its folder is writable by others"));
+    SqlConnection fifth;
+    ASSERT_TRUE(PreparedConnections::Take(checked(paths[4]), kKey, fifth));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    // The threads have ended on it: nothing was prepared for the file.
+    // That thread has ended: nothing was prepared for the file of the open folder.
     SqlConnection into;
     EXPECT_FALSE(PreparedConnections::Take(checked(path), kKey, into));
     EXPECT_FALSE(into.isOpen());
