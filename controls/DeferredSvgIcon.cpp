@@ -1,6 +1,8 @@
 #include "DeferredSvgIcon.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
