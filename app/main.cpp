@@ -20,6 +20,7 @@
 #include "app/startup/UnhandledExceptions.h"
 #include "app/startup/UpdateRecoveryAtStart.h"
 #include "controls/AppStyle.h"
+#include "controls/DeferredSvgIcon.h"
 #include "files/CmpWorkFolders.h"
 #include "files/CommandLineFile.h"
 #include "files/forms/ReportPreview.h"
@@ -29,6 +30,7 @@
 #include "model/TranslationHandling.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
+#include "platform/TrustedFilesReport.h"
 #include "pumpmodel/UnitInitialization.h"
 
 #include <QIcon>
@@ -99,7 +101,8 @@ int runProgram(int argc, char* argv[])
     SetProgramTerminator(ReportingTerminator([] { std::exit(0); }));
     // Loading the options switches the crash reporter by the "Event log" option.
     SetEventLogSwitch(SetCrashReportingEnabled);
-    QApplication::setWindowIcon(QIcon(Program_Folder + QStringLiteral("/tvsim.svg")));
+    QApplication::setWindowIcon(
+        controls::SvgIcon(platform::ReadTrustedPicture(Program_Folder + QStringLiteral("/tvsim.svg"))));
 
     TranslationHandlingForm = new TTranslationHandlingForm;
     CreateDriveDatabaseObjects();

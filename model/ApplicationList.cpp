@@ -39,8 +39,8 @@ TApplicationList::State TApplicationList::Open(const QString& Path, const QByteA
         Path, platform::DataFileFolderLabel(Path, Program_Folder), QStringLiteral("application list"));
     if (!file.trusted())
         return state_;
-    // By the checked real path: no other user can change what it names.
-    if (!db_.open(file.RealPath, Key, SqlConnection::Mode::ReadOnly)) {
+    // Through the checked descriptor: what is read is the file that was checked.
+    if (!db_.open(file, Key)) {
         error_ = db_.errorText();
         state_ = State::Damaged;
         return state_;

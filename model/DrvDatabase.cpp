@@ -7,6 +7,7 @@
 #include "EventLoopPause.h"
 #include "ProgramGlobals.h"
 #include "TranslationHandling.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,9 +43,22 @@ void disposeDatabaseSeries()
     Database_Series_Count = 0;
 }
 
-QString databasePath(const QString& fileName)
+const QString kDatabaseKind = QStringLiteral("drive database");
+
+// Opens a database file of the program folder under the rule of the files the
+// program trusts, through the checked descriptor; a file refused is reported
+// (with its name and the reason) and *refused set.
+bool openDatabaseFile(const QString& fileName, SqlConnection& db, QString& why, bool* refused = nullptr)
 {
-    return QDir(Program_Folder).filePath(fileName);
+    const platform::TrustedHandle file = platform::OpenTrustedDataFile(QDir(Program_Folder).filePath(fileName),
+                                                                       platform::ProgramFolderLabel(), kDatabaseKind);
+    if (refused)
+        *refused = file.refused();
+    if (!db.open(file, DatabasePassword())) {
+        why = db.errorText();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -139,12 +153,11 @@ int32_t TDDB::Find_Database_Files()
     return n;
 }
 
-bool TDDB::readRevisionRow(const QString& fileName, Database_Record& record, QString& why, SqlConnection& db)
+bool TDDB::readRevisionRow(const QString& fileName, Database_Record& record, QString& why, SqlConnection& db,
+                           bool& refused)
 {
-    if (!db.open(databasePath(fileName), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
-        why = db.errorText();
+    if (!openDatabaseFile(fileName, db, why, &refused))
         return false;
-    }
     SqlStatement rev = db.prepare(QStringLiteral("SELECT * FROM \"REV\" ORDER BY rowid LIMIT 1"));
     if (!rev.next()) {
         why = rev.failed() ? rev.errorText() : QStringLiteral("the table REV has no row");
@@ -169,6 +182,8 @@ bool TDDB::OpenDataBases()
 
     // Keep the readable files, in their order, each with its own revision data.
     QStringList unreadable;
+    // Refused for their place, permissions or kind: taken as not there, each reported once.
+    QStringList refusedFiles;
     int32_t valid = 0;
     // Each file's connection stays open until the active one is chosen: the
     // key derivation of a file is done once.
@@ -181,10 +196,15 @@ bool TDDB::OpenDataBases()
         Database_Record read;
         read.intNum = valid + 1;
         auto connection = std::make_unique<SqlConnection>();
-        if (entry && readRevisionRow(entry->strDBName, read, why, *connection)) {
+        bool refused = false;
+        if (entry && readRevisionRow(entry->strDBName, read, why, *connection, refused)) {
             *entry = read;
             Database_Series[++valid] = entry;
             connections.push_back(std::move(connection));
+        } else if (refused) {
+            DatabaseDiagnostic(QStringLiteral("%1: drive database refused (%2)").arg(entry->strDBName, why));
+            refusedFiles << entry->strDBName;
+            delete entry;
         } else {
             const QString name = entry ? entry->strDBName : QString();
             DatabaseDiagnostic(QStringLiteral("%1: drive database not readable (%2)").arg(name, why));
@@ -195,7 +215,7 @@ bool TDDB::OpenDataBases()
     Database_Series_Count = valid;
 
     if (valid == 0) {
-        if (found == 0)
+        if (found == static_cast<int32_t>(refusedFiles.size()))
             OpenFailureText = QStringLiteral("No drive database file (*.%1) was found in %2.")
                                   .arg(kDatabaseFileExtension, QDir::toNativeSeparators(Program_Folder));
         else
@@ -223,10 +243,10 @@ bool TDDB::OpenDataBases()
 
     MAINDB.swap(*connections[static_cast<size_t>(active)]);
     connections.clear();
-    if (!MAINDB.isOpen() &&
-        !MAINDB.open(databasePath(Active_Database_Name), DatabasePassword(), SqlConnection::Mode::ReadOnly)) {
+    QString why;
+    if (!MAINDB.isOpen() && !openDatabaseFile(Active_Database_Name, MAINDB, why)) {
         OpenFailureText = QStringLiteral("The drive database file %1 could not be opened.").arg(Active_Database_Name);
-        DatabaseDiagnostic(QStringLiteral("%1: %2").arg(Active_Database_Name, MAINDB.errorText()));
+        DatabaseDiagnostic(QStringLiteral("%1: %2").arg(Active_Database_Name, why));
         GetProductDBRevision();
         return false;
     }

@@ -225,7 +225,9 @@ private:
     void stepsDone();
     void abortExit();
 
-    bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why, SqlConnection& db);
+    // Reads a file's revision row; refused tells a file the trust rule refused.
+    bool readRevisionRow(const QString& fileName, Database_Record& record, QString& why, SqlConnection& db,
+                         bool& refused);
     bool seriesTablesPresent(const QString& seriesName, const QStringList& tables, QString& missing) const;
     void readDatabaseVersions(Drive_Series_Rec& s);
     void addDefinitionFileVersions(Drive_Series_Rec& s);

@@ -1,11 +1,13 @@
 #include "PreparedConnections.h"
 
 #include "SqlConnection.h"
+#include "SqliteCheckedOpen.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -20,10 +22,13 @@ constexpr int kMaxThreads = 4;
 thread_local bool openingAhead = false;
 
 struct Prepared {
-    QString path; // absolute, cleaned
+    QString path; // real, else absolute
     SqlConnection connection;
     bool opened = false;
     bool taken = false;
+    // The file the connection reads.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 struct Pool {
@@ -60,7 +65,20 @@ Pool& pool()
 
 QString normalized(const QString& path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? info.absoluteFilePath() : real;
+}
+
+void openChecked(Prepared& entry, const QByteArray& key)
+{
+    const platform::TrustedHandle file = platform::OpenTrustedPath(entry.path, QStringLiteral("its folder"));
+    struct stat st = {};
+    if (!file.trusted() || ::fstat(file.fd(), &st) != 0)
+        return;
+    entry.device = st.st_dev;
+    entry.inode = st.st_ino;
+    entry.opened = entry.connection.open(file, key);
 }
 
 } // namespace
@@ -73,6 +91,7 @@ void Start(const QStringList& paths, const QByteArray& key)
     if (paths.isEmpty() || key.isEmpty())
         return;
     p.key = key;
+    sqlite_checked_open::Install();
     for (const QString& path : paths) {
         auto entry = std::make_unique<Prepared>();
         entry->path = normalized(path);
@@ -87,21 +106,22 @@ void Start(const QStringList& paths, const QByteArray& key)
         p.threads.emplace_back([share, key = p.key]() mutable {
             openingAhead = true;
             for (Prepared* entry : share)
-                entry->opened = entry->connection.open(entry->path, key, SqlConnection::Mode::ReadOnly);
+                openChecked(*entry, key);
             key.fill('\0');
         });
     }
 }
 
-bool Take(const QString& path, const QByteArray& key, SqlConnection& into)
+bool Take(const platform::TrustedHandle& file, const QByteArray& key, SqlConnection& into)
 {
-    if (openingAhead)
+    struct stat checked = {};
+    if (openingAhead || !file.trusted() || ::fstat(file.fd(), &checked) != 0)
         return false;
     Pool& p = pool();
     const std::lock_guard lock(p.mutex);
     if (p.entries.empty() || key != p.key)
         return false;
-    const QString wanted = normalized(path);
+    const QString wanted = normalized(file.RealPath);
     const auto it =
         std::find_if(p.entries.begin(), p.entries.end(), [&](const auto& e) { return !e->taken && e->path == wanted; });
     if (it == p.entries.end())
@@ -113,7 +133,7 @@ bool Take(const QString& path, const QByteArray& key, SqlConnection& into)
         worker.join();
     Prepared& entry = **it;
     entry.taken = true;
-    if (!entry.opened)
+    if (!entry.opened || entry.device != checked.st_dev || entry.inode != checked.st_ino)
         return false;
     into.swap(entry.connection);
     return true;

@@ -5,6 +5,8 @@
 // windows are created. SqlConnection::open takes a prepared connection for
 // the same file and key instead of opening its own, waiting for it if needed.
 
+#include "platform/TrustedFiles.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -16,10 +18,11 @@ namespace PreparedConnections
 // Starts opening these files read-only with this key (at most a few threads).
 void Start(const QStringList& paths, const QByteArray& key);
 
-// Moves the prepared connection for this file and key into `into`, waiting
-// for its thread; false when none was prepared or it could not be opened (the
-// caller then opens the file itself and reports its own error).
-bool Take(const QString& path, const QByteArray& key, SqlConnection& into);
+// Moves the prepared connection for this checked file and key into `into`,
+// waiting for its thread; false when none was prepared for the very file
+// (same device and inode) or it could not be opened (the caller then opens
+// the file itself and reports its own error).
+bool Take(const platform::TrustedHandle& file, const QByteArray& key, SqlConnection& into);
 
 // Waits for the threads and closes every connection not taken.
 void Discard();

@@ -3,6 +3,7 @@
 #include "PreparedConnections.h"
 
 #include "SqlIdentifier.h"
+#include "SqliteCheckedOpen.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -474,11 +475,6 @@ bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
         error_ = QStringLiteral("file not found");
         return false;
     }
-    // A connection opened ahead on a worker thread, when the start-up prepared one.
-    if (mode == Mode::ReadOnly && PreparedConnections::Take(path, key, *this)) {
-        path_ = path;
-        return true;
-    }
     int flags = SQLITE_OPEN_READONLY;
     if (mode == Mode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;
@@ -486,7 +482,37 @@ bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    return keyAndTake(db, rc, key);
+}
+
+bool SqlConnection::open(const platform::TrustedHandle& file, const QByteArray& key)
+{
+    close();
+    error_.clear();
+    path_ = file.RealPath;
+    mode_ = Mode::ReadOnly;
+    if (!file.trusted()) {
+        error_ = file.Reason.isEmpty() ? QStringLiteral("file not found") : file.Reason;
+        return false;
+    }
+    // A connection opened ahead on a worker thread, when the start-up prepared one for this file.
+    if (PreparedConnections::Take(file, key, *this)) {
+        path_ = file.RealPath;
+        return true;
+    }
+    sqlite3* db = nullptr;
+    QString why;
+    const int rc = sqlite_checked_open::OpenThroughDescriptor(file.RealPath, file.fd(), &db, &why);
+    if (rc != SQLITE_OK) {
+        error_ = why;
+        return false;
+    }
+    return keyAndTake(db, rc, key);
+}
+
+bool SqlConnection::keyAndTake(sqlite3* db, int rc, const QByteArray& key)
+{
     if (rc == SQLITE_OK && !key.isEmpty())
         rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc == SQLITE_OK) {

@@ -3,6 +3,8 @@
 // sqlite3 C API), with prepared statements whose values are always bound.
 // Table names are never taken from outside: SqlIdentifier.h checks them.
 
+#include "platform/TrustedFiles.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -107,6 +109,10 @@ public:
     // Opens the file with the key and checks that the key opens it. On failure
     // the connection stays closed and errorText() says why (never the key).
     bool open(const QString& path, const QByteArray& key, Mode mode);
+    // Opens a file checked as opened (platform/TrustedFiles.h) read-only,
+    // through its descriptor: what is read is the file that was checked. A
+    // connection the start-up opened ahead for that very file is taken over.
+    bool open(const platform::TrustedHandle& file, const QByteArray& key);
     void close();
     // Exchanges two connections whole (file, key, prepared statements): an
     // open connection handed on costs no second key derivation.
@@ -138,6 +144,8 @@ public:
 
 private:
     void registerFunctions();
+    // Keys the freshly opened db and checks the key; takes it or closes it.
+    bool keyAndTake(sqlite3* db, int rc, const QByteArray& key);
 
     sqlite3* db_ = nullptr;
     Mode mode_ = Mode::ReadOnly;

@@ -2,8 +2,10 @@
 
 #include "Messages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QSet>
 
 Q_LOGGING_CATEGORY(lcTrustedFiles, "tvsim.files")
@@ -14,10 +16,31 @@ namespace platform
 namespace
 {
 
+// Pictures may be read on worker threads: the files told about are guarded.
+QMutex& reportedGuard()
+{
+    static QMutex guard;
+    return guard;
+}
+
 QSet<QString>& reported()
 {
     static QSet<QString> files;
     return files;
+}
+
+// The largest picture read.
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+
+// True the first time this start reports the file of this kind.
+bool firstReport(const QString& What, const QString& Name)
+{
+    const QString key = What + u'\n' + Name;
+    const QMutexLocker lock(&reportedGuard());
+    if (reported().contains(key))
+        return false;
+    reported().insert(key);
+    return true;
 }
 
 } // namespace
@@ -50,10 +73,8 @@ QString RefusedFileMessage(const QString& What, const QString& Name, const QStri
 
 bool ReportRefusedFile(const QString& What, const QString& Name, const QString& Reason)
 {
-    const QString key = What + u'\n' + Name;
-    if (reported().contains(key))
+    if (!firstReport(What, Name))
         return false;
-    reported().insert(key);
     qCWarning(lcTrustedFiles).noquote() << RefusedFileLine(What, Name, Reason);
     MessageDlg(RefusedFileMessage(What, Name, Reason), TMsgDlgType::mtCustom, mbOK);
     return true;
@@ -61,6 +82,7 @@ bool ReportRefusedFile(const QString& What, const QString& Name, const QString& 
 
 void ForgetReportedFiles()
 {
+    const QMutexLocker lock(&reportedGuard());
     reported().clear();
 }
 
@@ -70,6 +92,23 @@ TrustedHandle OpenTrustedDataFile(const QString& Path, const QString& FolderLabe
     if (file.refused())
         ReportRefusedFile(What, QFileInfo(Path).fileName(), file.Reason);
     return file;
+}
+
+QByteArray ReadTrustedPicture(const QString& Path)
+{
+    const TrustedHandle file = OpenTrustedPath(Path, QStringLiteral("its folder"));
+    QString why;
+    const std::optional<QByteArray> bytes =
+        file.trusted() ? ReadTrustedFile(file, kMaxPictureBytes, &why) : std::nullopt;
+    if (bytes)
+        return *bytes;
+    if (!file.trusted() && !file.refused())
+        return {};
+    const QString what = QStringLiteral("picture");
+    const QString name = QDir::toNativeSeparators(Path);
+    if (firstReport(what, name))
+        qCWarning(lcTrustedFiles).noquote() << RefusedFileLine(what, name, file.trusted() ? why : file.Reason);
+    return {};
 }
 
 TrustedFileRead ReadTrustedDataFile(const QString& Path, const QString& FolderLabel, const QString& What,

@@ -40,6 +40,12 @@ struct TrustedFileRead {
 // reasons); a refused file is reported as What with its file name.
 TrustedFileRead ReadTrustedDataFile(const QString& Path, const QString& FolderLabel, const QString& What,
                                     qint64 MaxBytes);
+// A picture or icon the program draws from its folder (an SVG), read under the
+// rule: its bytes, or empty when it is not there or not taken. A picture not
+// taken is named with the reason on standard error (once per start) and goes
+// unshown; no window waits for it.
+QByteArray ReadTrustedPicture(const QString& Path);
+
 // Checks the file at Path as ReadTrustedDataFile does, without reading it: the
 // opened file when taken (its RealPath for calls that take a path), reported when refused.
 TrustedHandle OpenTrustedDataFile(const QString& Path, const QString& FolderLabel, const QString& What);

@@ -1,6 +1,7 @@
 #include "SimInfo.h"
 
 #include "SimulatorServices.h"
+#include "controls/DeferredSvgIcon.h"
 #include "controls/WindowPlacement.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
@@ -73,7 +74,7 @@ TSimInformation::TSimInformation(QWidget* parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     const QString icon = Program_Folder + QStringLiteral("/icons/info.svg");
     if (QFileInfo::exists(icon))
-        Image1->setPixmap(QIcon(icon).pixmap(32, 32));
+        Image1->setPixmap(controls::SvgIcon(platform::ReadTrustedPicture(icon)).pixmap(32, 32));
     Label5 = new QLabel(QStringLiteral("Application Simulator Information"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     QFont headingFont = Label5->font();

@@ -9,6 +9,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,8 +38,9 @@ QPixmap programPicture(int Size)
 {
     QPixmap picture(Size, Size);
     picture.fill(Qt::transparent);
-    QSvgRenderer svg(Program_Folder + QStringLiteral("/tvsim.svg"));
-    if (svg.isValid()) {
+    const QByteArray bytes = platform::ReadTrustedPicture(Program_Folder + QStringLiteral("/tvsim.svg"));
+    QSvgRenderer svg(bytes);
+    if (!bytes.isEmpty() && svg.isValid()) {
         QPainter p(&picture);
         svg.render(&p);
     }

@@ -1,12 +1,13 @@
 #include "DriveSelectSerialSetup.h"
 
-#include "app/mainwindow/Mainform1.h"
-#include "platform/Messages.h"
 #include "ProgramDriveLink.h"
+#include "app/mainwindow/Mainform1.h"
 #include "comm/forms/CommSetupPage.h"
 #include "model/DriveLinkSeam.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
+#include "platform/Messages.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,9 +93,8 @@ TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(QWidget* parent)
 
 TDrive_Select_Serial_Setup::TDrive_Select_Serial_Setup(DriveLinkDevices devices, QWidget* parent)
     : QDialog(parent), Link(std::move(devices)), Setup(Link), Scan(Link), Heartbeat(Link), Transfer(Link, Scan),
-      Write(Link, Scan), CopyUnit(Link, Setup),
-      Communication_Setup(Link.Communication_Setup), Private_Drive_Record(Setup.Private_Drive_Record),
-      Communication_Window_Result(Setup.Communication_Window_Result),
+      Write(Link, Scan), CopyUnit(Link, Setup), Communication_Setup(Link.Communication_Setup),
+      Private_Drive_Record(Setup.Private_Drive_Record), Communication_Window_Result(Setup.Communication_Window_Result),
       Updating_Drive_Series(Lists.Updating_Drive_Series), Updating_Software_Version(Lists.Updating_Software_Version),
       USB_DEVICE_CONNECTED(Link.USB_DEVICE_CONNECTED), ZENDRA_CONNECTED(Link.ZENDRA_CONNECTED),
       AbortAutoDriveScan(Link.AbortAutoDriveScan)
@@ -385,7 +385,7 @@ void TDrive_Select_Serial_Setup::Update_Drive_Image()
     if (s && !s->Drive_Image_Link.isEmpty()) {
         const QString file = Program_Folder + u'/' + s->Drive_Image_Link;
         if (QFileInfo(file).isFile())
-            picture.load(file);
+            picture.loadFromData(platform::ReadTrustedPicture(file));
     }
     if (!picture.isNull()) {
         DriveImage->setPixmap(picture.scaled(DriveImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

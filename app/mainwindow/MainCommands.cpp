@@ -1,8 +1,9 @@
 #include "MainCommands.h"
 
-#include "controls/DeferredFileIcon.h"
+#include "controls/DeferredSvgIcon.h"
 
 #include "model/ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QFileInfo>
 
@@ -248,7 +249,8 @@ const std::vector<HotSpotEntry>& MainHotSpots()
 QIcon ProgramIcon(const QString& name)
 {
     const QString path = Program_Folder + QStringLiteral("/icons/") + name + QStringLiteral(".svg");
-    return QFileInfo::exists(path) ? controls::DeferredFileIcon(path) : QIcon();
+    return QFileInfo::exists(path) ? controls::DeferredSvgIcon([path] { return platform::ReadTrustedPicture(path); })
+                                   : QIcon();
 }
 
 QStringList ProjectCommandNames()

@@ -28,6 +28,7 @@
 #include "platform/LinkOpener.h"
 #include "platform/MainWindowHandle.h"
 #include "platform/Messages.h"
+#include "platform/TrustedFilesReport.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QAction>
@@ -92,7 +93,8 @@ MainWindowServices MainWindowServices::Program()
     return s;
 }
 
-namespace {
+namespace
+{
 
 // The database the message about a missing database names: the active one, else the chosen one.
 QString MissingDriveDatabaseName()
@@ -135,7 +137,8 @@ void joinLogicToMainWindow()
 
 } // namespace
 
-TMainform1::TMainform1(MainWindowServices services, QWidget* parent) : QMainWindow(parent), Services(std::move(services))
+TMainform1::TMainform1(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), Services(std::move(services))
 {
     setObjectName(QStringLiteral("Mainform1"));
     joinLogicToMainWindow();
@@ -366,8 +369,8 @@ void TMainform1::buildStatusBar()
         QWidget* w = nullptr;
         if (i.clickable) {
             // The drive's names give up room first: they end in "…" where the bar cuts them.
-            auto* b = qstrcmp(i.name, "stDriveInfoLabel") == 0 ? new controls::ElidedToolButton(bar)
-                                                               : new QToolButton(bar);
+            auto* b =
+                qstrcmp(i.name, "stDriveInfoLabel") == 0 ? new controls::ElidedToolButton(bar) : new QToolButton(bar);
             b->setText(QString::fromLatin1(i.caption));
             b->setAutoRaise(true);
             b->setCursor(Qt::PointingHandCursor);
@@ -415,11 +418,15 @@ void TMainform1::FormCreate()
 
 void SaveMultiplexPictures(const QString& folder)
 {
-    for (const char* name : {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle",
-                             "TvLite_Multiplex_End"}) {
+    for (const char* name :
+         {"TvMax_Multiplex_Middle", "TvMax_Multiplex_End", "TvLite_Multiplex_Middle", "TvLite_Multiplex_End"}) {
         const QString base = QString::fromLatin1(name);
-        QSvgRenderer svg(Program_Folder + QStringLiteral("/pictures/") + base + QStringLiteral(".svg"));
-        if (!svg.isValid() || folder.isEmpty())
+        const QByteArray bytes = folder.isEmpty()
+                                     ? QByteArray()
+                                     : platform::ReadTrustedPicture(Program_Folder + QStringLiteral("/pictures/") +
+                                                                    base + QStringLiteral(".svg"));
+        QSvgRenderer svg(bytes);
+        if (bytes.isEmpty() || !svg.isValid())
             continue; // the reports then go without the picture
         QImage image(svg.defaultSize(), QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -463,8 +470,8 @@ bool TMainform1::commandWindowAvailable(const QString& name) const
 void TMainform1::refreshCommandStates()
 {
     for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
-        const bool effective = ruleEnabled_.value(it.key(), true) && boundCommands_.contains(it.key()) &&
-                               commandWindowAvailable(it.key());
+        const bool effective =
+            ruleEnabled_.value(it.key(), true) && boundCommands_.contains(it.key()) && commandWindowAvailable(it.key());
         if (it.value()->isEnabled() != effective)
             it.value()->setEnabled(effective);
     }
@@ -613,10 +620,9 @@ void TMainform1::runUpdateReminder()
     const QString value = QStringLiteral("AutoUpdateReminder");
     const QDate today = QDate::currentDate();
     const QString stored = REGIST.ReadString(section, value, QString());
-    const ReminderDecision d =
-        DecideUpdateReminder(OptionAutoUpdate(), OptionUpdateReminderDays(),
-                             stored.isEmpty() ? std::nullopt : std::optional<QString>(stored), today,
-                             Locale_Short_Date_Format);
+    const ReminderDecision d = DecideUpdateReminder(OptionAutoUpdate(), OptionUpdateReminderDays(),
+                                                    stored.isEmpty() ? std::nullopt : std::optional<QString>(stored),
+                                                    today, Locale_Short_Date_Format);
     if (d.writeToday)
         REGIST.WriteString(section, value, FormatReminderDate(today, Locale_Short_Date_Format));
     if (d.runUpdate)
@@ -635,9 +641,9 @@ void TMainform1::showNoDatabaseCase()
     if (Services.hideLoadingScreen)
         Services.hideLoadingScreen();
     // The message names the database that could not be used.
-    const QString text = siLang1[QStringLiteral("IDS_127")] + MissingDriveDatabaseName() + siLang1[QStringLiteral("IDS_128")] +
-                         siLang1[QStringLiteral("IDS_129")] + QStringLiteral("\r\r") +
-                         siLang1[QStringLiteral("IDS_130")];
+    const QString text = siLang1[QStringLiteral("IDS_127")] + MissingDriveDatabaseName() +
+                         siLang1[QStringLiteral("IDS_128")] + siLang1[QStringLiteral("IDS_129")] +
+                         QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_130")];
     ShowInformationMessage(text, this);
 }
 
@@ -834,7 +840,8 @@ void TMainform1::StatusBarInfoUpdateTimer()
         in.online = ProjectDriveOnline(Active_Drive_Record);
         in.initAddressAppIndex2 = d.init_address_app_index2;
         in.statusMonitorIndex = d.inv_status_addr_monitor_index;
-        if (in.statusMonitorIndex >= 1 && in.statusMonitorIndex <= d.Number_of_Monitors && d.Monitors[in.statusMonitorIndex])
+        if (in.statusMonitorIndex >= 1 && in.statusMonitorIndex <= d.Number_of_Monitors &&
+            d.Monitors[in.statusMonitorIndex])
             in.statusValue = static_cast<uint32_t>(d.Monitors[in.statusMonitorIndex]->Actual_Value);
         if (Project_Status == Project_Tabs_Type::Project_Active) {
             in.projectFileName = Get_active_project_filename();
@@ -956,4 +963,3 @@ void TMainform1::clear_and_enable_search()
     SearchEdit->clear();
     lblSearchResult->hide();
 }
-

@@ -3,6 +3,7 @@
 #include "controls/Ribbon.h"
 #include "model/MainWindowLogic.h"
 #include "model/ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QAction>
 #include <QLinearGradient>
@@ -13,7 +14,11 @@
 StartPage::StartPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainMenuBackground"));
-    picture_ = new QSvgRenderer(Program_Folder + QStringLiteral("/pictures/MainMenuBackground.svg"), this);
+    picture_ = new QSvgRenderer(this);
+    if (const QByteArray bytes =
+            platform::ReadTrustedPicture(Program_Folder + QStringLiteral("/pictures/MainMenuBackground.svg"));
+        !bytes.isEmpty())
+        picture_->load(bytes);
 }
 
 QToolButton* StartPage::addHotSpot(const QString& name, const QString& caption, const QString& hint, const QIcon& icon)

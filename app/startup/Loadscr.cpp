@@ -4,6 +4,7 @@
 #include "controls/WindowPlacement.h"
 #include "files/CommandLineFile.h"
 #include "model/ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QApplication>
 #include <QFont>
@@ -31,7 +32,8 @@ QString LoadingProgress::StatusText(const QString& strStatus)
     return strStatus.isEmpty() ? QStringLiteral("Loading application, please wait...") : strStatus;
 }
 
-namespace {
+namespace
+{
 
 QProgressBar* makeBar(QWidget* parent, int top)
 {
@@ -50,8 +52,9 @@ QImage drawStartupPicture(const QString& file, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    QSvgRenderer svg(file);
-    if (svg.isValid()) {
+    const QByteArray bytes = platform::ReadTrustedPicture(file);
+    QSvgRenderer svg(bytes);
+    if (!bytes.isEmpty() && svg.isValid()) {
         QPainter p(&picture);
         svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     }

@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/project/ProjectCommands.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "controls/DeferredSvgIcon.h"
 #include "controls/WindowPlacement.h"
 #include "files/DriveConversionTexts.h"
 #include "model/CatalogueLookups.h"
@@ -10,6 +11,7 @@
 #include "model/SetupOptions.h"
 #include "model/TranslationHandling.h"
 #include "platform/Messages.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +55,14 @@ QPixmap drivePicture(int32_t SeriesIndex)
         path = Program_Folder + u'/' + s->Drive_Image_Link;
     if (path.isEmpty() || !QFileInfo::exists(path))
         path = Program_Folder + QStringLiteral("/icons/convert.svg");
-    return QFileInfo::exists(path) ? QIcon(path).pixmap(128, 128) : QPixmap();
+    if (!QFileInfo::exists(path))
+        return {};
+    const QByteArray bytes = platform::ReadTrustedPicture(path);
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return controls::SvgIcon(bytes).pixmap(128, 128);
+    QPixmap picture;
+    picture.loadFromData(bytes);
+    return picture.isNull() ? picture : QIcon(picture).pixmap(128, 128);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "pumpmodel/ApplicationCodes.h"
 
 #include <QComboBox>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -27,6 +28,12 @@ namespace
 class LibrarySummaryTrust : public ProjectStartTest
 {
 protected:
+    // The folder closed again once the definition files and libraries are read: the
+    // drive database, refused from a folder open to others as well, then offers its series.
+    std::function<void()> closeFolderForTheDatabase()
+    {
+        return [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0); };
+    }
     // The series Drive Selection offers for a new project.
     QStringList offeredSeries()
     {
@@ -71,15 +78,18 @@ TEST_F(LibrarySummaryTrust, AForgedSummaryInAProgramFolderAnyoneCanWriteOffersNo
 {
     platform::ForgetReportedFiles();                           // a start of its own
     auto answers = std::make_unique<modal::ScriptedAnswers>(); // the refused files' notes
-    openShippedProgramFolder({}, [this] {
-        BuildDriveDllCache();
-        ASSERT_EQ(DLLFlash_Version_Count, 1);
-        DLLFlash_Version_Table[1].SeriesName = QStringLiteral("EVIL");
-        ASSERT_TRUE(
-            WriteDriveDllCacheFile(DriveDllCacheFilePath(DriveDllLanguageId()), DriveDllFingerprint({}), Region_Code));
-        ClearDllFlashVersionTable();
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-    });
+    openShippedProgramFolder(
+        {},
+        [this] {
+            BuildDriveDllCache();
+            ASSERT_EQ(DLLFlash_Version_Count, 1);
+            DLLFlash_Version_Table[1].SeriesName = QStringLiteral("EVIL");
+            ASSERT_TRUE(WriteDriveDllCacheFile(DriveDllCacheFilePath(DriveDllLanguageId()), DriveDllFingerprint({}),
+                                               Region_Code));
+            ClearDllFlashVersionTable();
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        },
+        closeFolderForTheDatabase());
     ASSERT_EQ(answers->asked().size(), 2u); // the definition file's and the library's
     for (const modal::Question& q : answers->asked())
         EXPECT_TRUE(q.text.contains(QStringLiteral("the program folder is writable by others")))
@@ -99,7 +109,9 @@ TEST_F(LibrarySummaryTrust, ADefinitionFileInAProgramFolderAnyoneCanWriteIsNotOf
 {
     platform::ForgetReportedFiles(); // a start of its own
     auto answers = std::make_unique<modal::ScriptedAnswers>();
-    openShippedProgramFolder({}, [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); });
+    openShippedProgramFolder(
+        {}, [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); },
+        closeFolderForTheDatabase());
     QStringList shown;
     for (const modal::Question& q : answers->asked())
         shown << q.text;

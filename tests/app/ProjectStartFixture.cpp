@@ -314,7 +314,8 @@ QString ProjectStartTest::openedProjectInformationFile(const QString& TemporaryF
 }
 
 void ProjectStartTest::openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles,
-                                                const std::function<void()>& beforeStart)
+                                                const std::function<void()>& beforeStart,
+                                                const std::function<void()>& beforeDatabases)
 {
     const QStringList shipped =
         QDir(savedProgramFolder_).entryList({"STD.TVPSIMDATA", "TVP_01013.so", "*.KCMTVPFls", "*.fr3"});
@@ -342,6 +343,9 @@ void ProjectStartTest::openShippedProgramFolder(const std::vector<std::pair<QStr
     BuildDriveDllCache();
     if (!beforeStart) {
         ASSERT_GE(DLLFlash_Version_Count, 1);
+    }
+    if (beforeDatabases) {
+        ASSERT_NO_FATAL_FAILURE(beforeDatabases());
     }
     TDDB::Find_Database_Files();
     database = std::make_unique<TDDB>();

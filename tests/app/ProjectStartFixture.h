@@ -5,11 +5,11 @@
 // parameters the project starts use. Until the drive loader is part of the
 // program, a stand-in fills a drive from the same parameter list.
 
-#include "app/project/ApplicationPickers.h"
+#include "app/dialogs/Setup.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/Mainform1.h"
+#include "app/project/ApplicationPickers.h"
 #include "app/project/NewProjectSelect.h"
-#include "app/dialogs/Setup.h"
 #include "model/DrvDatabase.h"
 
 #include <QByteArray>
@@ -65,9 +65,12 @@ protected:
     // pictures, started as the program starts: definition files, library
     // cache, then databases. Further files (name and bytes) go in beside them;
     // their definition files may be faulty. beforeStart changes the folder
-    // before the start; the library need not be taken then.
+    // before the start; the library need not be taken then. beforeDatabases
+    // changes it once more after the definition files and the library cache,
+    // before the databases are opened.
     void openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles = {},
-                                  const std::function<void()>& beforeStart = {});
+                                  const std::function<void()>& beforeStart = {},
+                                  const std::function<void()>& beforeDatabases = {});
 
     // For the built program started from the test (a process of its own, with
     // the test's settings): a project it opens shows neither its information

@@ -4,6 +4,7 @@
 // nothing, and a recovery that puts a new version of the program itself in
 // place ends in that new program.
 
+#include "BuiltProgramStart.h"
 #include "TestSupport.h"
 #include "files/ProjectFileTestSupport.h"
 #include "files/UpdateInstallation.h"
@@ -50,79 +51,8 @@ QStringList namesAndContents(const QString& folder)
     return lines;
 }
 
-class UpdateRecoveryAtStart : public ::testing::Test
+class UpdateRecoveryAtStart : public BuiltProgramStart
 {
-protected:
-    void SetUp() override
-    {
-        built = platform::programFolder();
-        root = testing_support::scratchFolder() + "/recovery-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        program = root + "/program";
-        ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_TRUE(QDir().mkpath(root + "/run"));
-        ASSERT_TRUE(QDir().mkpath(root + "/tmp"));
-        ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(root + "/run").constData(), 0700), 0);
-    }
-    void TearDown() override
-    {
-        if (started.state() != QProcess::NotRunning) {
-            started.kill();
-            started.waitForFinished(10000);
-        }
-        if (!root.isEmpty()) // an empty name is the working folder
-            QDir(root).removeRecursively();
-    }
-
-    // The shipped files of the build, without the program itself, in the program folder.
-    void copyShippedFiles()
-    {
-        QDirIterator it(built, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString relative = QDir(built).relativeFilePath(source);
-            if (relative == QStringLiteral("tvsim"))
-                continue;
-            const QString target = program + u'/' + relative;
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
-            ASSERT_TRUE(QFile::copy(source, target)) << qPrintable(target);
-        }
-    }
-
-    // Starts Executable on the program folder; it ends once its window shows.
-    void start(const QString& Executable, const QStringList& Arguments = {})
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TVSIM_PROGRAM_FOLDER", program);
-        environment.insert("TVSIM_SETTINGS", root + "/settings.ini");
-        environment.insert("XDG_RUNTIME_DIR", root + "/run");
-        environment.insert("TMPDIR", root + "/tmp");
-        environment.insert("XDG_CACHE_HOME", root + "/cache");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("TVSIM_STARTUP_PROBE", "1");
-        started.setProcessEnvironment(environment);
-        started.start(Executable, Arguments);
-        ASSERT_TRUE(started.waitForStarted(10000));
-    }
-
-    // Waits until the started program has said Text on its standard error.
-    bool saysOnStandardError(const QString& Text, QByteArray& said)
-    {
-        const QDeadlineTimer deadline(60000);
-        while (!QString::fromLocal8Bit(said).contains(Text) && !deadline.hasExpired() &&
-               started.state() == QProcess::Running) {
-            started.waitForReadyRead(100);
-            said += started.readAllStandardError();
-        }
-        said += started.readAllStandardError();
-        return QString::fromLocal8Bit(said).contains(Text);
-    }
-
-    QString built;
-    QString root;
-    QString program;
-    QProcess started;
 };
 
 TEST_F(UpdateRecoveryAtStart, AJournalThatIsAPipeLetsTheProgramShowItsWindow)

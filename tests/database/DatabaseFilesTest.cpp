@@ -6,10 +6,12 @@
 #include "model/ProgramGlobals.h"
 #include "model/uReg.h"
 #include "platform/ModalSeam.h"
+#include "platform/TrustedFilesReport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <sys/stat.h>
 
 using db_test::baseSql;
 using db_test::seriesSql;
@@ -114,6 +116,86 @@ TEST_F(DatabaseFiles, NoUsableDatabaseGivesTheNotAvailablePathWithAReason)
         EXPECT_FALSE(ddb->MAIN_SQL("DELETE FROM REV"));
         EXPECT_EQ(answers.count("message-dialog"), 1);
     }
+}
+
+// The drive database gives every parameter its address and default: it is read
+// under the rule of the libraries. A file refused is named with the reason, and
+// the start goes on as without the file.
+TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
+{
+    const auto mode = [](const QString& path, mode_t m) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& program, const QString& file)> change;
+        const char* reason;
+    } cases[] = {
+        {"none", [](const QString&, const QString&) {}, nullptr},
+        {"a program folder anyone can write", [&](const QString& program, const QString&) { mode(program, 0777); },
+         "the program folder is writable by others"},
+        {"a program folder its group can write", [&](const QString& program, const QString&) { mode(program, 0775); },
+         "the program folder is writable by others"},
+        {"a file anyone can write", [&](const QString&, const QString& file) { mode(file, 0666); },
+         "the file is writable by others"},
+        {"a link out of the program folder",
+         [](const QString& program, const QString& file) {
+             const QString outside = program + "-outside.TVPSIMDATA";
+             ASSERT_TRUE(QFile::rename(file, outside));
+             ASSERT_TRUE(QFile::link(outside, file));
+         },
+         "it lies outside the program folder"},
+        {"a pipe under its name",
+         [](const QString&, const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+         },
+         "it is not a regular file"},
+    };
+    makeDatabase("built.db", baseSql("7.7", "Planted") + oneSeries());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = folder + QStringLiteral("/program%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(program));
+        mode(program, 0755);
+        const QString file = program + "/STD.TVPSIMDATA";
+        ASSERT_TRUE(QFile::copy(folder + "/built.db", file));
+        mode(file, 0644);
+        c.change(program, file);
+        Program_Folder = program;
+        platform::ForgetReportedFiles(); // a new start
+        ClearDatabaseDiagnostics();
+        modal::ScriptedAnswers answers;
+        ddb.reset();
+        EXPECT_EQ(open(), c.reason == nullptr);
+        EXPECT_EQ(boolDataBaseOpen, c.reason == nullptr);
+        QStringList shown;
+        for (const modal::Question& q : answers.asked())
+            shown << q.text;
+        mode(program, 0755);
+        if (!c.reason) {
+            EXPECT_EQ(shown, QStringList());
+            EXPECT_EQ(Database_Revision_Text, "7.7");
+            continue;
+        }
+        EXPECT_EQ(Database_Revision_Text, " Unknown");
+        EXPECT_EQ(Product_Series_Count, 0);
+        // As without the file, after the message that names it.
+        EXPECT_TRUE(ddb->OpenFailureText.startsWith("No drive database file (*.TVPSIMDATA) was found"))
+            << qPrintable(ddb->OpenFailureText);
+        ASSERT_GE(shown.size(), 1);
+        EXPECT_TRUE(
+            shown[0].startsWith(u"The drive database STD.TVPSIMDATA was not read: "_qs + QString::fromLatin1(c.reason)))
+            << qPrintable(shown[0]);
+        EXPECT_TRUE(shown[0].endsWith(u". Only files in the program folder that no other user can change are read."_qs))
+            << qPrintable(shown[0]);
+        EXPECT_TRUE(DatabaseDiagnostics().join('\n').contains(u"STD.TVPSIMDATA: drive database refused ("_qs +
+                                                              QString::fromLatin1(c.reason)))
+            << qPrintable(DatabaseDiagnostics().join('\n'));
+    }
+    ddb.reset();
+    Program_Folder = folder;
 }
 
 TEST_F(DatabaseFiles, PasswordComesFromTheSetting)

@@ -1,7 +1,7 @@
-// An icon read from its file only when it is first drawn or measured looks
-// and answers exactly as the icon read at once, for good and bad files.
+// An icon whose picture is read only when it is first drawn or measured looks
+// and answers exactly as Qt's icon of the same file, for good and bad files.
 
-#include "controls/DeferredFileIcon.h"
+#include "controls/DeferredSvgIcon.h"
 
 #include <QFile>
 #include <QImage>
@@ -24,7 +24,13 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& c
     return path;
 }
 
-TEST(DeferredFileIcon, AnswersAsTheIconReadAtOnce)
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(DeferredSvgIcon, AnswersAsTheIconReadAtOnce)
 {
     QTemporaryDir dir;
     const struct {
@@ -34,7 +40,7 @@ TEST(DeferredFileIcon, AnswersAsTheIconReadAtOnce)
     for (const auto& file : files) {
         const QString path = write(dir, QString::fromLatin1(file.name), file.content);
         const QIcon direct(path);
-        const QIcon deferred = controls::DeferredFileIcon(path);
+        const QIcon deferred = controls::DeferredSvgIcon([path] { return contentOf(path); });
         EXPECT_EQ(deferred.isNull(), direct.isNull()) << file.name;
         for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(24, 16)}) {
             EXPECT_EQ(deferred.actualSize(size), direct.actualSize(size)) << file.name;
@@ -61,15 +67,22 @@ TEST(DeferredFileIcon, AnswersAsTheIconReadAtOnce)
     }
 }
 
-TEST(DeferredFileIcon, CopiesDrawTheSameAndTheFileIsReadWhenFirstNeeded)
+TEST(DeferredSvgIcon, CopiesDrawTheSameAndThePictureIsReadOnceWhenFirstNeeded)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("later.svg"));
-    const QIcon icon = controls::DeferredFileIcon(path); // the file is not there yet
+    int reads = 0;
+    const QIcon icon = controls::DeferredSvgIcon([path, &reads] { // the file is not there yet
+        ++reads;
+        return contentOf(path);
+    });
     const QIcon copy = icon;
     write(dir, QStringLiteral("later.svg"), kSquare);
+    EXPECT_EQ(reads, 0);
     EXPECT_FALSE(copy.isNull());
     EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), QIcon(path).pixmap(QSize(16, 16)).toImage());
+    EXPECT_EQ(copy.pixmap(QSize(32, 32)).toImage(), QIcon(path).pixmap(QSize(32, 32)).toImage());
+    EXPECT_EQ(reads, 1);
 }
 
 } // namespace
