@@ -33,8 +33,8 @@ constexpr int kOperatorWaitMs = 5000;
 
 const QString kGoOnline =
     QStringLiteral("In order to use the monitor panel go Online or select Demo Mode.\r\r"
-                   "To \"Go Online\" select \"Drive Selection & Communication Setup\" option from the main window to "
-                   "establish communication.");
+                   "To \"Go Online\" select \"Drive Selection\" on the main window's ribbon to establish "
+                   "communication.");
 
 const QString kReadNowOffer =
     QStringLiteral("\r\rClick OK to read all parameters from the drive into the project now: the project's parameter "
