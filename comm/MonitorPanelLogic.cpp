@@ -113,6 +113,12 @@ int32_t TMonitorPanelLogic::MonitorOfMeter(int32_t Meter)
     return MonitorIndexOfItem(Meter_Signal_Position[Meter] - 1);
 }
 
+bool TMonitorPanelLogic::LinkLost() const
+{
+    const TDriveLink* l = link();
+    return l && l->DriveSilent();
+}
+
 bool TMonitorPanelLogic::ActiveDriveOnline()
 {
     return ProjectDriveOnline(Active_Drive_Record);

@@ -107,6 +107,8 @@ TEST_F(DriveControlLinkState, TheWindowAndTheStatusBarShowTheLinksStateAtTheSame
 {
     stationResponseDelay = QStringLiteral("300");
     ASSERT_TRUE(connectThroughRelay());
+    makePanel(100);
+    panel->show();
     showMainWindow();
     ASSERT_TRUE(waitFor([&] { return statusBarSays() == QStringLiteral("ONLINE"); }));
     TOprPanelForm* w = openFromMainWindow();
@@ -139,6 +141,8 @@ TEST_F(DriveControlLinkState, TheWindowAndTheStatusBarShowTheLinksStateAtTheSame
     EXPECT_GT(w->DSPFOUT->value(), 19.9);
     EXPECT_GT(w->DSPIOUT->value(), 0.0);
     EXPECT_TRUE(w->lblLastSeen->isVisible());
+    // The monitor panel's status line says so on its next look.
+    EXPECT_TRUE(waitFor([&] { return panel->StatusPanel1->text() == QStringLiteral("LOST"); }));
 
     // The connection drops: OFFLINE everywhere before anything is said of it.
     QStringList seenWhenTold;
