@@ -54,8 +54,8 @@ CommErrorTexts CommErrorCauseTexts(int32_t selector, const QString& callerMessag
                                               "* Drive switched off (USB connection).\n"
                                               "* Port driver restarted by the computer.")};
     case comm_error_cause::DriveSilent:
-        return {callerMessage, QStringLiteral("The drive answered before and no longer answers; the connection "
-                                              "to it stayed.\n\n"
+        return {callerMessage, QStringLiteral("The drive answered before and no longer answers, so the link to "
+                                              "it was closed: the project is offline.\n\n"
                                               "* Drive switched off or restarting.\n"
                                               "* Cable between the network or converter and the drive interrupted.\n"
                                               "* Drive's communication settings changed.")};

@@ -17,7 +17,7 @@ constexpr int32_t Abort = 3;
 
 // The cause selectors of a lost link, by what was seen: the network
 // connection closed, the serial or USB port gone, or the drive silent on a
-// medium that stayed.
+// medium that stayed (the link then closed by the program).
 namespace comm_error_cause
 {
 constexpr int32_t ConnectionClosed = 9;

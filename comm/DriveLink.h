@@ -221,6 +221,9 @@ public:
     bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
     // Whether no reply at all came to the last request's final attempt (sent or not): the drive is silent or gone.
     bool LastRequestUnanswered() const { return unanswered_; }
+    // The link's one state, as every window shows it: the drive is online and
+    // its last request ended without any reply (LOST), until a reply comes again.
+    bool DriveSilent() const { return driveSilent_; }
     // Whether the last request went out at least once without a reply that
     // said what the drive made of it (none came, it failed its checks, it
     // belonged to another transaction): a write may have been taken or not.
@@ -245,6 +248,8 @@ public:
 signals:
     // close_communications is about to close the link; the medium is still open.
     void closing();
+    // The link opened or closed, its medium went away, or the drive fell silent or answered again.
+    void stateChanged();
 
 private:
     struct Request;
@@ -307,6 +312,8 @@ private:
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request
+    bool driveSilent_ = false;  // see DriveSilent()
+    void setDriveSilent(bool Silent);
     bool lossReported_ = false; // the user was told of a loss since the last opening
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
     // What the loss looked like: the medium went away, or the drive fell silent on it.

@@ -145,7 +145,17 @@ bool TDriveLink::open_communications()
     Communication_Setup.Online_Active = true;
     Communication_Strength_Index = 20;
     ++session_;
+    driveSilent_ = false;
+    emit stateChanged();
     return true;
+}
+
+void TDriveLink::setDriveSilent(bool Silent)
+{
+    if (driveSilent_ == Silent)
+        return;
+    driveSilent_ = Silent;
+    emit stateChanged();
 }
 
 bool TDriveLink::close_communications()
@@ -161,6 +171,8 @@ bool TDriveLink::close_communications()
     Communication_Setup.Online_Active = false;
     COMMUNICATION_ERROR = 0;
     takeDrivesOffline();
+    driveSilent_ = false;
+    emit stateChanged();
     if (View.onlineCheckboxCleared)
         View.onlineCheckboxCleared();
     if (View.linkClosed)
@@ -214,6 +226,8 @@ void TDriveLink::mediumLost()
     if (wasOpen) {
         if (takeDrivesOffline() && !lossReported_)
             lossUntold_ = true;
+        driveSilent_ = false;
+        emit stateChanged();
         if (View.linkClosed)
             View.linkClosed(true);
     }

@@ -278,6 +278,9 @@ TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& messag
     ++RETRY_TIMER;
     if (RETRY_TIMER < attempts)
         return Verdict::SendAgain;
+    // The last attempt got no reply at all: the drive shows as lost before anything is said of it.
+    if (unanswered_ && COMM_OPEN)
+        setDriveSilent(true);
     if (attempts == 0 || !dialogAllowed)
         return Verdict::Failed;
     return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, selector, exchangeLog(r)));
@@ -354,6 +357,8 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     const ModbusFraming framing = tcp ? ModbusFraming::Tcp : ModbusFraming::Rtu;
     const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
     unanswered_ = !anyByte;
+    if (anyByte)
+        setDriveSilent(false);
     const int offset = tcp ? 0 : r.echoOffset;
     const int count = std::max(0, BUFFER_POINTER - offset);
     const uint8_t* bytes = BUFFER_REC() + offset;

@@ -33,8 +33,8 @@ constexpr int kOperatorWaitMs = 5000;
 
 const QString kGoOnline =
     QStringLiteral("In order to use the monitor panel go Online or select Demo Mode.\r\r"
-                   "To \"Go Online\" select \"Drive Selection & Communication Setup\" option from the main window to "
-                   "establish communication.");
+                   "To \"Go Online\" select \"Drive Selection\" on the main window's ribbon to establish "
+                   "communication.");
 
 const QString kReadNowOffer =
     QStringLiteral("\r\rClick OK to read all parameters from the drive into the project now: the project's parameter "
@@ -111,6 +111,12 @@ int32_t TMonitorPanelLogic::MonitorOfMeter(int32_t Meter)
     if (Meter < 1 || Meter > kMeterCount)
         return 0;
     return MonitorIndexOfItem(Meter_Signal_Position[Meter] - 1);
+}
+
+bool TMonitorPanelLogic::LinkLost() const
+{
+    const TDriveLink* l = link();
+    return l && l->DriveSilent();
 }
 
 bool TMonitorPanelLogic::ActiveDriveOnline()

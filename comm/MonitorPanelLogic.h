@@ -89,6 +89,8 @@ public:
     // ---- texts
     // Whether the open project's drive is online, as the status bar says.
     static bool ActiveDriveOnline();
+    // The online drive left the link's last request unanswered (the link's LOST state).
+    bool LinkLost() const;
     // StatusPanel2.
     QString StatusText() const;
     // The caption and whether Drive Control may be used.

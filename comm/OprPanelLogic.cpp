@@ -15,6 +15,7 @@
 #include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
 #include "platform/Messages.h"
+#include "platform/ModalSeam.h"
 #include "platform/WaitMessage.h"
 
 #include <QElapsedTimer>
@@ -110,13 +111,16 @@ void TOprPanelLogic::bind()
     closingAction_ = ClosingAction::None;
     closingWatch_.stop();
     disconnect(linkClosing_);
+    disconnect(linkState_);
     boundLink_ = Services.Link;
     boundSession_ = boundLink_ ? boundLink_->Session() : 0;
     boundSetup_ = DriveRecord(Private_Drive_Record).Comm_setup;
     // Closing the link closes the window while the link still reaches the
     // drive: what closing owes it goes out first, unless the drive fell silent.
-    if (boundLink_)
+    if (boundLink_) {
         linkClosing_ = connect(boundLink_, &TDriveLink::closing, this, [this] { requestClose(driveSilent_); });
+        linkState_ = connect(boundLink_, &TDriveLink::stateChanged, this, &TOprPanelLogic::showLinkState);
+    }
 }
 
 void TOprPanelLogic::requestClose(bool LinkLost)
@@ -167,6 +171,9 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
     if (Project_Status != Project_Tabs_Type::Project_Active || !IsValidDriveNumber(Drive_Record))
         return false;
     Private_Drive_Record = Drive_Record;
+    clearQueuedCommands();
+    openingCycle_ = true;
+    foundUnderPc_ = false;
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
     autotuning_cmd_mon = auto_tuning_command_array{};
     if (Services.Get_Motor_AutoTuning_Commands)
@@ -271,10 +278,16 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
     return true;
 }
 
-void TOprPanelLogic::FormShow()
+void TOprPanelLogic::clearQueuedCommands()
 {
     boolSwitchControlOn = boolSwitchControlOff = false;
     boolSetFrequency = boolStopCommand = boolRunFwdCommand = boolRunRevCommand = boolResetCommand = false;
+    LIRefFrequency = 0;
+}
+
+void TOprPanelLogic::FormShow()
+{
+    clearQueuedCommands();
     boolLocalOperatorActive = boolClosingOperator = boolOperatorUpdating = boolOperatorRunning = false;
     stopAfterCycle_ = closingLost_ = false;
     closingAction_ = ClosingAction::None;
@@ -284,6 +297,7 @@ void TOprPanelLogic::FormShow()
     Display.OnEnabled = Display.OffEnabled = Display.ControlsEnabled = false;
     Display.KeyPressed.fill(false);
     Display.SyncVisible = false;
+    Display.CommOfflineVisible = Display.MetersStale = false;
     MsgTimer.start();
     Operator_Panel_Active = online();
     changed();
@@ -296,6 +310,7 @@ void TOprPanelLogic::FormClose()
     shown_ = false;
     boolClosingOperator = true;
     Operator_Panel_Active = false;
+    clearQueuedCommands();
     ControlTimer.stop();
     MsgTimer.stop();
     disconnect(linkClosing_);
@@ -326,9 +341,20 @@ QString TOprPanelLogic::sourceNames() const
     return names.join(QStringLiteral(" and "));
 }
 
-void TOprPanelLogic::tellClosing(drive_control_closing::Outcome What) const
+void TOprPanelLogic::tellClosing(drive_control_closing::Outcome What)
 {
-    AskMessageHV(drive_control_closing::kTitle, drive_control_closing::Told(What, sourceNames()), 0);
+    const QString text = drive_control_closing::Told(What, sourceNames());
+    if (What != drive_control_closing::Outcome::LinkLost) {
+        AskMessageHV(drive_control_closing::kTitle, text, 0);
+        return;
+    }
+    // Found while something else ran (a request, the status bar, another box): told once the box is free.
+    modal::tellWhenFree(this, [text] { AskMessageHV(drive_control_closing::kTitle, text, 0); });
+}
+
+void TOprPanelLogic::tellAfterCycle(const QString& Text)
+{
+    modal::tellWhenFree(this, [Text] { oprMessage(Text); });
 }
 
 TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
@@ -506,16 +532,21 @@ bool TOprPanelLogic::update_operator_status()
         Display.LedComRef = comRef;
         Display.LedComSeq = comSeq;
         boolLocalOperatorActive = comRef && comSeq;
+        if (openingCycle_)
+            foundUnderPc_ = comRef || comSeq;
     }
+    openingCycle_ = false;
     Display.OnEnabled = !boolLocalOperatorActive;
     Display.OffEnabled = !Display.OnEnabled;
 
-    // Keep-alive: the command word read and written back.
+    // Keep-alive: the command word read and written back (a drive found under the PC's
+    // control only once the user commands it from here).
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
     if (MON_Rec* m = monitorAt(d, word)) {
-        if (link.Read_Monitor(Private_Drive_Record, word, 0, false))
-            writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
-        else if (silent())
+        if (link.Read_Monitor(Private_Drive_Record, word, 0, false)) {
+            if (!foundUnderPc_)
+                writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+        } else if (silent())
             return finishCycle(false);
     }
     if (!cycleGoesOn())
@@ -526,7 +557,8 @@ bool TOprPanelLogic::update_operator_status()
         if (m && link.Read_Monitor(Private_Drive_Record, index, 0, false)) {
             if (showCommState) {
                 Display.CommOkVisible = true;
-                Display.CommLostVisible = false;
+                Display.CommLostVisible = Display.CommOfflineVisible = false;
+                Display.MetersStale = false;
             }
             monitor_info info;
             FormatMonitorInfo(Private_Drive_Record, *m, false, info);
@@ -541,8 +573,11 @@ bool TOprPanelLogic::update_operator_status()
         }
         if (index > 0)
             Set_Status_Number(4);
+        // A silent drive's motor may still turn: its last values stay, marked as such.
+        if (m && silent())
+            return false;
         value = 0.0;
-        return !(m && silent()) && cycleGoesOn();
+        return cycleGoesOn();
     };
     if (!analog(d.inv_status_addr_monitor_FOUT_index, Display.Fout, Display.FoutDigits, true) ||
         !analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false))
@@ -557,10 +592,11 @@ bool TOprPanelLogic::update_operator_status()
     if (!cycleGoesOn())
         return finishCycle(false);
 
-    if (boolSetFrequency) {
+    if (boolSetFrequency && boolLocalOperatorActive) {
+        foundUnderPc_ = false;
         writeWhole(d.inv_status_addr_monitor_opr_reference_index, static_cast<uint16_t>(LIRefFrequency & 0xFFFF));
-        boolSetFrequency = false;
     }
+    boolSetFrequency = false;
     executeQueuedKeys();
     driveSilent_ = false;
     return finishCycle(true);
@@ -575,10 +611,47 @@ void TOprPanelLogic::DriveSilent()
 void TOprPanelLogic::tellSilence()
 {
     driveSilent_ = true;
-    Display.CommOkVisible = false;
+    Display.CommOkVisible = Display.CommOfflineVisible = false;
     Display.CommLostVisible = true;
-    Set_Status_Number(4);
+    Display.MetersStale = true;
+    if (intStatusNumber != 4)
+        Set_Status_Number(4);
     Update_Status_Label();
+}
+
+int32_t TOprPanelLogic::linkStatusNumber() const
+{
+    if (!bindingHolds() || !online())
+        return 5;
+    return boundLink_->DriveSilent() ? 4 : 0;
+}
+
+void TOprPanelLogic::showLinkState()
+{
+    if (!shown_)
+        return;
+    switch (linkStatusNumber()) {
+    case 5:
+        Display.CommOkVisible = Display.CommLostVisible = false;
+        Display.CommOfflineVisible = true;
+        Display.MetersStale = true;
+        Set_Status_Number(5);
+        Update_Status_Label();
+        break;
+    case 4:
+        tellSilence();
+        break;
+    default:
+        // The drive answers again: the next cycle reads the meters anew.
+        if (Display.CommLostVisible || Display.CommOfflineVisible) {
+            Display.CommLostVisible = Display.CommOfflineVisible = false;
+            Display.CommOkVisible = true;
+        }
+        if (intStatusNumber == 4 || intStatusNumber == 5)
+            Set_Status_Number(0);
+        Update_Status_Label();
+        break;
+    }
 }
 
 bool TOprPanelLogic::finishCycle(bool Completed)
@@ -602,6 +675,8 @@ bool TOprPanelLogic::finishCycle(bool Completed)
 
 void TOprPanelLogic::executeQueuedKeys()
 {
+    if (boolRunFwdCommand || boolRunRevCommand || boolStopCommand || boolResetCommand)
+        foundUnderPc_ = false;
     if (boolRunFwdCommand) {
         if (writeCommandBits(kRunReverse, true))
             writeCommandBits(kRunForward, false);
@@ -636,13 +711,37 @@ void TOprPanelLogic::executeQueuedKeys()
 
 // ---- control from the PC
 
+bool TOprPanelLogic::readOwnSetting(int32_t Drive_Record, int32_t Index, int32_t Address, int32_t IndexError,
+                                    uint16_t& Own)
+{
+    PRM_Rec* p = Index > 0 ? parameterAt(DriveRecord(Drive_Record), Index) : nullptr;
+    if (!p || Address < 0 || Address > 0xFFFF) {
+        Set_Status_Number(IndexError);
+        return false;
+    }
+    if (!Services.Link->Read_Raw_Data(Drive_Record, static_cast<uint16_t>(Address), 2, Own))
+        return false;
+    if (Services.Link->LastRequestConfirmed())
+        return true;
+    // An ignored read brought no value of the drive's: what would be given back later is unknown.
+    tellAfterCycle(QStringLiteral("Control from the PC stays off: %1 could not be read from the drive, and only the "
+                                  "drive's own setting may be given back to it later.")
+                       .arg(p->Parameter_Number));
+    return false;
+}
+
 bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
-                                  uint16_t Remembered, bool KeepRemembered, int32_t IndexError, TakenSource& Taken)
+                                  uint16_t Own, uint16_t Remembered, bool KeepRemembered, int32_t IndexError,
+                                  TakenSource& Taken)
 {
     const int32_t run = Services.Get_Drive_Run_Status ? Services.Get_Drive_Run_Status(Drive_Record)
                                                       : Services.Link->Get_Inverter_Status_Info(Drive_Record, 3);
     if (run == 1) {
         Set_Status_Number(1);
+        tellAfterCycle(ControlOn ? QStringLiteral("Stop the motor first: control cannot be switched to the PC while "
+                                                  "the motor runs.")
+                                 : QStringLiteral("Stop the motor first: control from the PC cannot be switched off "
+                                                  "while the motor runs."));
         return false;
     }
     if (run != 0)
@@ -659,12 +758,9 @@ bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t 
     const bool takenHere = Taken.held && sameDrive(takenFrom_, d.Comm_setup);
     int32_t value = Setting;
     if (ControlOn) {
-        // The drive's own setting, to be put back when control is given back.
-        uint16_t own = 0;
-        if (!Services.Link->Read_Raw_Data(Drive_Record, reg, 2, own))
-            return false;
-        if (own != Setting || !takenHere) {
-            Taken.value = own != Setting ? own : static_cast<uint16_t>(fallback & 0xFFFF);
+        // The drive's own setting (read before anything was written), to be put back when control is given back.
+        if (Own != Setting || !takenHere) {
+            Taken.value = Own != Setting ? Own : static_cast<uint16_t>(fallback & 0xFFFF);
             Taken.held = true;
             takenFrom_ = d.Comm_setup;
         }
@@ -700,12 +796,19 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
     // Giving control back puts back the drive's own settings taken when control
     // was switched on; without them, serial and USB the settings the project
     // had when the window opened, Ethernet the defaults.
+    // Switching on, both of the drive's own settings are read first: an unread one writes nothing at all.
+    uint16_t ownReference = 0, ownSequence = 0;
+    if (ControlOn && (((mode & refBit) &&
+                       !readOwnSetting(Drive_Record, intReferenceIndex, v->ReferenceSourcePrmAddr, 2, ownReference)) ||
+                      ((mode & seqBit) &&
+                       !readOwnSetting(Drive_Record, intSequenceIndex, v->SequenceSourcePrmAddr, 3, ownSequence))))
+        return false;
     if ((mode & refBit) && !switchSource(Drive_Record, ControlOn, intReferenceIndex, v->ReferenceSourcePrmAddr,
-                                         serial ? v->SerialRefSetting : v->OptionRefSetting,
+                                         serial ? v->SerialRefSetting : v->OptionRefSetting, ownReference,
                                          WordReferenceSourceSettingOld, serial, 2, takenReference_))
         return false;
     if ((mode & seqBit) && !switchSource(Drive_Record, ControlOn, intSequenceIndex, v->SequenceSourcePrmAddr,
-                                         serial ? v->SerialSeqSetting : v->OptionSeqSetting,
+                                         serial ? v->SerialSeqSetting : v->OptionSeqSetting, ownSequence,
                                          WordReferenceSourceSequenceOld, serial, 3, takenSequence_))
         return false;
 
@@ -725,6 +828,7 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
     TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_FOUT_index);
     TDDB::update_monitor_signal(Drive_Record, d.inv_status_addr_monitor_IOUT_index);
     tookControl_ = ControlOn;
+    foundUnderPc_ = false; // the user switched control here
     if (ControlOn)
         takenFrom_ = d.Comm_setup;
     return true;
@@ -799,7 +903,8 @@ bool TOprPanelLogic::InitializeOperator()
         Services.Link->Read_Monitor(Private_Drive_Record, refMonitor, 0, false)) {
         const PRM_Rec* max = d.max_freq_motor1_address > 0 ? parameterAt(d, d.max_freq_motor1_address) : nullptr;
         if (max && (mode & kHundredthsOfMaximum)) {
-            RealOprReference = 0.0;
+            // The reference the drive holds, as it will run at it.
+            RealOprReference = static_cast<uint16_t>(d.Monitors[refMonitor]->Actual_Value) * 0.01;
             RealMaxRefUnitCoef = 0.01;
             intNumberofDigits = 2;
             RealMaximumReference = (max->Actual_Value.Value() * max->Unit_Multiplier.Value()) / 0.01;
@@ -1001,7 +1106,8 @@ void TOprPanelLogic::FRefKNOBChange(double Position)
 
 void TOprPanelLogic::FRefKNOBReleased()
 {
-    if (!Monitor_Running)
+    // Only a reference the user set while control is from the PC is sent.
+    if (shown_ && !Monitor_Running && boolLocalOperatorActive && Display.ControlsEnabled)
         boolSetFrequency = true;
 }
 
@@ -1013,7 +1119,9 @@ bool TOprPanelLogic::RefEditKeyAccepted(QChar Key)
 
 void TOprPanelLogic::RefEditCheck(const QString& Text)
 {
-    if (Monitor_Running || !IsValidDriveNumber(Private_Drive_Record))
+    // The entry takes a reference only while control is from the PC (it is disabled otherwise).
+    if (!shown_ || Monitor_Running || !IsValidDriveNumber(Private_Drive_Record) || !boolLocalOperatorActive ||
+        !Display.ControlsEnabled)
         return;
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     const int32_t tag = Display.RefTag;
@@ -1075,7 +1183,7 @@ void TOprPanelLogic::MsgTimerTimer()
         return;
     ++intFlashStatusIndex;
     if (intFlashStatusIndex >= 5) {
-        Set_Status_Number(0);
+        Set_Status_Number(linkStatusNumber());
         Display.StatusVisible = true;
         Update_Status_Label();
         return;

@@ -39,6 +39,8 @@ struct TOprPanelDisplay {
     bool OnEnabled = false, OffEnabled = false;
     bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward and Run Reverse
     bool CommOkVisible = false, CommLostVisible = false;
+    bool CommOfflineVisible = false; // the link closed: "OFFLINE", as the status bar says
+    bool MetersStale = false;        // the output frequency and current are the last values seen
     double Fout = 0.0;
     int32_t FoutDigits = 0;
     QString FoutUnit = QStringLiteral(" Hz");
@@ -133,6 +135,8 @@ public:
     // The drive left a request unanswered that another window made in place of
     // the cycle: "LOST" and "Communication Lost!" as after a cycle of its own.
     void DriveSilent();
+    // Shows the link's one state (the status bar's too): OK, LOST or OFFLINE.
+    void showLinkState();
 
     // ---- the user's input
     void RunFwdKeyClick();
@@ -172,11 +176,19 @@ private:
         bool held = false;
         uint16_t value = 0;
     };
+    // Reads a source selection's setting on the drive; false (and the user told) when the drive's value did not come.
+    bool readOwnSetting(int32_t Drive_Record, int32_t Index, int32_t Address, int32_t IndexError, uint16_t& Own);
     bool switchSource(int32_t Drive_Record, bool ControlOn, int32_t Index, int32_t Address, int32_t Setting,
-                      uint16_t Remembered, bool KeepRemembered, int32_t IndexError, TakenSource& Taken);
+                      uint16_t Own, uint16_t Remembered, bool KeepRemembered, int32_t IndexError, TakenSource& Taken);
     void executeQueuedKeys();
     // The drive left a request of the cycle unanswered: "LOST" and "Communication Lost!".
     void tellSilence();
+    // The status the link's state calls for: 5 offline, 4 lost, else 0.
+    int32_t linkStatusNumber() const;
+    // A refusal the user is told of once the cycle has ended (the status line's text is soon replaced).
+    void tellAfterCycle(const QString& Text);
+    // Clears every queued command (nothing queued before the window opened reaches the drive).
+    void clearQueuedCommands();
 
     // After closing while another request held the link: makes what closing owes once it is free.
     void closingWatchTimer();
@@ -194,11 +206,16 @@ private:
     // The source selection parameters, as "b1-01 and b1-02".
     QString sourceNames() const;
     // Tells the user what closing did.
-    void tellClosing(drive_control_closing::Outcome What) const;
+    void tellClosing(drive_control_closing::Outcome What);
     // Control from the PC on this drive was switched on by the window (ON), and not given back since.
     bool tookControlHere() const;
 
     bool driveSilent_ = false; // the last cycle ended on a request the drive left unanswered
+    // The window opened on a drive whose control was from the PC already (left so by
+    // an earlier session): it only shows it, writing nothing (not even the
+    // keep-alive) until the user gives a command here.
+    bool openingCycle_ = false;
+    bool foundUnderPc_ = false;
     bool stopAfterCycle_ = false;
     bool shown_ = false;    // between FormShow and FormClose
     bool stopping_ = false; // what closing owes is being written (the stop, control given back)
@@ -213,5 +230,6 @@ private:
     uint32_t boundSession_ = 0;
     comm_setup_record boundSetup_;
     QMetaObject::Connection linkClosing_;
+    QMetaObject::Connection linkState_;
     QTimer closingWatch_;
 };

@@ -88,11 +88,18 @@ StatusBarState ComputeStatusBarState(const StatusInputs& in)
     s.driveInfoVisible = true;
     s.communicationText = in.connectionText;
     s.communicationHint = in.connectionHint;
-    s.onlineOfflineText = in.online ? in.onlineText : in.offlineText;
+    s.onlineOfflineText = LinkStateText(in.online, in.lost, in.onlineText, in.offlineText);
     s.communicationInfoVisible = in.online;
     if (!in.online)
         s.readyVisible = s.faultVisible = s.runVisible = false;
     return s;
+}
+
+QString LinkStateText(bool Online, bool Lost, const QString& OnlineText, const QString& OfflineText)
+{
+    if (!Online)
+        return OfflineText;
+    return Lost ? QStringLiteral("LOST") : OnlineText;
 }
 
 QString MainWindowCaption(Project_Tabs_Type status, int32_t activeDrive, const QString& title,

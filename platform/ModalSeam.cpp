@@ -1,6 +1,9 @@
 #include "ModalSeam.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 namespace modal {
 
@@ -11,6 +14,19 @@ QHash<QString, Presenter>& presenters()
     return table;
 }
 ScriptedAnswers* g_script = nullptr;
+int g_depth = 0;
+
+class DepthScope
+{
+public:
+    DepthScope() { ++g_depth; }
+    ~DepthScope() { --g_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+};
+
+// How often a waiting message looks again whether the open box has closed.
+constexpr int kFreeCheckMs = 100;
 } // namespace
 
 void registerPresenter(const QString& kind, Presenter presenter)
@@ -25,12 +41,31 @@ void unregisterPresenter(const QString& kind)
 
 int ask(Question& question, int fallback)
 {
+    DepthScope open;
     if (g_script)
         return g_script->answer(question);
     const auto it = presenters().constFind(question.kind);
     if (it == presenters().constEnd() || !*it)
         return fallback;
     return (*it)(question);
+}
+
+bool asking()
+{
+    return g_depth > 0;
+}
+
+void tellWhenFree(QObject* context, std::function<void()> tell)
+{
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(asking() ? kFreeCheckMs : 0, context, [guard, tell = std::move(tell)]() mutable {
+        if (!guard)
+            return;
+        if (asking())
+            tellWhenFree(guard, std::move(tell));
+        else
+            tell();
+    });
 }
 
 ScriptedAnswers::ScriptedAnswers() : previous_(g_script)
@@ -65,6 +100,7 @@ int ScriptedAnswers::count(const QString& kind) const
 int ScriptedAnswers::answer(Question& question)
 {
     asked_.push_back(question);
+    deepest_ = std::max(deepest_, g_depth);
     for (auto& [kind, handler] : handlers_)
         if (kind == question.kind)
             return handler(question);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace modal {
@@ -38,6 +39,15 @@ void unregisterPresenter(const QString& kind);
 // With neither a scripted answer nor a presenter the fallback is returned.
 int ask(Question& question, int fallback = 0);
 
+// Whether a question is being asked now (its box open, or a scripted answer being made).
+bool asking();
+
+// For what the program found by itself (a lost link, a drive that fell
+// silent): tells it from the event loop once no question is open, so that one
+// box never opens on top of another the user is reading. Dropped when the
+// context goes first.
+void tellWhenFree(QObject* context, std::function<void()> tell);
+
 // Scripted answers for tests: while an instance lives, every question is
 // answered from it and recorded.
 class ScriptedAnswers {
@@ -58,6 +68,8 @@ public:
     int count(const QString& kind) const;
     // Questions asked that found no scripted answer and took the default.
     int unanswered() const { return unanswered_; }
+    // The most questions that were open at once (2 or more: one asked on top of another).
+    int deepest() const { return deepest_; }
 
     int answer(Question& question);
 
@@ -67,6 +79,7 @@ private:
     std::vector<Question> asked_;
     int defaultAnswer_ = 0;
     int unanswered_ = 0;
+    int deepest_ = 0;
     ScriptedAnswers* previous_ = nullptr;
 };
 

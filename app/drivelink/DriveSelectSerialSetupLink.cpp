@@ -8,6 +8,7 @@
 #include "comm/forms/CommSetupPage.h"
 #include "comm/forms/EthernetConfigurator.h"
 #include "model/DriveLinkSeam.h"
+#include "platform/ModalSeam.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +47,8 @@ void TDrive_Select_Serial_Setup::wireLogic()
         if (lost && Link.LinkLossUntold())
             tellLinkLossWhenIdle();
     };
+    // Every window that shows the link's state shows it as it changes.
+    connect(&Link, &TDriveLink::stateChanged, this, [] { ShowLinkStateInMainWindow(); });
     Link.View.usbDevicesChanged = [this] { usbDevicesChanged(); };
     Link.View.transferSettingsToCommSetup = [this] { transfer_settings_to_comm_setup(); };
     Link.View.closeDatabaseProgress = [] { HideDatabaseStatus(); };
@@ -79,12 +82,13 @@ void TDrive_Select_Serial_Setup::wireLogic()
 void TDrive_Select_Serial_Setup::tellLinkLossWhenIdle()
 {
     // The loss is seen inside the medium's own event; a request that ran then
-    // may tell it itself. Asked from the event loop, after that request.
+    // may tell it itself. Asked from the event loop, after that request, and
+    // once the box the user may be reading is closed.
     constexpr int kRetryMs = 100;
     QTimer::singleShot(0, this, [this] {
         if (!Link.LinkLossUntold())
             return;
-        if (Link.SerialLockout || Link.waiter().waiting()) {
+        if (Link.SerialLockout || Link.waiter().waiting() || modal::asking()) {
             QTimer::singleShot(kRetryMs, this, [this] { tellLinkLossWhenIdle(); });
             return;
         }

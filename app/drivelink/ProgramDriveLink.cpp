@@ -64,3 +64,9 @@ void RefreshMainWindowStatus()
             Mainform1->StatusBarInfoUpdateTimer();
     });
 }
+
+void ShowLinkStateInMainWindow()
+{
+    if (Mainform1)
+        Mainform1->showLinkState();
+}

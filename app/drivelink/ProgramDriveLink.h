@@ -23,3 +23,5 @@ void JoinHeartbeatToMainWindow(TLinkHeartbeat& Heartbeat);
 // Brings the main window's status bar up to date as soon as the event loop
 // runs (after the link's state changed); nothing before the window keeps it.
 void RefreshMainWindowStatus();
+// The main window's status bar shows the link's state (ONLINE, LOST, OFFLINE) at once.
+void ShowLinkStateInMainWindow();

@@ -68,6 +68,8 @@ struct MainWindowServices {
     std::function<void(int32_t, uint8_t)> serialHeartBeat;
     std::function<bool()> serialLockout;
     std::function<int32_t(int32_t)> statusStrength;
+    // The online drive left the link's last request unanswered (the link's LOST state).
+    std::function<bool()> linkLost;
     std::function<bool()> zendraConnected;
     std::function<QString()> connectionText;
     std::function<QString()> connectionHint;
@@ -147,6 +149,8 @@ public:
     void enable_menu_functions(bool boolENA);
     void HeartbeatTimerTimer();
     void StatusBarInfoUpdateTimer();
+    // The link's state on the status bar at once (ONLINE, LOST, OFFLINE), without asking the drive anything.
+    void showLinkState();
 
     // A later start handed over a file name.
     void WMCopyData(const QString& text);

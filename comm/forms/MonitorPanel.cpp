@@ -19,6 +19,7 @@
 #include "controls/StripChart.h"
 #include "controls/WindowPlacement.h"
 #include "model/DriveRecords.h"
+#include "model/MainWindowLogic.h"
 #include "model/MonitorSignalList.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -685,8 +686,10 @@ void TMonitorPanel::btnResetMaxClick(int32_t k)
 void TMonitorPanel::StatusTimerTimer()
 {
     DemoMode->setChecked(Logic.DEMO_ACTIVE);
-    StatusPanel1->setText(TMonitorPanelLogic::ActiveDriveOnline() ? QStringLiteral("ONLINE")
-                                                                  : QStringLiteral("OFFLINE"));
+    // The link's state as the main window's status bar says it.
+    const bool online = TMonitorPanelLogic::ActiveDriveOnline();
+    StatusPanel1->setText(
+        LinkStateText(online, online && Logic.LinkLost(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE")));
     StatusPanel2->setText(Logic.StatusText());
 }
 

@@ -149,6 +149,15 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     displays->addWidget(DSPFOUT, 0, 1);
     displays->addWidget(new QLabel(QStringLiteral("Output Current:"), this), 1, 0);
     displays->addWidget(DSPIOUT, 1, 1);
+    lblLastSeen = new QLabel(QStringLiteral("Last values seen before the link was lost"), this);
+    lblLastSeen->setObjectName(QStringLiteral("lblLastSeen"));
+    lblLastSeen->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    lblLastSeen->setAlignment(Qt::AlignRight);
+    // Kept in its row while hidden, so that the window does not change its size.
+    QSizePolicy keep = lblLastSeen->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblLastSeen->setSizePolicy(keep);
+    displays->addWidget(lblLastSeen, 2, 0, 1, 2);
     layout->addLayout(displays);
 
     auto* statusLine = new QHBoxLayout;
@@ -161,9 +170,12 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     lblCommOk->setStyleSheet(QStringLiteral("color: #008000; font-weight: bold;"));
     lblCommLost = new QLabel(QStringLiteral("LOST"), this);
     lblCommLost->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
+    lblCommOffline = new QLabel(QStringLiteral("OFFLINE"), this);
+    lblCommOffline->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
     lblsync = new QLabel(QStringLiteral("\u25CF"), this);
     statusLine->addWidget(lblCommOk);
     statusLine->addWidget(lblCommLost);
+    statusLine->addWidget(lblCommOffline);
     statusLine->addWidget(lblsync);
     layout->addLayout(statusLine);
 
@@ -235,6 +247,8 @@ void TOprPanelForm::showState()
     lblStatus->setStyleSheet(s.StatusRed ? QStringLiteral("color: #FF0000;") : QStringLiteral("color: #008000;"));
     lblCommOk->setVisible(s.CommOkVisible);
     lblCommLost->setVisible(s.CommLostVisible);
+    lblCommOffline->setVisible(s.CommOfflineVisible);
+    lblLastSeen->setVisible(s.MetersStale);
     lblsync->setVisible(s.SyncVisible);
     updating_ = false;
 }

@@ -69,6 +69,8 @@ public:
     QLabel* lblStatus = nullptr;
     QLabel* lblCommOk = nullptr;
     QLabel* lblCommLost = nullptr;
+    QLabel* lblCommOffline = nullptr;
+    QLabel* lblLastSeen = nullptr; // the meters show the last values seen
     QLabel* lblsync = nullptr;
 
 protected:

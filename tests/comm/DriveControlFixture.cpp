@@ -2,6 +2,7 @@
 
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveControlWarning.h"
+#include "comm/DriveLink.h"
 #include "comm/LinkWait.h"
 #include "comm/PanelFlags.h"
 #include "comm/SerialPortNames.h"
@@ -118,6 +119,15 @@ void DriveControlFixture::letRun(int ms)
 {
     LinkWaiter waiter;
     waiter.pause(ms);
+}
+
+bool DriveControlFixture::leaveRunningUnderPc(uint16_t PcSetting, uint16_t Reference)
+{
+    constexpr uint16_t kCommandWord = 0x0001, kReference = 0x0002, kReferenceSource = 0x0181, kRunSource = 0x0182;
+    TDriveLink& link = form->Link;
+    return link.Write_Raw_data(1, kReferenceSource, 0, PcSetting) && link.Write_Raw_data(1, kRunSource, 0, PcSetting) &&
+           link.Write_Raw_data(1, kReference, 0, Reference) && link.Write_Raw_data(1, kCommandWord, 0, 0x0001) &&
+           waitFor([&] { return motion->running() && motion->outputFrequency() >= Reference - 1; });
 }
 
 void DriveControlFixture::useAsProgramLink()

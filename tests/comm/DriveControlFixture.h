@@ -41,6 +41,9 @@ protected:
     bool waitFor(const std::function<bool()>& condition, int ms = 8000);
     // Lets events run for the time given (to show that nothing more comes).
     void letRun(int ms);
+    // The test drive as another session left it: its sources set for the PC (PcSetting), the raw
+    // reference and the run command written; true once the motor runs at the reference.
+    bool leaveRunningUnderPc(uint16_t PcSetting, uint16_t Reference);
     // Makes the fixture's link form the program's and drive 1 the active drive,
     // where the monitor panel and the drive control window look for them, until the test ends.
     void useAsProgramLink();

@@ -6,6 +6,7 @@
 // logic commands shows in the drive's monitors.
 
 #include "DriveControlFixture.h"
+#include "DriveEmulator.h"
 
 #include "comm/DriveControlClosing.h"
 #include "comm/DriveControlWarning.h"
@@ -135,42 +136,88 @@ TEST_P(DriveControl, TheDriveRunsStopsAndTakesAReferenceFromThePc)
 
 TEST_P(DriveControl, ClosingGivesControlBackAndStopsARunningMotorUnlessLeftRunning)
 {
+    // What the drive does as the window closes.
+    enum class Drive { Follows, RefusesItsSourceBack, FallsSilentAfterTheStop };
     struct Case {
         const char* name;
         bool running;
-        bool stopOnClose; // the option: stopped without a question
-        int answer;       // to the question what becomes of the running motor
+        bool underPcBefore; // the motor ran under the PC's control before the window opened
+        bool stopOnClose;   // the option: stopped without a question
+        int answer;         // to the question what becomes of the running motor
+        Drive drive;
         bool asked, stopped, givenBack;
+        const char* told; // the text shown afterwards
     };
     const Case cases[] = {
-        {"running, stopped", true, false, kDriveControlStopMotor, true, true, true},
-        {"running, left running", true, false, kDriveControlLeaveRunning, true, false, false},
-        {"running, stop on close", true, true, kDriveControlLeaveRunning, false, true, true},
-        {"standing", false, false, kDriveControlLeaveRunning, false, true, true},
+        {"running, stopped", true, false, false, kDriveControlStopMotor, Drive::Follows, true, true, true,
+         "The motor was stopped and control was given back to the drive: b1-01 and b1-02 hold the drive's own "
+         "settings again."},
+        {"running, left running", true, false, false, kDriveControlLeaveRunning, Drive::Follows, true, false, false,
+         "The motor keeps running under the PC's control: its reference and run command still come from this "
+         "computer (b1-01 and b1-02 hold the PC's settings). To stop it, open Drive Control again and press Stop, or "
+         "stop it at the drive."},
+        {"running, stop on close", true, false, true, kDriveControlLeaveRunning, Drive::Follows, false, true, true,
+         "The motor was stopped and control was given back to the drive: b1-01 and b1-02 hold the drive's own "
+         "settings again."},
+        {"standing", false, false, false, kDriveControlLeaveRunning, Drive::Follows, false, true, true,
+         "Control was given back to the drive: b1-01 and b1-02 hold the drive's own settings again."},
+        {"running under the PC before opening, stopped", true, true, false, kDriveControlStopMotor, Drive::Follows,
+         true, true, false,
+         "The motor was stopped. Its reference and run command still come from this computer, as they did before "
+         "Drive Control was opened (b1-01 and b1-02 hold the PC's settings)."},
+        {"running, stopped, b1-01 refused", true, false, false, kDriveControlStopMotor, Drive::RefusesItsSourceBack,
+         true, true, false,
+         "Control could not be given back to the drive: b1-01 and b1-02 still hold the PC's settings. Open Drive "
+         "Control again and press OFF, or set them at the drive."},
+        {"running, stopped, then silent", true, false, false, kDriveControlStopMotor, Drive::FallsSilentAfterTheStop,
+         true, true, false,
+         "The motor did not come to a stop. The drive may still be running under the PC's control (b1-01 and b1-02 "
+         "hold the PC's settings): stop it at the drive."},
     };
+    const uint16_t pc = tcp() ? 3 : 2; // the sources' setting for the PC on this medium
+    const Case* current = nullptr;
+    script.handle(kDriveControlClosingKind, [&](modal::Question&) {
+        if (current->drive == Drive::FallsSilentAfterTheStop) {
+            // The stop and the reference 0 still answered, then nothing.
+            drive.onWrite = [this, follow = drive.onWrite](uint16_t r, uint16_t value) {
+                follow(r, value);
+                if (r == kReference && value == 0)
+                    drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+            };
+        }
+        return current->answer;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        current = &c;
         ASSERT_TRUE(connectDrive(GetParam()));
         const uint16_t own = 0; // neither the default nor a communication setting
         drive.registers.set(kReferenceSource, own);
         drive.registers.set(kRunSource, own);
         options.OPR_STOP_ON_CLOSE = c.stopOnClose;
-        int answer = c.answer;
-        script.handle(kDriveControlClosingKind, [&](modal::Question&) { return answer; });
         const int askedBefore = script.count(kDriveControlClosingKind);
         const qsizetype messagesBefore = messages().size();
         const int32_t projectReference = DriveRecord(1).Parameters[index("b1-01")]->Actual_Value.Value();
         ClearProjectModified();
 
+        if (c.underPcBefore) {
+            ASSERT_TRUE(leaveRunningUnderPc(pc, 2000));
+        }
         TOprPanelLogic logic;
         ASSERT_TRUE(open(logic));
-        logic.btnOnClick();
-        ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+        if (!c.underPcBefore) {
+            logic.btnOnClick();
+            ASSERT_TRUE(waitFor([&] { return logic.Display.LedComRef && logic.Display.LedComSeq; }));
+            if (c.running) {
+                logic.RefEditCheck(QStringLiteral("20"));
+                logic.RunFwdKeyClick();
+            }
+        }
         if (c.running) {
-            logic.RefEditCheck(QStringLiteral("20"));
-            logic.RunFwdKeyClick();
             ASSERT_TRUE(waitFor([&] { return motion->outputFrequency() > 1999 && logic.Display.Run; }));
         }
+        if (c.drive == Drive::RefusesItsSourceBack)
+            drive.registers.refuse(kReferenceSource);
 
         const qsizetype mark = motion->commandWords.size();
         logic.FormClose();
@@ -186,21 +233,15 @@ TEST_P(DriveControl, ClosingGivesControlBackAndStopsARunningMotorUnlessLeftRunni
             EXPECT_TRUE(motion->running());
             EXPECT_EQ(motion->commandWords.size(), mark);
         }
-        EXPECT_EQ(reg(kReferenceSource), c.givenBack ? own : (tcp() ? 3 : 2));
-        EXPECT_EQ(reg(kRunSource), c.givenBack ? own : (tcp() ? 3 : 2));
+        EXPECT_EQ(reg(kReferenceSource), c.givenBack ? own : pc);
+        EXPECT_EQ(reg(kRunSource), c.givenBack ? own : pc);
         EXPECT_EQ(motion->referenceFromPc() || motion->runFromPc(), !c.givenBack);
         // The project never takes the values that lent the drive to the PC.
         EXPECT_EQ(DriveRecord(1).Parameters[index("b1-01")]->Actual_Value.Value(), projectReference);
         EXPECT_FALSE(AnyDriveModified());
         // Whatever became of it, the user is told.
-        const QStringList told = messages().mid(messagesBefore);
-        ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
-        const QString sources = QStringLiteral("b1-01 and b1-02");
-        using drive_control_closing::Outcome;
-        EXPECT_EQ(told.front(), drive_control_closing::Told(!c.stopped  ? Outcome::LeftRunning
-                                                            : c.running ? Outcome::Stopped
-                                                                        : Outcome::GivenBack,
-                                                            sources));
+        EXPECT_EQ(messages().mid(messagesBefore), QStringList{QString::fromUtf8(c.told)});
+        drive.clearFaults();
     }
 }
 

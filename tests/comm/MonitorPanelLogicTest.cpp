@@ -82,6 +82,9 @@ TEST_F(MonitorPanelLogicTest, OfflineWithoutDemoOrWithoutSignalsTheMetersDoNotSt
     EXPECT_FALSE(logic.Initialize_Monitor(chosen({"U1-02", nullptr, nullptr, nullptr})));
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_TRUE(answers.asked()[0].text.startsWith("In order to use the monitor panel go Online or select Demo Mode."));
+    // The command named is the one the ribbon offers.
+    EXPECT_TRUE(answers.asked()[0].text.endsWith(
+        "To \"Go Online\" select \"Drive Selection\" on the main window's ribbon to establish communication."));
     EXPECT_FALSE(Monitor_Panel_Active);
 
     ASSERT_TRUE(rig.goOnline());

@@ -85,6 +85,7 @@ void RegisterMap::clear()
     limits_.clear();
     readOnly_.clear();
     refused_.clear();
+    readRefused_.clear();
     runLocked_.clear();
     ram_.clear();
     running_ = false;
@@ -97,6 +98,7 @@ void RegisterMap::remove(uint16_t reg)
     limits_.remove(reg);
     readOnly_.remove(reg);
     refused_.remove(reg);
+    readRefused_.remove(reg);
     runLocked_.remove(reg);
 }
 
@@ -115,6 +117,18 @@ void RegisterMap::setRunning(bool running)
     const uint16_t status = value(statusRegister_);
     set(statusRegister_,
         running ? static_cast<uint16_t>(status | runMask_) : static_cast<uint16_t>(status & ~runMask_));
+}
+
+uint8_t RegisterMap::checkRead(uint16_t first, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        const auto reg = static_cast<uint16_t>(first + i);
+        if (!has(reg))
+            return 0x02;
+        if (const uint8_t code = readRefused_.value(reg, 0))
+            return code;
+    }
+    return 0;
 }
 
 uint8_t RegisterMap::checkWrite(uint16_t reg, uint16_t value) const
@@ -212,9 +226,8 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)
         const uint16_t count = word(pdu, 3);
         if (count < 1 || count > 125)
             return exceptionPdu(function, 0x03);
-        for (int i = 0; i < count; ++i)
-            if (!registers.has(static_cast<uint16_t>(first + i)))
-                return exceptionPdu(function, 0x02);
+        if (const uint8_t code = registers.checkRead(first, count))
+            return exceptionPdu(function, code);
         out.append(static_cast<char>(2 * count));
         for (int i = 0; i < count; ++i)
             putWord(out, registers.value(static_cast<uint16_t>(first + i)));
@@ -260,8 +273,8 @@ QByteArray DriveEmulator::answerPdu(const QByteArray& pdu, uint16_t offset)
         putWord(out, static_cast<uint16_t>(2 * count));
         for (int i = 0; i < count; ++i) {
             const auto reg = static_cast<uint16_t>(word(pdu, 5 + 2 * i) + offset);
-            if (!registers.has(reg))
-                return exceptionPdu(function, 0x02);
+            if (const uint8_t code = registers.checkRead(reg, 1))
+                return exceptionPdu(function, code);
             putWord(out, registers.value(reg));
         }
         return out;

@@ -46,6 +46,11 @@ public:
     void readOnly(uint16_t reg) { readOnly_[reg] = true; }
     // Every write to the register is refused with the exception code.
     void refuse(uint16_t reg, uint8_t code = 0x21) { refused_[reg] = code; }
+    // Every read that covers the register is refused with the exception code.
+    void refuseReads(uint16_t reg, uint8_t code = 0x04) { readRefused_[reg] = code; }
+    void allowReads(uint16_t reg) { readRefused_.remove(reg); }
+    // 0 when a read of count registers from first may go ahead, else the exception code.
+    uint8_t checkRead(uint16_t first, int count) const;
     void setRam(uint32_t address, uint32_t value) { ram_[address] = value; }
     bool hasRam(uint32_t address) const { return ram_.contains(address); }
     uint32_t ram(uint32_t address) const { return ram_.value(address, 0); }
@@ -71,6 +76,7 @@ private:
     QHash<uint16_t, Limit> limits_;
     QHash<uint16_t, bool> readOnly_;
     QHash<uint16_t, uint8_t> refused_;
+    QHash<uint16_t, uint8_t> readRefused_;
     QHash<uint16_t, bool> runLocked_;
     QHash<uint32_t, uint32_t> ram_;
     bool running_ = false;

@@ -63,15 +63,6 @@ const char* nameOf(Closing c)
     return "";
 }
 
-void key(QWidget* w, int k, const QString& text = {})
-{
-    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &release);
-}
-
 // The window system's close, as the title bar's button sends it.
 void closeByTitleBar(QWidget* w)
 {
@@ -79,12 +70,48 @@ void closeByTitleBar(QWidget* w)
     w->windowHandle()->close();
 }
 
-// The pauses of the control cycle and of the panel's live loop, shortened
-// (the period itself is looked at with the window's own).
-constexpr int kControlMs = 2 * kTestControlIntervalMs;
+// The pause of the panel's live loop, shortened.
 constexpr int kRefreshMs = 100;
-// Time enough for a cycle that still ran to write.
-constexpr int kQuietMs = 3 * kControlMs + 50;
+// The monitor the meters show (U1-02, output frequency): its register.
+constexpr uint16_t kMeterRegister = 0x0041;
+
+// What the user is told after each way the closing went, as the drive's
+// source parameters are named here.
+struct ToldCase {
+    const char* way;
+    drive_control_closing::Outcome outcome;
+    const char* text;
+};
+const ToldCase kTold[] = {
+    {"stopped", drive_control_closing::Outcome::Stopped,
+     "The motor was stopped and control was given back to the drive: b1-01 and b1-02 hold the drive's own settings "
+     "again."},
+    {"stopped, control left with the PC", drive_control_closing::Outcome::StoppedUnderPc,
+     "The motor was stopped. Its reference and run command still come from this computer, as they did before Drive "
+     "Control was opened (b1-01 and b1-02 hold the PC's settings)."},
+    {"left running", drive_control_closing::Outcome::LeftRunning,
+     "The motor keeps running under the PC's control: its reference and run command still come from this computer "
+     "(b1-01 and b1-02 hold the PC's settings). To stop it, open Drive Control again and press Stop, or stop it at the "
+     "drive."},
+    {"given back", drive_control_closing::Outcome::GivenBack,
+     "Control was given back to the drive: b1-01 and b1-02 hold the drive's own settings again."},
+    {"not stopped", drive_control_closing::Outcome::NotStopped,
+     "The motor did not come to a stop. The drive may still be running under the PC's control (b1-01 and b1-02 hold "
+     "the PC's settings): stop it at the drive."},
+    {"not given back", drive_control_closing::Outcome::NotGivenBack,
+     "Control could not be given back to the drive: b1-01 and b1-02 still hold the PC's settings. Open Drive Control "
+     "again and press OFF, or set them at the drive."},
+    {"link lost", drive_control_closing::Outcome::LinkLost,
+     "The link to the drive was lost while its reference and run command came from this computer. The drive may still "
+     "be running: stop it at the drive (Emergency Stop), then set b1-01 and b1-02 back to the drive's own settings."},
+};
+QString told(drive_control_closing::Outcome outcome)
+{
+    for (const ToldCase& c : kTold)
+        if (c.outcome == outcome)
+            return QString::fromUtf8(c.text);
+    return {};
+}
 
 class DriveControlClosing : public DriveControlPanelFixture
 {
@@ -113,31 +140,16 @@ protected:
         panel->STOP1Click();
         return waitFor([&] { return !panel->STOP1->isEnabled(); });
     }
-    // The monitor panel's Drive Control button; while the meters run, its loop opens the window.
-    TOprPanelForm* openFromPanel(int controlMs = kControlMs)
+    // A marker after anything the closed window could still send: the meters, started now if they
+    // stand, read the drive twice (the panel's loop is the last that would make a stop owed).
+    bool meterPassesSeen(const emu::DriveEmulator& to)
     {
-        if (!panel->DigitalOperatorControl->isEnabled())
-            return nullptr;
-        panel->DigitalOperatorControl->trigger();
-        if (!waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }))
-            return nullptr;
-        OprPanelForm->Logic.ControlTimer.setInterval(controlMs);
-        return OprPanelForm;
-    }
-    // Control from the PC, a reference typed, Run Forward: the motor runs.
-    bool runMotor(TOprPanelForm& w)
-    {
-        if (!waitFor([&] { return w.btnOn->isEnabled() || w.RunFwdKey->isEnabled(); }))
+        if (!panel->isVisible())
+            showPanel();
+        if (!Monitor_Panel_Active && !startMeters())
             return false;
-        if (w.btnOn->isEnabled())
-            w.btnOn->click();
-        if (!waitFor([&] { return w.RunFwdKey->isEnabled(); }))
-            return false;
-        w.RefEdit->setFocus();
-        w.RefEdit->setText(QStringLiteral("2"));
-        key(w.RefEdit, Qt::Key_Return);
-        w.RunFwdKey->click();
-        return waitFor([&] { return motion->running() && w.LedRun->isActive(); });
+        const int seen = readsOf(to, kMeterRegister);
+        return waitFor([&] { return readsOf(to, kMeterRegister) >= seen + 2; });
     }
     QVector<uint16_t> commandWordsSince(qsizetype mark) const { return motion->commandWords.mid(mark); }
 };
@@ -145,7 +157,6 @@ protected:
 TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatBecameOfIt)
 {
     constexpr uint16_t kReferenceSource = 0x0181, kRunSource = 0x0182, kReference = 0x0002;
-    const QString sources = QStringLiteral("b1-01 and b1-02");
     int answer = kDriveControlStopMotor;
     script.handle(kDriveControlClosingKind, [&](modal::Question&) { return answer; });
     for (const Closing way :
@@ -168,25 +179,13 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
             ClearProjectModified();
             if (!panel->isVisible())
                 showPanel();
-            std::unique_ptr<TMainform1> main;
             TOprPanelForm* w = nullptr;
             if (way == Closing::MainWindow) {
                 // Opened with the main window's Drive Control command, over the main window.
-                MainWindowServices services = MainWindowServices::Program();
-                services.closeDatabases = [] {};
-                services.pause = [](int) {};
-                main = std::make_unique<TMainform1>(services);
-                Mainform1 = main.get();
-                main->HeartbeatTimer()->stop();
-                main->show();
+                showMainWindow();
                 panel->done(0);
-                QAction* command = main->command(QStringLiteral("OperatorPanelButton"));
-                ASSERT_TRUE(command);
-                command->setEnabled(true);
-                command->trigger();
-                ASSERT_TRUE(waitFor([] { return OprPanelForm && OprPanelForm->isVisible(); }));
-                w = OprPanelForm;
-                w->Logic.ControlTimer.setInterval(kControlMs);
+                w = openFromMainWindow();
+                ASSERT_TRUE(w);
                 EXPECT_EQ(w->parentWidget(), main.get());
             } else {
                 if (way == Closing::EscapeWhileMetersRun) {
@@ -241,14 +240,21 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
             }
             EXPECT_FALSE(w->isVisible());
             EXPECT_FALSE(Operator_Panel_Active);
-            letRun(way == Closing::EscapeWhileMetersRun ? kRefreshMs + kQuietMs : kQuietMs);
 
             const bool stopped = !lost && choice == kDriveControlStopMotor;
-            EXPECT_EQ(script.count(kDriveControlClosingKind) - askedBefore, lost ? 0 : 1);
             // What the test drive printed: the stop, then the command word cleared as control went back.
             const QStringList printed = stopped ? QStringList{QStringLiteral("command word 0000h: stop"),
                                                               QStringLiteral("command word 0000h: stop")}
                                                 : QStringList{};
+            // Nothing more comes than that: told once the link can carry no more, else once the meters
+            // have read the drive after it.
+            const bool linkStays = form->Link.COMM_OPEN && way != Closing::MainWindow;
+            EXPECT_TRUE(waitFor([&] { return emulatorLog.size() - mark >= printed.size(); }));
+            if (linkStays) {
+                EXPECT_TRUE(meterPassesSeen(drive));
+            }
+            EXPECT_TRUE(waitFor([&] { return messages().size() > toldBefore; }));
+            EXPECT_EQ(script.count(kDriveControlClosingKind) - askedBefore, lost ? 0 : 1);
             EXPECT_EQ(emulatorLog.mid(mark), printed);
             EXPECT_EQ(reg(kReferenceSource), stopped ? ownReference : 3);
             EXPECT_EQ(reg(kRunSource), stopped ? ownRun : 3);
@@ -258,12 +264,10 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
             } else {
                 EXPECT_TRUE(motion->running());
             }
-            const QStringList told = messages().mid(toldBefore);
             using drive_control_closing::Outcome;
-            EXPECT_EQ(told, QStringList{drive_control_closing::Told(lost      ? Outcome::LinkLost
-                                                                    : stopped ? Outcome::Stopped
-                                                                              : Outcome::LeftRunning,
-                                                                    sources)});
+            EXPECT_EQ(messages().mid(toldBefore), QStringList{told(lost      ? Outcome::LinkLost
+                                                                   : stopped ? Outcome::Stopped
+                                                                             : Outcome::LeftRunning)});
             if (main) {
                 // The main window closed the project.
                 main.reset();
@@ -308,7 +312,9 @@ TEST_F(DriveControlClosing, NoCommandWordReachesTheDriveTheLinkConnectsToAfterwa
         ASSERT_TRUE(connectProjectDrive());
         EXPECT_FALSE(w->isVisible());
         EXPECT_FALSE(Operator_Panel_Active);
-        letRun(kQuietMs);
+        // The meters read the other drive twice: anything the closed window still sent came before.
+        EXPECT_TRUE(meterPassesSeen(other));
+        ASSERT_TRUE(stopMeters());
         EXPECT_TRUE(otherMotion.commandWords.isEmpty()) << otherMotion.commandWords.size() << " command words";
         EXPECT_TRUE(otherMotion.writes.isEmpty());
         // The drive it was opened for got the stop and control back before the link left it, and nothing else.
