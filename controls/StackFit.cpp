@@ -2,6 +2,7 @@
 
 #include <QSizePolicy>
 #include <QStackedWidget>
+#include <cstddef>
 #include <vector>
 
 namespace controls

@@ -496,17 +496,20 @@ void TDrive_Select_Serial_Setup::btnOkClick()
     Setup.btnOkClick();
 }
 
-void TDrive_Select_Serial_Setup::showEvent(QShowEvent* event)
+void TDrive_Select_Serial_Setup::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    Setup.FormShow();
-    Update_Drive_Image();
-    // Stop Scan takes Scan Drive's place during a scan: both as wide as the wider, in the shown style.
-    const int scanWidth = std::max(btnScan->sizeHint().width(), BtnAbortScan->sizeHint().width());
-    btnScan->setMinimumWidth(scanWidth);
-    BtnAbortScan->setMinimumWidth(scanWidth);
-    // The size of what is now shown, taken before the window appears.
-    controls::ActivateLayoutsNow(*this);
+    if (visible && !isVisible()) {
+        Setup.FormShow();
+        Update_Drive_Image();
+        // Stop Scan takes Scan Drive's place during a scan: both as wide as the wider, in the shown style.
+        ensurePolished();
+        const int scanWidth = std::max(btnScan->sizeHint().width(), BtnAbortScan->sizeHint().width());
+        btnScan->setMinimumWidth(scanWidth);
+        BtnAbortScan->setMinimumWidth(scanWidth);
+        // The size of what is about to show, taken before the window appears.
+        controls::ActivateLayoutsNow(*this);
+    }
+    QDialog::setVisible(visible);
 }
 
 void TDrive_Select_Serial_Setup::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include "ProjectStartFixture.h"
 #include "WidgetFit.h"
 #include "comm/forms/CommSetupPage.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QColor>
@@ -210,13 +211,13 @@ TEST_F(DriveSelectionSize, ALongerSummaryGrowsTheDialogAboutItsCentre)
         shortName = link->frameGeometry();
         link->Setup.Fields.comportDevice = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
         link->showState();
-        QTest::qWaitFor([&] { return link->frameGeometry() != shortName; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return link->frameGeometry() != shortName; }, 2000));
         longName = link->frameGeometry();
         EXPECT_EQ(widget_fit::OutsideTheScreen(link.get()), QString());
         EXPECT_EQ(widget_fit::CutTexts(link.get()), QStringList());
         link->Setup.Fields.comportDevice = port;
         link->showState();
-        QTest::qWaitFor([&] { return link->frameGeometry() == shortName; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return link->frameGeometry() == shortName; }, 2000));
         back = link->frameGeometry();
         link->btnCancel->click();
     });
