@@ -289,8 +289,11 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
             return stopped();
         if (SHOW_STATUS_WINDOW)
             SetDatabaseStatusPosition(s);
+        // The share of the series tried: none has been when the scan starts.
+        setTestBar((s - 1) * 100 / Product_Series_Count);
+        const bool matches = identityMatches(s, setup, lastIdentityRead);
         setTestBar(s * 100 / Product_Series_Count);
-        if (!identityMatches(s, setup, lastIdentityRead))
+        if (!matches)
             continue;
         found[0] = anyMatched = true;
         select(DriveSelectionList::Series, s);

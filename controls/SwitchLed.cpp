@@ -70,9 +70,11 @@ void SwitchLed::paintEvent(QPaintEvent*)
     const double radius = std::min(frame.width(), frame.height()) * 0.14;
     const QRectF face = look::drawPanelFrame(p, frame, radius);
 
-    // The cap: raised, sunken while pressed.
+    // The cap: raised, sunken while pressed; flat and its lamp grey while the switch takes no input.
+    const bool live = isEnabled();
     QLinearGradient cap(face.topLeft(), face.bottomLeft());
-    const QColor top(0xf4, 0xf6, 0xf8), bottom(0xc4, 0xcb, 0xd2);
+    const QColor top = live ? QColor(0xf4, 0xf6, 0xf8) : look::kSteelLight;
+    const QColor bottom = live ? QColor(0xc4, 0xcb, 0xd2) : look::kSteelLight;
     cap.setColorAt(0.0, m_pressed ? bottom : top);
     cap.setColorAt(1.0, m_pressed ? top : bottom);
     p.setPen(Qt::NoPen);
@@ -84,11 +86,15 @@ void SwitchLed::paintEvent(QPaintEvent*)
     const double lampHeight = hasCaption ? std::max(4.0, face.height() * 0.34) : face.height() * 0.6;
     const QRectF lamp(face.left() + face.width() * 0.18, face.top() + face.height() * (hasCaption ? 0.12 : 0.2),
                       face.width() * 0.64, lampHeight);
-    const QColor lit = m_on ? m_onColor : offColor();
+    QColor lit = m_on ? m_onColor : offColor();
+    if (!live) {
+        const int grey = qGray(lit.rgb());
+        lit = QColor(grey, grey, grey).lighter(140);
+    }
     QLinearGradient glass(lamp.topLeft(), lamp.bottomLeft());
     glass.setColorAt(0.0, lit.lighter(m_on ? 160 : 125));
     glass.setColorAt(1.0, lit.darker(m_on ? 115 : 140));
-    p.setPen(QPen(look::kSteelDark, 0.8));
+    p.setPen(QPen(live ? look::kSteelDark : look::kSteel, 0.8));
     p.setBrush(glass);
     p.drawRoundedRect(lamp, lamp.height() * 0.3, lamp.height() * 0.3);
 

@@ -203,8 +203,12 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     PageControl1 = new QTabWidget(this);
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
-    if (!Layout.PageTabs.isEmpty())
+    if (!Layout.PageTabs.isEmpty()) {
+        // The row across the window stands in for the page control's own, which
+        // hidden would still take Tab and hand the focus nowhere.
         PageControl1->tabBar()->hide();
+        PageControl1->setFocusPolicy(Qt::NoFocus);
+    }
     buildControlPanel(Layout);
     if (networked()) {
         for (int n = 1; n <= driveCount(); ++n)

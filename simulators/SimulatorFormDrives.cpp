@@ -10,6 +10,7 @@
 #include "controls/InstrumentLook.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
+#include "controls/PageTabKeys.h"
 #include "controls/PageTabs.h"
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
@@ -78,6 +79,7 @@ void TSimulatorForm::buildPageTabs(const QRect& row)
     PageTabs->setCurrentIndex(PageControl1->currentIndex());
     connect(PageTabs, &QTabBar::currentChanged, PageControl1, &QTabWidget::setCurrentIndex);
     connect(PageControl1, &QTabWidget::currentChanged, PageTabs, &QTabBar::setCurrentIndex);
+    controls::AddPageTabKeys(*this, *PageTabs);
 }
 
 void TSimulatorForm::buildStatusGrid(QWidget* page, const TSimulatorLayout& layout)

@@ -3,6 +3,10 @@
 #include "ProgramDriveLink.h"
 #include "app/mainwindow/Mainform1.h"
 #include "comm/forms/CommSetupPage.h"
+#include "controls/CommandLink.h"
+#include "controls/LayoutsNow.h"
+#include "controls/StackFit.h"
+#include "controls/WindowPlacement.h"
 #include "model/DriveLinkSeam.h"
 #include "model/ProgramGlobals.h"
 #include "model/TranslationHandling.h"
@@ -21,10 +25,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TDrive_Select_Serial_Setup* Drive_Select_Serial_Setup = nullptr;
 
@@ -143,12 +149,15 @@ void TDrive_Select_Serial_Setup::buildWindow()
     setWindowTitle(QStringLiteral("Drive Selection"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    // One size, the content's: the window follows what it shows and takes no other.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     MainPage = new QStackedWidget(this);
     MainPage->setObjectName(QStringLiteral("MainPage"));
     MainPage->addWidget(buildDriveSelectionPage());
     CommunicationSetupPage = new TCommSetupPage(Setup, MainPage);
     CommunicationSetupPage->setObjectName(QStringLiteral("CommunicationSetupPage"));
     MainPage->addWidget(CommunicationSetupPage);
+    controls::FitStackToShownPage(*MainPage);
     layout->addWidget(MainPage, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -170,6 +179,10 @@ void TDrive_Select_Serial_Setup::buildWindow()
             ScanProgress->sizeHint().width(),
             text + 2 * ScanProgress->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ScanProgress)));
     }
+    // Its room is kept while it is hidden: a scan does not widen the window.
+    QSizePolicy barPolicy = ScanProgress->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    ScanProgress->setSizePolicy(barPolicy);
     ScanProgress->hide();
     buttons->addWidget(ScanProgress, 1);
     const auto button = [&](const char* name, const char* caption, const char* hint) {
@@ -267,7 +280,7 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
         auto* row = new QHBoxLayout;
         choice = new QRadioButton(QString::fromLatin1(caption), mediumBox);
         choice->setObjectName(QString::fromLatin1(choiceName));
-        link = new QLabel(QStringLiteral("<a href=\"modify\">Modify</a>"), mediumBox);
+        link = new controls::CommandLink(QStringLiteral("Modify"), mediumBox);
         link->setObjectName(QString::fromLatin1(linkName));
         info = new QLabel(QStringLiteral("Info:"), mediumBox);
         info->setObjectName(QString::fromLatin1(infoName));
@@ -302,7 +315,6 @@ QWidget* TDrive_Select_Serial_Setup::buildDriveSelectionPage()
               &TCommSetupDialog::LinkUSBSetupClick);
     medium->addLayout(buildUsbIndicators(mediumBox));
     page->addWidget(mediumBox);
-    page->addStretch(1);
     return DriveSelectionPage;
 }
 
@@ -484,11 +496,31 @@ void TDrive_Select_Serial_Setup::btnOkClick()
     Setup.btnOkClick();
 }
 
-void TDrive_Select_Serial_Setup::showEvent(QShowEvent* event)
+void TDrive_Select_Serial_Setup::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    Setup.FormShow();
-    Update_Drive_Image();
+    if (visible && !isVisible()) {
+        Setup.FormShow();
+        Update_Drive_Image();
+        // Stop Scan takes Scan Drive's place during a scan: both as wide as the wider, in the shown style.
+        ensurePolished();
+        const int scanWidth = std::max(btnScan->sizeHint().width(), BtnAbortScan->sizeHint().width());
+        btnScan->setMinimumWidth(scanWidth);
+        BtnAbortScan->setMinimumWidth(scanWidth);
+        // The size of what is about to show, taken before the window appears.
+        controls::ActivateLayoutsNow(*this);
+    }
+    QDialog::setVisible(visible);
+}
+
+void TDrive_Select_Serial_Setup::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Grown or shrunk with its content, the window keeps its centre and stays on the screen.
+    if (!isVisible() || event->spontaneous() || !event->oldSize().isValid())
+        return;
+    const QSize change = event->size() - event->oldSize();
+    move(pos() - QPoint(change.width() / 2, change.height() / 2));
+    controls::KeepInsideScreen(this);
 }
 
 void TDrive_Select_Serial_Setup::done(int r)

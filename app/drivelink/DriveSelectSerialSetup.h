@@ -188,8 +188,11 @@ public:
         return Transfer.Compare_Parameters_With_Drive(Drive_Record);
     }
 
+    // Showing (FormShow) fills the window before it appears, so that it opens at the size of what it shows.
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void done(int r) override;
 
 private:

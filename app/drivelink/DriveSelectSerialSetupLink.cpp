@@ -118,8 +118,12 @@ void TDrive_Select_Serial_Setup::showState()
         b->setEnabled(!setupBusy_ && Setup.DriveSelectionButtonsEnabled);
     btnCancel->setEnabled(!setupBusy_);
     MainPage->setEnabled(!setupBusy_);
-    BtnAbortScan->setVisible(Setup.BtnAbortScanVisible);
-    btnScan->setVisible(!Setup.BtnAbortScanVisible);
+    // Stop Scan takes Scan Drive's place: the one that goes hides first, since
+    // shown together for a moment the two would widen the window.
+    QPushButton* going = Setup.BtnAbortScanVisible ? btnScan : BtnAbortScan;
+    QPushButton* coming = Setup.BtnAbortScanVisible ? BtnAbortScan : btnScan;
+    going->hide();
+    coming->show();
     ScanProgress->setVisible(Setup.BtnAbortScanVisible);
     ScanProgress->setValue(f.testBar);
 }

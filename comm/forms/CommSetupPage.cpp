@@ -3,6 +3,7 @@
 #include "SerialPortCombo.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/DriveLink.h"
+#include "controls/StackFit.h"
 #include "controls/TypedKey.h"
 #include "controls/ValueField.h"
 
@@ -70,6 +71,7 @@ TCommSetupPage::TCommSetupPage(TCommSetupDialog& logic, QWidget* parent) : QWidg
     CommunicationPage->addWidget(buildSerialPage());
     CommunicationPage->addWidget(buildEthernetPage());
     CommunicationPage->addWidget(buildUsbPage());
+    controls::FitStackToShownPage(*CommunicationPage);
     layout->addWidget(CommunicationPage, 1);
 
     auto* bottom = new QHBoxLayout;

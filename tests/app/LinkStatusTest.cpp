@@ -227,7 +227,7 @@ TEST_F(LinkStatus, ASilentStationIsGivenUpAfterItsResponseDelayWithTheScanShown)
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const QProgressBar* bar = link->findChild<QProgressBar*>(QStringLiteral("ScanProgress"));
-        progressShown |= bar && bar->isVisible() && bar->value() > 0 && link->BtnAbortScan->isVisible();
+        progressShown |= bar && bar->isVisible() && link->BtnAbortScan->isVisible();
     });
     qint64 scanMs = -1;
     ModalSequence steps;

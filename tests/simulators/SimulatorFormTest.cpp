@@ -27,6 +27,8 @@
 #include "simulators/TransducerPicture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -450,6 +452,113 @@ TEST(SimulatorForm, ThePageKeysShowOnlyThePagesWithTabs)
     EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2A>(), QStringList());
     EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2>(), QStringList());
     EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV3>(), QStringList());
+}
+
+namespace
+{
+
+// The pages a keyboard user reaches in a networked window, in the order
+// reached: Ctrl+Tab from where the focus is when the window opens, then, once
+// Tab has brought the focus to the row of tabs, the right arrow.
+template <typename Form> std::pair<QStringList, QStringList> pagesReachedByKeys()
+{
+    WindowOnFixture<Form> w;
+    w.form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    QTabWidget* pages = w.form.PageControl1;
+    QTabBar* row = w.form.PageTabs;
+    const auto focus = [&]() -> QWidget* {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : &w.form;
+    };
+    const auto shown = [&] { return widget_fit::shownText(pages->tabText(pages->currentIndex())); };
+    std::pair<QStringList, QStringList> reached;
+    for (int press = 0; press < pages->count(); ++press) {
+        QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
+        reached.first << shown();
+    }
+    // Ctrl+Shift+Tab goes back.
+    QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    reached.first << shown();
+    QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    reached.first << shown();
+
+    pages->setCurrentIndex(0);
+    const int focusable = static_cast<int>(w.form.template findChildren<QWidget*>().size());
+    for (int press = 0; press < focusable && QApplication::focusWidget() != row; ++press)
+        QTest::keyClick(focus(), Qt::Key_Tab);
+    if (QApplication::focusWidget() != row) {
+        ADD_FAILURE() << "Tab never reaches the row of tabs";
+        return reached;
+    }
+    for (int press = 0; press < pages->count(); ++press) {
+        QTest::keyClick(row, Qt::Key_Right);
+        reached.second << shown();
+    }
+    w.form.close();
+    return reached;
+}
+
+} // namespace
+
+TEST(SimulatorForm, AKeyboardUserReachesEveryShownPageOfTheNetworkedWindows)
+{
+    const QString panel = QStringLiteral("Control Panel");
+    const QString in1 = QStringLiteral("Drive 1: Digital Inputs"), in2 = QStringLiteral("Drive 2: Digital Inputs");
+    const QString f1 = QStringLiteral("Drive 1: Faults & Alarms"), f2 = QStringLiteral("Drive 2: Faults & Alarms"),
+                  f3 = QStringLiteral("Drive 3: Faults & Alarms");
+    const auto [duplexTabs, duplexArrows] = pagesReachedByKeys<TSimTV2>();
+    EXPECT_EQ(duplexTabs, QStringList({in1, in2, f1, f2, panel, f2, f1}));
+    // The arrows stop at the last tab.
+    EXPECT_EQ(duplexArrows, QStringList({in1, in2, f1, f2, f2}));
+    const auto [triplexTabs, triplexArrows] = pagesReachedByKeys<TSimTV3>();
+    EXPECT_EQ(triplexTabs, QStringList({f1, f2, f3, panel, f1, f2, f3, f2, f1}));
+    EXPECT_EQ(triplexArrows, QStringList({f1, f2, f3, f3, f3, f3, f3}));
+}
+
+// Whether a picture of a widget shows colour (a lamp's green, lit or not) rather than greys.
+bool showsColour(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.hsvSaturation() >= 90 && c.value() >= 40)
+                return true;
+        }
+    return false;
+}
+
+// The duplex window shows its drives' input pages, whose switches reach no
+// drive: each takes no click and shows grey, unlike a switch that works.
+TEST(SimulatorForm, TheDuplexInputSwitchesTakeNoClickAndLookInert)
+{
+    WindowOnFixture<TSimTV2> w;
+    w.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    QTabWidget* pages = w.form.PageControl1;
+    int inputPages = 0;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i) || !pages->tabText(i).contains(QLatin1String("Digital Inputs")))
+            continue;
+        ++inputPages;
+        pages->setCurrentIndex(i);
+        const auto switches = pages->widget(i)->findChildren<controls::SwitchLed*>();
+        EXPECT_EQ(switches.size(), 7) << qPrintable(pages->tabText(i));
+        for (controls::SwitchLed* s : switches) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(s->window()));
+            QTest::mouseClick(s, Qt::LeftButton);
+            EXPECT_FALSE(s->isOn()) << qPrintable(s->objectName());
+            EXPECT_FALSE(s->isEnabled()) << qPrintable(s->objectName());
+            EXPECT_FALSE(showsColour(*s)) << qPrintable(s->objectName());
+        }
+    }
+    EXPECT_EQ(inputPages, 2);
+    // A switch that works, of the same size, shows its lamp's colour.
+    controls::SwitchLed live;
+    live.resize(28, 28);
+    EXPECT_TRUE(showsColour(live));
+    w.form.close();
 }
 
 // The main window's command opens the window of the project's application modally.
