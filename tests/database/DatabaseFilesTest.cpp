@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "ProgramFolderTampering.h"
 
 #include "model/Catalogue.h"
 #include "model/DatabaseMessages.h"
@@ -123,45 +124,17 @@ TEST_F(DatabaseFiles, NoUsableDatabaseGivesTheNotAvailablePathWithAReason)
 // the start goes on as without the file.
 TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
 {
-    const auto mode = [](const QString& path, mode_t m) {
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
-    };
-    const struct {
-        const char* what;
-        std::function<void(const QString& program, const QString& file)> change;
-        const char* reason;
-    } cases[] = {
-        {"none", [](const QString&, const QString&) {}, nullptr},
-        {"a program folder anyone can write", [&](const QString& program, const QString&) { mode(program, 0777); },
-         "the program folder is writable by others"},
-        {"a program folder its group can write", [&](const QString& program, const QString&) { mode(program, 0775); },
-         "the program folder is writable by others"},
-        {"a file anyone can write", [&](const QString&, const QString& file) { mode(file, 0666); },
-         "the file is writable by others"},
-        {"a link out of the program folder",
-         [](const QString& program, const QString& file) {
-             const QString outside = program + "-outside.TVPSIMDATA";
-             ASSERT_TRUE(QFile::rename(file, outside));
-             ASSERT_TRUE(QFile::link(outside, file));
-         },
-         "it lies outside the program folder"},
-        {"a pipe under its name",
-         [](const QString&, const QString& file) {
-             ASSERT_TRUE(QFile::remove(file));
-             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
-         },
-         "it is not a regular file"},
-    };
+    const auto cases = ProgramFolderTamperings(QStringLiteral(".TVPSIMDATA"));
     makeDatabase("built.db", baseSql("7.7", "Planted") + oneSeries());
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString program = folder + QStringLiteral("/program%1").arg(++n);
         ASSERT_TRUE(QDir().mkpath(program));
-        mode(program, 0755);
+        SetFileMode(program, 0755);
         const QString file = program + "/STD.TVPSIMDATA";
         ASSERT_TRUE(QFile::copy(folder + "/built.db", file));
-        mode(file, 0644);
+        SetFileMode(file, 0644);
         c.change(program, file);
         Program_Folder = program;
         platform::ForgetReportedFiles(); // a new start
@@ -173,7 +146,7 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
         QStringList shown;
         for (const modal::Question& q : answers.asked())
             shown << q.text;
-        mode(program, 0755);
+        SetFileMode(program, 0755);
         if (!c.reason) {
             EXPECT_EQ(shown, QStringList());
             EXPECT_EQ(Database_Revision_Text, "7.7");

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "ProgramFolderTampering.h"
 
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
@@ -102,46 +103,18 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
 {
     const QByteArray custom = "[SFWINFO]\nCustom 1001\n[BASE DRIVE SERIES]\nabc\n[BASE SOFTWARE VERSION]\n"
                               "1000\n[NEW SOFTWARE VERSION]\n1001\n";
-    const auto mode = [](const QString& path, mode_t m) {
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
-    };
-    const struct {
-        const char* what;
-        std::function<void(const QString& program, const QString& file)> change;
-        const char* reason;
-    } cases[] = {
-        {"none", [](const QString&, const QString&) {}, nullptr},
-        {"a program folder anyone can write", [&](const QString& program, const QString&) { mode(program, 0777); },
-         "the program folder is writable by others"},
-        {"a program folder its group can write", [&](const QString& program, const QString&) { mode(program, 0775); },
-         "the program folder is writable by others"},
-        {"a file anyone can write", [&](const QString&, const QString& file) { mode(file, 0666); },
-         "the file is writable by others"},
-        {"a link out of the program folder",
-         [](const QString& program, const QString& file) {
-             const QString outside = program + "-outside.KCMTVPFls";
-             ASSERT_TRUE(QFile::rename(file, outside));
-             ASSERT_TRUE(QFile::link(outside, file));
-         },
-         "it lies outside the program folder"},
-        {"a pipe under its name",
-         [](const QString&, const QString& file) {
-             ASSERT_TRUE(QFile::remove(file));
-             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
-         },
-         "it is not a regular file"},
-    };
+    const auto cases = ProgramFolderTamperings(QStringLiteral(".KCMTVPFls"));
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString program = folder + QStringLiteral("/program%1").arg(++n);
         ASSERT_TRUE(QDir().mkpath(program));
-        mode(program, 0755);
+        SetFileMode(program, 0755);
         const QString file = program + "/custom.KCMTVPFls";
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(custom) == custom.size());
         written.close();
-        mode(file, 0644);
+        SetFileMode(file, 0644);
         c.change(program, file);
         Program_Folder = program;
         platform::ForgetReportedFiles(); // a new start
@@ -163,7 +136,7 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
             << shown[0].toStdString();
         EXPECT_TRUE(shown[0].endsWith(u". Only files in the program folder that no other user can change are read."_qs))
             << shown[0].toStdString();
-        mode(program, 0755);
+        SetFileMode(program, 0755);
     }
     Program_Folder = folder;
 }

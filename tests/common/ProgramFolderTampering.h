@@ -1,0 +1,49 @@
+// What another user could do to a file the program takes from its folder, and
+// the reason each refusal must give (none for the untouched case).
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
+
+struct ProgramFolderTampering {
+    const char* what;
+    std::function<void(const QString& program, const QString& file)> change;
+    const char* reason;
+};
+
+inline void SetFileMode(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// Suffix names the file moved outside the folder for the link case.
+inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString& suffix)
+{
+    return {
+        {"none", [](const QString&, const QString&) {}, nullptr},
+        {"a program folder anyone can write", [](const QString& program, const QString&) { SetFileMode(program, 0777); },
+         "the program folder is writable by others"},
+        {"a program folder its group can write",
+         [](const QString& program, const QString&) { SetFileMode(program, 0775); },
+         "the program folder is writable by others"},
+        {"a file anyone can write", [](const QString&, const QString& file) { SetFileMode(file, 0666); },
+         "the file is writable by others"},
+        {"a link out of the program folder",
+         [suffix](const QString& program, const QString& file) {
+             const QString outside = program + "-outside" + suffix;
+             ASSERT_TRUE(QFile::rename(file, outside));
+             ASSERT_TRUE(QFile::link(outside, file));
+         },
+         "it lies outside the program folder"},
+        {"a pipe under its name",
+         [](const QString&, const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+         },
+         "it is not a regular file"},
+    };
+}
