@@ -185,14 +185,16 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
                 showMainWindow();
                 panel->done(0);
                 w = openFromMainWindow();
-                ASSERT_TRUE(w);
+                ASSERT_TRUE(w) << "Drive Control opens from the main window; told: "
+                               << qPrintable(messages().join(u'|'));
                 EXPECT_EQ(w->parentWidget(), main.get());
             } else {
                 if (way == Closing::EscapeWhileMetersRun) {
                     ASSERT_TRUE(startMeters());
                 }
                 w = openFromPanel();
-                ASSERT_TRUE(w) << "Drive Control opens from the monitor panel";
+                ASSERT_TRUE(w) << "Drive Control opens from the monitor panel; told: "
+                               << qPrintable(messages().join(u'|'));
             }
             ASSERT_TRUE(runMotor(*w));
             // Control from the PC lends the drive's sources; the project keeps its own.
