@@ -160,7 +160,8 @@ TEST(LibmodbusPeer, TheFirstRequestAfterNoiseOnTheLineIsAnsweredAtOnce)
 
     // With the program not reading, the test takes what is still on the way
     // up to a marker sent last: after it the line holds nothing.
-    const QByteArray marker("\x00\xFF end of the noise \xFF\x00", 24);
+    static constexpr char kMarker[] = "\x00\xFF end of the noise \xFF\x00";
+    const QByteArray marker(kMarker, sizeof kMarker - 1);
     qsizetype markerSent = 0;
     QByteArray taken;
     char buffer[4096];

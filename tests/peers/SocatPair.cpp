@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace emu
 {
 
@@ -39,6 +42,9 @@ bool SocatPair::start()
     process_.setProgram(QStandardPaths::findExecutable(QStringLiteral("socat")));
     process_.setArguments({QStringLiteral("pty") + options + endA(), QStringLiteral("pty") + options + endB()});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // socat shares the test's standard error: it must not outlive a test that
+    // ends without its destructors, or whoever reads that stream waits for ever.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start();
     if (!process_.waitForStarted(3000))
         return false;
