@@ -27,10 +27,10 @@ TREVHIS1& ProgramRevisionHistory()
 namespace
 {
 
-// The revision file's text; nothing when it cannot be read.
 // The most a revision history may hold.
 constexpr qint64 kMaxRevisionBytes = 32LL * 1024 * 1024;
 
+// The revision file's text; nothing when it cannot be read.
 std::optional<QString> readRevisionFile(const QString& Path)
 {
     // Read as every data file of the program: one others could change is named and not shown.
