@@ -34,39 +34,40 @@ protected:
     {
         return [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0); };
     }
-    // The series Drive Selection offers for a new project.
-    QStringList offeredSeries()
+    // Reads Drive Selection as New Project opens it, then closes it.
+    void readDriveSelection(const std::function<void(TDrive_Select_Serial_Setup&)>& read)
     {
-        QStringList offered;
         ModalSequence dialogs;
         dialogs.then(EnterProjectInformation());
         dialogs.then([&](QWidget* w) {
             auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
             ASSERT_NE(form, nullptr);
-            for (int i = 0; i < form->DriveSeries_Combo->count(); ++i)
-                offered << form->DriveSeries_Combo->itemText(i);
+            read(*form);
             w->close();
         });
         EXPECT_TRUE(clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));
+    }
+    // The series Drive Selection offers for a new project.
+    QStringList offeredSeries()
+    {
+        QStringList offered;
+        readDriveSelection([&](TDrive_Select_Serial_Setup& form) {
+            for (int i = 0; i < form.DriveSeries_Combo->count(); ++i)
+                offered << form.DriveSeries_Combo->itemText(i);
+        });
         return offered;
     }
     // The software versions Drive Selection offers for a series.
     QStringList offeredVersions(int32_t seriesId)
     {
         QStringList offered;
-        ModalSequence dialogs;
-        dialogs.then(EnterProjectInformation());
-        dialogs.then([&](QWidget* w) {
-            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
-            ASSERT_NE(form, nullptr);
+        readDriveSelection([&](TDrive_Select_Serial_Setup& form) {
             const int series = seriesIndexOf(seriesId);
             ASSERT_GT(series, 0);
-            form->DriveSeries_Combo->setCurrentIndex(series - 1);
-            for (int i = 0; i < form->SoftwareVersion_Combo->count(); ++i)
-                offered << form->SoftwareVersion_Combo->itemText(i);
-            w->close();
+            form.DriveSeries_Combo->setCurrentIndex(series - 1);
+            for (int i = 0; i < form.SoftwareVersion_Combo->count(); ++i)
+                offered << form.SoftwareVersion_Combo->itemText(i);
         });
-        EXPECT_TRUE(clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));
         return offered;
     }
 };
