@@ -17,7 +17,7 @@ QString ValueFitSuffix(const parameter_info& Info, TValueFit Fit)
 QString FittedValueText(int32_t Drive_Record, const PRM_Rec& P, const TFittedValue& Value)
 {
     parameter_info info;
-    FormatParameterInfo(Drive_Record, P, Parameter_Value_Type::Other_Value, Value.Value,
-                        TScriptableValueMode::svmValue, info);
+    FormatParameterInfo(Drive_Record, P, Parameter_Value_Type::Other_Value, Value.Value, TScriptableValueMode::svmValue,
+                        info);
     return info.Prm_Value + info.Prm_Unit_wSp + ValueFitSuffix(info, Value.Fit);
 }

@@ -25,8 +25,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -447,10 +447,10 @@ protected:
     }
 
     static constexpr int32_t kAccelRegister = 0x0201, kSourceRegister = 0x0181;
-    static inline const QString kNamed = QStringLiteral(
-        "Not taken from the drive, outside the project's range or list:\n"
-        "b1-01 Frequency Reference Selection 1: 9 \u2014 not in its list; the project keeps 1\n"
-        "C1-01 Acceleration Time 1: 6500.0 s \u2014 outside 0.0 \u2026 6000.0; the project keeps 5.0 s");
+    static inline const QString kNamed =
+        QStringLiteral("Not taken from the drive, outside the project's range or list:\n"
+                       "b1-01 Frequency Reference Selection 1: 9 \u2014 not in its list; the project keeps 1\n"
+                       "C1-01 Acceleration Time 1: 6500.0 s \u2014 outside 0.0 \u2026 6000.0; the project keeps 5.0 s");
 
     std::unique_ptr<modal::ScriptedAnswers> answers;
     PRM_Rec* accel = nullptr;
@@ -468,8 +468,9 @@ TEST_F(OutsideDriveValues, ACompareShowsThemAsTheDrivesValuesOutsideAndCountsThe
     EXPECT_EQ(source->Actual_Value.Value(), 1);
     for (const char* number : {"C1-01", "b1-01"}) {
         const int row = window->ParameterOverview().RowOfParameter(parameterIndex(QString::fromLatin1(number)));
-        EXPECT_EQ(TParameterOverview::CellStyle(window->ParameterOverview().Rows(), row, PrmCol::DriveSetting).Background,
-                  OverviewColours::DriveDiffers)
+        EXPECT_EQ(
+            TParameterOverview::CellStyle(window->ParameterOverview().Rows(), row, PrmCol::DriveSetting).Background,
+            OverviewColours::DriveDiffers)
             << number;
     }
 

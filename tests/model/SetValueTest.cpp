@@ -135,7 +135,7 @@ TEST_F(SetValue, ADrivesValueFitsTheLimitsAndTheFixedList)
         {&choice, 1, 0, 2, TValueFit::NotInList, 2, "2 \u2014 not in its list"},
         {&choice, 1, 0, 9, TValueFit::NotInList, 9, "9 \u2014 not in its list"},
         {&choice, 1, 0, 5, TValueFit::NotInList, 5, "5 \u2014 not in its list"}, // listed, but above the maximum
-        {&choice, 1, 1, 2, TValueFit::Fits, 2, "2"},                              // a list the user may type into
+        {&choice, 1, 1, 2, TValueFit::Fits, 2, "2"},                             // a list the user may type into
         {&choice, 1, 1, 9, TValueFit::AboveMaximum, 9, "9 \u2014 outside 0 \u2026 3"},
     };
     for (const auto& c : cases) {
