@@ -444,6 +444,10 @@ protected:
         EXPECT_EQ(shown(QStringLiteral("C1-01"), PrmCol::DriveSetting),
                   QStringLiteral("6500.0 s \u2014 outside 0.0 \u2026 6000.0"));
         EXPECT_EQ(shown(QStringLiteral("b1-01"), PrmCol::DriveSetting), QStringLiteral("9 \u2014 not in its list"));
+        // The column shows the text whole, the range too.
+        QTableView* grid = window->ParameterGrid();
+        EXPECT_GT(grid->columnWidth(PrmCol::DriveSetting),
+                  grid->fontMetrics().horizontalAdvance(shown(QStringLiteral("C1-01"), PrmCol::DriveSetting)) + 12);
     }
 
     static constexpr int32_t kAccelRegister = 0x0201, kSourceRegister = 0x0181;
