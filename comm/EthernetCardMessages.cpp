@@ -74,21 +74,26 @@ QString CardStationAddress(const device_record& Record)
     return IsValidIPv4Text(address) ? address : QString();
 }
 
-QString CardStationName(const device_record& Record)
+QString RemoveControlCharacters(QString Text)
 {
-    QString name = Record.strDevType;
-    name.removeIf([](QChar c) {
+    Text.removeIf([](QChar c) {
         const QChar::Category k = c.category();
         return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
     });
-    return name;
+    return Text;
+}
+
+QString CardStationName(const device_record& Record)
+{
+    return RemoveControlCharacters(Record.strDevType);
 }
 
 device_record CardRecordFromReply(const QString& Reply)
 {
     auto value = [&Reply](const char* key) { return CardReplyValue(Reply, QString::fromLatin1(key)); };
     device_record r;
-    r.strDevType = RemoveSpaces(value("Drive type ="));
+    // A drive type is a name ("TVM 4A0025"): its own blanks stay, those around the item's "=" and ";" go.
+    r.strDevType = RemoveControlCharacters(value("Drive type =")).trimmed();
     r.strSoftwareVersion = value("SoftwareVersion =");
     r.strMacID = RemoveSpaces(value("MAC =")).toUpper();
     r.strIPAddr = RemoveSpaces(value("IP ="));

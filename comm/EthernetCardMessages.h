@@ -65,6 +65,8 @@ QString CardReplyValue(const QString& Reply, const QString& KeyText);
 device_record CardRecordFromReply(const QString& Reply);
 
 QString RemoveSpaces(QString Text);
+// Without control characters and line or paragraph separators; blanks stay.
+QString RemoveControlCharacters(QString Text);
 
 // What a card's record may hand to the drive link's settings: its address
 // only when it reads as a dotted IPv4 address (else empty), its drive type

@@ -15,10 +15,12 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
 #include "model/UserConstantList.h"
+#include "model/ValueFitText.h"
 #include "platform/Messages.h"
 #include "platform/WaitMessage.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QVector>
 #include <algorithm>
 
@@ -67,6 +69,26 @@ void tellUnfinishedRead(const TDriveLink& link, int32_t d, qsizetype total, bool
         text += u' ' + link.UntoldFailure();
     text += QStringLiteral(" Not read: ") + notReadText(d, link.NotReadParameters(), total) + u'.';
     MessageDlg(text + u' ' + outcome, TMsgDlgType::mtWarning, mbOK);
+}
+
+// Drive values the project's range or list refuses, one line each: the
+// parameter, the drive's value and why, and what the project holds instead.
+QString outsideValuesText(int32_t d, const std::vector<int32_t>& outside)
+{
+    constexpr std::size_t kShown = 12;
+    const Drive_Prm_Array& drive = DriveRecord(d);
+    QString text = QStringLiteral("Not taken from the drive, outside the project's range or list:");
+    for (std::size_t k = 0; k < outside.size() && k < kShown; ++k) {
+        const PRM_Rec& p = *drive.Parameters[outside[k]];
+        parameter_info kept;
+        FormatParameterInfo(d, p, Parameter_Value_Type::Current_Value, 0, TScriptableValueMode::svmValue, kept);
+        text += u'\n' + p.Parameter_Number + u' ' + p.NAME + QStringLiteral(": ") +
+                FittedValueText(d, p, FitParameterValue(p, p.TempValue_Raw)) + QStringLiteral("; the project keeps ") +
+                kept.Prm_Value + kept.Prm_Unit_wSp;
+    }
+    if (outside.size() > kShown)
+        text += QStringLiteral("\nand %1 more.").arg(outside.size() - kShown);
+    return text;
 }
 
 QVector<int32_t> transferableParameters(int32_t d)
@@ -202,25 +224,40 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     list.removeIf([&](int32_t i) { return !wasRead(i); });
     commands(false);
     DisplayWaitMessage(text(120));
+    // Only a value the project's range and list take becomes a working value;
+    // the second pass checks again, as the first pass's dependencies left the limits.
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
         p.TempValue_Raw = p.Temp_Value;
-        if (SetParameterTempValue(d, drive, i, p.Temp_Value) == 0) {
+        const TFittedValue fitted = FitParameterValue(p, p.TempValue_Raw);
+        if (fitted.Fit == TValueFit::Fits) {
+            p.Temp_Value = fitted.Value;
             if (p.Actual_Value.Value() != p.Temp_Value)
                 p.Refresh_Prm = true;
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
         }
     }
-    for (const int32_t i : list)
-        SetParameterValue(d, drive, i, drive.Parameters[i]->TempValue_Raw, false, false, false, true);
+    std::vector<int32_t> outside;
+    for (const int32_t i : list) {
+        PRM_Rec& p = *drive.Parameters[i];
+        const TFittedValue fitted = FitParameterValue(p, p.TempValue_Raw);
+        if (fitted.Fit == TValueFit::Fits)
+            SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
+        else if (p.Actual_Value.Value() != fitted.Value)
+            outside.push_back(i);
+    }
     RebuildUserConstantList(drive);
     commands(true);
     HideWaitMessage();
+    QStringList told;
     if (!notRead.empty())
-        MessageDlg(QStringLiteral("Not read from the drive: ") +
-                       notReadText(d, notRead, list.size() + static_cast<qsizetype>(notRead.size())) +
-                       QStringLiteral(". They keep their working values."),
-                   TMsgDlgType::mtWarning, mbOK);
+        told << QStringLiteral("Not read from the drive: ") +
+                    notReadText(d, notRead, list.size() + static_cast<qsizetype>(notRead.size())) +
+                    QStringLiteral(". They keep their working values.");
+    if (!outside.empty())
+        told << outsideValuesText(d, outside);
+    if (!told.isEmpty())
+        MessageDlg(told.join(QStringLiteral("\n\n")), TMsgDlgType::mtWarning, mbOK);
     result = true;
     return finish();
 }
@@ -281,14 +318,15 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
             }
             continue;
         }
-        if (SetParameterTempValue(d, drive, i, p.Temp_Value) != 0)
-            continue;
-        if (p.Drive_Value != p.Temp_Value || p.Drive_Value_Unread) {
-            p.Drive_Value = p.Temp_Value;
+        // Every value the drive holds is its drive value, also one outside the
+        // project's range or list (the overview says so): it is a difference too.
+        const int32_t value = FitParameterValue(p, p.Temp_Value).Value;
+        if (p.Drive_Value != value || p.Drive_Value_Unread) {
+            p.Drive_Value = value;
             p.Drive_Value_Unread = false;
             p.Refresh_Prm = true;
         }
-        if (p.Actual_Value.Value() != p.Temp_Value)
+        if (p.Actual_Value.Value() != value)
             ++differences;
     }
     commands(true);

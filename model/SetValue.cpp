@@ -40,6 +40,29 @@ bool acceptsBelowMinimum(const PRM_Rec& p)
     return p.Edit_Type % 1000 == 3;
 }
 
+// 0 within the limits, 1 below the minimum, 2 above the maximum.
+int32_t rangeVerdict(const PRM_Rec& p, int32_t value)
+{
+    if (value < p.Min.Value() && !acceptsBelowMinimum(p))
+        return 1;
+    return value > p.Max.Value() ? 2 : 0;
+}
+
+// A list the user may type into takes any value.
+bool hasFixedList(const PRM_Rec& p)
+{
+    return p.Selections.Total_Selections.Value() > 0 && p.Selections.SelectionEditType != 1;
+}
+
+bool isListed(const PRM_Rec& p, int32_t value)
+{
+    const int32_t total = std::min(p.Selections.Total_Selections.Value(), kMaxSelections);
+    for (int32_t i = 1; i <= total; ++i)
+        if (p.Selections.SelectionData[i].Value() == value)
+            return true;
+    return false;
+}
+
 // Follows a parameter with a special role after its value changed; the
 // catalogue lookups use the drive's own series and version.
 void updateRoles(Drive_Prm_Array& Drive, const PRM_Rec& P)
@@ -167,23 +190,14 @@ int32_t SetParameterValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t 
 
     P.Refresh_Prm = true;
     P.Refresh_Prm2 = true;
-    int32_t result = -1;
-    if (value < P.Min.Value() && !acceptsBelowMinimum(P)) {
-        result = 1;
-    } else if (CheckMax && value > P.Max.Value()) {
-        result = 2;
-    } else {
+    int32_t result = rangeVerdict(P, value);
+    if (result == 2 && !CheckMax)
+        result = 0;
+    if (result == 0) {
         Last_Set_Value = value;
         result = 3;
         const QString message = strWait_Processing_Dependencies + u' ' + P.Parameter_Number + QStringLiteral("...");
-        bool call = P.Selections.Total_Selections.Value() <= 0;
-        if (!call) {
-            const int32_t total = std::min(P.Selections.Total_Selections.Value(), kMaxSelections);
-            for (int32_t i = 1; i <= total && !call; ++i)
-                call = P.Selections.SelectionData[i].Value() == value;
-            call = call || P.Selections.SelectionEditType == 1;
-        }
-        if (call) {
+        if (!hasFixedList(P) || isListed(P, value)) {
             if (ScriptChangeConfirmation().ConfirmScriptChanges(Drive_Record, Drive, ParameterIndex, value, settings,
                                                                 message)) {
                 P.Value_Modified_From_Default = P.Actual_Value.Value() != P.default_value.Value();
@@ -242,12 +256,22 @@ int32_t SetParameterTempValue(int32_t, Drive_Prm_Array& Drive, int32_t Parameter
         return 4;
     PRM_Rec& P = *Drive.Parameters[ParameterIndex];
     const int32_t value = signExtended(P, NewValue);
-    if (value < P.Min.Value() && !acceptsBelowMinimum(P))
-        return 1;
-    if (value > P.Max.Value())
-        return 2;
+    if (const int32_t verdict = rangeVerdict(P, value); verdict != 0)
+        return verdict;
     P.Temp_Value = value;
     return 0;
+}
+
+TFittedValue FitParameterValue(const PRM_Rec& P, int32_t NewValue)
+{
+    TFittedValue f;
+    f.Value = signExtended(P, NewValue);
+    const int32_t verdict = rangeVerdict(P, f.Value);
+    if (hasFixedList(P))
+        f.Fit = verdict == 0 && isListed(P, f.Value) ? TValueFit::Fits : TValueFit::NotInList;
+    else
+        f.Fit = verdict == 1 ? TValueFit::BelowMinimum : verdict == 2 ? TValueFit::AboveMaximum : TValueFit::Fits;
+    return f;
 }
 
 int32_t SetParameterFromSelection(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,

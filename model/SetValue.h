@@ -24,6 +24,17 @@ int32_t SetParameterDisplayValue(int32_t Drive_Record, Drive_Prm_Array& Drive, i
                                  bool ShowDialog, bool ShowProgress, bool CheckMax, bool RefreshDll);
 // Checks a value and stages it in Temp_Value without applying it.
 int32_t SetParameterTempValue(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex, int32_t NewValue);
+
+// Whether a value as a drive holds it (a register's bit pattern) may be the
+// parameter's working value: within its limits and, for a parameter with a
+// list of settings the user cannot type into, one of them. A value read from
+// a drive passes this before it is taken, and is shown as outside when not.
+enum class TValueFit { Fits, BelowMinimum, AboveMaximum, NotInList };
+struct TFittedValue {
+    TValueFit Fit = TValueFit::Fits;
+    int32_t Value = 0; // the number the bit pattern stands for (sign-extended for a signed parameter)
+};
+TFittedValue FitParameterValue(const PRM_Rec& P, int32_t NewValue);
 // Sets the value of the entry chosen in a selection list: ChosenIndex its
 // position (-1 none), ChosenValue the selection's value it holds.
 int32_t SetParameterFromSelection(int32_t Drive_Record, Drive_Prm_Array& Drive, int32_t ParameterIndex,

@@ -154,7 +154,8 @@ QWidget* TMainform1::buildOverviewGrids(QWidget* Parent)
                                         {PrmCol::PrmAddressInfo, 110},
                                         {PrmCol::Title, 280},
                                         {PrmCol::WORKVALUE, 150},
-                                        {PrmCol::DriveSetting, 150},
+                                        // wide enough for a value named as outside the project's range
+                                        {PrmCol::DriveSetting, 240},
                                         {PrmCol::Description, 280},
                                         {PrmCol::Description2, 220},
                                         {PrmCol::DEFAULTSETTING, 130}})

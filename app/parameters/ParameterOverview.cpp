@@ -6,6 +6,7 @@
 #include "model/ModifiedParameters.h"
 #include "model/ParameterLookup.h"
 #include "model/ParameterVisibility.h"
+#include "model/ValueFitText.h"
 
 #include <QHash>
 #include <QSet>
@@ -92,7 +93,10 @@ void FillParameterRowTexts(int32_t Drive_Record, const Drive_Prm_Array& Drive, i
     // A drive value the drive did not answer for is no value of the drive's.
     const bool driveKnown = !p.Drive_Value_Unread;
     Set(PrmCol::WORKVALUE, a.Prm_Value + a.Prm_Unit_wSp);
-    Set(PrmCol::DriveSetting, driveKnown ? b.Prm_Value + b.Prm_Unit_wSp : kNotRead);
+    // A drive value the project's range or list refuses says so beside the value.
+    Set(PrmCol::DriveSetting,
+        driveKnown ? b.Prm_Value + b.Prm_Unit_wSp + ValueFitSuffix(b, FitParameterValue(p, p.Drive_Value).Fit)
+                   : kNotRead);
     Set(PrmCol::Description, a.Prm_Info);
     Set(PrmCol::Description2, driveKnown ? b.Prm_Info : QString());
 

@@ -14,6 +14,7 @@
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/ParameterGroupTree.h"
 #include "comm/CommErrorQuestion.h"
+#include "comm/forms/CommSetupPage.h"
 #include "comm/forms/Commerr.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -383,6 +385,173 @@ TEST_F(DriveCompare, AReadStoppedByAReplyOfAnotherTransactionSaysWhatItDidNotRea
     EXPECT_TRUE(messages.front().endsWith(QStringLiteral(". The project keeps its values.")));
     EXPECT_EQ(accel.Actual_Value.Value(), working);
     EXPECT_EQ(DriveRecord(1).tmdtDataPrmReadfromDrive, 0.0); // never read from the drive
+}
+
+// The drive holds C1-01 = 65000 (6500.0 s, above the project's 0.0 to
+// 6000.0 s) and b1-01 = 9 (not one of its settings). Neither is taken as a
+// working value without a word: a read keeps the project's values and names
+// them, a compare shows the drive's values as outside and counts them.
+class OutsideDriveValues : public DriveCompare
+{
+protected:
+    void TearDown() override
+    {
+        answers.reset();
+        DriveCompare::TearDown();
+    }
+    // The drive's registers of the two parameters set so.
+    static void holdOutsideValues(emu::DriveEmulator& d)
+    {
+        d.registers.set(kAccelRegister, 65000);
+        d.registers.set(kSourceRegister, 9);
+    }
+    // A new Tivera Max project with the test drive joined to it.
+    void startProjectWithDrive(const QString& Extra = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(startNewProject());
+        accel = DriveRecord(1).Parameters[parameterIndex(QStringLiteral("C1-01"))];
+        source = DriveRecord(1).Parameters[parameterIndex(QStringLiteral("b1-01"))];
+        ASSERT_EQ(accel->ADDRESS, kAccelRegister);
+        ASSERT_EQ(source->ADDRESS, kSourceRegister);
+        ASSERT_EQ(accel->Actual_Value.Value(), 50);
+        ASSERT_EQ(source->Actual_Value.Value(), 1);
+        ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, Extra, holdOutsideValues));
+        window->refreshCommandStates(); // as the status tick after the link joined
+        window->show();
+        window->ParameterOverviewClick();
+        answers = std::make_unique<modal::ScriptedAnswers>();
+        answers->setDefaultAnswer(mrOk);
+    }
+    // What the overview grid shows in a column of a parameter's row.
+    QString shown(const QString& number, int column)
+    {
+        const int row = static_cast<int>(shownParameters(*window).indexOf(number));
+        if (row < 0)
+            return QStringLiteral("(no row)");
+        return window->ParameterGrid()->model()->index(row, column).data().toString();
+    }
+    QStringList told() const
+    {
+        QStringList texts;
+        for (const modal::Question& q : answers->asked())
+            if (q.kind == messages::kMessageDialogKind)
+                texts << q.text;
+        return texts;
+    }
+    void expectDriveSettingsShownOutside()
+    {
+        EXPECT_FALSE(window->ParameterGrid()->isColumnHidden(PrmCol::DriveSetting));
+        EXPECT_EQ(shown(QStringLiteral("C1-01"), PrmCol::DriveSetting),
+                  QStringLiteral("6500.0 s \u2014 outside 0.0 \u2026 6000.0"));
+        EXPECT_EQ(shown(QStringLiteral("b1-01"), PrmCol::DriveSetting), QStringLiteral("9 \u2014 not in its list"));
+        // The column shows the text whole, the range too.
+        QTableView* grid = window->ParameterGrid();
+        EXPECT_GT(grid->columnWidth(PrmCol::DriveSetting),
+                  grid->fontMetrics().horizontalAdvance(shown(QStringLiteral("C1-01"), PrmCol::DriveSetting)) + 12);
+    }
+
+    static constexpr int32_t kAccelRegister = 0x0201, kSourceRegister = 0x0181;
+    static inline const QString kNamed =
+        QStringLiteral("Not taken from the drive, outside the project's range or list:\n"
+                       "b1-01 Frequency Reference Selection 1: 9 \u2014 not in its list; the project keeps 1\n"
+                       "C1-01 Acceleration Time 1: 6500.0 s \u2014 outside 0.0 \u2026 6000.0; the project keeps 5.0 s");
+
+    std::unique_ptr<modal::ScriptedAnswers> answers;
+    PRM_Rec* accel = nullptr;
+    PRM_Rec* source = nullptr;
+};
+
+TEST_F(OutsideDriveValues, ACompareShowsThemAsTheDrivesValuesOutsideAndCountsThemAsDifferences)
+{
+    ASSERT_NO_FATAL_FAILURE(startProjectWithDrive());
+    ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("CompareParametersButton")));
+    EXPECT_EQ(told(), QStringList()); // differences: no "There are no differences ..."
+    expectDriveSettingsShownOutside();
+    EXPECT_EQ(shown(QStringLiteral("C1-01"), PrmCol::WORKVALUE), QStringLiteral("5.0 s"));
+    EXPECT_EQ(accel->Actual_Value.Value(), 50);
+    EXPECT_EQ(source->Actual_Value.Value(), 1);
+    for (const char* number : {"C1-01", "b1-01"}) {
+        const int row = window->ParameterOverview().RowOfParameter(parameterIndex(QString::fromLatin1(number)));
+        EXPECT_EQ(
+            TParameterOverview::CellStyle(window->ParameterOverview().Rows(), row, PrmCol::DriveSetting).Background,
+            OverviewColours::DriveDiffers)
+            << number;
+    }
+
+    // The working values against the drive's: both are listed.
+    answers->handle(kModifiedSelectionKind, [](modal::Question& q) {
+        TModifiedSelection* d = std::any_cast<TModifiedSelection*>(q.payload);
+        d->ProgramDrive->setChecked(true);
+        d->AcceptButtonClick();
+        return int(mrOk);
+    });
+    window->command(QStringLiteral("ModifiedParameterOverviewButton"))->trigger();
+    EXPECT_TRUE(shownParameters(*window).contains(QStringLiteral("C1-01")));
+    EXPECT_TRUE(shownParameters(*window).contains(QStringLiteral("b1-01")));
+}
+
+// New Project, Connect in Drive Selection: the project goes online from the
+// drive and reads it, the two keep their defaults and are named, and the
+// compare that follows still shows the drive's own values.
+TEST_F(OutsideDriveValues, GoingOnlineFromTheDriveKeepsTheirDefaultsAndNamesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
+    window->BoolMainFormActive = true;
+    emu::PersonaDescription description;
+    description.series = QStringLiteral("TVM");
+    QString error;
+    ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
+                                 QByteArray(kDefaultDatabasePassword), description, testDrive.persona, error))
+        << qPrintable(error);
+    emu::ApplyPersona(testDrive.persona, testDrive.drive);
+    holdOutsideValues(testDrive.drive);
+    testDrive.server = std::make_unique<emu::TcpEmulatorServer>(testDrive.drive);
+    ASSERT_TRUE(testDrive.server->listen());
+
+    answers = std::make_unique<modal::ScriptedAnswers>();
+    answers->setDefaultAnswer(mrOk);
+    {
+        ModalSequence steps;
+        steps
+            .then([&](QWidget*) {
+                link->SER2->click();
+                TCommSetupPage& page = *link->CommunicationSetupPage;
+                page.Station[1]->click();
+                page.IPADDR[1]->setText(QStringLiteral("127.0.0.1"));
+                page.PortNo[1]->setText(QString::number(testDrive.server->port()));
+                link->btnConnect->click();
+            })
+            .then([](QWidget* picker) { picker->close(); });
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    ASSERT_TRUE(DriveRecord(1).Comm_setup.Online_Active);
+    EXPECT_GT(DriveRecord(1).tmdtDataPrmReadfromDrive, 0.0); // read on going online
+    EXPECT_EQ(told(), QStringList{kNamed});
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 50);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("b1-01")), 1);
+
+    window->show();
+    window->ParameterOverviewClick();
+    window->refreshCommandStates();
+    ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("CompareParametersButton")));
+    EXPECT_EQ(told(), QStringList{kNamed});
+    expectDriveSettingsShownOutside();
+}
+
+// A drive of another software version: OK builds the project anew from the
+// drive, and the two values the project's range and list refuse keep their defaults.
+TEST_F(OutsideDriveValues, AProjectBuiltAnewFromTheDriveKeepsTheirDefaultsAndNamesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(startProjectWithDrive(QStringLiteral("version = 1010\n")));
+    accel->Actual_Value.SetValue(70);
+    const int32_t version = FindFlashVersion(DriveRecord(1).Active_Drive_Series_Index, 1010);
+    ASSERT_NE(DriveRecord(1).Active_Flash_Series_Index, version);
+    window->ReadAllParametersClick();
+    EXPECT_EQ(DriveRecord(1).Active_Flash_Series_Index, version);
+    EXPECT_EQ(told(), QStringList{kNamed});
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 50);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("b1-01")), 1);
 }
 
 } // namespace

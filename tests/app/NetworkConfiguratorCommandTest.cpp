@@ -84,7 +84,7 @@ TEST_F(NetworkConfiguratorCommand, TheFoundCardsBecomeTheDriveLinksStationsAndAr
         const CommSetupFields& f = link->Setup.Fields;
         return QSet<QString>{f.ipAddress[1] + u' ' + f.stationName[1], f.ipAddress[2] + u' ' + f.stationName[2]};
     };
-    const QSet<QString> expected{QStringLiteral("192.168.1.20 TVM4A0018"), QStringLiteral("192.168.1.22 TVP2A0056")};
+    const QSet<QString> expected{QStringLiteral("192.168.1.20 TVM 4A0018"), QStringLiteral("192.168.1.22 TVP 2A0056")};
     EXPECT_EQ(stations(), expected);
     EXPECT_TRUE(window->BoolMainFormActive);
     link->Setup.Fields.ipAddress[1].clear();
@@ -186,7 +186,7 @@ TEST_F(NetworkConfiguratorCommand, DriveSelectionOfTheOpenProjectShowsTheHandedO
     window->command(QStringLiteral("DriveSelectionButton"))->trigger();
     EXPECT_EQ(shownAddress, QStringLiteral("192.168.1.31"));
     EXPECT_EQ(shownPort, QStringLiteral("502"));
-    EXPECT_EQ(shownName, QStringLiteral("TVM4A0018"));
+    EXPECT_EQ(shownName, QStringLiteral("TVM 4A0018"));
     EXPECT_EQ(shownDirect, directBefore); // not handed over: the drive's own
 }
 
@@ -194,7 +194,7 @@ TEST_F(NetworkConfiguratorCommand, DriveSelectionOfTheOpenProjectShowsTheHandedO
 // address, one whose drive type holds them. "Transfer Selected Device" of the
 // first says the address is not valid and hands nothing over; "Transfer All
 // Devices" hands over only the cards with an address, named without the
-// control characters, and that is what the settings store.
+// control characters (their blanks kept), and that is what the settings store.
 TEST_F(NetworkConfiguratorCommand, ACardsControlCharactersNeverReachTheStoredSettings)
 {
     openShippedDatabase();
@@ -221,7 +221,7 @@ TEST_F(NetworkConfiguratorCommand, ACardsControlCharactersNeverReachTheStoredSet
         auto* tree = static_cast<QStandardItemModel*>(form->NetworkTree->model());
         for (int row = 0; row < 2; ++row) {
             QStandardItem* card = tree->item(0)->child(row);
-            if (card->text().startsWith(QStringLiteral("Drive: TVM4A0040")))
+            if (card->text().startsWith(QStringLiteral("Drive: TVM 4A0040")))
                 QTest::mouseClick(form->NetworkTree->viewport(), Qt::LeftButton, {},
                                   form->NetworkTree->visualRect(card->index()).center());
         }
@@ -249,7 +249,7 @@ TEST_F(NetworkConfiguratorCommand, ACardsControlCharactersNeverReachTheStoredSet
     link->Setup.Fields.stationName[1].clear();
     link->Setup.Load_Serial_Setup();
     const CommSetupFields& f = link->Setup.Fields;
-    EXPECT_EQ(f.ipAddress[1] + u' ' + f.stationName[1], QStringLiteral("192.168.1.41 TVM4A0041"));
+    EXPECT_EQ(f.ipAddress[1] + u' ' + f.stationName[1], QStringLiteral("192.168.1.41 TVM 4A0041"));
     EXPECT_NE(f.ipAddress[2], QStringLiteral("192.168.1.40"));
     for (int i = 0; i <= 8; ++i)
         for (const QString& text : {f.ipAddress[i], f.stationName[i]})

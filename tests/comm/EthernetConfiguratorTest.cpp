@@ -164,12 +164,12 @@ TEST_F(EthernetConfigurator, TheScanBroadcastsItsRequestAndListsEveryCardThatAns
                                  ? logic.NetworkDevices[1]
                                  : logic.NetworkDevices[2];
     const device_record& b = &a == &logic.NetworkDevices[1] ? logic.NetworkDevices[2] : logic.NetworkDevices[1];
-    EXPECT_EQ(a.strDevType, QStringLiteral("TVM4A0018"));
+    EXPECT_EQ(a.strDevType, QStringLiteral("TVM 4A0018")); // a name: its blank stays
     EXPECT_EQ(a.strSoftVer, QStringLiteral(" 2.10"));
     EXPECT_EQ(a.strHostname, QStringLiteral("TV-ETH01"));
     EXPECT_EQ(b.strMacID, QStringLiteral("00:50:C2:8A:10:02"));
     EXPECT_EQ(b.strBootmode, QStringLiteral("dhcp"));
-    EXPECT_EQ(TEthernetConfigurator::CardNodeText(b), QStringLiteral("Drive: TVP2A0056 [192.168.1.22]"));
+    EXPECT_EQ(TEthernetConfigurator::CardNodeText(b), QStringLiteral("Drive: TVP 2A0056 [192.168.1.22]"));
     EXPECT_EQ(TEthernetConfigurator::CardInfoLines(b),
               (QStringList{QStringLiteral("Option: TV-ETH01"), QStringLiteral("Software:  2.10"),
                            QStringLiteral("MacID: 00:50:C2:8A:10:02"), QStringLiteral("Address Mode: dhcp")}));

@@ -1,4 +1,5 @@
 #include "SetValue.h"
+#include "ValueFitText.h"
 
 #include "DriveFixture.h"
 #include "DrvDatabase.h"
@@ -106,6 +107,46 @@ TEST_F(SetValue, SelectionLists)
     p.Selections.SelectionEditType = 1; // the list also takes other values
     EXPECT_EQ(set(p, 4), 0);
     EXPECT_EQ(p.Actual_Value.Value(), 4);
+}
+
+// A value as a drive holds it: whether the project may take it, and how the
+// overview and the transfer messages name one it may not.
+TEST_F(SetValue, ADrivesValueFitsTheLimitsAndTheFixedList)
+{
+    PRM_Rec& time = addParameter(u"C1-01"_qs, 50, 0, 60000, 0.1, 1);
+    time.Unit_Name.SetValue(u"s"_qs);
+    PRM_Rec& bias = addParameter(u"d1-01"_qs, 0, -100, 100);
+    PRM_Rec& choice = addParameter(u"b1-01"_qs, 1, 0, 3);
+    for (int v : {0, 1, 3, 5})
+        addSelection(choice, v, QStringLiteral("Choice %1").arg(v));
+    const struct {
+        PRM_Rec* p;
+        int32_t editType, listEditType, raw;
+        TValueFit fit;
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {&time, 1, 0, 60000, TValueFit::Fits, 60000, "6000.0 s"},
+        {&time, 1, 0, 65000, TValueFit::AboveMaximum, 65000, "6500.0 s \u2014 outside 0.0 \u2026 6000.0"},
+        {&bias, 1, 0, 0xFFF6, TValueFit::Fits, -10, "-10"},
+        {&bias, 1, 0, 0xFF00, TValueFit::BelowMinimum, -256, "-256 \u2014 outside -100 \u2026 100"},
+        {&bias, 1003, 0, 0xFF00, TValueFit::Fits, -256, "-256"},
+        {&choice, 1, 0, 3, TValueFit::Fits, 3, "3"},
+        {&choice, 1, 0, 2, TValueFit::NotInList, 2, "2 \u2014 not in its list"},
+        {&choice, 1, 0, 9, TValueFit::NotInList, 9, "9 \u2014 not in its list"},
+        {&choice, 1, 0, 5, TValueFit::NotInList, 5, "5 \u2014 not in its list"}, // listed, but above the maximum
+        {&choice, 1, 1, 2, TValueFit::Fits, 2, "2"},                             // a list the user may type into
+        {&choice, 1, 1, 9, TValueFit::AboveMaximum, 9, "9 \u2014 outside 0 \u2026 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.p->Edit_Type = c.editType;
+        c.p->Selections.SelectionEditType = c.listEditType;
+        const TFittedValue f = FitParameterValue(*c.p, c.raw);
+        EXPECT_EQ(f.Fit, c.fit);
+        EXPECT_EQ(f.Value, c.value);
+        EXPECT_EQ(FittedValueText(1, *c.p, f), QString::fromUtf8(c.text));
+    }
 }
 
 TEST_F(SetValue, DependencyScriptsDecide)

@@ -108,7 +108,7 @@ TEST_F(EthernetConfiguratorForm, TheStartupScanListsBothCardsAndACardsLineFillsI
 
     QStandardItem* b = nodeOf(form, QStringLiteral("192.168.1.22"));
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->text(), QStringLiteral("Drive: TVP2A0056 [192.168.1.22]"));
+    EXPECT_EQ(b->text(), QStringLiteral("Drive: TVP 2A0056 [192.168.1.22]"));
     ASSERT_EQ(b->rowCount(), 4);
     form.selectNode(b->child(2)); // its MAC line
     EXPECT_EQ(form.IP_EDIT->text(), QStringLiteral("192.168.1.22"));
