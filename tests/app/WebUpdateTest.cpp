@@ -1,6 +1,7 @@
 // The update transfer against a real HTTPS server on loopback.
 
 #include "app/dialogs/WebUpdate.h"
+#include "ConnectProxy.h"
 #include "HostileHttpsServer.h"
 #include "UpdateServerPeer.h"
 #include "platform/Folders.h"
@@ -208,6 +209,26 @@ TEST_F(WebUpdateTest, ANewerVersionIsFoundOnlyWithTheServersLogin)
     EXPECT_FALSE(update->NewVersionAvailable());
     ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
     EXPECT_FALSE(events.failures.front().second.contains(QStringLiteral("wrong")));
+}
+
+TEST_F(WebUpdateTest, TheProxyOfTheSettingsCarriesTheCheckWithItsOwnLogin)
+{
+    publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
+    ConnectProxy proxy(QStringLiteral("engineer"), QStringLiteral("proxy-Secret-77"));
+    ASSERT_TRUE(proxy.start());
+    update->Proxy = {QStringLiteral("127.0.0.1"), proxy.serverPort(), QStringLiteral("engineer"),
+                     QStringLiteral("proxy-Secret-77")};
+    EXPECT_TRUE(update->NewVersionAvailable())
+        << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
+    const QString server = QUrl(update->URL).authority();
+    // The information file and its signature, each asked once without the server's login and once with it.
+    EXPECT_EQ(proxy.tunnels(), QStringList({server, server, server, server}));
+
+    events = RecordedEvents{};
+    update->Proxy.Password = QStringLiteral("wrong");
+    EXPECT_FALSE(update->NewVersionAvailable());
+    EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
+    EXPECT_GT(proxy.refusedForLogin(), 0);
 }
 
 TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
