@@ -145,6 +145,11 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
 TWebUpdate::Transfer TWebUpdate::transferOf(const HttpsGetResult& r, const QUrl& asked, int64_t maxBytes) const
 {
     Transfer t;
+    const auto failed = [&t](WebUpdateStatus status, const QString& reason) {
+        t.status = status;
+        t.reason = reason;
+        return t;
+    };
     using Kind = HttpsGetResult::Kind;
     const QString server = r.Url.host();
     switch (r.kind) {
@@ -155,56 +160,46 @@ TWebUpdate::Transfer TWebUpdate::transferOf(const HttpsGetResult& r, const QUrl&
         t.cancelled = true;
         break;
     case Kind::IdleTimeout:
-        t.status = WebUpdateStatus::UpdateError;
-        t.reason = QStringLiteral("No data arrived from %1 for %2 s").arg(server).arg(ReceiveTimeout / 1000.0);
-        break;
+        return failed(WebUpdateStatus::UpdateError,
+                      QStringLiteral("No data arrived from %1 for %2 s").arg(server).arg(ReceiveTimeout / 1000.0));
     case Kind::DeadlinePassed:
-        t.status = WebUpdateStatus::UpdateError;
-        t.reason = QStringLiteral("The update server %1 is too slow: the check for an update did not end within %2 s")
-                       .arg(server)
-                       .arg(CheckTimeout / 1000.0);
-        break;
+        return failed(
+            WebUpdateStatus::UpdateError,
+            QStringLiteral("The update server %1 is too slow: the check for an update did not end within %2 s")
+                .arg(server)
+                .arg(CheckTimeout / 1000.0));
     case Kind::HeadTooLarge:
-        t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("The update server %1 sent too large an answer for %2: more than %3 bytes came "
-                                  "before its content")
-                       .arg(server, r.Url.fileName())
-                       .arg(kMaxHeadBytes);
-        break;
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("The update server %1 sent too large an answer for %2: more than %3 bytes came "
+                                     "before its content")
+                          .arg(server, r.Url.fileName())
+                          .arg(kMaxHeadBytes));
     case Kind::BodyTooLarge:
-        t.status = WebUpdateStatus::IncorrectSource;
-        t.reason =
-            QStringLiteral("%1 is larger than expected: more than %2 bytes arrived").arg(shownUrl(r.Url)).arg(maxBytes);
-        break;
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("%1 is larger than expected: more than %2 bytes arrived")
+                          .arg(shownUrl(r.Url))
+                          .arg(maxBytes));
     case Kind::SinkFailed:
-        t.status = WebUpdateStatus::UpdateError;
-        t.reason = QStringLiteral("%1 could not be written").arg(r.Url.fileName());
-        break;
+        return failed(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(r.Url.fileName()));
     case Kind::HttpStatus:
-        t.status = statusOfAnswer(r.Status);
-        t.reason =
-            QStringLiteral("%1: the server answered %2 %3").arg(shownUrl(r.Url)).arg(r.Status).arg(r.Detail).trimmed();
-        break;
+        return failed(
+            statusOfAnswer(r.Status),
+            QStringLiteral("%1: the server answered %2 %3").arg(shownUrl(r.Url)).arg(r.Status).arg(r.Detail).trimmed());
     case Kind::Unreachable:
-        t.status = WebUpdateStatus::AccessError;
-        t.reason = QStringLiteral("%1: %2").arg(shownUrl(r.Url), r.Detail);
-        break;
+        return failed(WebUpdateStatus::AccessError, QStringLiteral("%1: %2").arg(shownUrl(r.Url), r.Detail));
     case Kind::CertificateRefused:
-        t.status = WebUpdateStatus::AccessError;
-        t.reason = QStringLiteral("The certificate of %1 was refused: %2").arg(server, r.Detail);
-        break;
+        return failed(WebUpdateStatus::AccessError,
+                      QStringLiteral("The certificate of %1 was refused: %2").arg(server, r.Detail));
     case Kind::NotHttp:
-        t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("%1 was not taken: %2").arg(shownUrl(r.Url), r.Detail);
-        break;
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("%1 was not taken: %2").arg(shownUrl(r.Url), r.Detail));
     case Kind::InsecureRedirect:
-        t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("%1 redirects to %2, which is not an https address").arg(shownUrl(r.Url), r.Detail);
-        break;
+        return failed(
+            WebUpdateStatus::IncorrectSource,
+            QStringLiteral("%1 redirects to %2, which is not an https address").arg(shownUrl(r.Url), r.Detail));
     case Kind::TooManyRedirects:
-        t.status = WebUpdateStatus::IncorrectSource;
-        t.reason = QStringLiteral("%1 was redirected more than %2 times").arg(shownUrl(asked)).arg(kMaxRedirects);
-        break;
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("%1 was redirected more than %2 times").arg(shownUrl(asked)).arg(kMaxRedirects));
     }
     return t;
 }
