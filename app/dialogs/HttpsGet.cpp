@@ -108,10 +108,14 @@ std::variant<AnswerHead, QString> readHead(const QByteArray& head)
     return a;
 }
 
+// One of the challenges (a header may list several, with their parameters, split by commas) is Basic.
 bool asksForBasicLogin(const QList<QByteArray>& challenges)
 {
-    return std::any_of(challenges.begin(), challenges.end(),
-                       [](const QByteArray& c) { return c.toLower().startsWith("basic"); });
+    for (const QByteArray& header : challenges)
+        for (const QByteArray& part : header.split(','))
+            if (const QByteArray p = part.trimmed().toLower(); p == "basic" || p.startsWith("basic "))
+                return true;
+    return false;
 }
 
 } // namespace

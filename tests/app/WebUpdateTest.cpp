@@ -330,9 +330,9 @@ TEST_F(WebUpdateTest, AnswersInEveryFormHttpAllowsAreReadAndOddOnesRefusedWithTh
     odd.script(QStringLiteral("chunked/TVMAXSIM2.INF.sig"), "HTTP/1.0 200 OK\r\n\r\n" + signature); // to the close
     odd.script(QStringLiteral("loop/TVMAXSIM2.INF"), redirect("/loop/TVMAXSIM2.INF"));
     odd.script(QStringLiteral("insecure/TVMAXSIM2.INF"), redirect("http://127.0.0.1/TVMAXSIM2.INF"));
-    odd.script(
-        QStringLiteral("gzip/TVMAXSIM2.INF"),
-        QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b\x08\x00", 68));
+    odd.script(QStringLiteral("gzip/TVMAXSIM2.INF"),
+               "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n" +
+                   QByteArray("\x1f\x8b\x08\x00", 4));
     odd.script(QStringLiteral("damaged/TVMAXSIM2.INF"),
                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n[Upda\r\nzz\r\n");
     odd.script(QStringLiteral("two-lengths/TVMAXSIM2.INF"),
