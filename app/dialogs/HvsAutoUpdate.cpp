@@ -99,6 +99,15 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     AuInitialized = false;
 
     WebUpdate.Events = this;
+    // A check or update already running (the start-up check too) is shown, and not started twice.
+    connect(&WebUpdate, &TWebUpdate::busyChanged, this, [this](bool busy) {
+        btnCheckNow->setEnabled(!busy);
+        btnUpdateNow->setEnabled(!busy);
+        if (busy)
+            lblStatus->setText(strAU_Update_Checking);
+        else if (lblStatus->text() == strAU_Update_Checking)
+            lblStatus->setText(strAU_Update_Might_be_available);
+    });
     WebUpdate.RestartProgram = [this] {
         if (!ProgramCanRestart())
             return false;
@@ -281,7 +290,7 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& strCaption)
         showPage(0);
     else
         showPage(boolUpdateAvailable ? 2 : 1);
-    lblStatus->setText(strAU_Update_Might_be_available);
+    lblStatus->setText(WebUpdate.Busy() ? strAU_Update_Checking : strAU_Update_Might_be_available);
     setWindowTitle(strCaption.isEmpty() ? siLang1["IDS_16"] : strCaption + siLang1["IDS_15"]);
     restartPending_ = false;
     showModally();
@@ -362,7 +371,7 @@ void TUpdateAvailableDialog::CheckNowClick()
         return;
     }
     if (WebUpdate.Busy())
-        return; // a second click while the check runs
+        return; // its button is off while a check runs
     Load_Proxy_settings();
     boolSuppressDialogs = true;
     boolSuppressError = false;
@@ -521,8 +530,9 @@ void TUpdateAvailableDialog::Status(const QString& reason, int32_t code)
     QString text = StatusCodeText(code);
     if (text.isEmpty() || boolAbortAutoUpdate)
         return;
-    // What the server sent was refused: the user is told why.
-    if (code == int32_t(WebUpdateStatus::IncorrectSource) || code == int32_t(WebUpdateStatus::SignatureError))
+    // What the server sent was refused, or it took too long: the user is told why.
+    if (code == int32_t(WebUpdateStatus::IncorrectSource) || code == int32_t(WebUpdateStatus::SignatureError) ||
+        code == int32_t(WebUpdateStatus::UpdateError))
         text += QStringLiteral("\n\n") + reason + QStringLiteral(".");
     boolAbortAutoUpdate = true;
     WebUpdate.Cancel();

@@ -1,23 +1,20 @@
 #include "WebUpdate.h"
 
+#include "app/dialogs/HttpsGet.h"
 #include "platform/Folders.h"
 #include "platform/PackageSignature.h"
 #include "platform/TrustedFiles.h"
 
-#include <QAuthenticator>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,40 +27,21 @@ constexpr int64_t kMaxKeyBytes = 64 * 1024;
 // Larger files are not taken into the temporary folder.
 constexpr int64_t kMaxUpdateFileBytes = int64_t(512) * 1024 * 1024;
 
-bool sameServer(const QUrl& a, const QUrl& b)
-{
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(443) == b.port(443);
-}
-
 QString shownUrl(const QUrl& url)
 {
     return url.toDisplayString(QUrl::RemoveUserInfo);
 }
 
-WebUpdateStatus statusOfReply(QNetworkReply::NetworkError error)
+WebUpdateStatus statusOfAnswer(int httpStatus)
 {
-    switch (error) {
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::ContentGoneError:
+    switch (httpStatus) {
+    case 404: // Not Found
+    case 410: // Gone
         return WebUpdateStatus::UpdateNotFound;
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
+    case 401: // Unauthorized
+    case 403: // Forbidden
+    case 407: // Proxy Authentication Required
         return WebUpdateStatus::AccessError;
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::ProtocolUnknownError:
-        return WebUpdateStatus::IncorrectSource;
     default:
         return WebUpdateStatus::UpdateError;
     }
@@ -84,19 +62,8 @@ std::optional<QByteArray> readUpdateKey(const QString& path, QString& whyNot)
 
 } // namespace
 
-TWebUpdate::TWebUpdate(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this))
+TWebUpdate::TWebUpdate(QObject* parent) : QObject(parent)
 {
-    nam_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    connect(nam_, &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply* reply, QAuthenticator* auth) {
-                // Once per transfer, and only for the information file's server: a
-                // second request means the server refused them.
-                if (reply != current_ || credentialsGiven_ || User.isEmpty() || !sameServer(reply->url(), QUrl(URL)))
-                    return;
-                credentialsGiven_ = true;
-                auth->setUser(User);
-                auth->setPassword(Password);
-            });
 }
 
 TWebUpdate::~TWebUpdate()
@@ -113,6 +80,12 @@ void TWebUpdate::Cancel()
         current_->abort();
 }
 
+void TWebUpdate::setBusy(bool busy)
+{
+    busy_ = busy;
+    emit busyChanged(busy);
+}
+
 void TWebUpdate::report(WebUpdateStatus status, const QString& text)
 {
     if (Events)
@@ -126,11 +99,12 @@ void TWebUpdate::fail(const Transfer& transfer)
 }
 
 TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int64_t maxBytes,
+                                       const QDeadlineTimer& deadline,
                                        const std::function<void(int64_t, int64_t)>& progress)
 {
-    Transfer t;
     QUrl url = address;
     url.setUserInfo(QString()); // credentials come from the settings only
+    Transfer t;
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty()) {
         t.status = WebUpdateStatus::IncorrectSource;
         t.reason = QStringLiteral("%1 is not an https address").arg(shownUrl(url));
@@ -140,112 +114,111 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
         t.cancelled = true;
         return t;
     }
-    nam_->setProxy(Proxy.Host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
-                                        : QNetworkProxy(QNetworkProxy::HttpProxy, Proxy.Host, quint16(Proxy.Port),
-                                                        Proxy.User, Proxy.Password));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    HttpsGetSettings settings;
+    settings.Proxy = Proxy.Host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                          : QNetworkProxy(QNetworkProxy::HttpProxy, Proxy.Host, quint16(Proxy.Port),
+                                                          Proxy.User, Proxy.Password);
+    settings.Ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    settings.Ssl.setProtocol(QSsl::TlsV1_2OrLater);
     if (!ExtraCaCertificates.isEmpty())
-        ssl.addCaCertificates(ExtraCaCertificates);
-
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-    request.setSslConfiguration(ssl);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        settings.Ssl.addCaCertificates(ExtraCaCertificates);
+    settings.Agent = Agent;
+    settings.IdleTimeout = ReceiveTimeout;
+    settings.Deadline = deadline;
+    settings.MaxBodyBytes = maxBytes;
+    // Only the information file's server gets the login, and only when it asks.
+    settings.LoginFor = [this](const QUrl& at) -> std::optional<std::pair<QString, QString>> {
+        if (User.isEmpty() || !SameHttpsServer(at, QUrl(URL)))
+            return std::nullopt;
+        return std::pair{User, Password};
+    };
+    settings.Progress = progress;
     report(WebUpdateStatus::Connecting, QStringLiteral("Connecting to %1").arg(url.host()));
 
-    credentialsGiven_ = false;
-    QNetworkReply* reply = nam_->get(request);
-    current_ = reply;
-    bool timedOut = false;
-    bool tooLarge = false;
-    bool writeFailed = false;
-    int64_t received = 0;
-    QString certificateProblem;
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(ReceiveTimeout);
-    const auto drain = [&] {
-        const QByteArray chunk = reply->readAll();
-        // The body of an error answer (a 404 page) is not the file.
-        const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (chunk.isEmpty() || tooLarge || writeFailed || (http != 0 && (http < 200 || http > 299)))
-            return;
-        received += chunk.size();
-        if (maxBytes >= 0 && received > maxBytes) {
-            tooLarge = true;
-            reply->abort();
-        } else if (sink.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        idle.start();
-        drain();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64 total) {
-        idle.start();
-        if (progress && !tooLarge && !writeFailed)
-            progress(got, total);
-    });
-    connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& errors) {
-        // Never ignored: the handshake then fails.
-        if (!errors.isEmpty())
-            certificateProblem = errors.front().errorString();
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&idle, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    idle.start();
-    if (!reply->isFinished())
-        loop.exec();
-    idle.stop();
-    if (reply->error() == QNetworkReply::NoError)
-        drain();
-
-    const QNetworkReply::NetworkError error = reply->error();
-    if (cancelled_) {
-        t.cancelled = true;
-    } else if (timedOut) {
-        t.status = WebUpdateStatus::UpdateError;
-        t.reason = QStringLiteral("No data arrived from %1 for %2 s").arg(url.host()).arg(ReceiveTimeout / 1000.0);
-    } else if (tooLarge) {
-        t.status = WebUpdateStatus::IncorrectSource;
-        t.reason =
-            QStringLiteral("%1 is larger than expected: more than %2 bytes arrived").arg(shownUrl(url)).arg(maxBytes);
-    } else if (writeFailed) {
-        t.status = WebUpdateStatus::UpdateError;
-        t.reason = QStringLiteral("%1 could not be written").arg(url.fileName());
-    } else if (error != QNetworkReply::NoError) {
-        t.status = statusOfReply(error);
-        t.reason = certificateProblem.isEmpty()
-                       ? QStringLiteral("%1: %2").arg(shownUrl(url), reply->errorString())
-                       : QStringLiteral("The certificate of %1 was refused: %2").arg(url.host(), certificateProblem);
-    } else {
-        t.ok = true;
-    }
+    HttpsGet get(std::move(settings), sink);
+    current_ = &get;
+    const HttpsGetResult result = get.run(url);
     current_ = nullptr;
-    reply->deleteLater();
+    return transferOf(result, url, maxBytes);
+}
+
+TWebUpdate::Transfer TWebUpdate::transferOf(const HttpsGetResult& r, const QUrl& asked, int64_t maxBytes) const
+{
+    Transfer t;
+    const auto failed = [&t](WebUpdateStatus status, const QString& reason) {
+        t.status = status;
+        t.reason = reason;
+        return t;
+    };
+    using Kind = HttpsGetResult::Kind;
+    const QString server = r.Url.host();
+    switch (r.kind) {
+    case Kind::Done:
+        t.ok = true;
+        break;
+    case Kind::Cancelled:
+        t.cancelled = true;
+        break;
+    case Kind::IdleTimeout:
+        return failed(WebUpdateStatus::UpdateError,
+                      QStringLiteral("No data arrived from %1 for %2 s").arg(server).arg(ReceiveTimeout / 1000.0));
+    case Kind::DeadlinePassed:
+        return failed(
+            WebUpdateStatus::UpdateError,
+            QStringLiteral("The update server %1 is too slow: the check for an update did not end within %2 s")
+                .arg(server)
+                .arg(CheckTimeout / 1000.0));
+    case Kind::HeadTooLarge:
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("The update server %1 sent too large an answer for %2: more than %3 bytes came "
+                                     "before its content")
+                          .arg(server, r.Url.fileName())
+                          .arg(kMaxHeadBytes));
+    case Kind::BodyTooLarge:
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("%1 is larger than expected: more than %2 bytes arrived")
+                          .arg(shownUrl(r.Url))
+                          .arg(maxBytes));
+    case Kind::SinkFailed:
+        return failed(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(r.Url.fileName()));
+    case Kind::HttpStatus:
+        return failed(
+            statusOfAnswer(r.Status),
+            QStringLiteral("%1: the server answered %2 %3").arg(shownUrl(r.Url)).arg(r.Status).arg(r.Detail).trimmed());
+    case Kind::Unreachable:
+        return failed(WebUpdateStatus::AccessError, QStringLiteral("%1: %2").arg(shownUrl(r.Url), r.Detail));
+    case Kind::CertificateRefused:
+        return failed(WebUpdateStatus::AccessError,
+                      QStringLiteral("The certificate of %1 was refused: %2").arg(server, r.Detail));
+    case Kind::NotHttp:
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("%1 was not taken: %2").arg(shownUrl(r.Url), r.Detail));
+    case Kind::InsecureRedirect:
+        return failed(
+            WebUpdateStatus::IncorrectSource,
+            QStringLiteral("%1 redirects to %2, which is not an https address").arg(shownUrl(r.Url), r.Detail));
+    case Kind::TooManyRedirects:
+        return failed(WebUpdateStatus::IncorrectSource,
+                      QStringLiteral("%1 was redirected more than %2 times").arg(shownUrl(asked)).arg(kMaxRedirects));
+    }
     return t;
 }
 
-TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& url, QByteArray& data, int64_t maxBytes)
+TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& url, QByteArray& data, int64_t maxBytes,
+                                       const QDeadlineTimer& deadline)
 {
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    return fetch(url, buffer, maxBytes);
+    return fetch(url, buffer, maxBytes, deadline);
 }
 
 bool TWebUpdate::readInformation()
 {
     const QUrl address(URL);
+    // The check as a whole, both files, within one deadline.
+    const QDeadlineTimer deadline(CheckTimeout);
     QByteArray text;
-    const Transfer t = fetch(address, text, kUpdateInformationMaxBytes);
+    const Transfer t = fetch(address, text, kUpdateInformationMaxBytes, deadline);
     if (!t.ok) {
         fail(t);
         return false;
@@ -254,7 +227,7 @@ bool TWebUpdate::readInformation()
     QUrl signatureAddress = address;
     signatureAddress.setPath(address.path() + QStringLiteral(".sig"));
     QByteArray signature;
-    const Transfer s = fetch(signatureAddress, signature, kMaxSignatureBytes);
+    const Transfer s = fetch(signatureAddress, signature, kMaxSignatureBytes, deadline);
     if (!s.ok) {
         if (s.status == WebUpdateStatus::UpdateNotFound && !s.cancelled && !cancelled_)
             report(WebUpdateStatus::SignatureError,
@@ -313,12 +286,11 @@ bool TWebUpdate::NewVersionAvailable()
 {
     if (busy_)
         return false;
-    busy_ = true;
+    setBusy(true);
     cancelled_ = false;
-    nam_->clearAccessCache(); // the credentials and the proxy of now, not of an earlier run
     info_ = {};
     const bool newer = readInformation() && versionRefusal().isEmpty();
-    busy_ = false;
+    setBusy(false);
     return newer && !cancelled_;
 }
 
@@ -361,10 +333,12 @@ bool TWebUpdate::download(const TWebUpdateFile& file, const QString& folder, Upd
         }
         if (Events)
             Events->FileProgress(file.Name, file.Size, 0);
-        const Transfer t = fetch(fileUrl(file.Name), out, file.Size, [&](int64_t got, int64_t total) {
-            if (Events)
-                Events->FileProgress(file.Name, total > 0 ? total : std::max<int64_t>(file.Size, got), got);
-        });
+        const Transfer t =
+            fetch(fileUrl(file.Name), out, file.Size, QDeadlineTimer(QDeadlineTimer::Forever),
+                  [&](int64_t got, int64_t total) {
+                      if (Events)
+                          Events->FileProgress(file.Name, total > 0 ? total : std::max<int64_t>(file.Size, got), got);
+                  });
         if (!t.ok) {
             out.remove();
             fail(t);
@@ -407,11 +381,10 @@ bool TWebUpdate::DoUpdate()
 {
     if (busy_)
         return false;
-    busy_ = true;
+    setBusy(true);
     cancelled_ = false;
-    nam_->clearAccessCache();
     const auto finish = [this](bool result) {
-        busy_ = false;
+        setBusy(false);
         return result && !cancelled_;
     };
 

@@ -10,24 +10,26 @@
 // Certificates are always checked, against the system's authorities and those
 // in ExtraCaCertificates. The server's user name and password are handed only
 // to the server of the information file, and only when it asks for them.
-// Every transfer waits in an event loop and gives up when no data has arrived
-// for ReceiveTimeout ms.
+// Every transfer (app/dialogs/HttpsGet.h) waits in an event loop, reads at
+// most kMaxHeadBytes before a file's content and gives up when no data has
+// arrived for ReceiveTimeout ms; a check (the information file and its
+// signature) ends within CheckTimeout ms as a whole.
 
 #include "files/UpdateInformation.h"
 #include "files/UpdateInstallation.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 #include <QVersionNumber>
 #include <cstdint>
 #include <functional>
 
+class HttpsGet;
+struct HttpsGetResult;
+class QDeadlineTimer;
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QUrl;
 
 // The codes of the status event. 3 reports progress; the others are failures.
@@ -39,7 +41,7 @@ enum class WebUpdateStatus : int32_t {
     IncorrectSource = 10,  // the information file or a downloaded file is not what it should be
     SignatureError = 11,   // the information file's signature is missing or does not verify
     FileReplaceError = 19, // a file of the program folder could not be replaced
-    UpdateError = 255,     // anything else, among it no data for ReceiveTimeout ms
+    UpdateError = 255,     // anything else, among it no data for ReceiveTimeout ms and a check over CheckTimeout
 };
 
 // What a download brought: the files, each downloaded with the name, size and
@@ -72,6 +74,7 @@ struct WebUpdateProxy {
 
 class TWebUpdate : public QObject
 {
+    Q_OBJECT
 public:
     explicit TWebUpdate(QObject* parent = nullptr);
     ~TWebUpdate() override;
@@ -82,6 +85,8 @@ public:
     WebUpdateProxy Proxy;
     QString Agent = QStringLiteral("TWebUpdate");
     int32_t ReceiveTimeout = 20000;
+    // A check as a whole, the information file and its signature, ends within this many ms.
+    int32_t CheckTimeout = 60000;
     QString CurrentVersion; // empty: the application's version
     QString PublicKeyFile;  // the key the files' signatures must verify against
     QString InstallFolder;  // empty: the program folder
@@ -106,6 +111,10 @@ public:
     bool Busy() const { return busy_; }
     bool Cancelled() const { return cancelled_; }
 
+signals:
+    // A check or an update starts (true) or has ended (false).
+    void busyChanged(bool busy);
+
 private:
     struct Transfer {
         bool ok = false;
@@ -113,9 +122,12 @@ private:
         WebUpdateStatus status = WebUpdateStatus::UpdateError;
         QString reason;
     };
-    Transfer fetch(const QUrl& url, QIODevice& sink, int64_t maxBytes,
+    Transfer fetch(const QUrl& url, QIODevice& sink, int64_t maxBytes, const QDeadlineTimer& deadline,
                    const std::function<void(int64_t, int64_t)>& progress = {});
-    Transfer fetch(const QUrl& url, QByteArray& data, int64_t maxBytes);
+    Transfer fetch(const QUrl& url, QByteArray& data, int64_t maxBytes, const QDeadlineTimer& deadline);
+    // What a GET of `asked` came to, with the reason told to the user.
+    Transfer transferOf(const HttpsGetResult& result, const QUrl& asked, int64_t maxBytes) const;
+    void setBusy(bool busy);
     bool readInformation();
     // Why the information read last is not to be installed over this program; empty when its version is newer.
     QString versionRefusal() const;
@@ -126,9 +138,7 @@ private:
     void report(WebUpdateStatus status, const QString& text);
     void fail(const Transfer& transfer);
 
-    QNetworkAccessManager* nam_ = nullptr;
-    QPointer<QNetworkReply> current_;
-    bool credentialsGiven_ = false;
+    HttpsGet* current_ = nullptr;
     bool busy_ = false;
     bool cancelled_ = false;
     UpdateInformation info_;

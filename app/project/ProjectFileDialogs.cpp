@@ -1,5 +1,6 @@
 #include "ProjectFileDialogs.h"
 
+#include "app/project/FileDialogSetup.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
@@ -63,6 +64,7 @@ namespace
 int presentFileDialog(modal::Question& q, bool open)
 {
     QFileDialog dialog(q.parent, q.title, q.details.value(file_dialogs::kInitialDir).toString());
+    PrepareFileDialog(dialog);
     dialog.setObjectName(open ? QStringLiteral("LoadDriveFile") : QStringLiteral("SaveDriveFile"));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -89,8 +91,14 @@ int presentFileDialog(modal::Question& q, bool open)
 
 int presentFolderDialog(modal::Question& q)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        q.parent, q.title, q.details.value(file_dialogs::kInitialDir).toString(), QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(q.parent, q.title, q.details.value(file_dialogs::kInitialDir).toString());
+    PrepareFileDialog(dialog);
+    dialog.setObjectName(QStringLiteral("SelectFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return mrCancel;
+    const QString folder = dialog.selectedFiles().value(0);
     if (folder.isEmpty())
         return mrCancel;
     q.details.insert(file_dialogs::kFolder, folder);
@@ -113,6 +121,7 @@ QString SelectFolder(const QString& Title, const QString& Start, QWidget* Parent
 
 void RegisterFileDialogPresenters()
 {
+    PrepareFileDialogsQtOpens();
     modal::registerPresenter(file_dialogs::kSelectFolderKind, presentFolderDialog);
     modal::registerPresenter(file_dialogs::kOpenFileKind,
                              [](modal::Question& q) { return presentFileDialog(q, true); });

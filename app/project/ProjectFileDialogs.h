@@ -66,5 +66,6 @@ QString SelectFolder(const QString& Title, const QString& Start, QWidget* Parent
 // name column taking what the size, type and date columns leave whole.
 void FitFileDialog(QFileDialog& dialog);
 
-// Registers the real file and folder dialogs. Start-up calls it once.
+// Registers the real file and folder dialogs (each set up by PrepareFileDialog,
+// app/project/FileDialogSetup.h, as are those Qt opens itself). Start-up calls it once.
 void RegisterFileDialogPresenters();

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "WidgetFit.h"
+#include "app/project/FileDialogSetup.h"
 #include "app/project/ProjectFileDialogs.h"
 #include "controls/AppStyle.h"
 
@@ -27,7 +28,7 @@ TEST(FileDialogFit, TheSaveDialogsColumnsShowTheirTextsWhole)
     file.close();
 
     QFileDialog dialog(nullptr, QStringLiteral("Save As"), folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(dialog);
     dialog.setStyleSheet(controls::applicationStyleSheet());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     FitFileDialog(dialog);

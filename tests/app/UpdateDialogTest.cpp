@@ -1,5 +1,6 @@
 // The update dialog run as a user runs it, against the HTTPS update server on loopback.
 
+#include "HostileHttpsServer.h"
 #include "TestSupport.h"
 #include "UpdateServerPeer.h"
 #include "app/dialogs/HvsAutoUpdate.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -296,6 +298,14 @@ TEST_F(UpdateDialogTest, AnUnsignedOrAlteredUpdateIsRefusedAndTheErrorBoxSaysWhy
 TEST_F(UpdateDialogTest, ServerFailuresAreToldWithTheirErrorTextsAndCloseTheDialog)
 {
     publish("the program");
+    HostileHttpsServer trickling(HostileHttpsServer::Behaviour::TrickleBody, server->serverCertificateFile(),
+                                 server->serverKeyFile());
+    HostileHttpsServer endlessLine(HostileHttpsServer::Behaviour::EndlessHeaderLine, server->serverCertificateFile(),
+                                   server->serverKeyFile());
+    for (HostileHttpsServer* s : {&trickling, &endlessLine}) {
+        QString error;
+        ASSERT_TRUE(s->start(&error)) << error.toStdString();
+    }
     const struct {
         const char* what;
         std::function<void(TWebUpdate&)> arrange;
@@ -311,7 +321,22 @@ TEST_F(UpdateDialogTest, ServerFailuresAreToldWithTheirErrorTextsAndCloseTheDial
              u.URL = server->url(QStringLiteral("stall/TVMAXSIM2.INF"));
              u.ReceiveTimeout = 300;
          },
-         QStringLiteral("Update aborted : Automatic Update Error Code: #255") + kAbortedTail},
+         QStringLiteral(
+             "Update aborted : Automatic Update Error Code: #255\n\nNo data arrived from 127.0.0.1 for 0.3 s.") +
+             kAbortedTail},
+        {"a server that sends one byte at a time",
+         [&](TWebUpdate& u) {
+             u.URL = trickling.url(QStringLiteral("update/TVMAXSIM2.INF"));
+             u.CheckTimeout = 1500;
+         },
+         QStringLiteral("Update aborted : Automatic Update Error Code: #255\n\nThe update server 127.0.0.1 is too "
+                        "slow: the check for an update did not end within 1.5 s.") +
+             kAbortedTail},
+        {"a header line that never ends",
+         [&](TWebUpdate& u) { u.URL = endlessLine.url(QStringLiteral("update/TVMAXSIM2.INF")); },
+         QStringLiteral("Update aborted : Incorrect Source Error #10\n\nThe update server 127.0.0.1 sent too large an "
+                        "answer for TVMAXSIM2.INF: more than 65536 bytes came before its content.") +
+             kAbortedTail},
     };
     for (const auto& c : cases) {
         modal::ScriptedAnswers caseAnswers;
@@ -330,6 +355,40 @@ TEST_F(UpdateDialogTest, ServerFailuresAreToldWithTheirErrorTextsAndCloseTheDial
         EXPECT_FALSE(d.isVisible()) << c.what;
         EXPECT_FALSE(d.boolUpdateAvailable) << c.what;
     }
+}
+
+TEST_F(UpdateDialogTest, CheckNowIsOffWhileTheCheckRunsAndTheCheckEndsAtItsDeadline)
+{
+    HostileHttpsServer trickling(HostileHttpsServer::Behaviour::TrickleBody, server->serverCertificateFile(),
+                                 server->serverKeyFile());
+    QString error;
+    ASSERT_TRUE(trickling.start(&error)) << error.toStdString();
+    TUpdateAvailableDialog& d = make();
+    d.WebUpdate.URL = trickling.url(QStringLiteral("update/TVMAXSIM2.INF"));
+    d.WebUpdate.CheckTimeout = 1500;
+    bool offWhileChecking = false;
+    QString statusWhileChecking;
+    WizardSteps steps(d, {
+                             {1, [](TUpdateAvailableDialog& d) { pressUpdateButton(d, "btnCheckNow"); }},
+                             {1,
+                              [&](TUpdateAvailableDialog& d) {
+                                  offWhileChecking = QTest::qWaitFor([&] { return !d.btnCheckNow->isEnabled(); });
+                                  statusWhileChecking = d.lblStatus->text();
+                                  QTest::mouseClick(d.btnCheckNow, Qt::LeftButton);
+                              }},
+                         });
+    d.ShowUpdateDialog(QString());
+
+    EXPECT_TRUE(steps.allDone());
+    EXPECT_TRUE(offWhileChecking) << "Check Now is refused visibly while the check runs";
+    EXPECT_EQ(statusWhileChecking, QStringLiteral("Checking for updates..."));
+    EXPECT_EQ(messageTexts(),
+              std::vector<QString>{
+                  QStringLiteral("Update aborted : Automatic Update Error Code: #255\n\nThe update server 127.0.0.1 "
+                                 "is too slow: the check for an update did not end within 1.5 s.") +
+                  kAbortedTail});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(d.btnCheckNow->isEnabled()) << "the next showing can check again";
 }
 
 TEST_F(UpdateDialogTest, TheFirstStartAsksOnceAndTheSilentCheckFollowsTheAnswer)

@@ -1,6 +1,8 @@
 // The update transfer against a real HTTPS server on loopback.
 
 #include "app/dialogs/WebUpdate.h"
+#include "ConnectProxy.h"
+#include "HostileHttpsServer.h"
 #include "UpdateServerPeer.h"
 #include "platform/Folders.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -208,11 +211,47 @@ TEST_F(WebUpdateTest, ANewerVersionIsFoundOnlyWithTheServersLogin)
     EXPECT_FALSE(events.failures.front().second.contains(QStringLiteral("wrong")));
 }
 
+TEST_F(WebUpdateTest, TheProxyOfTheSettingsCarriesTheCheckWithItsOwnLogin)
+{
+    publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
+    ConnectProxy proxy(QStringLiteral("engineer"), QStringLiteral("proxy-Secret-77"));
+    ASSERT_TRUE(proxy.start());
+    update->Proxy = {QStringLiteral("127.0.0.1"), proxy.serverPort(), QStringLiteral("engineer"),
+                     QStringLiteral("proxy-Secret-77")};
+    EXPECT_TRUE(update->NewVersionAvailable())
+        << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
+    const QString server = QUrl(update->URL).authority();
+    // The information file and its signature, each asked once without the server's login and once with it.
+    EXPECT_EQ(proxy.tunnels(), QStringList({server, server, server, server}));
+
+    events = RecordedEvents{};
+    update->Proxy.Password = QStringLiteral("wrong");
+    EXPECT_FALSE(update->NewVersionAvailable());
+    EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
+    EXPECT_GT(proxy.refusedForLogin(), 0);
+}
+
 TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
 {
     publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
     peer->put(folder + QStringLiteral("/BROKEN.INF"), "Version=2.0\n");
     ASSERT_TRUE(peer->sign(folder + QStringLiteral("/BROKEN.INF")));
+    using Hostile = HostileHttpsServer::Behaviour;
+    HostileHttpsServer trickledBody(Hostile::TrickleBody, peer->serverCertificateFile(), peer->serverKeyFile());
+    HostileHttpsServer trickledHead(Hostile::TrickleHead, peer->serverCertificateFile(), peer->serverKeyFile());
+    HostileHttpsServer endlessLine(Hostile::EndlessHeaderLine, peer->serverCertificateFile(), peer->serverKeyFile());
+    for (HostileHttpsServer* s : {&trickledBody, &trickledHead, &endlessLine}) {
+        QString error;
+        ASSERT_TRUE(s->start(&error)) << error.toStdString();
+    }
+    // Bytes keep coming, so only the check's own deadline ends it.
+    const auto slowCheck = [](HostileHttpsServer& server) {
+        return [&server](TWebUpdate& u) {
+            u.URL = server.url(QStringLiteral("update/TVMAXSIM2.INF"));
+            u.CheckTimeout = 1000;
+        };
+    };
+    const char* tooSlow = "The update server 127.0.0.1 is too slow: the check for an update did not end within 1 s";
     const struct {
         const char* what;
         std::function<void(TWebUpdate&)> arrange;
@@ -235,6 +274,13 @@ TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
         {"a plain http address",
          [&](TWebUpdate& u) { u.URL.replace(QStringLiteral("https:"), QStringLiteral("http:")); },
          WebUpdateStatus::IncorrectSource, "not an https address"},
+        {"a server that trickles the body", slowCheck(trickledBody), WebUpdateStatus::UpdateError, tooSlow},
+        {"a server that trickles the headers", slowCheck(trickledHead), WebUpdateStatus::UpdateError, tooSlow},
+        {"a header line that never ends",
+         [&](TWebUpdate& u) { u.URL = endlessLine.url(QStringLiteral("update/TVMAXSIM2.INF")); },
+         WebUpdateStatus::IncorrectSource,
+         "The update server 127.0.0.1 sent too large an answer for TVMAXSIM2.INF: more than 65536 bytes came before "
+         "its content"},
     };
     for (const auto& c : cases) {
         RecordedEvents e;
@@ -252,6 +298,69 @@ TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
         EXPECT_TRUE(e.failures.front().second.contains(QString::fromLatin1(c.reason)))
             << c.what << ": " << e.failures.front().second.toStdString();
         EXPECT_FALSE(u.Busy());
+    }
+    // What was read of the endless line is bounded: a little more than the loopback's buffers hold.
+    EXPECT_LT(endlessLine.bytesSent(), 32 * 1024 * 1024);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endlessLine.clientLeft(); }));
+}
+
+TEST_F(WebUpdateTest, AnswersInEveryFormHttpAllowsAreReadAndOddOnesRefusedWithTheReason)
+{
+    publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
+    const QByteArray information = updateFileBytesOf(peer->servedFile(informationFile()));
+    const QByteArray signature = updateFileBytesOf(peer->servedFile(informationFile() + QStringLiteral(".sig")));
+    HostileHttpsServer odd(HostileHttpsServer::Behaviour::Scripted, peer->serverCertificateFile(),
+                           peer->serverKeyFile());
+    QString error;
+    ASSERT_TRUE(odd.start(&error)) << error.toStdString();
+    // After an interim answer, in chunks of 7 bytes with extensions, and a trailer.
+    const auto chunked = [](const QByteArray& body) {
+        QByteArray answer = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype i = 0; i < body.size(); i += 7)
+            answer += QByteArray::number(body.mid(i, 7).size(), 16) + ";part=" + QByteArray::number(i) + "\r\n" +
+                      body.mid(i, 7) + "\r\n";
+        return answer + "0\r\nX-Checked: yes\r\n\r\n";
+    };
+    const auto redirect = [](const QByteArray& to) {
+        return "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    odd.script(QStringLiteral("moved/TVMAXSIM2.INF"), redirect("/chunked/TVMAXSIM2.INF"));
+    odd.script(QStringLiteral("moved/TVMAXSIM2.INF.sig"), redirect("../chunked/TVMAXSIM2.INF.sig"));
+    odd.script(QStringLiteral("chunked/TVMAXSIM2.INF"), chunked(information));
+    odd.script(QStringLiteral("chunked/TVMAXSIM2.INF.sig"), "HTTP/1.0 200 OK\r\n\r\n" + signature); // to the close
+    odd.script(QStringLiteral("loop/TVMAXSIM2.INF"), redirect("/loop/TVMAXSIM2.INF"));
+    odd.script(QStringLiteral("insecure/TVMAXSIM2.INF"), redirect("http://127.0.0.1/TVMAXSIM2.INF"));
+    odd.script(QStringLiteral("gzip/TVMAXSIM2.INF"),
+               "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n" +
+                   QByteArray("\x1f\x8b\x08\x00", 4));
+    odd.script(QStringLiteral("damaged/TVMAXSIM2.INF"),
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n[Upda\r\nzz\r\n");
+    odd.script(QStringLiteral("two-lengths/TVMAXSIM2.INF"),
+               "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd");
+    odd.script(QStringLiteral("not-http/TVMAXSIM2.INF"), "SSH-2.0-OpenSSH_9.2\r\n\r\n");
+
+    update->URL = odd.url(QStringLiteral("moved/TVMAXSIM2.INF"));
+    EXPECT_TRUE(update->NewVersionAvailable())
+        << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
+    EXPECT_EQ(update->AvailableVersion(), QVersionNumber(1, 2, 0));
+
+    const struct {
+        const char* folder;
+        QString reason;
+    } refused[] = {
+        {"loop", QStringLiteral("%1 was redirected more than 10 times")},
+        {"insecure", QStringLiteral("%1 redirects to http://127.0.0.1/TVMAXSIM2.INF, which is not an https address")},
+        {"gzip", QStringLiteral("%1 was not taken: it came compressed (gzip), which is not taken")},
+        {"damaged", QStringLiteral("%1 was not taken: a chunk of its body is damaged")},
+        {"two-lengths", QStringLiteral("%1 was not taken: its Content-Length is not one number")},
+        {"not-http", QStringLiteral("%1 was not taken: it answered with something other than HTTP")},
+    };
+    for (const auto& c : refused) {
+        events = RecordedEvents{};
+        update->URL = odd.url(QString::fromLatin1(c.folder) + QStringLiteral("/TVMAXSIM2.INF"));
+        EXPECT_FALSE(update->NewVersionAvailable()) << c.folder;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::IncorrectSource)}) << c.folder;
+        EXPECT_EQ(events.failures.front().second, c.reason.arg(update->URL)) << c.folder;
     }
 }
 

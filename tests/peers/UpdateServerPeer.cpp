@@ -105,6 +105,16 @@ QString UpdateServerPeer::publicKeyFile() const
     return dir_.filePath(QStringLiteral("signing.pub"));
 }
 
+QString UpdateServerPeer::serverCertificateFile() const
+{
+    return dir_.filePath(QStringLiteral("server.pem"));
+}
+
+QString UpdateServerPeer::serverKeyFile() const
+{
+    return dir_.filePath(QStringLiteral("server.key"));
+}
+
 QString UpdateServerPeer::scratch() const
 {
     return dir_.filePath(QStringLiteral("scratch"));

@@ -29,6 +29,9 @@ public:
     QList<QSslCertificate> caCertificates() const;
     // The public half of the signing key (PEM).
     QString publicKeyFile() const;
+    // The server's certificate, signed by caCertificates(), and its key (PEM), for servers of the test's own.
+    QString serverCertificateFile() const;
+    QString serverKeyFile() const;
     // A folder of the run for the test's own files.
     QString scratch() const;
 

@@ -1,0 +1,60 @@
+#include "ConnectProxy.h"
+
+#include <QTcpSocket>
+
+#include <memory>
+
+ConnectProxy::ConnectProxy(QString user, QString password)
+    : expected_("Basic " + (user + u':' + password).toUtf8().toBase64())
+{
+}
+
+void ConnectProxy::incomingConnection(qintptr descriptor)
+{
+    auto* client = new QTcpSocket(this);
+    if (!client->setSocketDescriptor(descriptor)) {
+        delete client;
+        return;
+    }
+    auto* target = new QTcpSocket(client);
+    const auto request = std::make_shared<QByteArray>();
+    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    connect(target, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    connect(target, &QTcpSocket::readyRead, client, [client, target] { client->write(target->readAll()); });
+    connect(target, &QTcpSocket::connected, client, [client, target, request] {
+        client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        target->write(*request); // what came after the request's head
+        request->clear();
+    });
+    connect(client, &QTcpSocket::readyRead, client, [this, client, target, request] {
+        if (target->state() != QAbstractSocket::UnconnectedState) {
+            if (target->state() == QAbstractSocket::ConnectedState)
+                target->write(client->readAll());
+            else
+                *request += client->readAll();
+            return;
+        }
+        *request += client->readAll();
+        const qsizetype end = request->indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = request->left(end);
+        *request = request->mid(end + 4);
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> words = lines.value(0).trimmed().split(' ');
+        bool loggedIn = false;
+        for (const QByteArray& line : lines)
+            if (line.toLower().startsWith("proxy-authorization:"))
+                loggedIn = line.mid(line.indexOf(':') + 1).trimmed() == expected_;
+        if (words.value(0) != "CONNECT" || !loggedIn) {
+            ++refused_;
+            client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"plant\"\r\n"
+                          "Content-Length: 0\r\n\r\n");
+            return;
+        }
+        const QByteArray hostPort = words.value(1);
+        tunnels_ << QString::fromLatin1(hostPort);
+        const qsizetype colon = hostPort.lastIndexOf(':');
+        target->connectToHost(QString::fromLatin1(hostPort.left(colon)), quint16(hostPort.mid(colon + 1).toUInt()));
+    });
+}
