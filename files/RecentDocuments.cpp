@@ -1,11 +1,12 @@
 #include "RecentDocuments.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/SettingsStore.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 namespace
@@ -190,16 +191,14 @@ bool TRecentDocumentsIni::UpdateFile() const
             text += v.first + u'=' + v.second + QStringLiteral("\r\n");
     }
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    QString why;
+    if (platform::ReplaceFileContents(fileName_, text.toUtf8(), &why))
+        return true;
+    // Saved as the lists change, while a window may or may not be up.
+    qWarning().noquote() << QStringLiteral("The recent projects could not be saved to %1 (%2); the file keeps the "
+                                           "lists it held before.")
+                                .arg(QDir::toNativeSeparators(fileName_), why);
+    return false;
 }
 
 QString RecentDocumentsFileName()

@@ -2,7 +2,9 @@
 // file they are kept in between runs.
 
 #include "files/RecentDocuments.h"
+#include "FileSizeLimit.h"
 #include "ProjectFileTestSupport.h"
+#include "QtMessages.h"
 #include "RecentDocumentsTestSupport.h"
 #include "TestSupport.h"
 
@@ -102,6 +104,38 @@ TEST(RecentDocuments, AStoredListLoadsInItsOrderWithItsPins)
     EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{a, c2}));
     EXPECT_FALSE(c.FRecentDocuments.Item(0).Pinned);
     EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
+}
+
+// The lists are saved as they change, also while no window is up: a disk that
+// runs full keeps the file as it was and the failure is named on the
+// standard error.
+TEST(RecentDocuments, ASaveTheDiskRefusesKeepsTheOldListAndSaysSo)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString south = touch(folder + "/plant/South.KTVSIMProj");
+    const QString ini = folder + "/KCMTVPAPP_RecentDocuments.ini";
+    TRecentDocumentsController c;
+    c.Add(north);
+    ASSERT_TRUE(c.SaveToIniFile(ini));
+    const QByteArray before = fileBytes(ini);
+
+    c.Add(south);
+    QtMessages::recorded().clear();
+    const QtMessages messages;
+    bool saved = true;
+    {
+        const FileSizeLimit full(64);
+        saved = c.SaveToIniFile(ini);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(ini)), QString::fromUtf8(before));
+    EXPECT_EQ(QtMessages::count("The recent projects could not be saved to " + ini + " (File too large)"), 1)
+        << QtMessages::recorded().join('\n').toStdString();
+
+    TRecentDocumentsController reread;
+    reread.LoadFromIniFile(ini);
+    EXPECT_EQ(hints(reread.FRecentDocuments), QStringList{north});
 }
 
 TEST(RecentDocuments, TheFileLivesBesideTheSettings)
