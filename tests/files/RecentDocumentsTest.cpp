@@ -106,6 +106,39 @@ TEST(RecentDocuments, AStoredListLoadsInItsOrderWithItsPins)
     EXPECT_TRUE(c.FRecentDocuments.Item(1).Pinned);
 }
 
+// A folder or file name may hold a line break: stored raw, what follows it
+// would be a line of its own, a key that points another entry elsewhere.
+TEST(RecentDocuments, APathWithALineBreakStaysOneValueOfItsOwnEntry)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString secret = touch(folder + "/other/Secret.KTVSIMProj");
+    const QString broken = touch(folder + "/line\nbreak/South.KTVSIMProj");
+    const QString hostile = touch(folder + "/a\r\n1=" + secret);
+    const QString ini = folder + "/KCMTVPAPP_RecentDocuments.ini";
+    {
+        TRecentDocumentsController c;
+        c.Add(north);
+        c.Add(broken);
+        c.Add(hostile);
+        c.FRecentDocuments.SetPinned(2, true);
+        ASSERT_TRUE(c.SaveToIniFile(ini));
+    }
+    const QStringList lines = QString::fromUtf8(fileBytes(ini)).split("\r\n");
+    const QStringList documents = lines.mid(0, 8);
+    EXPECT_EQ(documents, (QStringList{"[RecentDocuments]", "Count=3", "0=file://" + folder + "/a%0D%0A1=" + secret,
+                                      "0Pinned=0", "1=file://" + folder + "/line%0Abreak/South.KTVSIMProj",
+                                      "1Pinned=0", "2=" + north, "2Pinned=1"}));
+    EXPECT_TRUE(lines.contains("1=file://" + folder + "/line%0Abreak")) << lines.join('|').toStdString();
+
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    ASSERT_EQ(hints(c.FRecentDocuments), (QStringList{hostile, broken, north}));
+    EXPECT_TRUE(c.FRecentDocuments.Item(2).Pinned);
+    EXPECT_EQ(hints(c.FRecentPaths), (QStringList{QFileInfo(hostile).absolutePath(), folder + "/line\nbreak",
+                                                  folder + "/plant"}));
+}
+
 // The lists are saved as they change, also while no window is up: a disk that
 // runs full keeps the file as it was and the failure is named on the
 // standard error.
