@@ -10,12 +10,24 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 using namespace project_test;
 using namespace recent_documents_test;
 
 namespace
 {
+
+// The projects added in this order (the last on top), the entries at Pinned pinned, saved to Ini.
+void saveList(const QString& Ini, const QStringList& Added, std::initializer_list<int32_t> Pinned)
+{
+    TRecentDocumentsController c;
+    for (const QString& project : Added)
+        c.Add(project);
+    for (const int32_t i : Pinned)
+        c.FRecentDocuments.SetPinned(i, true);
+    ASSERT_TRUE(c.SaveToIniFile(Ini));
+}
 
 TEST(RecentDocuments, TheNewestEntryIsOnTopAndACaseVariantIsTheSameEntry)
 {
@@ -66,15 +78,7 @@ TEST(RecentDocuments, TheListsAreWrittenToTheIniFileAndReadBackWithoutEntriesTha
     const QString gone = touch(folder + "/plant/Gone.KTVSIMProj");
     const QString south = touch(folder + "/other/South.KTVSIMProj");
     const QString ini = folder + "/KCMTVPAPP_RecentDocuments.ini";
-    {
-        TRecentDocumentsController c;
-        c.Add(south);
-        c.Add(gone);
-        c.Add(north);
-        c.FRecentDocuments.SetPinned(0, true);
-        c.FRecentDocuments.SetPinned(1, true);
-        ASSERT_TRUE(c.SaveToIniFile(ini));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveList(ini, {south, gone, north}, {0, 1}));
     EXPECT_EQ(QString::fromUtf8(fileBytes(ini)), "[RecentDocuments]\r\nCount=3\r\n0=" + north +
                                                      "\r\n0Pinned=1\r\n1=" + gone + "\r\n1Pinned=1\r\n2=" + south +
                                                      "\r\n2Pinned=0\r\n[RecentPaths]\r\nCount=2\r\n0=" + folder +
@@ -116,14 +120,7 @@ TEST(RecentDocuments, APathWithALineBreakStaysOneValueOfItsOwnEntry)
     const QString broken = touch(folder + "/line\nbreak/South.KTVSIMProj");
     const QString hostile = touch(folder + "/a\r\n1=" + secret);
     const QString ini = folder + "/KCMTVPAPP_RecentDocuments.ini";
-    {
-        TRecentDocumentsController c;
-        c.Add(north);
-        c.Add(broken);
-        c.Add(hostile);
-        c.FRecentDocuments.SetPinned(2, true);
-        ASSERT_TRUE(c.SaveToIniFile(ini));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveList(ini, {north, broken, hostile}, {2}));
     const QStringList lines = QString::fromUtf8(fileBytes(ini)).split("\r\n");
     const QStringList documents = lines.mid(0, 8);
     EXPECT_EQ(documents, (QStringList{"[RecentDocuments]", "Count=3", "0=file://" + folder + "/a%0D%0A1=" + secret,
