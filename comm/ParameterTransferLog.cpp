@@ -8,13 +8,12 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "platform/AnsiCodec.h"
-#include "platform/FileProblem.h"
+#include "platform/FileReplacement.h"
 #include "platform/ModalSeam.h"
 #include "platform/RichTextRtf.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -245,13 +244,7 @@ QString SaveTransferLog(const QTextDocument& Document, const QString& ChosenFile
     const QString file = TransferLogFileName(ChosenFileName, FilterIndex);
     const QByteArray bytes =
         FilterIndex == 2 ? platform::ansiText(TransferLogPlainLines(Document)) : DocumentToRtf(Document).toLatin1();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !WriteAllBytes(out, bytes) || !out.commit()) {
-        if (Why)
-            *Why = FileFailureReason(out);
-        return {};
-    }
-    return file;
+    return platform::ReplaceFileContents(file, bytes, Why) ? file : QString();
 }
 
 void ShowParameterTransferLog(const CommErrorLog& Errors, int32_t Drive_Record, int32_t intScanDriveSeriesIndex,

@@ -2,11 +2,11 @@
 
 #include "DriveDllRead.h"
 #include "model/Catalogue.h"
+#include "platform/FileReplacement.h"
 #include "platform/TrustedFiles.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <pugixml.hpp>
 #include <sstream>
@@ -464,17 +464,10 @@ QByteArray DriveDllCacheDocument(const QString& Fingerprint, int32_t RegionCode)
 bool WriteDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode, QString* whyNot)
 {
     using namespace dll_cache_file;
-    QSaveFile file(Path);
-    const QByteArray text = DriveDllCacheDocument(Fingerprint, RegionCode);
     // Writable by its owner alone, whatever the file it replaces or the umask allowed.
     const QFileDevice::Permissions mode =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(mode) && file.write(text) == text.size() &&
-        file.commit())
-        return true;
-    if (whyNot)
-        *whyNot = file.errorString();
-    return false;
+    return platform::ReplaceFileContents(Path, DriveDllCacheDocument(Fingerprint, RegionCode), whyNot, mode);
 }
 
 bool ReadDriveDllCacheFile(const QString& Path, const QString& Fingerprint, int32_t RegionCode,

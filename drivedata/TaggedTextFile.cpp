@@ -2,16 +2,22 @@
 
 #include "platform/Messages.h"
 #include "platform/AnsiCodec.h"
+#include "platform/FileReplacement.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
+
+// Why a replacement kept the old file.
+TFileIOResult replacementFailure(const platform::FileReplacement& File)
+{
+    return TFileIOResult::Failure(File.error(), File.fileName(), TFileAccess::Write, File.reason());
+}
 
 // A device's failure, or Fallback when the device holds no error of its own.
 TFileIOResult failureOf(const QFileDevice& File, QFileDevice::FileError Fallback, TFileAccess Access)
@@ -112,19 +118,10 @@ TFileIOResult Read_Ansi_Text_Views(const QString& FileName, QString& Text, std::
 
 TFileIOResult Write_Ansi_Text_Lines(const QString& FileName, const QStringList& Lines)
 {
-    QSaveFile file(FileName);
-    // Unbuffered: a buffered write that the disk cuts short still commits.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failureOf(file, QFileDevice::OpenError, TFileAccess::Write);
-    const QByteArray bytes = platform::ansiText(Lines);
-    if (!WriteAllBytes(file, bytes)) {
-        const TFileIOResult failed = failureOf(file, QFileDevice::WriteError, TFileAccess::Write);
-        file.cancelWriting();
-        return failed;
-    }
-    if (!file.commit())
-        return failureOf(file, QFileDevice::WriteError, TFileAccess::Write);
-    return {};
+    platform::FileReplacement file(FileName);
+    if (file.open() && file.write(platform::ansiText(Lines)) && file.commit())
+        return {};
+    return replacementFailure(file);
 }
 
 namespace
@@ -212,38 +209,28 @@ TFileIOResult TTaggedTextFile::openForWriting(const QString& FileName)
 {
     close();
     fileName_ = FileName;
-    auto file = std::make_unique<QSaveFile>(FileName);
-    // Unbuffered: a buffered write that the disk cuts short still commits.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failureOf(*file, QFileDevice::OpenError, TFileAccess::Write);
+    auto file = std::make_unique<platform::FileReplacement>(FileName);
+    if (!file->open())
+        return replacementFailure(*file);
     output_ = std::move(file);
-    writeError_.clear();
     return {};
 }
 
 void TTaggedTextFile::writeLine(const QString& Line)
 {
-    if (!output_ || !writeError_.isEmpty())
+    if (!output_)
         return;
     QByteArray bytes = platform::toWindows1252(Line);
     bytes += "\r\n";
-    if (!WriteAllBytes(*output_, bytes))
-        writeError_ = FileFailureReason(*output_);
+    output_->write(bytes); // a failure is kept for close, and later lines are not written
 }
 
 TFileIOResult TTaggedTextFile::close()
 {
     TFileIOResult result;
-    if (output_ && !writeError_.isEmpty()) {
-        output_->cancelWriting();
-        output_->commit();
-        result = TFileIOResult::Failure(QFileDevice::WriteError, fileName_, TFileAccess::Write, writeError_);
-    } else if (output_ && !output_->commit()) {
-        result = failureOf(*output_, QFileDevice::WriteError, TFileAccess::Write);
-        result.FileName = fileName_;
-    }
+    if (output_ && !output_->commit())
+        result = replacementFailure(*output_);
     output_.reset();
-    writeError_.clear();
     reading_ = false;
     lines_.clear();
     next_ = 0;

@@ -17,7 +17,10 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+namespace platform
+{
+class FileReplacement;
+}
 
 struct TFileIOResult {
     int32_t Code = 0;
@@ -69,8 +72,7 @@ private:
     qsizetype next_ = 0;
     bool reading_ = false;
     QString fileName_;
-    std::unique_ptr<QSaveFile> output_;
-    QString writeError_; // the reason of the first write that failed
+    std::unique_ptr<platform::FileReplacement> output_; // the first failed write is kept in it
 };
 
 extern TTaggedTextFile Tagged_Text_File;

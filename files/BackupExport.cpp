@@ -10,13 +10,13 @@
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "platform/FileProblem.h"
+#include "platform/FileReplacement.h"
 #include "platform/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -361,29 +361,6 @@ QByteArray backupXml(const Drive_network& Network, const TBackupDetails& Details
     return backupDocumentBytes(doc);
 }
 
-// Writes the bytes through a temporary file beside FileName that replaces it
-// once everything is on the disk; the reason of a failure in Why.
-bool saveBackupReplacing(const QString& FileName, const QByteArray& Bytes, QString& Why)
-{
-    QSaveFile file(FileName);
-    // Unbuffered, so that a disk that runs full says so at the write.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Why = FileFailureReason(file);
-        return false;
-    }
-    if (!WriteAllBytes(file, Bytes)) {
-        Why = FileFailureReason(file);
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        Why = FileFailureReason(file);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString Backup_Value_Text(int32_t Value, int32_t Digits, double Multiplier)
@@ -432,24 +409,18 @@ bool Make_Backup_XML(const Drive_network& Network, const TBackupDetails& Details
 
 bool Write_Backup_XML(const Drive_network& Network, const QString& FileName, const TBackupDetails& Details)
 {
-    QSaveFile file(FileName);
-    // Unbuffered, so that a disk that runs full says so at the write.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Check_File_IO_Error(
-            TFileIOResult::Failure(QFileDevice::OpenError, FileName, TFileAccess::Write, file.errorString()));
+    platform::FileReplacement file(FileName);
+    if (!file.open()) {
+        Check_File_IO_Error(TFileIOResult::Failure(file.error(), FileName, TFileAccess::Write, file.reason()));
         return false;
     }
     QByteArray bytes;
     if (!Make_Backup_XML(Network, Details, bytes)) {
-        file.cancelWriting();
-        file.commit();
+        file.cancel();
         return false;
     }
-    if (!WriteAllBytes(file, bytes) || !file.commit()) {
-        const QString why = FileFailureReason(file);
-        file.cancelWriting();
-        file.commit();
-        Check_File_IO_Error(TFileIOResult::Failure(QFileDevice::WriteError, FileName, TFileAccess::Write, why));
+    if (!file.write(bytes) || !file.commit()) {
+        Check_File_IO_Error(TFileIOResult::Failure(QFileDevice::WriteError, FileName, TFileAccess::Write, file.reason()));
         return false;
     }
     return true;
@@ -502,7 +473,7 @@ bool Save_Backup_Archive(const Drive_network& Network, const QString& FileName, 
     QString why;
     if (archive.isEmpty())
         why = QStringLiteral("the archive could not be made");
-    else if (saveBackupReplacing(FileName, archive, why))
+    else if (platform::ReplaceFileContents(FileName, archive, &why))
         return true;
     QString text =
         QStringLiteral("Unable to save the backup file %1: %2.").arg(QDir::toNativeSeparators(FileName), why);

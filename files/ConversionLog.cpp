@@ -1,12 +1,11 @@
 #include "ConversionLog.h"
 
 #include "platform/AnsiCodec.h"
-#include "platform/FileProblem.h"
+#include "platform/FileReplacement.h"
 #include "platform/RichTextRtf.h"
 
 #include <QColor>
 #include <QFont>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,21 +20,6 @@ constexpr double kTabWidth = 200.0 / 15.0; // 200 twips, in pixels at 96 dpi
 
 const QString kCourier = QStringLiteral("Courier New");
 const QString kArial = QStringLiteral("Arial");
-
-bool writeReplacing(const QString& FileName, const QByteArray& Bytes, QString* Why)
-{
-    QSaveFile out(FileName);
-    bool written = out.open(QIODevice::WriteOnly) && WriteAllBytes(out, Bytes);
-    if (written) {
-        written = out.commit();
-    } else if (out.isOpen()) {
-        out.cancelWriting();
-        out.commit();
-    }
-    if (!written && Why)
-        *Why = FileFailureReason(out);
-    return written;
-}
 
 QString expandedTabs(const QString& Text)
 {
@@ -228,10 +212,10 @@ QStringList TConversionLog::WrappedLines(int Width) const
 
 bool TConversionLog::SaveAsRtf(const QString& FileName, QString* Why) const
 {
-    return writeReplacing(FileName, DocumentToRtf(*document_).toLatin1(), Why);
+    return platform::ReplaceFileContents(FileName, DocumentToRtf(*document_).toLatin1(), Why);
 }
 
 bool TConversionLog::SaveAsText(const QString& FileName, QString* Why) const
 {
-    return writeReplacing(FileName, platform::ansiText(WrappedLines(80)), Why);
+    return platform::ReplaceFileContents(FileName, platform::ansiText(WrappedLines(80)), Why);
 }

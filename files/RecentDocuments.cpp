@@ -1,12 +1,15 @@
 #include "RecentDocuments.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/SettingsStore.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QUrl>
+#include <algorithm>
 
 namespace
 {
@@ -19,6 +22,34 @@ const QString kPinnedSuffix = QStringLiteral("Pinned");
 QString pinnedKey(int32_t i)
 {
     return QString::number(i) + kPinnedSuffix;
+}
+
+const QString kStoredAddressMark = QStringLiteral("file:");
+
+bool breaksALine(QChar c)
+{
+    const QChar::Category kind = c.category();
+    return kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph;
+}
+
+// A path as its list stores it: as it stands, unless one of its characters
+// could end the line (and so start another key) or it starts as a stored
+// address does; then as a file address, each such character percent-encoded.
+QString storedPath(const QString& Path)
+{
+    if (!Path.startsWith(kStoredAddressMark, Qt::CaseInsensitive) && std::none_of(Path.begin(), Path.end(), breaksALine))
+        return Path;
+    return QUrl::fromLocalFile(Path).toString(QUrl::FullyEncoded);
+}
+
+// The path of a stored value: a file address decoded, any other value (the
+// form older lists hold) as it stands.
+QString pathOfStored(const QString& Value)
+{
+    if (!Value.startsWith(kStoredAddressMark, Qt::CaseInsensitive))
+        return Value;
+    const QUrl address(Value, QUrl::StrictMode);
+    return address.isValid() && address.isLocalFile() ? address.toLocalFile() : QString();
 }
 
 } // namespace
@@ -190,16 +221,14 @@ bool TRecentDocumentsIni::UpdateFile() const
             text += v.first + u'=' + v.second + QStringLiteral("\r\n");
     }
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    QString why;
+    if (platform::ReplaceFileContents(fileName_, text.toUtf8(), &why))
+        return true;
+    // Saved as the lists change, while a window may or may not be up.
+    qWarning().noquote() << QStringLiteral("The recent projects could not be saved to %1 (%2); the file keeps the "
+                                           "lists it held before.")
+                                .arg(QDir::toNativeSeparators(fileName_), why);
+    return false;
 }
 
 QString RecentDocumentsFileName()
@@ -296,7 +325,7 @@ void TRecentDocumentsController::LoadGroup(TRecentDocumentGroup& Group, const TR
     Group.Clear();
     const int32_t n = Ini.ReadInteger(Section, kCount, 0);
     for (int32_t i = std::min(n, 10000) - 1; i >= 0; --i) {
-        const QString path = Ini.ReadString(Section, QString::number(i), QString());
+        const QString path = pathOfStored(Ini.ReadString(Section, QString::number(i), QString()));
         if (path.isEmpty())
             continue;
         const QFileInfo info(path);
@@ -314,7 +343,7 @@ void TRecentDocumentsController::SaveGroup(const TRecentDocumentGroup& Group, TR
     Ini.EraseSection(Section);
     Ini.WriteInteger(Section, kCount, Group.Count());
     for (int32_t i = 0; i < Group.Count(); ++i) {
-        Ini.WriteString(Section, QString::number(i), Group.Item(i).Hint);
+        Ini.WriteString(Section, QString::number(i), storedPath(Group.Item(i).Hint));
         Ini.WriteBool(Section, pinnedKey(i), Group.Item(i).Pinned);
     }
 }

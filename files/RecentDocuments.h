@@ -2,7 +2,10 @@
 // The recently used project files and folders of the backstage view. The
 // controller owns both lists, keeps each entry's full path and pin, and
 // stores them between runs in the recent-documents INI file
-// "KCMTVPAPP_RecentDocuments.ini", beside the program's settings file.
+// "KCMTVPAPP_RecentDocuments.ini", beside the program's settings file. A path
+// that holds a line break or another control character is stored as a
+// percent-encoded file address ("file:///plant/a%0Ab.KTVSIMProj"), so that
+// no path can start a line or a key of its own; plain paths stay as they are.
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #include "ReportExport.h"
+#include "platform/FileReplacement.h"
 
 #include <QBuffer>
 #include <QHash>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -274,15 +274,5 @@ bool ExportReportHtml(const TPreparedReport& Report, const QString& FileName, co
         if (Options.Progress)
             Options.Progress->ExportPage(static_cast<int32_t>(i + 1));
     }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = writer.document(Options.Title).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        Error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContents(FileName, writer.document(Options.Title).toUtf8(), &Error);
 }

@@ -1,11 +1,12 @@
 #include "GifWriter.h"
 #include "ReportExport.h"
 #include "ReportPainter.h"
+#include "platform/FileReplacement.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace
@@ -50,20 +51,16 @@ bool ExportReportImages(const TPreparedReport& Report, TReportExportFormat Forma
     const int dpi = std::clamp(Options.ImageDpi, 36, 600);
     for (size_t i = 0; i < Report.pages.size(); ++i) {
         const int32_t page = static_cast<int32_t>(i + 1);
-        QSaveFile file(ReportImagePageFileName(FileName, page));
-        if (!file.open(QIODevice::WriteOnly)) {
-            Error = file.errorString();
-            return false;
-        }
-        if (!writeImage(renderPage(Report.pages[i], dpi), Format, file, Options.JpegQuality)) {
+        // The picture's writers need not say that the disk took only part of a write: they write into memory.
+        QByteArray bytes;
+        QBuffer picture(&bytes);
+        picture.open(QIODevice::WriteOnly);
+        if (!writeImage(renderPage(Report.pages[i], dpi), Format, picture, Options.JpegQuality)) {
             Error = QStringLiteral("the picture of page %1 could not be written").arg(page);
-            file.cancelWriting();
             return false;
         }
-        if (!file.commit()) {
-            Error = file.errorString();
+        if (!platform::ReplaceFileContents(ReportImagePageFileName(FileName, page), bytes, &Error))
             return false;
-        }
         if (Options.Progress)
             Options.Progress->ExportPage(page);
     }

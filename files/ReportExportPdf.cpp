@@ -1,10 +1,11 @@
 #include "ReportExport.h"
 #include "ReportPainter.h"
+#include "platform/FileReplacement.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace
 {
@@ -21,13 +22,12 @@ QPageLayout layoutOf(const TPreparedPage& page)
 bool ExportReportPdf(const TPreparedReport& Report, const QString& FileName, const TReportExportOptions& Options,
                      QString& Error)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error = file.errorString();
-        return false;
-    }
+    // The PDF writer does not say that the disk took only part of a write: it writes into memory.
+    QByteArray bytes;
+    QBuffer document(&bytes);
+    document.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&document);
         writer.setResolution(kPdfResolution);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         writer.setCreator(QStringLiteral(" "));
@@ -36,7 +36,6 @@ bool ExportReportPdf(const TPreparedReport& Report, const QString& FileName, con
         QPainter painter;
         if (!painter.begin(&writer)) {
             Error = QStringLiteral("the PDF could not be started");
-            file.cancelWriting();
             return false;
         }
         for (size_t i = 0; i < Report.pages.size(); ++i) {
@@ -51,9 +50,5 @@ bool ExportReportPdf(const TPreparedReport& Report, const QString& FileName, con
         }
         painter.end();
     }
-    if (!file.commit()) {
-        Error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContents(FileName, bytes, &Error);
 }

@@ -1,9 +1,9 @@
 #include "ReportExport.h"
 #include "ReportFlow.h"
+#include "platform/FileReplacement.h"
 #include "platform/RichTextRtf.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -238,15 +238,5 @@ bool ExportReportRtf(const TPreparedReport& Report, const QString& FileName, con
     }
     if (Options.Progress)
         Options.Progress->ExportPage(static_cast<int32_t>(Report.pages.size()));
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = writer.document().toLatin1(); // RTF source is ASCII
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        Error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContents(FileName, writer.document().toLatin1(), &Error); // RTF source is ASCII
 }

@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 #include "ReportFlow.h"
+#include "platform/FileReplacement.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <xlsxwriter.h>
 
@@ -258,7 +258,7 @@ bool ExportReportXlsx(const TPreparedReport& Report, const QString& FileName, co
     const std::vector<TReportFlowRow> rows = ReportFlowRows(Report);
     const std::vector<double> columns = ReportFlowColumns(rows);
 
-    // The workbook is written beside the target and put in its place once closed.
+    // The workbook writes a scratch file beside the target; its bytes then replace the target.
     const QFileInfo target(FileName);
     QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                            QStringLiteral(".XXXXXX"));
@@ -330,10 +330,15 @@ bool ExportReportXlsx(const TPreparedReport& Report, const QString& FileName, co
         QFile::remove(scratchName);
         return false;
     }
-    if (std::rename(scratchPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        Error = QStringLiteral("%1 could not be replaced").arg(FileName);
+    QFile written(scratchName);
+    const bool read = written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = read ? written.readAll() : QByteArray();
+    if (!read || written.error() != QFileDevice::NoError) {
+        Error = written.errorString();
         QFile::remove(scratchName);
         return false;
     }
-    return true;
+    written.close();
+    QFile::remove(scratchName);
+    return platform::ReplaceFileContents(FileName, bytes, &Error);
 }

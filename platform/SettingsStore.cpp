@@ -1,10 +1,11 @@
 #include "SettingsStore.h"
 
+#include "FileReplacement.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -251,26 +252,29 @@ bool SettingsStore::writeFile() const
     unsaved_ = false;
     const QFileInfo info(fileName_);
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QString text;
     for (const auto& section : sections_) {
         if (section.values.isEmpty())
             continue;
-        out << '[' << section.path << "]\n";
+        text += u'[' + section.path + QStringLiteral("]\n");
         for (const auto& entry : section.values)
-            out << escapeText(entry.first, true) << '=' << escapeText(entry.second, false) << '\n';
-        out << '\n';
+            text += escapeText(entry.first, true) + u'=' + escapeText(entry.second, false) + u'\n';
+        text += u'\n';
     }
-    out.flush();
     ++fileWrites_;
-    const bool written = file.commit();
-    if (written)
-        stamp_ = currentStamp();
-    return written;
+    QString why;
+    if (!ReplaceFileContents(fileName_, text.toUtf8(), &why, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        // Once until a write succeeds again: a full disk refuses every write after the first.
+        if (!writeFailed_)
+            qWarning().noquote() << QStringLiteral("The settings could not be saved to %1 (%2); the file keeps the "
+                                                   "settings it held before.")
+                                        .arg(QDir::toNativeSeparators(fileName_), why);
+        writeFailed_ = true;
+        return false;
+    }
+    writeFailed_ = false;
+    stamp_ = currentStamp();
+    return true;
 }
 
 SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store)
@@ -280,8 +284,8 @@ SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store)
 
 SettingsBatch::~SettingsBatch()
 {
-    if (--store_.batchDepth_ == 0 && store_.unsaved_ && !store_.save())
-        qWarning().noquote() << "the settings could not be written to" << store_.fileName_;
+    if (--store_.batchDepth_ == 0 && store_.unsaved_)
+        store_.save(); // a failure is named by the save
 }
 
 } // namespace platform

@@ -65,6 +65,7 @@ private:
     int batchDepth_ = 0;
     mutable bool unsaved_ = false; // written during a batch, saved when it ends
     mutable int64_t fileWrites_ = 0;
+    mutable bool writeFailed_ = false; // the last write was refused (and named)
 };
 
 // Writes made while a batch lives reach the file in one save when the last

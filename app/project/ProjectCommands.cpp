@@ -11,11 +11,11 @@
 #include "model/ParameterLookup.h"
 #include "model/SetupOptions.h"
 #include "platform/FileProblem.h"
+#include "platform/FileReplacement.h"
 #include "platform/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -68,16 +68,12 @@ bool CopyFileReplacing(const QString& Source, const QString& Target, QString* Wh
     if (in.error() != QFileDevice::NoError)
         return fail(in, TFileAccess::Read);
     in.close();
-    QSaveFile out(Target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out, TFileAccess::Write);
-    if (!WriteAllBytes(out, bytes)) {
-        fail(out, TFileAccess::Write);
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    return out.commit() || fail(out, TFileAccess::Write);
+    QString why;
+    if (platform::ReplaceFileContents(Target, bytes, &why))
+        return true;
+    if (Why)
+        *Why = FileProblemText(Target, TFileAccess::Write, why);
+    return false;
 }
 
 ProjectCommandCalls ProjectCommandCalls::Program()

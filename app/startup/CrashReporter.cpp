@@ -1,13 +1,13 @@
 #include "CrashReporter.h"
 
 #include "model/ProgramGlobals.h"
+#include "platform/FileReplacement.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <csignal>
@@ -136,9 +136,7 @@ QString WriteCrashReport(const QString& what)
             text += QByteArray("  ") + symbols[i] + '\n';
         std::free(symbols);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!platform::ReplaceFileContents(path, text, nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
 }

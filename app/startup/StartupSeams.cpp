@@ -18,11 +18,13 @@
 #include "model/forms/DDBStatusWindow.h"
 #include "model/uReg.h"
 #include "platform/Folders.h"
+#include "platform/UserDataProtection.h"
 #include "simulators/DrvAppDatabase.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QDir>
 #include <QProgressBar>
+#include <optional>
 
 namespace {
 TReg setupRegistry()
@@ -190,11 +192,16 @@ bool SaveActiveProject()
 
 UpdateServerSettings ReadUpdateServerSettings()
 {
-    const TReg reg = setupRegistry();
+    TReg reg = setupRegistry();
     const QString section = QStringLiteral("AutomaticUpdate\\Server");
     UpdateServerSettings s;
     s.httpUserName = reg.ReadString(section, QStringLiteral("HttpUserName"), QString());
-    s.httpPassword = reg.ReadString(section, QStringLiteral("HttpPassword"), QString());
+    // Stored sealed, as the proxy password; an old plain one is sealed in its place once read.
+    const QString password = reg.ReadString(section, QStringLiteral("HttpPassword"), QString());
+    s.httpPassword = platform::UnprotectForUser(password);
+    if (!platform::IsProtectedText(password))
+        if (const std::optional<QString> sealed = platform::ProtectForUser(password); sealed && *sealed != password)
+            reg.WriteString(section, QStringLiteral("HttpPassword"), *sealed);
     s.infoFileUrl = reg.ReadString(section, QStringLiteral("InfoFileUrl"), QString());
     s.updateFolderUrl = reg.ReadString(section, QStringLiteral("UpdateFolderUrl"), QString());
     return s;

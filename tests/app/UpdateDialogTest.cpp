@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UpdateServerPeer.h"
 #include "app/dialogs/HvsAutoUpdate.h"
+#include "app/startup/StartupSeams.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/SettingsStore.h"
@@ -548,6 +549,35 @@ TEST_F(UpdateDialogTest, WithoutItsSettingsTheStartUpCheckIsQuietAndAManualCheck
     EXPECT_FALSE(d.CheckForUpdateAuto(true));
     EXPECT_FALSE(d.CheckForUpdate(true));
     EXPECT_EQ(messageTexts(), std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!")});
+}
+
+// The server's password is kept sealed, as the proxy's: a plain one (an older
+// settings file, or one written by hand) is read once and sealed in its place.
+TEST_F(UpdateDialogTest, TheServerPasswordIsStoredSealedAndAnOldPlainOneIsSealedOnceRead)
+{
+    const QString section = QStringLiteral("AutomaticUpdate\\Server");
+    const QString password = QStringLiteral("server-Secret-41");
+    TReg reg = updateSetupSettings();
+    reg.WriteString(section, QStringLiteral("HttpUserName"), kDialogUser);
+    reg.WriteString(section, QStringLiteral("HttpPassword"), password);
+
+    EXPECT_EQ(ReadUpdateServerSettings().httpPassword, password);
+    const QString sealed = reg.ReadString(section, QStringLiteral("HttpPassword"), {});
+    EXPECT_TRUE(platform::IsProtectedText(sealed)) << sealed.toStdString();
+    EXPECT_FALSE(updateFileBytes(platform::SettingsStore::user().fileName()).contains(password.toUtf8()));
+
+    // Later starts read the sealed one and leave it as it is.
+    const int64_t writes = platform::SettingsStore::user().fileWrites();
+    const UpdateServerSettings later = ReadUpdateServerSettings();
+    EXPECT_EQ(later.httpPassword, password);
+    EXPECT_EQ(later.httpUserName, kDialogUser);
+    EXPECT_EQ(reg.ReadString(section, QStringLiteral("HttpPassword"), {}), sealed);
+    EXPECT_EQ(platform::SettingsStore::user().fileWrites(), writes);
+
+    // No password stays no password.
+    reg.WriteString(section, QStringLiteral("HttpPassword"), QString());
+    EXPECT_TRUE(ReadUpdateServerSettings().httpPassword.isEmpty());
+    EXPECT_TRUE(reg.ReadString(section, QStringLiteral("HttpPassword"), {}).isEmpty());
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // reader, Qt's image readers for the pictures.
 
 #include "files/ReportExport.h"
+#include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 #include "files/ParameterReport.h"
 #include "files/PrintOverview.h"
 #include "platform/RichTextRtf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTextDocument>
@@ -226,6 +228,43 @@ TEST_F(ReportExportTest, PicturesOfEveryPageReadBack)
             }
         EXPECT_LT(off, int64_t(image.width()) * image.height() / 100) << name;
     }
+}
+
+// A disk that runs full while an export is written keeps the file of the
+// export before whole, whatever the format, and the error says why.
+TEST_F(ReportExportTest, AnExportTheDiskRefusesKeepsTheOldFileAndSaysWhy)
+{
+    prepare();
+    const QByteArray before = "the export before\n";
+    for (const auto& [format, name] :
+         {std::pair{TReportExportFormat::Pdf, "report.pdf"}, {TReportExportFormat::Xlsx, "report.xlsx"},
+          {TReportExportFormat::Rtf, "report.rtf"}, {TReportExportFormat::Html, "report.html"},
+          {TReportExportFormat::Jpeg, "report.jpg"}, {TReportExportFormat::Gif, "report.gif"},
+          {TReportExportFormat::Bmp, "report.bmp"}, {TReportExportFormat::Tiff, "report.tif"}}) {
+        const QString file = folder + u'/' + QString::fromLatin1(name);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit full(64);
+            written = ExportReport(report.Prepared(), format, file, TReportExportOptions{}, error);
+        }
+        EXPECT_FALSE(written) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+        if (format != TReportExportFormat::Xlsx) { // else the workbook's own text
+            EXPECT_EQ(error, u"File too large"_qs) << name;
+        }
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(kept.readAll(), before) << name;
+    }
+    // Nothing is left beside them.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 8)
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
 } // namespace

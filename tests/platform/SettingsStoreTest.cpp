@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "FileSizeLimit.h"
+#include "QtMessages.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -27,6 +29,53 @@ TEST(SettingsStoreBatch, AReloadDuringABatchKeepsItsWrites)
     EXPECT_EQ(reread.read(QStringLiteral("A"), QStringLiteral("kept")), QStringLiteral("1"));
     EXPECT_EQ(reread.read(QStringLiteral("A"), QStringLiteral("written")), QStringLiteral("2"));
     EXPECT_EQ(reread.read(QStringLiteral("A"), QStringLiteral("later")), QStringLiteral("3"));
+}
+
+QString contentsOf(const QString& FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(cannot be read)");
+}
+
+// A disk that refuses the new file part way leaves the old one whole, and the
+// failure is named once on the standard error, not at every later write.
+TEST(SettingsStoreOnAFullDisk, AWriteThatTheDiskRefusesKeepsTheOldFileAndSaysSo)
+{
+    const QString file = testing_support::scratchFolder() + QStringLiteral("/full-disk.ini");
+    QFile::remove(file);
+    platform::SettingsStore store(file);
+    {
+        const platform::SettingsBatch batch(store);
+        store.write(QStringLiteral("SETUP\\AutomaticUpdate\\Server"), QStringLiteral("InfoFileUrl"),
+                    QStringLiteral("https://updates.plant.example/TVMAXSIM2.INF"));
+        store.write(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("AUTO_UPDATE"), QStringLiteral("1"));
+    }
+    const QString before = contentsOf(file);
+    ASSERT_GT(before.size(), 64);
+
+    QtMessages::recorded().clear();
+    const QtMessages messages;
+    bool written = true;
+    bool writtenAgain = true;
+    {
+        const FileSizeLimit full(64);
+        written = store.write(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("SHOW_ADDR_INFO"), QStringLiteral("1"));
+        writtenAgain = store.write(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("AUTO_UPDATE"), QStringLiteral("0"));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(writtenAgain);
+    EXPECT_EQ(contentsOf(file), before);
+    EXPECT_EQ(QtMessages::count(QStringLiteral("The settings could not be saved to ") + file + QStringLiteral(" (")), 1)
+        << QtMessages::recorded().join(u'\n').toStdString();
+    EXPECT_EQ(QtMessages::recorded().filter(QStringLiteral("File too large")).size(), 1);
+
+    // With room again the next write keeps everything written meanwhile.
+    ASSERT_TRUE(store.write(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("ALARM_SOUND"), QStringLiteral("1")));
+    platform::SettingsStore reread(file);
+    EXPECT_EQ(reread.read(QStringLiteral("SETUP\\AutomaticUpdate\\Server"), QStringLiteral("InfoFileUrl")),
+              QStringLiteral("https://updates.plant.example/TVMAXSIM2.INF"));
+    EXPECT_EQ(reread.read(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("SHOW_ADDR_INFO")), QStringLiteral("1"));
+    EXPECT_EQ(reread.read(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("AUTO_UPDATE")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// Rewrites a file as a whole: the new contents go to a temporary file beside
+// it, which is flushed and synced to disk and only then renamed over the old
+// one. A write cut short (a full disk, a file-size limit, a failed sync)
+// renames nothing: the old file stays whole, and the system's reason is kept
+// for the message that names the file.
+
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QString>
+#include <optional>
+
+namespace platform
+{
+
+class FileReplacement
+{
+public:
+    explicit FileReplacement(const QString& FileName);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Makes the temporary file; Mode, when given, is the file's mode whatever
+    // the umask or the file it replaces allowed.
+    bool open(std::optional<QFileDevice::Permissions> Mode = std::nullopt);
+    // All the bytes, or false (the first failure kept, later writes refused).
+    // A writer that streams into a device of its own (a picture, a PDF) and
+    // may not look at each write's count writes into a QBuffer instead and
+    // hands the bytes over here.
+    bool write(const QByteArray& Bytes);
+    // Syncs the temporary file and renames it over the file; false, with the
+    // old file whole and the temporary one removed, after any failure.
+    bool commit();
+    // Drops what was written; the file stays as it was.
+    void cancel();
+
+    bool isOpen() const { return file_.isOpen(); }
+    const QString& fileName() const { return fileName_; }
+    // The kind and the system's reason of the first failure.
+    QFileDevice::FileError error() const { return error_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    void fail(QFileDevice::FileError Error, const QString& Reason);
+
+    QString fileName_;
+    QSaveFile file_;
+    QFileDevice::FileError error_ = QFileDevice::NoError;
+    QString reason_;
+};
+
+// Bytes as the whole new contents of the file, written as above; false, with
+// the reason in Why, when the old file was kept.
+bool ReplaceFileContents(const QString& FileName, const QByteArray& Bytes, QString* Why = nullptr,
+                         std::optional<QFileDevice::Permissions> Mode = std::nullopt);
+
+} // namespace platform
