@@ -11,7 +11,11 @@
 #include "model/ParameterVisibility.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
+#include "model/ValueFitText.h"
 #include "platform/Messages.h"
+
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -58,8 +62,13 @@ bool makeDriveReady(int32_t Drive_Record, const TIcfFile& image, const CopyUnitD
     return built;
 }
 
-// One pass over the image's entries; false when none names a parameter of the drive.
-bool storeEntries(int32_t Drive_Record, TIcfFile& image)
+// The image's entries that the project did not take, by parameter.
+using OutsideEntries = std::map<int32_t, TFittedValue>;
+
+// One pass over the image's entries; false when none names a parameter of the
+// drive. Only a value the parameter's range and list take is stored; the
+// others are kept in Outside, unless the project holds that value already.
+bool storeEntries(int32_t Drive_Record, TIcfFile& image, OutsideEntries& outside)
 {
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
     uint16_t address = 0, value = 0;
@@ -69,7 +78,14 @@ bool storeEntries(int32_t Drive_Record, TIcfFile& image)
         if (index < 1)
             continue;
         any = true;
-        // Out of the parameter's range, below or above, the value is refused; the next entry goes on.
+        const PRM_Rec& p = *d.Parameters[index];
+        const TFittedValue fitted = FitParameterValue(p, value);
+        if (fitted.Fit != TValueFit::Fits) {
+            if (p.Actual_Value.Value() != fitted.Value)
+                outside[index] = fitted;
+            continue;
+        }
+        outside.erase(index);
         SetParameterValue(Drive_Record, d, index, value, false, true, true, true);
     }
     return any;
@@ -118,15 +134,24 @@ bool Read_Project_From_Zendra(int32_t Drive_Record, int32_t, const QByteArray& Z
     if (!makeDriveReady(Drive_Record, image, found))
         return false;
 
-    // The values go in twice, so that those whose limits depend on others stored later also take.
+    // The values go in twice, so that those whose limits depend on others stored later also take;
+    // what the second pass does not take, against the limits the first one left, is named.
+    OutsideEntries outside;
     for (int pass = 0; pass < 2; ++pass) {
         TIcfFile entries;
-        if (!entries.LoadBuffer(ZendraData, true) || !storeEntries(Drive_Record, entries))
+        outside.clear();
+        if (!entries.LoadBuffer(ZendraData, true) || !storeEntries(Drive_Record, entries, outside))
             return false;
     }
     // The project keeps its name and user; its information says where it came from.
     Project_Network.Project_Info = statusText(119);
     enableCommands(Transfer_Calls(), true);
+    if (!outside.empty()) {
+        std::vector<TOutsideValue> named;
+        for (const auto& [index, value] : outside)
+            named.push_back({index, value});
+        MessageDlg(OutsideValuesText(Drive_Record, QStringLiteral("the Zendra"), named), TMsgDlgType::mtWarning, mbOK);
+    }
     return true;
 }
 

@@ -17,7 +17,9 @@ int32_t Find_Parameter_By_Register(int32_t Drive_Record, uint16_t Register);
 // with nothing of the project's name or information touched, when the image
 // is unreadable, names a drive the catalogue does not know, the user keeps
 // the project's drive, the drive could not be changed, or no entry names a
-// parameter of the drive.
+// parameter of the drive. A stored value the parameter's range or list
+// refuses is not taken: the parameter keeps its value, and one warning names
+// each such parameter with the stored value and what the project keeps.
 bool Read_Project_From_Zendra(int32_t Drive_Record, int32_t Mode, const QByteArray& ZendraData);
 
 // Whether parameter Index of the drive goes into a copy-unit image: visible,

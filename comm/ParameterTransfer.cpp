@@ -71,26 +71,6 @@ void tellUnfinishedRead(const TDriveLink& link, int32_t d, qsizetype total, bool
     MessageDlg(text + u' ' + outcome, TMsgDlgType::mtWarning, mbOK);
 }
 
-// Drive values the project's range or list refuses, one line each: the
-// parameter, the drive's value and why, and what the project holds instead.
-QString outsideValuesText(int32_t d, const std::vector<int32_t>& outside)
-{
-    constexpr std::size_t kShown = 12;
-    const Drive_Prm_Array& drive = DriveRecord(d);
-    QString text = QStringLiteral("Not taken from the drive, outside the project's range or list:");
-    for (std::size_t k = 0; k < outside.size() && k < kShown; ++k) {
-        const PRM_Rec& p = *drive.Parameters[outside[k]];
-        parameter_info kept;
-        FormatParameterInfo(d, p, Parameter_Value_Type::Current_Value, 0, TScriptableValueMode::svmValue, kept);
-        text += u'\n' + p.Parameter_Number + u' ' + p.NAME + QStringLiteral(": ") +
-                FittedValueText(d, p, FitParameterValue(p, p.TempValue_Raw)) + QStringLiteral("; the project keeps ") +
-                kept.Prm_Value + kept.Prm_Unit_wSp;
-    }
-    if (outside.size() > kShown)
-        text += QStringLiteral("\nand %1 more.").arg(outside.size() - kShown);
-    return text;
-}
-
 QVector<int32_t> transferableParameters(int32_t d)
 {
     QVector<int32_t> list;
@@ -237,14 +217,14 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
         }
     }
-    std::vector<int32_t> outside;
+    std::vector<TOutsideValue> outside;
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
         const TFittedValue fitted = FitParameterValue(p, p.TempValue_Raw);
         if (fitted.Fit == TValueFit::Fits)
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
         else if (p.Actual_Value.Value() != fitted.Value)
-            outside.push_back(i);
+            outside.push_back({i, fitted});
     }
     RebuildUserConstantList(drive);
     commands(true);
@@ -255,7 +235,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
                     notReadText(d, notRead, list.size() + static_cast<qsizetype>(notRead.size())) +
                     QStringLiteral(". They keep their working values.");
     if (!outside.empty())
-        told << outsideValuesText(d, outside);
+        told << OutsideValuesText(d, QStringLiteral("the drive"), outside);
     if (!told.isEmpty())
         MessageDlg(told.join(QStringLiteral("\n\n")), TMsgDlgType::mtWarning, mbOK);
     result = true;

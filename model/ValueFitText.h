@@ -8,8 +8,20 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // Empty for a value that fits; Info is the value's formatted info (its limit texts).
 QString ValueFitSuffix(const parameter_info& Info, TValueFit Fit);
 // The value with its unit, and the suffix when it does not fit.
 QString FittedValueText(int32_t Drive_Record, const PRM_Rec& P, const TFittedValue& Value);
+
+// A value offered from outside the project (a drive, a copy unit) that the
+// project did not take, as it did not fit.
+struct TOutsideValue {
+    int32_t Index = 0; // the parameter's index in the drive record
+    TFittedValue Value;
+};
+// One warning for such values, a line each: the parameter, the value offered
+// and why it does not fit, and what the project holds instead; a long list is
+// cut short. Source says where they came from ("the drive").
+QString OutsideValuesText(int32_t Drive_Record, const QString& Source, const std::vector<TOutsideValue>& Outside);

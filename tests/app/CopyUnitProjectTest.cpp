@@ -8,9 +8,10 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
+#include "MainWindowInput.h"
+#include "ModalRunner.h"
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
-#include "ModalRunner.h"
 #include "app/dialogs/MessagePresenters.h"
 #include "app/project/Projectinfo.h"
 #include "comm/CommErrorQuestion.h"
@@ -232,6 +233,48 @@ TEST_F(CopyUnitProject, EnterAtTheWriteQuestionWritesTheProject)
     QString error;
     ASSERT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
     EXPECT_TRUE(held.entries.contains({addressOf(QStringLiteral("C1-02")), uint16_t(321)}));
+}
+
+// New from Copy Unit, clicked in the ribbon, with a copy unit that holds
+// C1-01 above its range and b1-01 not in its list: both keep their defaults
+// and one warning names them, the other values are taken. With a project
+// open, the command sets every parameter to its default first: the two keep
+// the defaults again, not the user's value.
+TEST_F(CopyUnitProject, StoredValuesOutsideTheProjectsRangeOrListKeepTheirDefaultsAndAreNamed)
+{
+    holdDrive({{QStringLiteral("C1-01"), 65000}, {QStringLiteral("b1-01"), 9}, {QStringLiteral("d2-02"), 55}});
+    const QString named =
+        QStringLiteral("Not taken from the Zendra, outside the project's range or list:\n"
+                       "b1-01 Frequency Reference Selection 1: 9 \u2014 not in its list; the project keeps 1\n"
+                       "C1-01 Acceleration Time 1: 6500.0 s \u2014 outside 0.0 \u2026 6000.0; the project keeps 5.0 s");
+    const auto warnings = [this] {
+        QStringList texts;
+        for (const modal::Question& q : answers.asked())
+            if (q.kind == messages::kMessageDialogKind &&
+                q.details.value(QStringLiteral("type")).toInt() == int(TMsgDlgType::mtWarning))
+                texts << q.text;
+        return texts;
+    };
+    answers.setDefaultAnswer(mrOk);
+    window->show();
+    window->StatusBarInfoUpdateTimer();
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("ButtonZendraNewProject")));
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(warnings(), QStringList{named});
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 50);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("b1-01")), 1);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("d2-02")), 55);
+
+    Drive_Prm_Array& d = DriveRecord(1);
+    ASSERT_EQ(SetParameterValue(1, d, FindParameterByNumber(1, QStringLiteral("C1-01")), 70, false, false, true, true),
+              0);
+    answers.push(mrYes); // take the copy unit's drive and values into the open project
+    window->StatusBarInfoUpdateTimer();
+    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("ButtonZendraNewProject")));
+    EXPECT_EQ(warnings(), (QStringList{named, named}));
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 50);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("b1-01")), 1);
+    EXPECT_EQ(parameterValue(1, QStringLiteral("d2-02")), 55);
 }
 
 } // namespace

@@ -335,10 +335,18 @@ TEST_F(CopyUnit, AProjectDriveTakesTheStoredValuesInPlace)
     Project_Network.User_Name = QStringLiteral("J. Doe");
     ASSERT_TRUE(Read_Project_From_Zendra(1, 0, store->image));
     EXPECT_EQ(d.Active_Model_Series_Index, model);
-    EXPECT_NE(refused.Actual_Value.Value(), outOfRange);
+    EXPECT_EQ(refused.Actual_Value.Value(), refused.default_value.Value());
     for (const auto& [i, value] : edits.mid(1))
         EXPECT_EQ(d.Parameters[i]->Actual_Value.Value(), value) << qPrintable(d.Parameters[i]->Parameter_Number);
     EXPECT_TRUE(messageComments().isEmpty());
+    // The refused value is named, once, in the one warning.
+    const QStringList told = dialogTexts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Not taken from the Zendra, outside the project's range or list:\n") +
+                                   refused.Parameter_Number + u' ' + refused.NAME + QStringLiteral(": ")))
+        << qPrintable(told[0]);
+    EXPECT_EQ(told[0].count(u'\n'), 1);
+    EXPECT_EQ(script.asked().back().details.value(QStringLiteral("type")).toInt(), int(TMsgDlgType::mtWarning));
     EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Station 4"));
     EXPECT_EQ(Project_Network.User_Name, QStringLiteral("J. Doe"));
     EXPECT_EQ(Project_Network.Project_Info, ReadWriteStatusForm().text(119));
