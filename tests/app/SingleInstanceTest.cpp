@@ -199,6 +199,60 @@ TEST(SingleInstance, AHandOverBeforeTheReceiverIsReadyWaitsForIt)
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/late.KTVSIMProj")});
 }
 
+// A running instance whose event loop does not run (it hangs) accepts the
+// connection (the system does that for it) but answers nothing: the later
+// start names it at once and gives up once the bound has passed.
+TEST(SingleInstance, AHungRunningInstanceIsNamedAtOnceAndGivenUpOn)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
+    SingleInstance second(name);
+    QtMessages messages;
+    QtMessages::recorded().clear();
+
+    // On this thread, whose event loop does not run meanwhile.
+    EXPECT_EQ(second.handOver(QStringLiteral("/plant/east.KTVSIMProj"), 5000, 300), HandOverResult::NoAnswer);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(QtMessages::recorded().filter(QStringLiteral("running instance")),
+              (QStringList{QStringLiteral("waiting for the running instance (process %1) to open "
+                                          "/plant/east.KTVSIMProj")
+                               .arg(pid),
+                           QStringLiteral("the running instance (process %1) has not answered for 1 s: nothing was "
+                                          "handed over; should it hang, end it and start the program again")
+                               .arg(pid)}));
+}
+
+// A running instance that takes longer than the bound (a dialog its opening
+// shows, a long opening) says meanwhile that it is alive: the later start waits.
+TEST(SingleInstance, ARunningInstanceThatTakesLongerThanTheBoundIsWaitedFor)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) {
+        QEventLoop opening;
+        QTimer::singleShot(2500, &opening, &QEventLoop::quit);
+        opening.exec();
+        received << text;
+    });
+
+    SingleInstance second(name);
+    std::atomic<int> result{-1};
+    std::thread sender([&] {
+        result = second.handOver(QStringLiteral("/plant/west.KTVSIMProj"), 5000, 1500) == HandOverResult::Handled;
+    });
+    pumpUntil([&] { return result.load() >= 0; });
+    sender.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/west.KTVSIMProj")});
+}
+
 TEST(SingleInstance, AnOversizedHandOverIsRefused)
 {
     const QString name = uniqueName();
