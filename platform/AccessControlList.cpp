@@ -27,7 +27,8 @@ constexpr size_t kMaxListBytes = 64 * 1024;
 ListedWriters WritersListedFor(int Fd, uid_t Owner)
 {
     QByteArray list(kMaxListBytes, Qt::Uninitialized);
-    const ssize_t size = ::getxattr(DescriptorPath(Fd).constData(), "system.posix_acl_access", list.data(), kMaxListBytes);
+    const ssize_t size =
+        ::getxattr(DescriptorPath(Fd).constData(), "system.posix_acl_access", list.data(), kMaxListBytes);
     if (size < 0)
         // None, or a file system without lists: the mode says it all. Any other failure counts as others writing.
         return errno == ENODATA || errno == ENOTSUP ? ListedWriters::NoList : ListedWriters::Others;

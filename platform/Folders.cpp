@@ -77,7 +77,7 @@ QString folderInCache(const QString& name, QString& whyNot)
         whyNot = QStringLiteral("%1 is not used: %2").arg(folder, why);
         return {};
     }
-    const TrustedHandle trusted = OpenTrustedFolder(folder, QStringLiteral("the folder"));
+    const TrustedHandle trusted = OpenTrustedFolder(folder, QStringLiteral("it"));
     if (!trusted.trusted()) {
         whyNot = QStringLiteral("%1 is not used: %2").arg(folder, trusted.Reason);
         return {};
@@ -172,7 +172,8 @@ QString privateRuntimeFolder(QString* whyNot)
         cacheWhyNot = QStringLiteral("%1 is too long a path for a socket").arg(inCache);
     if (whyNot)
         *whyNot = QStringLiteral("XDG_RUNTIME_DIR is %1; %2; %3")
-                      .arg(runtime.isEmpty() ? QStringLiteral("not set") : QStringLiteral("not a folder of this user alone"),
+                      .arg(runtime.isEmpty() ? QStringLiteral("not set")
+                                             : QStringLiteral("not a folder of this user alone"),
                            tempWhyNot, cacheWhyNot);
     return QString();
 }

@@ -18,7 +18,7 @@ enum class OwnLockTaken {
 
 struct OwnLock {
     OwnLockTaken Taken = OwnLockTaken::Failed;
-    int Fd = -1;  // when held
+    int Fd = -1; // when held
     QString Why; // when failed
 };
 

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ std::optional<AccountDatabase>& filledDatabase()
     return database;
 }
 
+// A group with many members needs more room than the system suggests.
+constexpr size_t kMaxEntryBytes = 16 * 1024 * 1024;
+
 std::vector<char> entryBuffer()
 {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -40,7 +44,11 @@ std::optional<GroupEntry> systemGroup(gid_t gid)
     std::vector<char> buffer = entryBuffer();
     struct group entry = {};
     struct group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+    int failed = 0;
+    while ((failed = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < kMaxEntryBytes)
+        buffer.resize(buffer.size() * 2);
+    if (failed != 0 || !found)
         return std::nullopt;
     GroupEntry group{gid, QByteArray(found->gr_name), {}};
     for (char** member = found->gr_mem; member && *member; ++member)
@@ -116,7 +124,8 @@ QString ForeignGroupReason(gid_t Gid, uid_t Owner)
         if (account.PrimaryGroup == Gid && account.Uid != Owner)
             return QStringLiteral("the group %1 has other members: %2")
                 .arg(groupName, QString::fromLocal8Bit(account.Name));
-    const bool owners = group->Name == owner->Name || owner->PrimaryGroup == Gid || group->Members.contains(owner->Name);
+    const bool owners =
+        group->Name == owner->Name || owner->PrimaryGroup == Gid || group->Members.contains(owner->Name);
     if (!owners)
         return QStringLiteral("the group %1 is not the own group of %2")
             .arg(groupName, QString::fromLocal8Bit(owner->Name));

@@ -371,7 +371,8 @@ TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.close();
         // A cache folder below a plain file cannot be made.
-        const QString cache = cacheBase.path() + (cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache"));
+        const QString cache =
+            cacheBase.path() + (cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache"));
         const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp.path()));
         const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
         const ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));

@@ -384,7 +384,8 @@ TEST_F(WebUpdateTest, ANameAnotherUserTookInTheTemporaryFolderDoesNotStopAnUpdat
         const ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
         update->DownloadFolder.clear();
 
-        ASSERT_TRUE(update->DoUpdate()) << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
+        ASSERT_TRUE(update->DoUpdate())
+            << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
         ASSERT_TRUE(events.download);
         EXPECT_EQ(events.download->Folder, cache + QStringLiteral("/tvsim/tmp/update"));
         EXPECT_EQ(updateFileBytesOf(install + QStringLiteral("/tvsim")), program);

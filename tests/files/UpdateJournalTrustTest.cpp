@@ -429,9 +429,10 @@ TEST(UpdateJournalTrust, AReadLockOfAnotherProcessOnTheJournalStopsNeitherTheMen
             } else {
                 const QString download = project_test::freshFolder();
                 ASSERT_NO_FATAL_FAILURE(writeTestFile(download + "/tvsim", nextProgram, 0755));
-                const QString why = InstallUpdateFiles({UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim",
-                                                                            nextProgram.size(), sha256(nextProgram)}},
-                                                       program);
+                const QString why = InstallUpdateFiles(
+                    {UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim", nextProgram.size(),
+                                         sha256(nextProgram)}},
+                    program);
                 EXPECT_EQ(why, QString());
                 EXPECT_EQ(fileBytes(program + "/tvsim"), nextProgram);
                 EXPECT_EQ(fileBytes(program + "/STD.TVPSIMDATA"), newDatabase);

@@ -39,8 +39,11 @@ void grantNamedUser(const QString& path, uid_t user, quint16 rights)
     const struct {
         quint16 tag, perm;
         quint32 id;
-    } entries[] = {{0x01, 7, 0xffffffff}, {0x02, rights, user}, {0x04, 7, 0xffffffff},
-                   {0x10, 7, 0xffffffff}, {0x20, 5, 0xffffffff}};
+    } entries[] = {{0x01, 7, 0xffffffff},
+                   {0x02, rights, user},
+                   {0x04, 7, 0xffffffff},
+                   {0x10, 7, 0xffffffff},
+                   {0x20, 5, 0xffffffff}};
     QByteArray list(4, '\0');
     qToLittleEndian<quint32>(2, list.data());
     for (const auto& e : entries) {
@@ -84,31 +87,42 @@ TEST(TrustedGroupWrite, AGroupOfTheUsersOwnMayWriteOneWithAnotherMemberMayNot)
         std::function<void(const QString& apps, const QString& program, const QString& file)> change;
         QString reason; // empty: trusted
     } cases[] = {
-        {"a program folder of mode 0775, the user's primary group, no other member", UserPrivateGroups(false),
-         [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); }, {}},
+        {"a program folder of mode 0775, the user's primary group, no other member",
+         UserPrivateGroups(false),
+         [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
+         {}},
         {"the same, another user having it as primary group", UserPrivateGroups(true),
          [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
          "the program folder" + other.arg("the group engineer has other members: trainer")},
         {"the same, another user in its member list", groupListing({"trainer"}),
          [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
          "the program folder" + other.arg("the group engineer has other members: trainer")},
-        {"a group that lists the user alone", notPrimary(GroupEntry{0, "plant", {"engineer"}}),
-         [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); }, {}},
-        {"a group named as the user, nobody in it", notPrimary(GroupEntry{0, "engineer", {}}),
-         [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); }, {}},
+        {"a group that lists the user alone",
+         notPrimary(GroupEntry{0, "plant", {"engineer"}}),
+         [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
+         {}},
+        {"a group named as the user, nobody in it",
+         notPrimary(GroupEntry{0, "engineer", {}}),
+         [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
+         {}},
         {"a group not the user's own, nobody in it", notPrimary(GroupEntry{0, "staff", {}}),
          [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
          "the program folder" + other.arg("the group staff is not the own group of engineer")},
         {"a group the system does not know", AccountDatabase{UserPrivateGroups(false).Accounts, {}},
          [](const QString&, const QString& program, const QString&) { SetFileMode(program, 0775); },
          "the program folder" + other.arg(QStringLiteral("its group (gid %1) is unknown").arg(::getegid()))},
-        {"a folder above of mode 0775, the user's own group", UserPrivateGroups(false),
-         [](const QString& apps, const QString&, const QString&) { SetFileMode(apps, 0775); }, {}},
+        {"a folder above of mode 0775, the user's own group",
+         UserPrivateGroups(false),
+         [](const QString& apps, const QString&, const QString&) { SetFileMode(apps, 0775); },
+         {}},
         {"a folder above of mode 0775, a group another user is in", UserPrivateGroups(true),
          [](const QString& apps, const QString&, const QString&) { SetFileMode(apps, 0775); },
-         QStringLiteral("the folder %1 above the program folder") + other.arg("the group engineer has other members: trainer")},
-        {"a file of mode 0664, the user's own group", UserPrivateGroups(false),
-         [](const QString&, const QString&, const QString& file) { SetFileMode(file, 0664); }, {}},
+         QStringLiteral("the folder %1 above the program folder") +
+             other.arg("the group engineer has other members: trainer")},
+        {"a file of mode 0664, the user's own group",
+         UserPrivateGroups(false),
+         [](const QString&, const QString&, const QString& file) { SetFileMode(file, 0664); },
+         {}},
         {"a file of mode 0664, a group another user is in", UserPrivateGroups(true),
          [](const QString&, const QString&, const QString& file) { SetFileMode(file, 0664); },
          "the file" + other.arg("the group engineer has other members: trainer")},
@@ -118,7 +132,8 @@ TEST(TrustedGroupWrite, AGroupOfTheUsersOwnMayWriteOneWithAnotherMemberMayNot)
         {"a program folder whose access control list lets another user write", UserPrivateGroups(false),
          [](const QString&, const QString& program, const QString&) { grantNamedUser(program, kGroupMateUid, 7); },
          "the program folder" + other.arg("its access control list lets others write")},
-        {"a program folder whose access control list lets another user read", UserPrivateGroups(false),
+        {"a program folder whose access control list lets another user read",
+         UserPrivateGroups(false),
          [](const QString&, const QString& program, const QString&) { grantNamedUser(program, kGroupMateUid, 5); },
          {}},
     };
