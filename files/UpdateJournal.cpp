@@ -98,12 +98,13 @@ bool lockOpenFile(int fd, bool& busy)
     return false;
 }
 
-// Whether another open file description holds a lock on fd's file: asks
-// without taking one, so read access is enough.
-bool lockedElsewhere(int fd)
+// Whether another open file description holds a write lock on fd's file: asks
+// without taking one, so read access is enough. Only those who may write the
+// file can hold one; anyone who may read it can hold a read lock.
+bool writeLockedElsewhere(int fd)
 {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
@@ -133,16 +134,19 @@ bool stillAt(int fd, const QString& path)
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// Removes the half-written journal of a run killed while it wrote one; false while a running one writes it.
+// Removes the half-written journal of a run killed while it wrote one; false
+// while a running one writes it (one of an earlier version of the program,
+// which held no install lock). Called with the install lock held.
 bool removeStaleDraft(const QString& draft)
 {
-    bool busy = false;
-    const int fd = openLocked(draft, 0, busy);
+    const int fd = ::open(journalNative(draft).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return !busy;
-    ::unlink(journalNative(draft).constData());
+        return true;
+    const bool written = writeLockedElsewhere(fd);
+    if (!written)
+        ::unlink(journalNative(draft).constData());
     ::close(fd);
-    return true;
+    return !written;
 }
 
 } // namespace
@@ -172,6 +176,7 @@ void UpdateJournal::release()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    install_.Release();
 }
 
 bool UpdateJournal::Begin(const QString& Folder, const QList<UpdateJournalEntry>& Entries, QString& Why)
@@ -187,6 +192,15 @@ bool UpdateJournal::Begin(const QString& Folder, const QList<UpdateJournalEntry>
         Why = why;
         return false;
     };
+    QString noLock;
+    switch (install_.Take(Folder, noLock)) {
+    case UpdateInstallLock::Taken::Held:
+        break;
+    case UpdateInstallLock::Taken::Busy:
+        return fail(QStringLiteral("another update is being installed"));
+    case UpdateInstallLock::Taken::Failed:
+        return fail(QStringLiteral("the program folder cannot take the installation: %1").arg(noLock));
+    }
     if (!removeStaleDraft(draft))
         return fail(QStringLiteral("another update is being installed"));
     bool busy = false;
@@ -233,12 +247,11 @@ UpdateJournal::Found UpdateJournal::TakeOver(const QString& Folder, QString& Why
                                      : QStringLiteral("it is not a regular file, so it is no journal of an update");
         return Found::LeftAlone;
     }
-    if (!removeStaleDraft(path + QStringLiteral(".new")))
-        return Found::Busy;
     // Opened anew for writing: the same file as the one checked.
     fd_ = ::open(platform::DescriptorPath(file.fd()).constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
-        if (lockedElsewhere(file.fd()))
+        // Another user's installation under way holds it with a write lock; a read lock is anyone's.
+        if (writeLockedElsewhere(file.fd()))
             return Found::Busy;
         struct stat st = {};
         const bool others = ::fstat(file.fd(), &st) == 0 && st.st_uid != ::geteuid();
@@ -248,10 +261,27 @@ UpdateJournal::Found UpdateJournal::TakeOver(const QString& Folder, QString& Why
                                       "finished nor undone");
         return Found::LeftAlone;
     }
-    bool busy = false;
-    if (!lockOpenFile(fd_, busy)) {
+    // An installation under way holds the install lock, which no one else can.
+    QString noLock;
+    switch (install_.Take(Folder, noLock)) {
+    case UpdateInstallLock::Taken::Held:
+        break;
+    case UpdateInstallLock::Taken::Busy:
         release();
-        return busy ? Found::Busy : Found::LeftAlone;
+        return Found::Busy;
+    case UpdateInstallLock::Taken::Failed:
+        release();
+        Why = QStringLiteral("the installation it describes can be neither finished nor undone: %1").arg(noLock);
+        return Found::LeftAlone;
+    }
+    // Held for other users' starts to see; a read lock of anyone's may stand in
+    // the way, and is no installation. A write lock is one of a running earlier
+    // version of the program, which knew no install lock.
+    bool busy = false;
+    if ((!lockOpenFile(fd_, busy) && writeLockedElsewhere(fd_)) ||
+        !removeStaleDraft(path + QStringLiteral(".new"))) {
+        release();
+        return Found::Busy;
     }
     // A run that held it may have finished and removed it before the lock came.
     if (!stillAt(fd_, path)) {
@@ -282,7 +312,7 @@ bool UpdateJournal::Remove()
 {
     if (fd_ < 0)
         return false;
-    const bool removed = ::unlink(journalNative(PathIn(folder_)).constData()) == 0 && SyncFolder(folder_);
+    const bool removed = ::unlink(journalNative(PathIn(folder_)).constData()) == 0;
     release();
-    return removed;
+    return SyncFolder(folder_) && removed;
 }

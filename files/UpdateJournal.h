@@ -4,9 +4,12 @@
 // of each new one and whether an old one was there, then how far the
 // installation came. It is in place and synced before the first file is
 // staged, and removed once the folder is whole again. The run that installs
-// holds a lock on it, which ends with that run however it ends; a journal
-// nobody holds is one a killed run left. Anyone may read it, so that another
-// user's start can tell an installation under way from one cut short.
+// or mends holds the program folder's install lock (UpdateInstallLock.h),
+// which ends with that run however it ends: a journal while nobody holds it
+// is one a killed run left. Anyone may read the journal, and the run holds a
+// write lock on it too, which only those who may write it can take, so that
+// another user's start can tell an installation under way from one cut short;
+// a read lock on it, which anyone can take, stands for nothing.
 //
 // A journal is obeyed only under the rules of the files the program trusts
 // (platform/TrustedFiles.h): the program folder and every folder above it,
@@ -16,6 +19,8 @@
 //     file <name> <size> <SHA-256 in hexadecimal> <1 when an old file was there, else 0>
 //     staged      every new file lies synced under its staging name
 //     back        the installation is being undone
+
+#include "UpdateInstallLock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,14 +41,14 @@ public:
     enum class Found {
         None,        // there is no journal
         Taken,       // read and held: this run finishes or undoes its installation
-        Busy,        // a running installation holds it
+        Busy,        // a running installation holds it (the install lock, or the journal's write lock)
         Refused,     // it, or the folder, fails the rules of trusted files: not obeyed
         LeftAlone,   // not a regular file, or one this user cannot read or change
         NotAJournal, // held, but what it holds is no journal of an update
     };
 
     UpdateJournal() = default;
-    // Lets go of the journal (and its lock); the file stays.
+    // Lets go of the journal and the install lock; the journal stays.
     ~UpdateJournal();
     UpdateJournal(const UpdateJournal&) = delete;
     UpdateJournal& operator=(const UpdateJournal&) = delete;
@@ -68,6 +73,7 @@ private:
     void release();
 
     int fd_ = -1;
+    UpdateInstallLock install_;
     QString folder_;
     QList<UpdateJournalEntry> entries_;
     Stage stage_ = Stage::Begun;

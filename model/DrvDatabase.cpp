@@ -179,6 +179,7 @@ bool TDDB::OpenDataBases()
     boolDataBaseOpen = false;
     MAINDB.close();
     OpenFailureText.clear();
+    RefusedDatabaseFiles.clear();
 
     // Keep the readable files, in their order, each with its own revision data.
     QStringList unreadable;
@@ -204,6 +205,7 @@ bool TDDB::OpenDataBases()
         } else if (refused) {
             DatabaseDiagnostic(QStringLiteral("%1: drive database refused (%2)").arg(entry->strDBName, why));
             refusedFiles << entry->strDBName;
+            RefusedDatabaseFiles.insert(entry->strDBName.toUpper(), why);
             delete entry;
         } else {
             const QString name = entry ? entry->strDBName : QString();

@@ -14,6 +14,7 @@
 #include "TranslationStore.h"
 #include "uReg.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     // Why the last OpenDataBases found no usable drive database (for the
     // "not available" message); empty after a successful opening.
     QString OpenFailureText;
+    // The database files the last OpenDataBases refused under the rule of the
+    // files the program trusts, with the reason, by upper-case file name.
+    QMap<QString, QString> RefusedDatabaseFiles;
 
     // Rebuilds Database_Series from the database files in Program_Folder; the count.
     static int32_t Find_Database_Files();

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +35,58 @@ bool isUsersOwnFolder(const QByteArray& native)
     return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
            (st.st_mode & 077) == 0;
 }
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Why the folder at native is no folder of this user alone; empty when it is one.
+QString notUsersOwnFolder(const QByteArray& native)
+{
+    struct stat st {};
+    if (lstat(native.constData(), &st) != 0)
+        return systemError();
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("it is a link");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (st.st_uid != getuid())
+        return QStringLiteral("it belongs to another user (uid %1)").arg(st.st_uid);
+    if ((st.st_mode & 077) != 0)
+        return QStringLiteral("other users may enter it");
+    return QString();
+}
+
+// The folder Name below the user's cache folder, made for this user alone;
+// empty, with the reason, when it cannot serve. The folders above it must be
+// closed to others too, or its name could be made to point elsewhere.
+QString folderInCache(const QString& name, QString& whyNot)
+{
+    const QString folder = userCacheFolder() + u'/' + name;
+    const QByteArray native = QFile::encodeName(folder);
+    if (!QDir().mkpath(userCacheFolder())) {
+        whyNot = QStringLiteral("%1 cannot be made").arg(userCacheFolder());
+        return {};
+    }
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        whyNot = QStringLiteral("%1 cannot be made: %2").arg(folder, systemError());
+        return {};
+    }
+    if (const QString why = notUsersOwnFolder(native); !why.isEmpty()) {
+        whyNot = QStringLiteral("%1 is not used: %2").arg(folder, why);
+        return {};
+    }
+    const TrustedHandle trusted = OpenTrustedFolder(folder, QStringLiteral("it"));
+    if (!trusted.trusted()) {
+        whyNot = QStringLiteral("%1 is not used: %2").arg(folder, trusted.Reason);
+        return {};
+    }
+    return folder;
+}
+
+// Sockets have room for about 108 bytes of path; the runtime folder leaves room for a name.
+constexpr qsizetype kMaxRuntimeFolderBytes = 72;
 } // namespace
 
 QString programFolder()
@@ -47,41 +102,48 @@ QString programFolder()
     return withoutTrailingSeparator(dir);
 }
 
-QString privateTempFolder()
+QString privateTempFolder(QString* whyNot)
 {
     const QString folder = privateTempFolderPath();
     const QByteArray native = QFile::encodeName(folder);
+    const auto refuse = [&](const QString& why) {
+        if (whyNot)
+            *whyNot = QStringLiteral("%1 is not used: %2").arg(folder, why);
+        return QString();
+    };
     struct stat st {};
     if (lstat(native.constData(), &st) != 0) {
-        if (mkdir(native.constData(), 0700) != 0)
-            return {};
-        if (lstat(native.constData(), &st) != 0)
-            return {};
+        if (mkdir(native.constData(), 0700) != 0 || lstat(native.constData(), &st) != 0)
+            return refuse(QStringLiteral("it cannot be made: %1").arg(systemError()));
     }
     // Someone else's folder or a link in its place is never used, nor one that
     // others could write to: what they left in it would be taken for the user's.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return {};
-    if ((st.st_mode & 0777) != 0700)
+    if (S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return refuse(QStringLiteral("other users may write to it"));
+    if (S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) != 0700)
         chmod(native.constData(), 0700);
-    return isUsersOwnFolder(native) ? folder : QString();
+    if (const QString why = notUsersOwnFolder(native); !why.isEmpty())
+        return refuse(why);
+    return folder;
 }
 
-QString temporaryFilesFolder()
+QString temporaryFilesFolder(QString* whyNot)
 {
-    const QString temp = privateTempFolder();
+    QString privateWhyNot;
+    const QString temp = privateTempFolder(&privateWhyNot);
     if (!temp.isEmpty())
         return temp;
-    const QString inCache = userCacheFolder() + QStringLiteral("/tmp");
-    const QByteArray native = QFile::encodeName(inCache);
-    if (QDir().mkpath(userCacheFolder()))
-        ::mkdir(native.constData(), 0700);
-    // The folders above it must be closed to others too, or its name could be made to point elsewhere.
-    if (isUsersOwnFolder(native) && OpenTrustedFolder(inCache, QStringLiteral("the temporary folder")).trusted())
+    QString cacheWhyNot;
+    const QString inCache = folderInCache(QStringLiteral("tmp"), cacheWhyNot);
+    if (!inCache.isEmpty())
         return inCache;
-    static const QTemporaryDir fresh(QDir::tempPath() + QStringLiteral("/tvsim-") + QString::number(getuid()) +
-                                     QStringLiteral("-XXXXXX"));
-    return fresh.isValid() && isUsersOwnFolder(QFile::encodeName(fresh.path())) ? fresh.path() : QString();
+    static const QTemporaryDir fresh(privateTempFolderPath() + QStringLiteral("-XXXXXX"));
+    if (fresh.isValid() && isUsersOwnFolder(QFile::encodeName(fresh.path())))
+        return fresh.path();
+    if (whyNot)
+        *whyNot = QStringLiteral("%1; %2; and no new folder can be made in %3")
+                      .arg(privateWhyNot, cacheWhyNot, QDir::tempPath());
+    return QString();
 }
 
 QString userCacheFolder()
@@ -97,14 +159,23 @@ QString privateRuntimeFolder(QString* whyNot)
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isUsersOwnFolder(QFile::encodeName(runtime)))
         return withoutTrailingSeparator(QDir::cleanPath(runtime));
-    const QString temp = privateTempFolder();
-    if (temp.isEmpty() && whyNot) {
-        *whyNot =
-            QStringLiteral("XDG_RUNTIME_DIR is %1, and %2 is not a folder of this user alone")
-                .arg(runtime.isEmpty() ? QStringLiteral("not set") : QStringLiteral("not a folder of this user alone"),
-                     privateTempFolderPath());
-    }
-    return temp;
+    QString tempWhyNot;
+    const QString temp = privateTempFolder(&tempWhyNot);
+    if (!temp.isEmpty())
+        return temp;
+    // One per machine: a home folder may be shared by several.
+    QString cacheWhyNot;
+    const QString inCache = folderInCache(QStringLiteral("run-") + QSysInfo::machineHostName(), cacheWhyNot);
+    if (!inCache.isEmpty() && QFile::encodeName(inCache).size() <= kMaxRuntimeFolderBytes)
+        return inCache;
+    if (!inCache.isEmpty())
+        cacheWhyNot = QStringLiteral("%1 is too long a path for a socket").arg(inCache);
+    if (whyNot)
+        *whyNot = QStringLiteral("XDG_RUNTIME_DIR is %1; %2; %3")
+                      .arg(runtime.isEmpty() ? QStringLiteral("not set")
+                                             : QStringLiteral("not a folder of this user alone"),
+                           tempWhyNot, cacheWhyNot);
+    return QString();
 }
 
 bool LiesInsideFolder(const QString& RealPath, const QString& RealFolder)

@@ -1,5 +1,8 @@
 #include "TrustedFiles.h"
 
+#include "AccessControlList.h"
+#include "PrivateGroup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,16 +27,46 @@ namespace
 // Links followed from one name of a folder to another before giving up.
 constexpr int kMaxLinks = 8;
 
-// Whether st may be trusted; strict allows no write by others even when sticky.
-bool judged(const struct stat& st, bool strict, const QString& what, TrustedHandle& handle)
+bool ownedByUserOrRoot(const struct stat& st)
 {
-    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (othersWrite && (strict || (st.st_mode & S_ISVTX) == 0)) {
-        handle.Verdict = TrustVerdict::WritableByOthers;
-        handle.Reason = what + QStringLiteral(" is writable by others");
-        return false;
+    return st.st_uid == geteuid() || st.st_uid == 0;
+}
+
+// Why others than the owner can write what fd opens, seen through its group
+// and its access control list; empty when nobody else can.
+QString othersWriting(const struct stat& st, int fd)
+{
+    if ((st.st_mode & S_IWOTH) != 0)
+        return QStringLiteral(" is writable by others");
+    if ((st.st_mode & S_IWGRP) == 0)
+        return QString();
+    QString why;
+    switch (WritersListedFor(fd, st.st_uid)) {
+    case ListedWriters::Nobody:
+        break;
+    case ListedWriters::Others:
+        why = QStringLiteral("its access control list lets others write");
+        break;
+    case ListedWriters::NoList:
+    case ListedWriters::OwningGroup:
+        // The owner's own group (a user-private group) lets nobody else write.
+        why = ownedByUserOrRoot(st) ? ForeignGroupReason(st.st_gid, st.st_uid) : QStringLiteral("its group can write");
+        break;
     }
-    if (st.st_uid != geteuid() && st.st_uid != 0) {
+    return why.isEmpty() ? QString() : QStringLiteral(" is writable by others (%1)").arg(why);
+}
+
+// Whether st (of what fd opens) may be trusted; strict allows no write by others even when sticky.
+bool judged(const struct stat& st, int fd, bool strict, const QString& what, TrustedHandle& handle)
+{
+    if (strict || (st.st_mode & S_ISVTX) == 0) {
+        if (const QString why = othersWriting(st, fd); !why.isEmpty()) {
+            handle.Verdict = TrustVerdict::WritableByOthers;
+            handle.Reason = what + why;
+            return false;
+        }
+    }
+    if (!ownedByUserOrRoot(st)) {
         handle.Verdict = TrustVerdict::OwnedByAnotherUser;
         handle.Reason = what + QStringLiteral(" is owned by another user (uid %1)").arg(st.st_uid);
         return false;
@@ -147,7 +180,7 @@ TrustedHandle OpenTrustedFolder(const QString& Folder, const QString& Label)
         }
         const QString what =
             last ? Label : QStringLiteral("the folder %1 above %2").arg(QFile::decodeName(walked), Label);
-        if (!judged(st, last, what, handle))
+        if (!judged(st, fd, last, what, handle))
             break;
         if (last) {
             handle.Verdict = TrustVerdict::Trusted;
@@ -196,7 +229,7 @@ TrustedHandle OpenTrustedFile(const TrustedHandle& Folder, const QString& Name, 
                     ::close(fd);
                 return handle;
             }
-            if (!judged(opened, true, QStringLiteral("the file"), handle)) {
+            if (!judged(opened, fd, true, QStringLiteral("the file"), handle)) {
                 ::close(fd);
                 return handle;
             }

@@ -6,10 +6,12 @@
 // the names meanwhile.
 //
 // A folder is trusted when it and every folder above it belong to this user
-// or root, and none of them can be written by group or others; a folder above
-// it may be writable by others when it is sticky (as /tmp is), the folder
-// itself may not. A file is trusted when it is a regular file of this user or
-// root that group and others cannot write.
+// or root, and no one else can write any of them; a folder above it may be
+// writable by others when it is sticky (as /tmp is), the folder itself may
+// not. A file is trusted when it is a regular file of this user or root that
+// no one else can write. Its group may write when the group is its owner's
+// own and no other user is in it (PrivateGroup.h); a named user or group of
+// its access control list may not.
 //
 // Once a folder is trusted no other user can change what a path inside it
 // names, so a call that takes only a path (dlopen, a database) may be given
@@ -27,7 +29,7 @@ enum class TrustVerdict {
     Trusted,
     Missing,            // no such file or folder, or not a regular file
     OutsideFolder,      // a link to a file outside the folder
-    WritableByOthers,   // it, or a folder on the way, is writable by group or others
+    WritableByOthers,   // it, or a folder on the way, is writable by others (a shared group too)
     OwnedByAnotherUser, // it, or a folder on the way, belongs to another user
     NotRegularFile,     // a pipe, device, socket or folder under the file's name: never opened for reading
 };

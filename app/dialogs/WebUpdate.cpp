@@ -299,21 +299,36 @@ QUrl TWebUpdate::fileUrl(const QString& name) const
     return QUrl(URL).resolved(QUrl(name));
 }
 
-QString TWebUpdate::prepareDownloadFolder()
+QString TWebUpdate::prepareDownloadFolder(QString& whyNot)
 {
     QString folder = DownloadFolder;
     if (folder.isEmpty()) {
-        const QString temp = platform::privateTempFolder();
+        // The private temporary folder, or where the program's temporary files go when another user took its name.
+        const QString temp = platform::temporaryFilesFolder(&whyNot);
         if (temp.isEmpty())
             return QString();
         folder = temp + QStringLiteral("/update");
     }
+    const QString shown = QDir::toNativeSeparators(folder);
     QDir dir(folder);
-    if (dir.exists() && !dir.removeRecursively())
+    if (dir.exists() && !dir.removeRecursively()) {
+        whyNot = QStringLiteral("%1 could not be emptied").arg(shown);
         return QString();
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    }
+    if (!QDir().mkpath(folder)) {
+        // The nearest name on the way that is there says why.
+        QFileInfo there(folder);
+        while (!there.exists() && !there.isSymLink() && !there.isRoot())
+            there.setFile(there.absolutePath());
+        whyNot = QStringLiteral("%1 could not be made: %2")
+                     .arg(shown, there.isDir() ? QStringLiteral("%1 cannot be written").arg(there.filePath())
+                                               : QStringLiteral("%1 is not a folder").arg(there.filePath()));
         return QString();
+    }
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        whyNot = QStringLiteral("%1 could not be closed to other users").arg(shown);
+        return QString();
+    }
     return folder;
 }
 
@@ -403,9 +418,11 @@ bool TWebUpdate::DoUpdate()
         return finish(false);
 
     TUpdateDownload result;
-    result.Folder = prepareDownloadFolder();
+    QString noFolder;
+    result.Folder = prepareDownloadFolder(noFolder);
     if (result.Folder.isEmpty()) {
-        report(WebUpdateStatus::UpdateError, QStringLiteral("The private temporary folder could not be prepared"));
+        report(WebUpdateStatus::UpdateError,
+               QStringLiteral("No folder for the update's downloads could be prepared: %1").arg(noFolder));
         return finish(false);
     }
     // Each file as the signed information states it; the list only leaves files out.

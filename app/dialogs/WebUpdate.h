@@ -90,7 +90,7 @@ public:
     QString CurrentVersion; // empty: the application's version
     QString PublicKeyFile;  // the key the files' signatures must verify against
     QString InstallFolder;  // empty: the program folder
-    QString DownloadFolder; // empty: "update" in the private temporary folder (emptied by each update)
+    QString DownloadFolder; // empty: "update" in the temporary files folder (emptied by each update)
     QList<QSslCertificate> ExtraCaCertificates;
     // Asks the program to end and start again; false when it cannot.
     std::function<bool()> RestartProgram;
@@ -133,7 +133,8 @@ private:
     QString versionRefusal() const;
     bool download(const TWebUpdateFile& file, const QString& folder, UpdateFileToInstall& result);
     bool install(const TUpdateDownload& download);
-    QString prepareDownloadFolder();
+    // The emptied download folder; empty, with the folder and the reason in whyNot, when it cannot be made.
+    QString prepareDownloadFolder(QString& whyNot);
     QUrl fileUrl(const QString& name) const;
     void report(WebUpdateStatus status, const QString& text);
     void fail(const Transfer& transfer);

@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,6 +76,7 @@ MainWindowServices MainWindowServices::Program()
     s.pause = WaitWithEventLoop;
     s.processMessages = [] { QCoreApplication::processEvents(); };
     s.dataBaseOpen = DriveDatabaseOpen;
+    s.databaseRefusal = DriveDatabaseRefusal;
     s.libraryCount = DriveDataLibraryCount;
     // openFile, saveProject, the recent documents and their links stay empty: the window uses its own.
     s.updateMonitorPanel = UpdateMonitorPanel;
@@ -641,10 +643,18 @@ void TMainform1::showNoDatabaseCase()
         setControlVisible(name, false);
     if (Services.hideLoadingScreen)
         Services.hideLoadingScreen();
-    // The message names the database that could not be used.
-    const QString text = siLang1[QStringLiteral("IDS_127")] + MissingDriveDatabaseName() +
-                         siLang1[QStringLiteral("IDS_128")] + siLang1[QStringLiteral("IDS_129")] +
-                         QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_130")];
+    // The message names the database that could not be used; one refused for
+    // its folder or file says why, since no update mends that.
+    const QString name = MissingDriveDatabaseName();
+    const QString refusal = Services.databaseRefusal ? Services.databaseRefusal(name) : QString();
+    const QString why = refusal.isEmpty()
+                            ? siLang1[QStringLiteral("IDS_128")] + siLang1[QStringLiteral("IDS_129")]
+                            : QStringLiteral(" in the folder %1 was not read: %2. Only files that no other user can "
+                                             "change are read; once no other user can write them, start the program "
+                                             "again.")
+                                  .arg(QDir::toNativeSeparators(Program_Folder), refusal);
+    const QString text = siLang1[QStringLiteral("IDS_127")] + name + why + QStringLiteral("\r\r") +
+                         siLang1[QStringLiteral("IDS_130")];
     ShowInformationMessage(text, this);
 }
 

@@ -62,6 +62,8 @@ struct MainWindowServices {
     std::function<void()> refreshRecentLinks;
     std::function<bool()> dataBaseOpen;
     std::function<int32_t()> libraryCount;
+    // Why the drive database of that name was refused for its folder or file; empty when it was not (or unset).
+    std::function<QString(const QString&)> databaseRefusal;
     std::function<void(const QString&)> openFile;
     std::function<bool()> saveProject;
     std::function<void(int32_t, uint8_t, const QString&, bool)> updateMonitorPanel;

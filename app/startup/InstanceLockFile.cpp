@@ -1,5 +1,7 @@
 #include "InstanceLockFile.h"
 
+#include "platform/OwnLockFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -7,24 +9,10 @@
 
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-
-// An instance that ends removes its file: one held after that is no longer the lock, and the new one is tried.
-constexpr int kAttempts = 4;
-
-// Whether fd is still the file at path.
-bool stillNamed(int fd, const QByteArray& path)
-{
-    struct stat open = {}, named = {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
 
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -46,10 +34,7 @@ InstanceLockFile::InstanceLockFile(QString Path) : path_(std::move(Path))
 
 InstanceLockFile::~InstanceLockFile()
 {
-    if (fd_ < 0)
-        return;
-    ::unlink(QFile::encodeName(path_).constData());
-    ::close(fd_);
+    platform::UnlockOwnFile(path_, fd_);
 }
 
 QByteArray InstanceLockFile::Contents()
@@ -64,30 +49,15 @@ bool InstanceLockFile::tryLock()
 {
     if (fd_ >= 0)
         return true;
-    const QByteArray path = QFile::encodeName(path_);
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        struct stat st = {};
-        // The lock is what decides, never what the file holds.
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return false;
-        }
-        if (!stillNamed(fd, path)) {
-            ::close(fd);
-            continue;
-        }
-        const QByteArray contents = Contents();
-        if (::ftruncate(fd, 0) != 0 || !writeAll(fd, contents)) {
-            ::close(fd);
-            return false;
-        }
-        ::fdatasync(fd);
-        fd_ = fd;
-        return true;
+    const platform::OwnLock lock = platform::LockOwnFile(path_, 0600);
+    if (lock.Taken != platform::OwnLockTaken::Held)
+        return false;
+    const QByteArray contents = Contents();
+    if (::ftruncate(lock.Fd, 0) != 0 || !writeAll(lock.Fd, contents)) {
+        ::close(lock.Fd);
+        return false;
     }
-    return false;
+    ::fdatasync(lock.Fd);
+    fd_ = lock.Fd;
+    return true;
 }

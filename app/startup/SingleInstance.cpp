@@ -9,8 +9,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
+#include <optional>
 #include <utility>
 
 #include <sys/socket.h>
@@ -22,6 +24,10 @@ namespace {
 
 constexpr char kHandledReply = 'K';
 constexpr char kWaitingForDialogReply = 'W';
+constexpr char kAliveReply = 'A';
+// How often a running instance tells a later start that it is alive while it deals with its hand-over.
+constexpr int kAliveIntervalMs = 1000;
+const QString kKeepAliveTimerName = QStringLiteral("keepAlive");
 
 // Sends a reply byte while the sender is still there.
 void reply(const QPointer<QLocalSocket>& socket, char byte)
@@ -88,16 +94,44 @@ QString DecodeHandOverText(const QByteArray& data)
     return text;
 }
 
-long LocalPeerUserId(const QLocalSocket& socket)
+namespace {
+
+std::optional<struct ucred> peerCredentials(const QLocalSocket& socket)
 {
     const qintptr fd = socket.socketDescriptor();
     if (fd < 0)
-        return -1;
+        return std::nullopt;
     struct ucred cred {};
     socklen_t len = sizeof(cred);
     if (getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return -1;
-    return static_cast<long>(cred.uid);
+        return std::nullopt;
+    return cred;
+}
+
+// Tells the later start at socket, now and every so often until it is
+// answered, that this instance is alive: a hung one says nothing.
+void keepAlive(QLocalSocket* socket)
+{
+    reply(socket, kAliveReply);
+    auto* timer = new QTimer(socket);
+    timer->setObjectName(kKeepAliveTimerName);
+    QPointer<QLocalSocket> guard(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [guard] { reply(guard, kAliveReply); });
+    timer->start(kAliveIntervalMs);
+}
+
+} // namespace
+
+long LocalPeerUserId(const QLocalSocket& socket)
+{
+    const std::optional<struct ucred> cred = peerCredentials(socket);
+    return cred ? static_cast<long>(cred->uid) : -1;
+}
+
+long LocalPeerProcessId(const QLocalSocket& socket)
+{
+    const std::optional<struct ucred> cred = peerCredentials(socket);
+    return cred ? static_cast<long>(cred->pid) : -1;
 }
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
@@ -158,6 +192,7 @@ void SingleInstance::serve(QLocalSocket* socket)
         socket->abort();
         return;
     }
+    keepAlive(socket);
     auto buffer = std::make_shared<QByteArray>();
     QPointer<QLocalSocket> guard(socket);
     connect(socket, &QLocalSocket::readyRead, this, [this, guard, buffer] {
@@ -223,6 +258,8 @@ void SingleInstance::open(const QPointer<QLocalSocket>& socket, const QByteArray
         emit handedOver(DecodeHandOverText(data));
         opening_ = wasOpening;
     }
+    if (socket)
+        delete socket->findChild<QTimer*>(kKeepAliveTimerName, Qt::FindDirectChildrenOnly);
     reply(socket, kHandledReply);
     if (socket && socket->state() == QLocalSocket::ConnectedState)
         socket->disconnectFromServer();
@@ -256,7 +293,7 @@ void SingleInstance::deliverAfterDialogs()
     }
 }
 
-HandOverResult SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int handledTimeoutMs) const
+HandOverResult SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int answerTimeoutMs) const
 {
     if (!available())
         return HandOverResult::NoAnswer;
@@ -286,6 +323,18 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
         socket.abort();
         return HandOverResult::ForeignServer;
     }
+    // A user at a terminal learns at once what this start waits for, and for whom.
+    const long running = LocalPeerProcessId(socket);
+    if (fileName.isEmpty())
+        qWarning("waiting for the running instance (process %ld) to come forward", running);
+    else
+        qWarning("waiting for the running instance (process %ld) to open %s", running, qUtf8Printable(fileName));
+    const auto silent = [&] {
+        qWarning("the running instance (process %ld) has not answered for %d s: nothing was handed over; should it "
+                 "hang, end it and start the program again",
+                 running, (answerTimeoutMs + 999) / 1000);
+        return HandOverResult::NoAnswer;
+    };
     const QByteArray data = fileName.isEmpty() ? QByteArray() : EncodeHandOverText(fileName);
     QByteArray frame(4, '\0');
     qToLittleEndian<quint32>(static_cast<quint32>(data.size()), frame.data());
@@ -293,20 +342,25 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
     socket.write(frame);
     if (!socket.waitForBytesWritten(connectTimeoutMs))
         return noAnswer("did not take the file name");
-    // Like a synchronous window message: wait until the running instance is done.
-    const QDeadlineTimer deadline(handledTimeoutMs);
+    // Like a synchronous window message: wait until the running instance is
+    // done, for as long as it says it is alive (a dialog it shows may take long).
+    QDeadlineTimer deadline(answerTimeoutMs);
     bool toldOfDialog = false;
     for (;;) {
         while (socket.bytesAvailable() < 1) {
-            if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
-                return noAnswer("did not finish with it in time");
+            if (socket.state() != QLocalSocket::ConnectedState)
+                return noAnswer("ended before it was done with it");
+            if (deadline.hasExpired())
+                return silent();
             socket.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 1000)));
         }
         char answer = 0;
         socket.read(&answer, 1);
+        deadline.setRemainingTime(answerTimeoutMs);
+        if (answer == kAliveReply)
+            continue;
         if (answer != kWaitingForDialogReply)
             return answer == kHandledReply ? HandOverResult::Handled : noAnswer("gave an unknown answer");
-        // A user at a terminal learns why nothing happens yet.
         if (!toldOfDialog)
             qWarning("the running instance shows a dialog: it opens %s when its dialog closes; this start waits "
                      "until then",

@@ -13,7 +13,10 @@
 // byte when it is done, and before that one that says it waits for a dialog:
 // a file handed over while one of its modal windows is open is opened when
 // the last one closes, and a dialog its opening shows keeps the sender waiting
-// as well; the sender says so on the standard error.
+// as well; the sender says so on the standard error. Meanwhile the running
+// instance sends a byte that says it is alive as soon as it accepts the
+// connection and then every second, so that the sender can tell a hung
+// instance (which sends nothing) from a busy one.
 
 #include <QByteArray>
 #include <QList>
@@ -62,13 +65,19 @@ public:
     void deliverHandOvers();
 
     // Second instance: brings the running instance forward and hands it the
-    // file (empty for none); waits until it has been handled.
-    HandOverResult handOver(const QString& fileName, int connectTimeoutMs = 5000, int handledTimeoutMs = 600000) const;
+    // file (empty for none); waits until it has been handled, for as long as
+    // the running instance says it is alive. It says so on the standard error
+    // at once, naming the running process, and gives up (NoAnswer) when
+    // nothing came for answerTimeoutMs: a hung instance says nothing.
+    HandOverResult handOver(const QString& fileName, int connectTimeoutMs = 5000,
+                            int answerTimeoutMs = kAnswerTimeoutMs) const;
 
     QString socketPath() const { return socketPath_; }
 
     // The largest hand-over accepted, in bytes.
     static constexpr quint32 kMaxHandOverBytes = 64 * 1024;
+    // How long a later start waits for a sign of life of the running instance.
+    static constexpr int kAnswerTimeoutMs = 15000;
 
 signals:
     // A later start asked to come forward (always before handedOver).
@@ -105,3 +114,5 @@ private:
 
 // The uid of the process at the other end of a local socket, or -1.
 long LocalPeerUserId(const QLocalSocket& socket);
+// The process id at the other end of a local socket (of a server: the one that listens), or -1.
+long LocalPeerProcessId(const QLocalSocket& socket);

@@ -132,6 +132,11 @@ QString ActiveDriveDatabaseName()
     return Active_Database_Name;
 }
 
+QString DriveDatabaseRefusal(const QString& Name)
+{
+    return DDB ? DDB->RefusedDatabaseFiles.value(Name.toUpper()) : QString();
+}
+
 // The drive link: the communication side of the drive link form.
 bool CloseDriveCommunications()
 {

@@ -32,6 +32,9 @@ void HideDriveDatabaseStatusWindow();
 bool DriveDatabaseStatusWindowVisible();
 // The name of the active drive database file.
 QString ActiveDriveDatabaseName();
+// Why the drive database file Name of the program folder was refused under
+// the rule of the files the program trusts; empty when it was not.
+QString DriveDatabaseRefusal(const QString& Name);
 
 // Drive link.
 bool CloseDriveCommunications();

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 using namespace project_test;
@@ -40,6 +41,7 @@ protected:
     void TearDown() override
     {
         if (first.state() != QProcess::NotRunning) {
+            ::kill(pid_t(first.processId()), SIGCONT); // one the test stopped
             first.terminate();
             if (!first.waitForFinished(10000))
                 first.kill();
@@ -48,6 +50,20 @@ protected:
         if (!runtime.isEmpty()) // an empty name is the working folder
             QDir(runtime).removeRecursively();
         ProjectStartTest::TearDown();
+    }
+
+    // Starts the built program as the first instance; it says "shown" once its window shows, then waits.
+    void startFirst()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TVSIM_PROGRAM_FOLDER", Program_Folder);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", runtime + "/tmp");
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("TVSIM_STARTUP_PROBE", "close");
+        first.setProcessEnvironment(environment);
+        first.start(Program_Folder + "/tvsim", {});
+        ASSERT_TRUE(first.waitForStarted(10000));
     }
 
     QString runtime;
@@ -94,6 +110,57 @@ TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
     while (!(opened = fileBytes(information).contains("Handed over at the start")) && !written.hasExpired())
         QThread::msleep(20);
     EXPECT_TRUE(opened) << "the project handed over did not open";
+}
+
+// A first instance that hangs (here: stopped) answers nothing: a later start
+// says at once that it waits for it, naming its process, and gives up after
+// seconds with a failure, instead of waiting for minutes without a word.
+TEST_F(HandOverAtStart, ALaterStartNamesAHungFirstInstanceAtOnceAndGivesUpOnItSoon)
+{
+    saveOptionsOpeningOnlyTheProject();
+    ASSERT_NO_FATAL_FAILURE(startFirst());
+    QByteArray shown;
+    const QDeadlineTimer showing(60000);
+    while (!shown.contains("shown") && !showing.hasExpired() && first.state() == QProcess::Running) {
+        first.waitForReadyRead(100);
+        shown += first.readAllStandardOutput();
+    }
+    ASSERT_TRUE(shown.contains("shown")) << first.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    const QString project = runtime + "/handed over.KTVSIMProj";
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcess later;
+    later.setProcessEnvironment(first.processEnvironment());
+    later.start(Program_Folder + "/tvsim", {project});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    const QByteArray waiting = QFile::encodeName(
+        QStringLiteral("waiting for the running instance (process %1) to open %2").arg(first.processId()).arg(project));
+    QByteArray said;
+    const QDeadlineTimer told(30000);
+    while (!said.contains(waiting) && later.state() == QProcess::Running && !told.hasExpired()) {
+        later.waitForReadyRead(100);
+        said += later.readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains(waiting)) << said.toStdString();
+    EXPECT_EQ(later.state(), QProcess::Running) << "the later start said so only when it ended";
+
+    // Not minutes: the test's own bound is a minute.
+    const bool ended = later.waitForFinished(60000);
+    if (!ended)
+        later.kill();
+    later.waitForFinished(10000);
+    said += later.readAllStandardError();
+    ASSERT_TRUE(ended) << "the later start still waits";
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 1);
+    EXPECT_TRUE(said.contains(QFile::encodeName(
+        QStringLiteral("the running instance (process %1) has not answered for 15 s: nothing was handed over")
+            .arg(first.processId()))))
+        << said.toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "model/CommSetup.h"
+#include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/UnitInitialization.h"
@@ -35,6 +36,7 @@ struct Recorder {
     QStringList log;
     bool dataBaseOpen = true;
     int32_t libraries = 0;
+    QString databaseRefusal; // why the drive database was refused, for its name
     bool saveSucceeds = true;
 
     MainWindowServices services()
@@ -52,6 +54,9 @@ struct Recorder {
         s.refreshRecentLinks = [] {};
         s.dataBaseOpen = [this] { return dataBaseOpen; };
         s.libraryCount = [this] { return libraries; };
+        s.databaseRefusal = [this](const QString& name) {
+            return name == QStringLiteral("STD.TVPSIMDATA") ? databaseRefusal : QString();
+        };
         s.openFile = [this](const QString& f) { log << QStringLiteral("open ") + f; };
         s.saveProject = [this] {
             log << QStringLiteral("save project");
@@ -130,6 +135,28 @@ TEST_F(MainWindowTest, WithoutADatabaseEveryCommandIsOffAndTheUserIsTold)
     EXPECT_TRUE(recorder.log.contains(QStringLiteral("hide loading")));
     // Closing still works.
     EXPECT_TRUE(w.command(QStringLiteral("dxBarButtonExit"))->isEnabled());
+}
+
+// No update mends a database refused for its folder: the message says why instead.
+TEST_F(MainWindowTest, ADatabaseRefusedForItsFolderIsNamedWithTheFolderAndTheReason)
+{
+    recorder.dataBaseOpen = false;
+    recorder.databaseRefusal = QStringLiteral("the program folder is writable by others");
+    const QString folder = Program_Folder;
+    Program_Folder = QStringLiteral("/home/engineer/apps/tvsim");
+    modal::ScriptedAnswers answers;
+    answers.setDefaultAnswer(1);
+    make().FormShow();
+    Program_Folder = folder;
+
+    ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
+    EXPECT_EQ(answers.asked().front().text,
+              QStringLiteral("The drive database STD.TVPSIMDATA in the folder /home/engineer/apps/tvsim was not read: "
+                             "the program folder is writable by others. Only files that no other user can change are "
+                             "read; once no other user can write them, start the program again.\r\rTo select another "
+                             "database go to the program setup and select a different database file then restart "
+                             "this program."));
+    EXPECT_TRUE(window->NoDatabaseState());
 }
 
 TEST_F(MainWindowTest, ADriveDataLibraryIsEnoughToWork)

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -199,6 +201,60 @@ TEST(SingleInstance, AHandOverBeforeTheReceiverIsReadyWaitsForIt)
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/late.KTVSIMProj")});
 }
 
+// A running instance whose event loop does not run (it hangs) accepts the
+// connection (the system does that for it) but answers nothing: the later
+// start names it at once and gives up once the bound has passed.
+TEST(SingleInstance, AHungRunningInstanceIsNamedAtOnceAndGivenUpOn)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
+    SingleInstance second(name);
+    QtMessages messages;
+    QtMessages::recorded().clear();
+
+    // On this thread, whose event loop does not run meanwhile.
+    EXPECT_EQ(second.handOver(QStringLiteral("/plant/east.KTVSIMProj"), 5000, 300), HandOverResult::NoAnswer);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(QtMessages::recorded().filter(QStringLiteral("running instance")),
+              (QStringList{QStringLiteral("waiting for the running instance (process %1) to open "
+                                          "/plant/east.KTVSIMProj")
+                               .arg(pid),
+                           QStringLiteral("the running instance (process %1) has not answered for 1 s: nothing was "
+                                          "handed over; should it hang, end it and start the program again")
+                               .arg(pid)}));
+}
+
+// A running instance that takes longer than the bound (a dialog its opening
+// shows, a long opening) says meanwhile that it is alive: the later start waits.
+TEST(SingleInstance, ARunningInstanceThatTakesLongerThanTheBoundIsWaitedFor)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) {
+        QEventLoop opening;
+        QTimer::singleShot(2500, &opening, &QEventLoop::quit);
+        opening.exec();
+        received << text;
+    });
+
+    SingleInstance second(name);
+    std::atomic<int> result{-1};
+    std::thread sender([&] {
+        result = second.handOver(QStringLiteral("/plant/west.KTVSIMProj"), 5000, 1500) == HandOverResult::Handled;
+    });
+    pumpUntil([&] { return result.load() >= 0; });
+    sender.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/west.KTVSIMProj")});
+}
+
 TEST(SingleInstance, AnOversizedHandOverIsRefused)
 {
     const QString name = uniqueName();
@@ -293,33 +349,56 @@ TEST(SingleInstance, NothingIsHandedToAServerOfAnotherUser)
     EXPECT_EQ(server.readAllStandardOutput(), QByteArray());
 }
 
-// When the user's private folder has been taken by someone else, the instance
-// runs without the claim rather than in a folder others share.
+// When the user's private temporary folder has been taken by someone else,
+// the instance lives in a folder of the user's cache folder (one per machine),
+// never in a folder others share; without that, it runs without the claim.
 TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
 {
     if (getuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
-    QTemporaryDir systemTemp;
-    ASSERT_TRUE(systemTemp.isValid());
-    ASSERT_EQ(chmod(QFile::encodeName(systemTemp.path()).constData(), 01777), 0);
-    const QByteArray taken =
-        QFile::encodeName(systemTemp.path() + QStringLiteral("/tvsim-") + QString::number(getuid()));
-    ASSERT_EQ(mkdir(taken.constData(), 0777), 0);
-    ASSERT_EQ(chown(taken.constData(), kOtherUser, kOtherUser), 0);
-    const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp.path()));
-    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    for (const bool cacheUsable : {true, false}) {
+        SCOPED_TRACE(cacheUsable ? "a cache folder" : "no cache folder");
+        QTemporaryDir systemTemp;
+        ASSERT_TRUE(systemTemp.isValid());
+        ASSERT_EQ(chmod(QFile::encodeName(systemTemp.path()).constData(), 01777), 0);
+        const QByteArray taken =
+            QFile::encodeName(systemTemp.path() + QStringLiteral("/tvsim-") + QString::number(getuid()));
+        ASSERT_EQ(mkdir(taken.constData(), 0777), 0);
+        ASSERT_EQ(chown(taken.constData(), kOtherUser, kOtherUser), 0);
+        QTemporaryDir cacheBase;
+        ASSERT_TRUE(cacheBase.isValid());
+        QFile plain(cacheBase.path() + QStringLiteral("/file"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        // A cache folder below a plain file cannot be made.
+        const QString cache =
+            cacheBase.path() + (cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache"));
+        const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp.path()));
+        const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+        const ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
 
-    SingleInstance instance(uniqueName());
-    EXPECT_FALSE(instance.available());
-    EXPECT_EQ(instance.socketPath(), QString());
-    EXPECT_FALSE(instance.claim());
-    EXPECT_FALSE(instance.listen());
-    EXPECT_EQ(instance.handOver(QStringLiteral("/plant/x.KTVSIMProj"), 200, 200), HandOverResult::NoAnswer);
-    // Nothing of the instance was left in the shared folder or the taken one.
-    EXPECT_EQ(QDir(systemTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList{QStringLiteral("tvsim-") + QString::number(getuid())});
-    EXPECT_EQ(QDir(QFile::decodeName(taken)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList());
+        {
+            // A name as short as the program's, as a socket's path has little room.
+            SingleInstance instance(QStringLiteral("tvsim-test-%1").arg(QCoreApplication::applicationPid()));
+            EXPECT_EQ(instance.available(), cacheUsable);
+            if (cacheUsable) {
+                const QString folder = cache + QStringLiteral("/tvsim/run-") + QSysInfo::machineHostName();
+                EXPECT_EQ(QFileInfo(instance.socketPath()).path(), folder);
+                EXPECT_TRUE(instance.claim());
+                EXPECT_TRUE(instance.listen());
+            } else {
+                EXPECT_EQ(instance.socketPath(), QString());
+                EXPECT_FALSE(instance.claim());
+                EXPECT_FALSE(instance.listen());
+                EXPECT_EQ(instance.handOver(QStringLiteral("/plant/x.KTVSIMProj"), 200, 200), HandOverResult::NoAnswer);
+            }
+            // Nothing of the instance was left in the shared folder or the taken one.
+            EXPECT_EQ(QDir(systemTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                      QStringList{QStringLiteral("tvsim-") + QString::number(getuid())});
+            EXPECT_EQ(QDir(QFile::decodeName(taken)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                      QStringList());
+        }
+    }
 }
 
 // A lock file that is not the user's own names no instance of the user's, even

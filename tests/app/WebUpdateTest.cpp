@@ -3,6 +3,7 @@
 #include "app/dialogs/WebUpdate.h"
 #include "ConnectProxy.h"
 #include "HostileHttpsServer.h"
+#include "TestSupport.h"
 #include "UpdateServerPeer.h"
 #include "platform/Folders.h"
 
@@ -12,13 +13,17 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+
+using testing_support::ScopedEnvironmentVariable;
 
 const QString kUser = QStringLiteral("REGISTERED_TEST");
 const QString kPassword = QStringLiteral("Xk29fQa7Lm03Zp55Rt81");
@@ -455,6 +460,63 @@ TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
         EXPECT_TRUE(QDir(install).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
         EXPECT_EQ(restarts, 0);
     }
+}
+
+// User ids are public: any user can make the name of the private temporary
+// folder first. The update then downloads where the program's other temporary
+// files go, in the user's cache folder.
+TEST_F(WebUpdateTest, ANameAnotherUserTookInTheTemporaryFolderDoesNotStopAnUpdate)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& name)> take;
+    } cases[] = {
+        {"a folder anyone can write",
+         [](const QByteArray& name) {
+             ASSERT_EQ(::mkdir(name.constData(), 0700), 0);
+             ASSERT_EQ(::chmod(name.constData(), 0777), 0);
+         }},
+        {"a pipe", [](const QByteArray& name) { ASSERT_EQ(::mkfifo(name.constData(), 0644), 0); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useFolder(QStringLiteral("taken%1").arg(++n));
+        const QByteArray program = "new program " + QByteArray::number(n);
+        publish({{QStringLiteral("tvsim"), program}});
+        const QString systemTemp = peer->scratch() + QStringLiteral("/system-tmp%1").arg(n);
+        const QString cache = peer->scratch() + QStringLiteral("/cache%1").arg(n);
+        ASSERT_TRUE(QDir().mkpath(systemTemp));
+        ASSERT_EQ(::chmod(QFile::encodeName(systemTemp).constData(), 01777), 0);
+        ASSERT_NO_FATAL_FAILURE(c.take(QFile::encodeName(systemTemp + QStringLiteral("/tvsim-%1").arg(::getuid()))));
+        const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
+        const ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+        update->DownloadFolder.clear();
+
+        ASSERT_TRUE(update->DoUpdate())
+            << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
+        ASSERT_TRUE(events.download);
+        EXPECT_EQ(events.download->Folder, cache + QStringLiteral("/tvsim/tmp/update"));
+        EXPECT_EQ(updateFileBytesOf(install + QStringLiteral("/tvsim")), program);
+    }
+}
+
+TEST_F(WebUpdateTest, ADownloadFolderThatCannotBeMadeIsNamedWithTheReason)
+{
+    publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
+    const QString plain = peer->scratch() + QStringLiteral("/plain-file");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    update->DownloadFolder = plain + QStringLiteral("/download");
+
+    EXPECT_FALSE(update->DoUpdate());
+    ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::UpdateError)});
+    EXPECT_EQ(events.failures.front().second,
+              QStringLiteral("No folder for the update's downloads could be prepared: %1/download could not be made: "
+                             "%1 is not a folder")
+                  .arg(plain));
+    EXPECT_TRUE(QDir(install).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(WebUpdateTest, TheUpdateInformationIsActedOnOnlyWhenItsSignatureVerifies)

@@ -1,5 +1,6 @@
 // What another user could do to a file the program takes from its folder, and
-// the reason each refusal must give (none for the untouched case).
+// the reason each refusal must give (none for the untouched case and for a
+// group of the user's own).
 #pragma once
 
 #include <QFile>
@@ -13,6 +14,8 @@ struct ProgramFolderTampering {
     const char* what;
     std::function<void(const QString& program, const QString& file)> change;
     const char* reason;
+    // Whether another user is in the group of the folder and the file (UserGroups.h).
+    bool groupMate = false;
 };
 
 inline void SetFileMode(const QString& path, mode_t mode)
@@ -27,9 +30,15 @@ inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString
         {"none", [](const QString&, const QString&) {}, nullptr},
         {"a program folder anyone can write", [](const QString& program, const QString&) { SetFileMode(program, 0777); },
          "the program folder is writable by others"},
-        {"a program folder its group can write",
+        {"a program folder its group can write, a group another user is in",
          [](const QString& program, const QString&) { SetFileMode(program, 0775); },
-         "the program folder is writable by others"},
+         "the program folder is writable by others (the group engineer has other members: trainer)", true},
+        {"a program folder and a file the user's own group can write",
+         [](const QString& program, const QString& file) {
+             SetFileMode(program, 0775);
+             SetFileMode(file, 0664);
+         },
+         nullptr},
         {"a file anyone can write", [](const QString&, const QString& file) { SetFileMode(file, 0666); },
          "the file is writable by others"},
         {"a link out of the program folder",

@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 #include "ProgramFolderTampering.h"
+#include "UserGroups.h"
 
 #include "model/Catalogue.h"
 #include "model/DatabaseMessages.h"
@@ -129,6 +130,7 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
         const QString program = folder + QStringLiteral("/program%1").arg(++n);
         ASSERT_TRUE(QDir().mkpath(program));
         SetFileMode(program, 0755);
@@ -150,8 +152,13 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
         if (!c.reason) {
             EXPECT_EQ(shown, QStringList());
             EXPECT_EQ(Database_Revision_Text, "7.7");
+            EXPECT_TRUE(ddb->RefusedDatabaseFiles.isEmpty());
             continue;
         }
+        // The no-database message says why, from this record.
+        EXPECT_EQ(ddb->RefusedDatabaseFiles.keys(), QStringList{"STD.TVPSIMDATA"});
+        EXPECT_TRUE(ddb->RefusedDatabaseFiles.value("STD.TVPSIMDATA").contains(QString::fromLatin1(c.reason)))
+            << qPrintable(ddb->RefusedDatabaseFiles.value("STD.TVPSIMDATA"));
         EXPECT_EQ(Database_Revision_Text, " Unknown");
         EXPECT_EQ(Product_Series_Count, 0);
         // As without the file, after the message that names it.

@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 #include "ProgramFolderTampering.h"
+#include "UserGroups.h"
 
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
@@ -107,6 +108,7 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
         const QString program = folder + QStringLiteral("/program%1").arg(++n);
         ASSERT_TRUE(QDir().mkpath(program));
         SetFileMode(program, 0755);

@@ -3,6 +3,7 @@
 // refresh after a change, and the fault texts and monitors of such a drive.
 
 #include "DriveLoadFixture.h"
+#include "UserGroups.h"
 
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
@@ -330,15 +331,18 @@ TEST_F(LibraryDriveLoad, ALibraryOthersCanChangeIsNotOpened)
 {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath("TVP_01013.so"));
     ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+    // Its group has another member.
+    const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(true));
     modal::ScriptedAnswers answers;
     EXPECT_FALSE(load());
     ::chmod(path.constData(), 0644);
     EXPECT_FALSE(DriveDllLoaded());
     ASSERT_EQ(answers.asked().size(), 1u);
-    EXPECT_TRUE(answers.asked().front().text.startsWith(
-        "The drive data library TVP_01013.so was not loaded: the file is writable by others."))
+    const QString reason = "the file is writable by others (the group engineer has other members: trainer)";
+    EXPECT_TRUE(answers.asked().front().text.startsWith("The drive data library TVP_01013.so was not loaded: " +
+                                                        reason + '.'))
         << answers.asked().front().text.toStdString();
-    EXPECT_TRUE(diagnostics().contains("drive data library TVP_01013.so refused: the file is writable by others"))
+    EXPECT_TRUE(diagnostics().contains("drive data library TVP_01013.so refused: " + reason))
         << diagnostics().toStdString();
 }
 

@@ -11,6 +11,7 @@
 
 #include "SampleDriveLibraryFixture.h"
 #include "TestSupport.h"
+#include "UserGroups.h"
 #include "model/DatabaseMessages.h"
 #include "model/ProgramGlobals.h"
 #include "platform/ModalSeam.h"
@@ -165,6 +166,7 @@ struct RefusalCase {
     bool needsRoot; // only root can give a file away
     QStringList refused;
     const char* reason;
+    bool groupMate = false; // another user is in the group of the folders and files (UserGroups.h)
 };
 
 void giveMode(const QString& path, mode_t m)
@@ -178,14 +180,18 @@ void giveAway(const QString& path)
 
 const QStringList kBoth = {kSample, kDropped};
 const RefusalCase kRefusalCases[] = {
-    {"GroupWritableFolder", "a folder its group can write", [](auto& t) { giveMode(t.folder, 0775); }, false, kBoth,
-     "the program folder is writable by others"},
+    {"GroupWritableFolder", "a folder its group can write, a group another user is in",
+     [](auto& t) { giveMode(t.folder, 0775); }, false, kBoth, "the program folder is writable by others", true},
+    {"OwnGroupWritableFolder", "a folder the user's own group can write", [](auto& t) { giveMode(t.folder, 0775); },
+     false, {}, ""},
     {"WorldWritableFolder", "a folder anyone can write", [](auto& t) { giveMode(t.folder, 0757); }, false, kBoth,
      "the program folder is writable by others"},
     {"StickyWorldWritableFolder", "a sticky folder anyone can write", [](auto& t) { giveMode(t.folder, 01777); },
      false, kBoth, "the program folder is writable by others"},
-    {"GroupWritableFile", "a file its group can write", [](auto& t) { giveMode(t.inFolder(kDropped), 0664); }, false,
-     {kDropped}, "the file is writable by others"},
+    {"GroupWritableFile", "a file its group can write, a group another user is in",
+     [](auto& t) { giveMode(t.inFolder(kDropped), 0664); }, false, {kDropped}, "the file is writable by others", true},
+    {"OwnGroupWritableFile", "a file the user's own group can write",
+     [](auto& t) { giveMode(t.inFolder(kDropped), 0664); }, false, {}, ""},
     {"WorldWritableFile", "a file anyone can write", [](auto& t) { giveMode(t.inFolder(kDropped), 0646); }, false,
      {kDropped}, "the file is writable by others"},
     {"FileOfAnotherUser", "a file of another user", [](auto& t) { giveAway(t.inFolder(kDropped)); }, true,
@@ -194,8 +200,10 @@ const RefusalCase kRefusalCases[] = {
      "the program folder is owned by another user (uid 4242)"},
     {"WorldWritableFolderAbove", "a folder above it anyone can write", [](auto& t) { giveMode(t.above(), 0757); },
      false, kBoth, "above the program folder is writable by others"},
-    {"GroupWritableFolderAbove", "a folder above it its group can write",
-     [](auto& t) { giveMode(t.above(), 0775); }, false, kBoth, "above the program folder is writable by others"},
+    {"GroupWritableFolderAbove", "a folder above it its group can write, a group another user is in",
+     [](auto& t) { giveMode(t.above(), 0775); }, false, kBoth, "above the program folder is writable by others", true},
+    {"OwnGroupWritableFolderAbove", "a folder above it the user's own group can write",
+     [](auto& t) { giveMode(t.above(), 0775); }, false, {}, ""},
     {"StickyWorldWritableFolderAbove", "a sticky folder above it anyone can write",
      [](auto& t) { giveMode(t.above(), 01777); }, false, {}, ""},
     {"FolderAboveOfAnotherUser", "a folder above it of another user", [](auto& t) { giveAway(t.above()); }, true,
@@ -215,6 +223,7 @@ TEST_P(DriveDllFileRefusal, AFileOrFolderOthersCanChangeIsRefused)
     place(sample(), inFolder(kSample));
     place(testing_support::markerLibrary(), inFolder(kDropped));
     c.change(*this);
+    const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
     QStringList accepted = kBoth;
     for (const QString& name : c.refused)
         accepted.removeAll(name);

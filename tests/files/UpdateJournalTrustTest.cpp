@@ -21,9 +21,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,6 +316,130 @@ TEST(UpdateJournalTrust, AJournalOfAnInstallationUnderWayOrOneThisUserCannotRead
         EXPECT_FALSE(start->Message.contains(QStringLiteral("install the program again")))
             << start->Message.toStdString();
         EXPECT_EQ(folderListing(shared.program), before);
+    }
+}
+
+// An installation of two files cut short after the first was replaced: the
+// program new, the database still old (its new version staged beside it).
+void cutShort(const QString& program, const QByteArray& newProgram, const QByteArray& newDatabase)
+{
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/tvsim", kProgram, 0755));
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/STD.TVPSIMDATA", kDatabase));
+    UpdateJournal killed;
+    QString why;
+    ASSERT_TRUE(killed.Begin(program,
+                             {UpdateJournalEntry{QStringLiteral("tvsim"), newProgram.size(), sha256(newProgram), true},
+                              UpdateJournalEntry{QStringLiteral("STD.TVPSIMDATA"), newDatabase.size(),
+                                                 sha256(newDatabase), true}},
+                             why))
+        << why.toStdString();
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/.tvsim.update", newProgram, 0755));
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/.STD.TVPSIMDATA.update", newDatabase));
+    ASSERT_TRUE(killed.Mark(UpdateJournal::Stage::Staged));
+    ASSERT_TRUE(QFile::rename(program + "/tvsim", program + "/.tvsim.old"));
+    ASSERT_TRUE(QFile::rename(program + "/.tvsim.update", program + "/tvsim"));
+}
+
+// A second process that holds a lock on a file it opened for reading, as any
+// user who may read the file can; it lets go when it goes.
+class ReadLockHolder
+{
+public:
+    enum class Kind { ProcessReadLock, DescriptionReadLock, SharedFlock };
+
+    ReadLockHolder(const QString& path, Kind kind)
+    {
+        const QByteArray native = QFile::encodeName(path); // the child only makes system calls
+        int locked[2], release[2];
+        if (::pipe(locked) != 0 || ::pipe(release) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(locked[0]);
+            ::close(release[1]);
+            const int fd = ::open(native.constData(), O_RDONLY);
+            struct flock lock = {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            const bool held = fd >= 0 && (kind == Kind::ProcessReadLock       ? ::fcntl(fd, F_SETLK, &lock) == 0
+                                          : kind == Kind::DescriptionReadLock ? ::fcntl(fd, F_OFD_SETLK, &lock) == 0
+                                                                              : ::flock(fd, LOCK_SH | LOCK_NB) == 0);
+            const char answer = held ? 'L' : 'F';
+            if (::write(locked[1], &answer, 1) == 1) {
+                char ignored = 0;
+                (void)::read(release[0], &ignored, 1); // until the test lets it go
+            }
+            ::_exit(0);
+        }
+        ::close(locked[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char answer = 0;
+        held_ = child_ > 0 && ::read(locked[0], &answer, 1) == 1 && answer == 'L';
+        ::close(locked[0]);
+    }
+    ~ReadLockHolder()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+    }
+    ReadLockHolder(const ReadLockHolder&) = delete;
+    ReadLockHolder& operator=(const ReadLockHolder&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// The journal is readable by all: a read lock on it is anyone's and stands
+// for no installation under way. The next start mends the installation cut
+// short, and a later update is installed, as without the lock.
+TEST(UpdateJournalTrust, AReadLockOfAnotherProcessOnTheJournalStopsNeitherTheMendNorALaterUpdate)
+{
+    const QByteArray newProgram = "#!/bin/sh\necho the new program\n";
+    const QByteArray newDatabase = "the new drive database";
+    const QByteArray nextProgram = "#!/bin/sh\necho the next program\n";
+    const struct {
+        const char* what;
+        ReadLockHolder::Kind kind;
+    } locks[] = {
+        {"a read lock of the process (lockf)", ReadLockHolder::Kind::ProcessReadLock},
+        {"a read lock of an open file description", ReadLockHolder::Kind::DescriptionReadLock},
+        {"a shared flock", ReadLockHolder::Kind::SharedFlock},
+    };
+    for (const auto& lock : locks) {
+        for (const bool laterUpdate : {false, true}) {
+            SCOPED_TRACE(std::string(lock.what) + (laterUpdate ? ", a later update" : ", the next start"));
+            const QString program = project_test::freshFolder() + "/program";
+            ASSERT_NO_FATAL_FAILURE(makeTestFolder(program));
+            ASSERT_NO_FATAL_FAILURE(cutShort(program, newProgram, newDatabase));
+            const ReadLockHolder holder(UpdateJournal::PathIn(program), lock.kind);
+            ASSERT_TRUE(holder.held());
+
+            if (!laterUpdate) {
+                const TInterruptedUpdate start = FinishInterruptedUpdate(program);
+                EXPECT_EQ(start.Result, TInterruptedUpdate::Outcome::Finished) << start.Message.toStdString();
+                EXPECT_EQ(fileBytes(program + "/tvsim"), newProgram);
+                EXPECT_EQ(fileBytes(program + "/STD.TVPSIMDATA"), newDatabase);
+            } else {
+                const QString download = project_test::freshFolder();
+                ASSERT_NO_FATAL_FAILURE(writeTestFile(download + "/tvsim", nextProgram, 0755));
+                const QString why = InstallUpdateFiles(
+                    {UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim", nextProgram.size(),
+                                         sha256(nextProgram)}},
+                    program);
+                EXPECT_EQ(why, QString());
+                EXPECT_EQ(fileBytes(program + "/tvsim"), nextProgram);
+                EXPECT_EQ(fileBytes(program + "/STD.TVPSIMDATA"), newDatabase);
+            }
+            EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      (QStringList{"STD.TVPSIMDATA", "tvsim"}));
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,8 +27,9 @@ struct RuntimeFolderCase {
     bool runtimeOfOtherUser;
     bool runtimeIsLink;
     bool tempFolderOfOtherUser;
-    const char* expected; // "runtime", "temp" or "none"
+    const char* expected; // "runtime", "temp", "cache" or "none"
     mode_t tempFolderMode = 0; // the user's own temporary folder made before, with this mode
+    bool cacheUsable = true;
 };
 
 class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolderCase>
@@ -64,9 +67,16 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
         ASSERT_EQ(chmod(QFile::encodeName(tempFolder).constData(), c.tempFolderMode), 0);
     }
 
+    // A cache folder below a plain file cannot be made.
+    QFile plain(base.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString cacheHome = base.path() + (c.cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache"));
+
     const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
     const ScopedEnvironmentVariable runtime(
         "XDG_RUNTIME_DIR", c.runtimeSet ? std::optional<QByteArray>(QFile::encodeName(runtimeVariable)) : std::nullopt);
+    const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
     QString whyNot;
     const QString folder = platform::privateRuntimeFolder(&whyNot);
 
@@ -75,9 +85,12 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
         EXPECT_EQ(folder, runtimeFolder);
     else if (expected == QStringLiteral("temp"))
         EXPECT_EQ(folder, tempFolder);
+    else if (expected == QStringLiteral("cache"))
+        EXPECT_EQ(folder, cacheHome + QStringLiteral("/tvsim/run-") + QSysInfo::machineHostName());
     else {
         EXPECT_EQ(folder, QString());
-        EXPECT_TRUE(whyNot.contains(tempFolder)) << whyNot.toStdString();
+        EXPECT_TRUE(whyNot.contains(tempFolder + QStringLiteral(" is not used: "))) << whyNot.toStdString();
+        EXPECT_TRUE(whyNot.contains(cacheHome)) << whyNot.toStdString();
     }
     EXPECT_NE(folder, systemTemp);
     struct stat st = {};
@@ -95,15 +108,75 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeFolderCase{"open_to_all", true, 0777, false, false, false, "temp"},
                       RuntimeFolderCase{"of_another_user", true, 0700, true, false, false, "temp"},
                       RuntimeFolderCase{"a_link", true, 0700, false, true, false, "temp"},
-                      RuntimeFolderCase{"unset_and_temp_taken", false, 0700, false, false, true, "none"},
-                      RuntimeFolderCase{"foreign_and_temp_taken", true, 0700, true, false, true, "none"},
+                      // The temporary folder's name taken: a folder of the user's cache folder, for this machine.
+                      RuntimeFolderCase{"unset_and_temp_taken", false, 0700, false, false, true, "cache"},
+                      RuntimeFolderCase{"foreign_and_temp_taken", true, 0700, true, false, true, "cache"},
+                      RuntimeFolderCase{"unset_temp_taken_and_no_cache", false, 0700, false, false, true, "none", 0,
+                                        false},
                       // Made before and readable by others: closed, and used.
                       RuntimeFolderCase{"unset_and_temp_readable", false, 0700, false, false, false, "temp", 0755},
                       // Made before and open to others: what they left there is not the user's.
-                      RuntimeFolderCase{"unset_and_temp_open_to_all", false, 0700, false, false, false, "none", 0777},
-                      RuntimeFolderCase{"unset_and_temp_open_to_group", false, 0700, false, false, false, "none",
-                                        0770}),
+                      RuntimeFolderCase{"unset_and_temp_open_to_all", false, 0700, false, false, false, "cache", 0777},
+                      RuntimeFolderCase{"unset_and_temp_open_to_group", false, 0700, false, false, false, "cache",
+                                        0770},
+                      RuntimeFolderCase{"unset_temp_open_to_all_and_no_cache", false, 0700, false, false, false,
+                                        "none", 0777, false}),
     [](const ::testing::TestParamInfo<RuntimeFolderCase>& info) { return std::string(info.param.what); });
+
+// User ids are public: another user may have made the name first. What was
+// found there is named with the reason, and left as it is.
+TEST(PrivateTempFolder, ANameTakenBeforeIsNamedWithTheReason)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& name, const QString& base)> take;
+        const char* reason;
+        bool needsRoot = false;
+    } cases[] = {
+        {"a folder anyone can write",
+         [](const QByteArray& name, const QString&) {
+             ASSERT_EQ(mkdir(name.constData(), 0700), 0);
+             ASSERT_EQ(chmod(name.constData(), 0777), 0);
+         },
+         "other users may write to it"},
+        {"a pipe", [](const QByteArray& name, const QString&) { ASSERT_EQ(mkfifo(name.constData(), 0644), 0); },
+         "it is not a folder"},
+        {"a link to a folder of the user's",
+         [](const QByteArray& name, const QString& base) {
+             const QByteArray target = QFile::encodeName(base + QStringLiteral("/elsewhere"));
+             ASSERT_EQ(mkdir(target.constData(), 0700), 0);
+             ASSERT_EQ(symlink(target.constData(), name.constData()), 0);
+         },
+         "it is a link"},
+        {"another user's folder",
+         [](const QByteArray& name, const QString&) {
+             ASSERT_EQ(mkdir(name.constData(), 0700), 0);
+             ASSERT_EQ(chown(name.constData(), kOtherUser, kOtherUser), 0);
+         },
+         "it belongs to another user (uid 65534)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && getuid() != 0)
+            continue;
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        ASSERT_EQ(chmod(QFile::encodeName(base.path()).constData(), 01777), 0);
+        const QString name = base.path() + QStringLiteral("/tvsim-") + QString::number(getuid());
+        ASSERT_NO_FATAL_FAILURE(c.take(QFile::encodeName(name), base.path()));
+        struct stat before = {};
+        ASSERT_EQ(lstat(QFile::encodeName(name).constData(), &before), 0);
+        const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(base.path()));
+
+        QString whyNot;
+        EXPECT_EQ(platform::privateTempFolder(&whyNot), QString());
+        EXPECT_EQ(whyNot, QStringLiteral("%1 is not used: %2").arg(name, QString::fromLatin1(c.reason)));
+        struct stat after = {};
+        ASSERT_EQ(lstat(QFile::encodeName(name).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+    }
+}
 
 TEST(UserCacheFolder, IsTvsimBelowTheUsersCacheHome)
 {
