@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $unity >/dev/null
 cmake --build build -j "$jobs"
 # Every file includes what it uses: each compiles alone, without the unity
-# batches (after the build, which makes the precompiled and
+# batches and the precompiled headers (after the build, which makes the
 # generated headers; results are kept, so unchanged files are not compiled again).
 scripts/check-includes build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300)

@@ -17,6 +17,7 @@
 #include "comm/DriveLink.h"
 #include "comm/forms/CommSetupPage.h"
 #include "files/FileProject.h"
+#include "helpers/BenchIterations.h"
 #include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/TestDriveThread.h"
@@ -257,7 +258,10 @@ void BM_ConnectOverRequestsAndOpening(benchmark::State& state)
     state.counters["ratio"] = connect / (requests + open);
     state.counters["goal"] = 1.5;
 }
-BENCHMARK(BM_ConnectOverRequestsAndOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ConnectOverRequestsAndOpening)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(10));
 
 } // namespace
 
@@ -265,9 +269,7 @@ int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv, BenchProgramFolder());
     program.answers().setDefaultAnswer(mrOk);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.RunBenchmarks(argc, argv);
     // The program's windows and globals go with the process, as the program's own do at its end.
     std::fflush(stdout);
     std::_Exit(0);

@@ -14,6 +14,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "SocatPair.h"
+#include "helpers/BenchIterations.h"
 #include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
@@ -262,7 +263,10 @@ void BM_NewFromCopyUnitOverWireTime(benchmark::State& state)
     }
     t.report(state);
 }
-BENCHMARK(BM_NewFromCopyUnitOverWireTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NewFromCopyUnitOverWireTime)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(3));
 
 // "Write to Copy Unit": the command over the wire time of its frames plus filling the same image.
 void BM_WriteToCopyUnitOverWireTime(benchmark::State& state)
@@ -281,7 +285,10 @@ void BM_WriteToCopyUnitOverWireTime(benchmark::State& state)
     }
     t.report(state);
 }
-BENCHMARK(BM_WriteToCopyUnitOverWireTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteToCopyUnitOverWireTime)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(3));
 
 } // namespace
 

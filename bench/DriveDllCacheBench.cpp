@@ -56,8 +56,7 @@ struct ProgramFolders {
 
 ProgramFolders& folders()
 {
-    static ProgramFolders f;
-    return f;
+    return SharedBenchFixture<ProgramFolders>();
 }
 
 // One start: the loading screen's data loading, then the catalogue is let go.
@@ -128,9 +127,7 @@ BENCHMARK(BM_CachedOverNone)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.RunBenchmarks(argc, argv);
     ClearDllFlashVersionTable();
     return 0;
 }

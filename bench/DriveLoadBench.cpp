@@ -198,8 +198,7 @@ struct BenchDrive {
 
 BenchDrive& bench()
 {
-    static BenchDrive b;
-    return b;
+    return SharedBenchFixture<BenchDrive>();
 }
 
 void BM_BareRead(benchmark::State& state)
@@ -245,9 +244,7 @@ BENCHMARK(BM_LoadOverRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.RunBenchmarks(argc, argv);
     // The drive's records go with the database object's catalogue.
     TDDB::Dispose_active_record(DriveRecord(1));
     return 0;

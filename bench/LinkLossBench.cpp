@@ -4,6 +4,7 @@
 // the request; goal: within 1 s of the loss, at any response delay.
 
 #include "LinkRig.h"
+#include "helpers/BenchIterations.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/UnitInitialization.h"
 
@@ -65,7 +66,7 @@ void BM_RequestEndsAfterTheMediumGoes(benchmark::State& state)
 BENCHMARK(BM_RequestEndsAfterTheMediumGoes)
     ->ArgsProduct({{0, 1}, {50, 1000, 5000}})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(BenchIterations(3))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

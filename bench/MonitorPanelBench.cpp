@@ -10,6 +10,7 @@
 #include "comm/DriveLink.h"
 #include "comm/PanelFlags.h"
 #include "comm/forms/MonitorPanel.h"
+#include "helpers/BenchIterations.h"
 #include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/TestDriveThread.h"
@@ -167,7 +168,7 @@ void BM_MonitorPanelLiveRound(benchmark::State& state)
     BenchPanel b;
     measureRounds(state, b);
 }
-BENCHMARK(BM_MonitorPanelLiveRound)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK(BM_MonitorPanelLiveRound)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchIterations(15));
 
 // The same four meters in demo mode, without a drive.
 void BM_MonitorPanelDemoRound(benchmark::State& state)
@@ -181,15 +182,12 @@ void BM_MonitorPanelDemoRound(benchmark::State& state)
     runFor(300);
     measureRounds(state, b);
 }
-BENCHMARK(BM_MonitorPanelDemoRound)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK(BM_MonitorPanelDemoRound)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchIterations(15));
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv, BenchProgramFolder());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return program.RunBenchmarks(argc, argv);
 }

@@ -40,8 +40,7 @@ struct BenchDrive {
 
 BenchDrive& bench()
 {
-    static BenchDrive b;
-    return b;
+    return SharedBenchFixture<BenchDrive>();
 }
 
 // The row texts of every listed parameter, as the overview builds them.
@@ -187,8 +186,5 @@ BENCHMARK(BM_GroupSwitchOverPlainRows)->UseManualTime()->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return program.RunBenchmarks(argc, argv);
 }

@@ -91,8 +91,7 @@ struct BenchProject {
 
 BenchProject& project()
 {
-    static BenchProject p;
-    return p;
+    return SharedBenchFixture<BenchProject>();
 }
 
 void BM_ReadAndSplitLines(benchmark::State& state)
@@ -142,8 +141,5 @@ BENCHMARK(BM_OpenOverRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     BenchProgram<QCoreApplication> program(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return program.RunBenchmarks(argc, argv);
 }

@@ -44,8 +44,7 @@ struct BenchReport {
 
 BenchReport& bench()
 {
-    static BenchReport b;
-    return b;
+    return SharedBenchFixture<BenchReport>();
 }
 
 size_t exportPdf()
@@ -121,8 +120,5 @@ BENCHMARK(BM_ReportPdfOverDocumentLayout)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char** argv)
 {
     BenchProgram program(argc, argv, BenchProgramFolder());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return program.RunBenchmarks(argc, argv);
 }

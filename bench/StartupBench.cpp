@@ -17,6 +17,7 @@
 // and stops it at the end; with neither it falls back to offscreen and says so.
 // The platform used is printed in the context lines and on standard error.
 
+#include "helpers/BenchIterations.h"
 #include "helpers/BenchPaths.h"
 
 #include <QCoreApplication>
@@ -220,13 +221,13 @@ void BM_BareMainWindow(benchmark::State& state)
 {
     timeStarts(state, barePath(), "the bare window did not show");
 }
-BENCHMARK(BM_BareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_ProgramMainWindow(benchmark::State& state)
 {
     timeStarts(state, programPath(), "the program's main window did not show");
 }
-BENCHMARK(BM_ProgramMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 // Both side by side in every iteration; "ratio" is the program over the bare window.
 void BM_StartupOverBareWindow(benchmark::State& state)
@@ -246,7 +247,7 @@ void BM_StartupOverBareWindow(benchmark::State& state)
     state.counters["ratio"] = bare > 0 ? program / bare : 0.0;
     state.counters["goal"] = 1.5;
 }
-BENCHMARK(BM_StartupOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 
 // Closing both side by side in every iteration; "ratio" is the program over the bare window.
 void BM_CloseOverBareWindow(benchmark::State& state)
@@ -268,7 +269,7 @@ void BM_CloseOverBareWindow(benchmark::State& state)
     state.counters["ratio"] = bare > 0 ? program / bare : 0.0;
     state.counters["goal"] = 2.0;
 }
-BENCHMARK(BM_CloseOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CloseOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "DrivePersona.h"
 #include "SocatPair.h"
 #include "comm/DriveLink.h"
+#include "helpers/BenchIterations.h"
 #include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
 #include "helpers/PacedSerialPeer.h"
@@ -93,7 +94,7 @@ void BM_RtuReadAllOverWireTime(benchmark::State& state)
     state.counters["ratio"] = wire > 0 ? link / wire : 0.0;
     state.counters["goal"] = 1.1;
 }
-BENCHMARK(BM_RtuReadAllOverWireTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RtuReadAllOverWireTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 } // namespace
 
@@ -102,8 +103,5 @@ int main(int argc, char** argv)
     BenchProgram<QCoreApplication> program(argc, argv, BenchProgramFolder());
     if (!emu::SocatPair::available())
         throw std::runtime_error("socat is not installed");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return program.RunBenchmarks(argc, argv);
 }

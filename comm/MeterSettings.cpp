@@ -3,6 +3,7 @@
 #include "model/MonitorSignalList.h"
 #include "model/uReg.h"
 
+#include <QHash>
 #include <algorithm>
 
 int32_t Meter_Selected = 1;
@@ -44,6 +45,17 @@ int32_t readLimited(TCustomRegistry& r, const QString& section, const QString& n
     return limited;
 }
 
+// The colour a list shows under a name; a list's index without a colour of its own gives its first.
+QColor colourAt(const QStringList& names, int32_t index)
+{
+    static const QHash<QString, QColor> colours = {{QStringLiteral("Black"), QColor(0, 0, 0)},
+                                                   {QStringLiteral("Red"), QColor(255, 0, 0)},
+                                                   {QStringLiteral("Blue"), QColor(0, 0, 255)},
+                                                   {QStringLiteral("Yellow"), QColor(255, 255, 0)},
+                                                   {QStringLiteral("Lime"), QColor(0, 255, 0)}};
+    return colours.value(names.value(index, names.first()));
+}
+
 } // namespace
 
 const std::array<double, kMeterTimeSpanCount> Meter_Time_Spans = timeSpans();
@@ -65,32 +77,12 @@ double MeterTimeSpanSeconds(int32_t Index)
 
 QColor MeterLedColor(int32_t Index)
 {
-    switch (Index) {
-    case 1:
-        return QColor(255, 0, 0);
-    case 2:
-        return QColor(0, 0, 255);
-    case 3:
-        return QColor(255, 255, 0);
-    default:
-        return QColor(0, 255, 0);
-    }
+    return colourAt(MeterLedColorNames(), Index);
 }
 
 QColor MeterSignalColor(int32_t Index)
 {
-    switch (Index) {
-    case 1:
-        return QColor(255, 0, 0);
-    case 2:
-        return QColor(0, 0, 255);
-    case 3:
-        return QColor(255, 255, 0);
-    case 4:
-        return QColor(0, 255, 0);
-    default:
-        return QColor(0, 0, 0);
-    }
+    return colourAt(MeterSignalColorNames(), Index);
 }
 
 const QStringList& MeterLedColorNames()

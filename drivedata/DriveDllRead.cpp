@@ -145,18 +145,25 @@ QString byteCharacters(uint32_t data)
     return s;
 }
 
-void readModels(int32_t languageId)
+// Each selection of a library parameter that reads, with its text and value, in the library's order.
+template <typename Each> void forEachSelection(int32_t prmId, int32_t languageId, Each each)
 {
-    Inverter_DLLFlash_Version_Rec& e = current();
     int32_t count = 0;
-    if (e.InvModel_PmId <= 0 || !ok(lib().SelVal_GetValueCount, e.InvModel_PmId, &count))
+    if (prmId <= 0 || !ok(lib().SelVal_GetValueCount, prmId, &count))
         return;
-    int32_t built = 0;
     for (int32_t index = 0; index < count; ++index) {
         QString text;
         int32_t value = -1;
-        if (!DllSelectionText(e.InvModel_PmId, index, languageId, text, value))
-            continue;
+        if (DllSelectionText(prmId, index, languageId, text, value))
+            each(text, value);
+    }
+}
+
+void readModels(int32_t languageId)
+{
+    Inverter_DLLFlash_Version_Rec& e = current();
+    int32_t built = 0;
+    forEachSelection(e.InvModel_PmId, languageId, [&](const QString& text, int32_t value) {
         Inverter_Model_Rec m;
         m.Num = ++built;
         m.KVA_Data = value;
@@ -168,7 +175,7 @@ void readModels(int32_t languageId)
         m.Rating_Voltage = ok(lib().InvForm_GetVoltage, value, &voltage) ? voltage : 0;
         m.flash_id = e.flash_version;
         AddDllModel(m);
-    }
+    });
 }
 
 void readControlMethods(int32_t languageId)
@@ -180,15 +187,8 @@ void readControlMethods(int32_t languageId)
         ok(lib().Param_SetValue, e.autodependency_index, 0) && e.controlmethod_PrmId > 0 &&
         ok(lib().Param_GetDefVal, e.controlmethod_PrmId, &value))
         defaultMethod = value;
-    int32_t count = 0;
-    if (e.controlmethod_PrmId <= 0 || !ok(lib().SelVal_GetValueCount, e.controlmethod_PrmId, &count))
-        return;
     int32_t built = 0;
-    for (int32_t index = 0; index < count; ++index) {
-        QString text;
-        int32_t v = -1;
-        if (!DllSelectionText(e.controlmethod_PrmId, index, languageId, text, v))
-            continue;
+    forEachSelection(e.controlmethod_PrmId, languageId, [&](const QString& text, int32_t v) {
         Inverter_Control_Method_Rec c;
         c.Num = ++built;
         c.control_method_data = v;
@@ -198,7 +198,7 @@ void readControlMethods(int32_t languageId)
         c.default_visible = 1;
         c.ControlDisplay_position = v + 1;
         AddDllControlMethod(c);
-    }
+    });
 }
 
 void readInitModes(int32_t languageId)
@@ -210,42 +210,35 @@ void readInitModes(int32_t languageId)
     for (int32_t m = 1; m <= e.Inverter_Model_Total; ++m)
         e.Model_Series[m]->actual_name_based_on_init_mode.intTotalInitMode = 0;
     bool multi = true;
-    int32_t count = 0;
     int32_t k = 0;
-    if (ok(lib().SelVal_GetValueCount, e.initmode_PrmId, &count)) {
-        for (int32_t index = 0; index < count; ++index) {
-            QString text;
-            int32_t v = -1;
-            if (!DllSelectionText(e.initmode_PrmId, index, languageId, text, v))
-                continue;
-            ++k;
-            Inverter_Initmode_Rec mode;
-            mode.Num = k;
-            mode.init_mode_data = v;
-            mode.flash_version = e.flash_version;
-            mode.display_name = text;
-            mode.default_value = 1;
-            mode.default_visible = 1;
-            AddDllInitMode(mode);
-            if (k > 10)
-                continue;
-            for (int32_t m = 1; m <= e.Inverter_Model_Total; ++m) {
-                Inverter_Model_Rec& model = *e.Model_Series[m];
-                Inverter_Initmode_KVA_Mode_Rec& names = model.actual_name_based_on_init_mode;
-                names.actual_name_KVA[0] = model.actual_name;
-                QString name;
-                if (CallDriveDllText(lib().InvForm_GetFormName2, model.KVA_Data, v, kNameBytes, name) == 0) {
-                    names.actual_name_KVA[k] = name;
-                    names.intTotalInitMode = k;
-                } else {
-                    names.actual_name_KVA[k] = model.actual_name;
-                    names.intTotalInitMode = 0;
-                    multi = false;
-                    break;
-                }
+    forEachSelection(e.initmode_PrmId, languageId, [&](const QString& text, int32_t v) {
+        ++k;
+        Inverter_Initmode_Rec mode;
+        mode.Num = k;
+        mode.init_mode_data = v;
+        mode.flash_version = e.flash_version;
+        mode.display_name = text;
+        mode.default_value = 1;
+        mode.default_visible = 1;
+        AddDllInitMode(mode);
+        if (k > 10)
+            return;
+        for (int32_t m = 1; m <= e.Inverter_Model_Total; ++m) {
+            Inverter_Model_Rec& model = *e.Model_Series[m];
+            Inverter_Initmode_KVA_Mode_Rec& names = model.actual_name_based_on_init_mode;
+            names.actual_name_KVA[0] = model.actual_name;
+            QString name;
+            if (CallDriveDllText(lib().InvForm_GetFormName2, model.KVA_Data, v, kNameBytes, name) == 0) {
+                names.actual_name_KVA[k] = name;
+                names.intTotalInitMode = k;
+            } else {
+                names.actual_name_KVA[k] = model.actual_name;
+                names.intTotalInitMode = 0;
+                multi = false;
+                break;
             }
         }
-    }
+    });
     // Without any initialization mode the models have no names of their own.
     e.boolMultiModelStringsInitMode = multi && k > 0;
 }

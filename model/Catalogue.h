@@ -75,15 +75,11 @@ using Model_List = OneBased<Inverter_Model_Rec*, kMaxModels>;
 using Control_Method_List = OneBased<Inverter_Control_Method_Rec*, kMaxControlMethods>;
 using Initmode_List = OneBased<Inverter_Initmode_Rec*, kMaxInitModes>;
 
-struct Inverter_Flash_Version_Rec {
-    int32_t Num = 0;
-    int32_t DisplayOrder = 0;
-    uint16_t data_type = 0;
-    int32_t flash_version = 0;
-    int32_t base_version = 0;
-    QString display_name;
-    QString model_name;
-    QString info_name;
+// How a software version is written and controlled: the orders its parameters
+// are written in, the parameters and settings that hand its reference and run
+// command to the link, and its operator control mode. A version has them from
+// the drive database, its library or its definition file.
+struct Drive_Control_Fields {
     QString CTRLMethodOPEPrm;
     QString DependencyPrmQueue;
     int32_t ReferenceSourcePrmAddr = 0;
@@ -93,6 +89,17 @@ struct Inverter_Flash_Version_Rec {
     int32_t OptionRefSetting = 0;
     int32_t OptionSeqSetting = 0;
     int32_t OperatorControlMode = 0;
+};
+
+struct Inverter_Flash_Version_Rec : Drive_Control_Fields {
+    int32_t Num = 0;
+    int32_t DisplayOrder = 0;
+    uint16_t data_type = 0;
+    int32_t flash_version = 0;
+    int32_t base_version = 0;
+    QString display_name;
+    QString model_name;
+    QString info_name;
     int32_t AutoTuningMode = 0;
     int32_t BetaVersionMode = -1;
     Model_List Model_Series;
@@ -219,7 +226,7 @@ struct InitModeData {
 };
 
 // One drive data library: one series and one software version.
-struct Inverter_DLLFlash_Version_Rec : Series_Identity_Fields {
+struct Inverter_DLLFlash_Version_Rec : Series_Identity_Fields, Drive_Control_Fields {
     bool boolActive = false;
     int32_t Num = 0;
     int32_t intTotalNumberOfParameters = 0;
@@ -232,13 +239,6 @@ struct Inverter_DLLFlash_Version_Rec : Series_Identity_Fields {
     int32_t controlmethod_PrmId = 0;
     int32_t initmode_PrmId = 0;
     int32_t autodependency_index = 0;
-    int32_t ReferenceSourcePrmAddr = 0;
-    int32_t SequenceSourcePrmAddr = 0;
-    int32_t SerialRefSetting = 0;
-    int32_t SerialSeqSetting = 0;
-    int32_t OptionRefSetting = 0;
-    int32_t OptionSeqSetting = 0;
-    int32_t OperatorControlMode = 0;
     int32_t AutoTuningModeCount = 0;
     Model_List Model_Series;
     bool boolMultiModelStringsInitMode = false;
@@ -248,15 +248,13 @@ struct Inverter_DLLFlash_Version_Rec : Series_Identity_Fields {
     Initmode_List Initmode_Series;
     int32_t Initmode_Series_Total = 0;
     QString strExtDLLFileName;
-    QString CTRLMethodOPEPrm;
-    QString DependencyPrmQueue;
     int32_t loiDisplayLanguage = 0;
     QString DLLFileName;
     int32_t intFirmwareType = 0;
 };
 
 // One registered definition file.
-struct Inverter_ExtFlash_Version_Rec {
+struct Inverter_ExtFlash_Version_Rec : Drive_Control_Fields {
     QString intBaseDriveSeriesName;
     int32_t intBaseDriveSeries = 0;
     int32_t Num = 0;
@@ -269,15 +267,6 @@ struct Inverter_ExtFlash_Version_Rec {
     QString display_name;
     QString model_name;
     QString info_name;
-    QString CTRLMethodOPEPrm;
-    QString DependencyPrmQueue;
-    int32_t ReferenceSourcePrmAddr = 0;
-    int32_t SequenceSourcePrmAddr = 0;
-    int32_t SerialRefSetting = 0;
-    int32_t SerialSeqSetting = 0;
-    int32_t OptionRefSetting = 0;
-    int32_t OptionSeqSetting = 0;
-    int32_t OperatorControlMode = 0;
     int32_t AutoTuningMode = 0;
     int32_t BetaVersion = 0;
     Model_List Model_Series;

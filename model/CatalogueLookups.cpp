@@ -24,6 +24,22 @@ int32_t selectionIndexOfValue(const PRM_Rec& p)
     return counter == -1 ? 0 : -1;
 }
 
+// The first entry (from 1) of a list of version v of series s whose field
+// holds Value; 0 when none holds it or there is no such version.
+template <typename Rec, long N>
+int32_t findInVersion(int32_t s, int32_t v, OneBased<Rec*, N> Inverter_Flash_Version_Rec::*List,
+                      int32_t Inverter_Flash_Version_Rec::*Total, int32_t Rec::*Field, int32_t Value)
+{
+    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
+    if (!f)
+        return 0;
+    const OneBased<Rec*, N>& list = f->*List;
+    for (int32_t m = 1; m <= f->*Total; ++m)
+        if (list[m] && list[m]->*Field == Value)
+            return m;
+    return 0;
+}
+
 } // namespace
 
 int32_t FindSeriesByName(const QString& Text)
@@ -56,35 +72,22 @@ int32_t FindFlashVersion(int32_t s, uint32_t Code)
 
 int32_t FindModelByKVA(int32_t s, int32_t v, int32_t Value)
 {
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    if (!f)
-        return 0;
-    for (int32_t m = 1; m <= f->Inverter_Model_Total; ++m)
-        if (f->Model_Series[m] && f->Model_Series[m]->KVA_Data == Value)
-            return m;
-    return 0;
+    return findInVersion(s, v, &Inverter_Flash_Version_Rec::Model_Series,
+                         &Inverter_Flash_Version_Rec::Inverter_Model_Total, &Inverter_Model_Rec::KVA_Data, Value);
 }
 
 int32_t FindControlMethodByValue(int32_t s, int32_t v, int32_t Value)
 {
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    if (!f)
-        return 0;
-    for (int32_t m = 1; m <= f->ControlMethod_Total; ++m)
-        if (f->ControlMethod_Series[m] && f->ControlMethod_Series[m]->control_method_data == Value)
-            return m;
-    return 0;
+    return findInVersion(s, v, &Inverter_Flash_Version_Rec::ControlMethod_Series,
+                         &Inverter_Flash_Version_Rec::ControlMethod_Total,
+                         &Inverter_Control_Method_Rec::control_method_data, Value);
 }
 
 int32_t FindInitModeByValue(int32_t s, int32_t v, int32_t Value)
 {
-    const Inverter_Flash_Version_Rec* f = CatalogueVersion(s, v);
-    if (!f)
-        return 0;
-    for (int32_t m = 1; m <= f->Initmode_Series_Total; ++m)
-        if (f->Initmode_Series[m] && f->Initmode_Series[m]->init_mode_data == Value)
-            return m;
-    return 0;
+    return findInVersion(s, v, &Inverter_Flash_Version_Rec::Initmode_Series,
+                         &Inverter_Flash_Version_Rec::Initmode_Series_Total, &Inverter_Initmode_Rec::init_mode_data,
+                         Value);
 }
 
 int32_t FindUnitIndex(int32_t UnitId)

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -132,6 +133,19 @@ void disposeVersion(Inverter_Flash_Version_Rec* v)
         delete v->ControlMethod_Series[m];
     delete v;
 }
+
+// A version's write orders and control sources, taken whole from the record it is built from.
+Drive_Control_Fields& controlOf(Inverter_Flash_Version_Rec& v)
+{
+    return v;
+}
+
+// The parameters and settings that hand a drive's reference and run command to the link.
+constexpr std::array<int32_t Drive_Control_Fields::*, 6> kControlSources = {
+    &Drive_Control_Fields::ReferenceSourcePrmAddr, &Drive_Control_Fields::SequenceSourcePrmAddr,
+    &Drive_Control_Fields::SerialRefSetting,       &Drive_Control_Fields::SerialSeqSetting,
+    &Drive_Control_Fields::OptionRefSetting,       &Drive_Control_Fields::OptionSeqSetting,
+};
 
 } // namespace
 
@@ -287,15 +301,7 @@ void TDDB::addLibraryVersions(Drive_Series_Rec& s)
         v->flash_version = lib.flash_version;
         v->DisplayOrder = lib.display_order;
         v->base_version = 0;
-        v->CTRLMethodOPEPrm = lib.CTRLMethodOPEPrm;
-        v->DependencyPrmQueue = lib.DependencyPrmQueue;
-        v->ReferenceSourcePrmAddr = lib.ReferenceSourcePrmAddr;
-        v->SequenceSourcePrmAddr = lib.SequenceSourcePrmAddr;
-        v->SerialRefSetting = lib.SerialRefSetting;
-        v->SerialSeqSetting = lib.SerialSeqSetting;
-        v->OptionRefSetting = lib.OptionRefSetting;
-        v->OptionSeqSetting = lib.OptionSeqSetting;
-        v->OperatorControlMode = lib.OperatorControlMode;
+        controlOf(*v) = lib;
         v->AutoTuningMode = lib.AutoTuningModeCount;
         v->strPrmOprMode.clear();
         v->strPrmOprMode2.clear();
@@ -422,34 +428,17 @@ void TDDB::addDefinitionFileVersions(Drive_Series_Rec& s)
         v->base_version = e.base_version;
         v->model_name.clear();
         v->info_name = e.display_name;
-        v->DependencyPrmQueue = e.DependencyPrmQueue;
         v->DisplayOrder = e.flash_version + (e.boolSubRegisterUsed ? e.flash_sub_version : 0);
-        v->CTRLMethodOPEPrm = b->CTRLMethodOPEPrm;
-        if (v->DependencyPrmQueue.isEmpty())
-            v->DependencyPrmQueue = b->DependencyPrmQueue;
-        v->ReferenceSourcePrmAddr = b->ReferenceSourcePrmAddr;
-        v->SequenceSourcePrmAddr = b->SequenceSourcePrmAddr;
-        v->SerialRefSetting = b->SerialRefSetting;
-        v->SerialSeqSetting = b->SerialSeqSetting;
-        v->OptionRefSetting = b->OptionRefSetting;
-        v->OptionSeqSetting = b->OptionSeqSetting;
+        // The base version's write orders and sources; the file's own where it names them.
+        controlOf(*v) = *b;
+        if (!e.DependencyPrmQueue.isEmpty())
+            v->DependencyPrmQueue = e.DependencyPrmQueue;
         v->OperatorControlMode = e.OperatorControlMode;
-        if (v->OperatorControlMode > 0) {
-            const auto over = [](int32_t own, int32_t& field) {
-                if (own > 0)
-                    field = own;
-            };
-            over(e.ReferenceSourcePrmAddr, v->ReferenceSourcePrmAddr);
-            over(e.SequenceSourcePrmAddr, v->SequenceSourcePrmAddr);
-            over(e.SerialRefSetting, v->SerialRefSetting);
-            over(e.SerialSeqSetting, v->SerialSeqSetting);
-            over(e.OptionRefSetting, v->OptionRefSetting);
-            over(e.OptionSeqSetting, v->OptionSeqSetting);
-        } else {
-            v->ReferenceSourcePrmAddr = v->SequenceSourcePrmAddr = -1;
-            v->SerialRefSetting = v->SerialSeqSetting = -1;
-            v->OptionRefSetting = v->OptionSeqSetting = -1;
-        }
+        for (int32_t Drive_Control_Fields::*source : kControlSources)
+            if (v->OperatorControlMode <= 0)
+                v->*source = -1;
+            else if (e.*source > 0)
+                v->*source = e.*source;
         v->AutoTuningMode = e.AutoTuningMode;
         v->BetaVersionMode = e.BetaVersion;
         v->boolExternalControlModesUsed = e.ExtControlMethod_Total >= 1;

@@ -20,6 +20,35 @@ TEditorControlKind EditorControlKindOf(const PRM_Rec& P)
     }
 }
 
+bool IsTimeDisplayType(int32_t DisplayType)
+{
+    const int32_t type = DisplayType % 1000;
+    return type >= 10 && type <= 14;
+}
+
+TEditorValueRoute EditorValueRouteOf(const PRM_Rec& P)
+{
+    if (P.FixedID == 200)
+        return TEditorValueRoute::ApplicationInitialization;
+    if (P.FixedID == 20000 || P.FixedID == 20001)
+        return TEditorValueRoute::SelectionInitialization;
+    const TEditorValueRoute edit =
+        IsTimeDisplayType(P.Display_Type.Value()) ? TEditorValueRoute::TimeFields : TEditorValueRoute::ValueEdit;
+    switch (P.Edit_Type % 1000) {
+    case 1:
+        return edit;
+    case 2:
+        return TEditorValueRoute::SelectionList;
+    case 3:
+        return TEditorValueRoute::UserConstantList;
+    default:
+        break;
+    }
+    if (P.Select_Id.Value() == 0)
+        return edit;
+    return P.Selections.SelectionEditType == 1 ? TEditorValueRoute::EditableList : TEditorValueRoute::FixedList;
+}
+
 TEditorKeyFilter EditorKeyFilterOf(int32_t DisplayType)
 {
     switch (DisplayType % 1000) {
@@ -38,47 +67,32 @@ TEditorKeyFilter EditorKeyFilterOf(int32_t DisplayType)
     }
 }
 
+namespace
+{
+
+// What a filter's field lets form as a number, its sign wherever it has one.
+TNumberEntryRules filterNumberRules(TEditorKeyFilter Filter)
+{
+    TNumberEntryRules rules;
+    rules.Hexadecimal = Filter == TEditorKeyFilter::Keylock_Hex;
+    rules.Sign = Filter == TEditorKeyFilter::Keylock_Plus_Negative ? QChar(u'+') : QChar(u'-');
+    return rules;
+}
+
+} // namespace
+
 bool EditorKeyAccepted(TEditorKeyFilter Filter, QChar Key)
 {
-    TCharSet set;
-    set.set(3);
-    set.set(8);
-    set.set(22);
-    for (char c = '0'; c <= '9'; ++c)
-        set.set(static_cast<unsigned char>(c));
-    auto add = [&set](QChar c) {
-        if (c.unicode() < 256)
-            set.set(c.unicode());
-    };
-    switch (Filter) {
-    case TEditorKeyFilter::None:
-        return true;
-    case TEditorKeyFilter::Keylock:
-        add(u'-');
-        add(Decimal_Separator);
-        add(Thousand_Separator);
-        break;
-    case TEditorKeyFilter::Keylock_Hex:
-        for (char c = 'A'; c <= 'F'; ++c) {
-            set.set(static_cast<unsigned char>(c));
-            set.set(static_cast<unsigned char>(c - 'A' + 'a'));
-        }
-        break;
-    case TEditorKeyFilter::Keylock_Plus_Negative:
-        add(u'+');
-        add(Decimal_Separator);
-        add(Thousand_Separator);
-        break;
-    }
-    return WideCharInSet(Key, set);
+    const char16_t c = Key.unicode();
+    return Filter == TEditorKeyFilter::None || c == 3 || c == 8 || c == 22 ||
+           FormsNumber(filterNumberRules(Filter), QString(Key));
 }
 
 TNumberEntryRules EditorNumberRules(TEditorKeyFilter Filter, const PRM_Rec& P)
 {
-    TNumberEntryRules rules;
-    rules.Hexadecimal = Filter == TEditorKeyFilter::Keylock_Hex;
-    if (P.Min.Value() < 0)
-        rules.Sign = Filter == TEditorKeyFilter::Keylock_Plus_Negative ? QChar(u'+') : QChar(u'-');
+    TNumberEntryRules rules = filterNumberRules(Filter);
+    if (P.Min.Value() >= 0)
+        rules.Sign = QChar();
     return rules;
 }
 

@@ -20,6 +20,23 @@ enum class TEditorControlKind {
 };
 TEditorControlKind EditorControlKindOf(const PRM_Rec& P);
 
+// The display types (modulo 1000) a value edit shows as a time of day: 10
+// and 11 in a time field, 12 to 14 in hour and minute fields.
+bool IsTimeDisplayType(int32_t DisplayType);
+
+// Which control's value a save of the group editor takes, and how it reads it.
+enum class TEditorValueRoute {
+    ApplicationInitialization, // fixed id 200: the chosen application, once the user agrees to initialize
+    SelectionInitialization,   // fixed ids 20000, 20001: the chosen entry, written at once, as it initializes
+    ValueEdit,                 // the value edit's text, read as its display type shows a value
+    TimeFields,                // the time of day the time fields compose
+    SelectionList,             // the chosen entry of the parameter's selections (edit type 2)
+    UserConstantList,          // the chosen user constant (edit type 3)
+    EditableList,              // a list that takes a typed value: the text read as a number, else the entry it names
+    FixedList,                 // the chosen entry of a list without typing
+};
+TEditorValueRoute EditorValueRouteOf(const PRM_Rec& P);
+
 enum class TEditorKeyFilter { None, Keylock, Keylock_Hex, Keylock_Plus_Negative };
 // The key filter of a value edit by display type (modulo 1000).
 TEditorKeyFilter EditorKeyFilterOf(int32_t DisplayType);

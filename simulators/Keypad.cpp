@@ -1,8 +1,8 @@
 #include "Keypad.h"
 
 #include "KeypadLogic.h"
-#include "controls/LineEditTyping.h"
-#include "controls/TypedKey.h"
+#include "controls/TypingCheck.h"
+#include "model/NumberValidator.h"
 #include "platform/ModalSeam.h"
 
 #include <QKeyEvent>
@@ -94,6 +94,8 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
     VALUE_ENTRY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     VALUE_ENTRY->setGeometry(kLeft, 88, 2 * kKeyWidth + kGap + 30, 46);
     VALUE_ENTRY->installEventFilter(this);
+    entryCheck_ = new TNumberValidator(TNumberEntryRules{});
+    controls::CheckTyping(*VALUE_ENTRY, entryCheck_);
     connect(VALUE_ENTRY, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (logic_)
             logic_->SetEntry(text);
@@ -182,6 +184,7 @@ QToolButton* TKeypad::addKey(const QString& name, const QString& caption, int x,
 void TKeypad::Present(TKeypadLogic& Logic)
 {
     logic_ = &Logic;
+    entryCheck_->SetRules(Logic.EntryRules());
     sync();
     VALUE_ENTRY->setFocus();
     VALUE_ENTRY->deselect();
@@ -239,19 +242,13 @@ bool TKeypad::eventFilter(QObject* watched, QEvent* event)
         });
     }
     if (watched == VALUE_ENTRY && event->type() == QEvent::KeyPress && logic_) {
-        // Enter is ENTER; of the typed characters the filter drops those it
-        // refuses; Escape (Close), Tab and the editing keys do their work.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const auto action = text.isEmpty() ? TKeypadLogic::TKeyAction::Pass : logic_->VALUE_ENTRYKeyPress(text[0]);
-        if (action == TKeypadLogic::TKeyAction::Enter) {
+        // Enter is ENTER; the typing check drops the typed characters that
+        // form no number; Escape (Close), Tab and the editing keys do their work.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && logic_->VALUE_ENTRYKeyPress(text[0]) == TKeypadLogic::TKeyAction::Enter) {
             apply(&TKeypadLogic::EnterbuttonClick);
             return true;
         }
-        if (controls::TypesCharacter(*key) &&
-            (action == TKeypadLogic::TKeyAction::Drop ||
-             !logic_->EntryFormsNumber(controls::TextAfterTyping(*VALUE_ENTRY, text))))
-            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TKeypadLogic;
+class TNumberValidator;
 
 class TKeypad : public QDialog
 {
@@ -44,6 +45,7 @@ private:
     void closeWhenDone();
 
     TKeypadLogic* logic_ = nullptr;
+    TNumberValidator* entryCheck_ = nullptr; // what the entry lets be typed, by the presented logic
 };
 
 // The keypad dialog created at start-up.

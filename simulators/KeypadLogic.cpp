@@ -1,9 +1,9 @@
 #include "KeypadLogic.h"
 
-#include "platform/Messages.h"
 #include "model/NumberEntry.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 TKeypadLogic& KeypadLogic()
@@ -154,27 +154,17 @@ TKeypadLogic::TKeyAction TKeypadLogic::VALUE_ENTRYKeyPress(QChar Key) const
     const char16_t c = Key.unicode();
     if (c == 13)
         return TKeyAction::Enter;
-    if (c == 3 || c == 8 || c == 22 || (c >= u'0' && c <= u'9'))
-        return TKeyAction::Pass;
-    if (Key == Thousand_Separator && DataMax > 1000)
-        return TKeyAction::Pass;
-    if (DataMin < 0) {
-        if (!boolPlusSignEnable && c == u'-')
-            return TKeyAction::Pass;
-        if (boolPlusSignEnable && c == u'+')
-            return TKeyAction::Pass;
-    }
-    if (Key == Decimal_Separator && intPoint >= 1)
+    if (c == 3 || c == 8 || c == 22 || FormsNumber(EntryRules(), QString(Key)))
         return TKeyAction::Pass;
     return TKeyAction::Drop;
 }
 
-bool TKeypadLogic::EntryFormsNumber(const QString& Text) const
+TNumberEntryRules TKeypadLogic::EntryRules() const
 {
     TNumberEntryRules rules;
     if (DataMin < 0)
         rules.Sign = boolPlusSignEnable ? QChar(u'+') : QChar(u'-');
     rules.Decimals = intPoint >= 1;
     rules.Thousands = DataMax > 1000;
-    return FormsNumber(rules, Text);
+    return rules;
 }

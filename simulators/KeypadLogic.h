@@ -4,6 +4,8 @@
 // shows the dialog through the modal seam (question kind "keypad", the logic
 // as its payload), so tests drive the keys instead of a person.
 
+#include "model/NumberEntry.h"
+
 #include <QChar>
 #include <QString>
 #include <cstdint>
@@ -38,12 +40,13 @@ public:
     void EnterbuttonClick();
     void cancel_buttonClick();
 
-    // The key filter of the entry: what a typed character does.
+    // What the entry lets form as a number: the sign only in front and only
+    // where the minimum is below zero, one decimal separator where the value
+    // has decimals, thousand separators before it where the maximum is above 1000.
+    TNumberEntryRules EntryRules() const;
+    // The key filter of the entry: what a typed character alone does.
     enum class TKeyAction { Pass, Drop, Enter };
     TKeyAction VALUE_ENTRYKeyPress(QChar Key) const;
-    // Whether the entry would still hold a number (or its start) as Text: the
-    // sign only in front, one decimal separator, thousand separators before it.
-    bool EntryFormsNumber(const QString& Text) const;
     // Typing into the entry (the dialog reports its text).
     void SetEntry(const QString& Text) { Entry = Text; }
 

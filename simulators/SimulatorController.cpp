@@ -682,18 +682,17 @@ void TSimulatorController::MOTORCURRENT_EDITBOXExit()
     EditBoxExit(Controls.MOTORCURRENT_EDITBOX, Controls.Output_CurrentValve, &TSimulatorController::MoveOutputCurrent);
 }
 
-bool TSimulatorController::EDITBOXTextFormsNumber(const QString& Text)
+TNumberEntryRules TSimulatorController::EDITBOXNumberRules()
 {
     TNumberEntryRules rules;
     rules.Sign = u'-';
-    return FormsNumber(rules, Text);
+    return rules;
 }
 
 bool TSimulatorController::EDITBOXKeyPress(QChar Key)
 {
     const char16_t c = Key.unicode();
-    return c == 3 || c == 8 || c == 22 || c == u'-' || (c >= u'0' && c <= u'9') || Key == Decimal_Separator ||
-           Key == Thousand_Separator;
+    return c == 3 || c == 8 || c == 22 || FormsNumber(EDITBOXNumberRules(), QString(Key));
 }
 
 void TSimulatorController::KeypadOnSlider(const TSimSlider& Slider, const QString& Unit, const QString& Title,

@@ -7,6 +7,7 @@
 // without painting, in simulated time.
 
 #include "SimulatorWindowTraits.h"
+#include "model/NumberEntry.h"
 #include "pumpmodel/DriveIndicators.h"
 #include "pumpmodel/ModelScheduler.h"
 #include "pumpmodel/ModelTimer.h"
@@ -232,11 +233,11 @@ public:
     void SETPOINT_EDITBOXExit();
     void FEEDBACK_EDITBOXExit();
     void MOTORCURRENT_EDITBOXExit();
-    // The key filter of the three edit boxes: whether a typed character passes.
+    // What the three edit boxes let form as a number: "-" in front only, one
+    // decimal separator, thousand separators before it.
+    static TNumberEntryRules EDITBOXNumberRules();
+    // The key filter of the three edit boxes: whether a typed character alone passes.
     static bool EDITBOXKeyPress(QChar Key);
-    // Whether a box would still hold a number (or its start) as Text: "-" in
-    // front only, one decimal separator, thousand separators before it.
-    static bool EDITBOXTextFormsNumber(const QString& Text);
     void ValvePercentPositionChange();
     void Output_CurrentPositionChange();
     void Output_CurrentValvePositionChange();

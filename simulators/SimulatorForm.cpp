@@ -9,7 +9,6 @@
 #include "controls/GradientShape.h"
 #include "controls/InstrumentLook.h"
 #include "controls/InstrumentSlider.h"
-#include "controls/LineEditTyping.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
 #include "controls/PageTabs.h"
@@ -18,9 +17,10 @@
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
-#include "controls/TypedKey.h"
+#include "controls/TypingCheck.h"
 #include "controls/Valve.h"
 #include "controls/WindowPlacement.h"
+#include "model/NumberValidator.h"
 #include "pumpmodel/LiveDriveScheduler.h"
 #include "pumpmodel/SimulatorUnits.h"
 
@@ -325,6 +325,7 @@ void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*ex
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setToolTip(QStringLiteral("Double click to enter value via keypad"));
     box->installEventFilter(this);
+    controls::CheckTyping(*box, new TNumberValidator(TSimulatorController::EDITBOXNumberRules()));
     exits_.insert(box, exit);
     keypads_.insert(box, keypad);
     connect(box, &QLineEdit::editingFinished, this, [this, box] {
@@ -1060,15 +1061,6 @@ bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
             (controller_.get()->*keypads_.value(box))();
             SyncControls();
             return true;
-        }
-        // Typed characters the box refuses are dropped; Tab, Enter and the
-        // editing keys do their work (leaving the box applies its value).
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (controls::TypesCharacter(*key) &&
-                (!TSimulatorController::EDITBOXKeyPress(key->text().at(0)) ||
-                 !TSimulatorController::EDITBOXTextFormsNumber(controls::TextAfterTyping(*box, key->text()))))
-                return true;
         }
     }
     return QDialog::eventFilter(watched, event);

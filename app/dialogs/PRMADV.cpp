@@ -3,11 +3,11 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/parameters/EditorFrameParts.h"
 #include "app/parameters/ParameterCombos.h"
-#include "controls/LineEditTyping.h"
-#include "controls/TypedKey.h"
+#include "controls/TypingCheck.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
 #include "model/GroupEditorRules.h"
+#include "model/NumberValidator.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -62,13 +62,6 @@ TsiLang advancedEditorTexts()
         {"IDS_2", "Invalid drive selection record, parameter edit currently unavailable!"},
         {"IDS_3", "Initialize Drive (Online)"},
     };
-}
-
-// The keys of the value edit: Backspace, "-", the digits and the separators.
-bool advancedKeyAccepted(QChar key)
-{
-    return key == QChar(8) || key == u'-' || (key >= u'0' && key <= u'9') || key == Decimal_Separator ||
-           key == Thousand_Separator;
 }
 
 } // namespace
@@ -244,6 +237,7 @@ void TADVPRM::buildValueEdit(int32_t Index, PRM_Rec& P)
     edit->setMaxLength(6);
     edit->setProperty(kAdvTag, Index);
     edit->installEventFilter(this);
+    controls::CheckTyping(*edit, new TNumberValidator(EditorNumberRules(TEditorKeyFilter::Keylock, P)));
     P.Edit_field = edit;
     Get_Field_Data(Index);
 
@@ -377,16 +371,6 @@ void TADVPRM::FormShow()
     Parameter_Set = false;
 }
 
-bool TADVPRM::typedTextFormsNumber(const QLineEdit& Edit, const QString& Typed) const
-{
-    bool ok = false;
-    const int32_t tag = Edit.property(kAdvTag).toInt(&ok);
-    if (!ok || !validIndex(tag))
-        return true;
-    return FormsNumber(EditorNumberRules(TEditorKeyFilter::Keylock, *drive_->Parameters[tag]),
-                       controls::TextAfterTyping(Edit, Typed));
-}
-
 void TADVPRM::btnHelpClick()
 {
     if (GetHelp)
@@ -400,9 +384,6 @@ bool TADVPRM::eventFilter(QObject* Watched, QEvent* Event)
         if (Event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(Event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                return true;
-            if (controls::TypesCharacter(*key) &&
-                (!advancedKeyAccepted(key->text().at(0)) || !typedTextFormsNumber(*edit, key->text())))
                 return true;
         } else if (Event->type() == QEvent::FocusOut) {
             CheckRange(edit);

@@ -93,8 +93,6 @@ private:
     void buildValueEdit(int32_t Index, PRM_Rec& P);
     void buildList(int32_t Index, PRM_Rec& P, bool Enabled, bool SetsButton);
     bool validIndex(int32_t Index) const;
-    // Whether the value edit would still hold a number (or its start) with Typed typed in.
-    bool typedTextFormsNumber(const QLineEdit& Edit, const QString& Typed) const;
     template <typename T> T* control(const QString& Name) const;
 
     Drive_Prm_Array* drive_ = nullptr;

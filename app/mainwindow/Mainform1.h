@@ -43,6 +43,7 @@ enum class TReportExportFormat;
 class TRecentDocumentsController;
 class TRecentDocumentsPane;
 class TBackstageAboutPage;
+class TDrive_Select_Serial_Setup;
 namespace controls
 {
 class Backstage;
@@ -355,6 +356,15 @@ private:
     bool buildActiveDriveTables();
     // The drive chosen in the drive selection dialog starts the project (its tables, then the start window).
     void startWithSelectedDrive(bool ClearModified);
+    // Where a project started on a scanned drive takes its values: all the
+    // drive's parameters (the project then counts as unmodified), or the
+    // project the Zendra holds.
+    enum class TScanProjectSource { DriveParameters, ZendraProject };
+    // A new project on the drive Scan finds, with the values Read takes;
+    // without a drive found, the drive selection's choice starts it.
+    void startNewProjectFromScan(TScanProjectSource Source,
+                                 const std::function<bool(TDrive_Select_Serial_Setup&)>& Scan,
+                                 const std::function<bool()>& Read);
     // A new project's overview, shown when its application choice is over.
     void showNewProjectOverview();
     // For a drive without an application picker: how its simulator is chosen.

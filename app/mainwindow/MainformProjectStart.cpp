@@ -428,7 +428,9 @@ void TMainform1::startWithSelectedDrive(bool ClearModified)
     showNewProjectOverview();
 }
 
-void TMainform1::auto_scan_start_new_project()
+void TMainform1::startNewProjectFromScan(TScanProjectSource Source,
+                                         const std::function<bool(TDrive_Select_Serial_Setup&)>& Scan,
+                                         const std::function<bool()>& Read)
 {
     if (!Check_Project_Active_Save())
         return;
@@ -441,68 +443,61 @@ void TMainform1::auto_scan_start_new_project()
         return;
     }
     link->load_settings_drive_record(Active_Drive_Record);
-    link->SetZendraComport(0);
-    if (link->ScanDriveSerialSetup(true)) {
-        link->ChooseOnline();
-        link->Change_drive_setup(Active_Drive_Record, true);
-        Services.processMessages();
-        if (!buildActiveDriveTables()) {
-            enable_menu_functions(true);
-            return;
-        }
-        projectStart();
-        if (ProjectStart.readAllParametersFromDrive &&
-            ProjectStart.readAllParametersFromDrive(Active_Drive_Record, 0)) {
-            clear_drive_setting_overview();
-            if (ProjectStart.showFirstTreeNodeGroup)
-                ProjectStart.showFirstTreeNodeGroup();
+    const bool fromDrive = Source == TScanProjectSource::DriveParameters;
+    if (!Scan(*link)) {
+        startWithSelectedDrive(fromDrive);
+        enable_menu_functions(true);
+        return;
+    }
+    link->ChooseOnline();
+    link->Change_drive_setup(Active_Drive_Record, true);
+    Services.processMessages();
+    if (!buildActiveDriveTables()) {
+        enable_menu_functions(true);
+        return;
+    }
+    projectStart();
+    if (Read()) {
+        clear_drive_setting_overview();
+        if (ProjectStart.showFirstTreeNodeGroup)
+            ProjectStart.showFirstTreeNodeGroup();
+        if (fromDrive) {
             GetApplicationClick();
             if (ProjectStart.loadQuickSetupList)
                 ProjectStart.loadQuickSetupList();
-            if (SetupOptions().AUTO_OVERVIEW && ProjectStart.showParameterOverview)
-                ProjectStart.showParameterOverview();
         }
-        ClearProjectModified();
-    } else {
-        startWithSelectedDrive(true);
+        if (SetupOptions().AUTO_OVERVIEW && ProjectStart.showParameterOverview)
+            ProjectStart.showParameterOverview();
     }
+    if (fromDrive)
+        ClearProjectModified();
     enable_menu_functions(true);
+}
+
+void TMainform1::auto_scan_start_new_project()
+{
+    startNewProjectFromScan(
+        TScanProjectSource::DriveParameters,
+        [](TDrive_Select_Serial_Setup& link) {
+            link.SetZendraComport(0);
+            return link.ScanDriveSerialSetup(true);
+        },
+        [this] {
+            return ProjectStart.readAllParametersFromDrive &&
+                   ProjectStart.readAllParametersFromDrive(Active_Drive_Record, 0);
+        });
 }
 
 void TMainform1::auto_scan_start_new_project_from_Zendra()
 {
-    if (!Check_Project_Active_Save())
-        return;
-    projectReset();
-    if (ProjectStart.saveDefaultProjectInfo)
-        ProjectStart.saveDefaultProjectInfo();
-    TDrive_Select_Serial_Setup* link = Drive_Select_Serial_Setup;
-    if (!link) {
-        enable_menu_functions(true);
-        return;
-    }
-    link->load_settings_drive_record(Active_Drive_Record);
     QByteArray data;
-    if (link->ScanAndReadZendraSetup(data, true)) {
-        link->ChooseOnline();
-        link->Change_drive_setup(Active_Drive_Record, true);
-        Services.processMessages();
-        if (!buildActiveDriveTables()) {
-            enable_menu_functions(true);
-            return;
-        }
-        projectStart();
-        if (ProjectStart.readProjectFromZendra && ProjectStart.readProjectFromZendra(Active_Drive_Record, 0, data)) {
-            clear_drive_setting_overview();
-            if (ProjectStart.showFirstTreeNodeGroup)
-                ProjectStart.showFirstTreeNodeGroup();
-            if (SetupOptions().AUTO_OVERVIEW && ProjectStart.showParameterOverview)
-                ProjectStart.showParameterOverview();
-        }
-    } else {
-        startWithSelectedDrive(false);
-    }
-    enable_menu_functions(true);
+    startNewProjectFromScan(
+        TScanProjectSource::ZendraProject,
+        [&data](TDrive_Select_Serial_Setup& link) { return link.ScanAndReadZendraSetup(data, true); },
+        [this, &data] {
+            return ProjectStart.readProjectFromZendra &&
+                   ProjectStart.readProjectFromZendra(Active_Drive_Record, 0, data);
+        });
 }
 
 void TMainform1::ButtonZendraNewProjectClick()

@@ -4,13 +4,13 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/parameters/EditorFrameParts.h"
-#include "controls/LineEditTyping.h"
-#include "controls/TypedKey.h"
+#include "controls/TypingCheck.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
 #include "model/NumberEntry.h"
+#include "model/NumberValidator.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
 #include "model/SetValue.h"
@@ -396,7 +396,8 @@ void TGroupPRM2::buildValueEdit(int32_t Index, const PRM_Rec& P, const parameter
     Locale_Short_Time_Format = QStringLiteral("hh:nn AM/PM");
 
     const int32_t type = displayTypeOf(P);
-    keyFilter_ = EditorKeyFilterOf(type);
+    if (const TEditorKeyFilter filter = EditorKeyFilterOf(type); filter != TEditorKeyFilter::None)
+        controls::CheckTyping(*edit, new TNumberValidator(EditorNumberRules(filter, P)));
     const QTime t = timeOfDay(P.Actual_Value.Value());
     auto setHourMask = [hour](const char* mask) {
         hour->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(mask)), hour));
@@ -495,7 +496,7 @@ void TGroupPRM2::buildList(int32_t Index, const PRM_Rec& P, const parameter_info
         list->setInsertPolicy(QComboBox::NoInsert);
         list->lineEdit()->setProperty(kTag, Index);
         list->lineEdit()->installEventFilter(this);
-        keyFilter_ = TEditorKeyFilter::Keylock;
+        controls::CheckTyping(*list->lineEdit(), new TNumberValidator(EditorNumberRules(TEditorKeyFilter::Keylock, P)));
         auto* hint = new QLabel(siLang1[QStringLiteral("IDS_21")] + Info.strMinValue + QStringLiteral(" - ") +
                                     Info.strMaxValue + u')',
                                 sheet_);
@@ -505,8 +506,6 @@ void TGroupPRM2::buildList(int32_t Index, const PRM_Rec& P, const parameter_info
         hint->move(list->x(), list->y() + list->height() + 5);
         hint->adjustSize();
         drive_->Parameters[Index]->Unit_field = hint;
-    } else {
-        keyFilter_ = TEditorKeyFilter::None;
     }
 }
 
@@ -700,11 +699,6 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
                 btnWriteToDrive->setFocus();
             return true;
         }
-        auto* field = qobject_cast<QLineEdit*>(widget);
-        const bool isValueField = field && (field == ValueEdit() || (ValueList() && field == ValueList()->lineEdit()));
-        if (isValueField && controls::TypesCharacter(*key) &&
-            (!EditorKeyAccepted(keyFilter_, key->text().at(0)) || !typedTextFormsNumber(*field, key->text())))
-            return true;
     } else if (Event->type() == QEvent::FocusOut && widget) {
         if (widget == ValueEdit())
             CheckRange(widget);
@@ -744,33 +738,21 @@ void TGroupPRM2::btnSavePrmClick()
     accept();
 }
 
-bool TGroupPRM2::typedTextFormsNumber(const QLineEdit& Field, const QString& Typed) const
-{
-    const PRM_Rec* p = parameter(tagOf(&Field));
-    if (!p || keyFilter_ == TEditorKeyFilter::None)
-        return true;
-    return FormsNumber(EditorNumberRules(keyFilter_, *p), controls::TextAfterTyping(Field, Typed));
-}
-
 QLineEdit* TGroupPRM2::typedValueField() const
 {
     const PRM_Rec* p = parameter(Active_Prm_Index);
-    if (!p || p->FixedID == 200 || p->FixedID == 20000 || p->FixedID == 20001)
+    if (!p)
         return nullptr;
-    const int32_t type = displayTypeOf(*p);
-    switch (p->Edit_Type % 1000) {
-    case 1:
-        return type >= 10 && type <= 14 ? nullptr : ValueEdit();
-    case 2:
-    case 3:
-        return nullptr;
-    default:
-        break;
+    switch (EditorValueRouteOf(*p)) {
+    case TEditorValueRoute::ValueEdit:
+        return ValueEdit();
+    case TEditorValueRoute::EditableList: {
+        QComboBox* list = ValueList();
+        return list ? list->lineEdit() : nullptr;
     }
-    if (p->Select_Id.Value() == 0)
-        return type >= 10 && type <= 14 ? nullptr : ValueEdit();
-    QComboBox* list = ValueList();
-    return p->Selections.SelectionEditType == 1 && list ? list->lineEdit() : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 bool TGroupPRM2::typedValueReads()
@@ -785,7 +767,7 @@ bool TGroupPRM2::typedValueReads()
     if (ReadParameterValueText(p->Display_Type.Value(), typed, number) ||
         (list && field == list->lineEdit() && list->findText(typed) >= 0))
         return true;
-    const bool hex = displayTypeOf(*p) == 5;
+    const bool hex = EditorKeyFilterOf(p->Display_Type.Value()) == TEditorKeyFilter::Keylock_Hex;
     parameter_info info;
     FormatParameterInfo(Private_Drive_Record, *p, Parameter_Value_Type::Current_Value, 0,
                         TScriptableValueMode::svmValue, info);
@@ -808,20 +790,15 @@ void TGroupPRM2::btnCancelClick()
 
 int32_t TGroupPRM2::saveFromValueEdit(int32_t Drive_Record, int32_t Prm_Index, int32_t DisplayType)
 {
-    Drive_Prm_Array& drive = DriveRecord(Drive_Record);
     QLineEdit* edit = ValueEdit();
+    if (!edit)
+        return -1;
+    if (DisplayType == 212 && edit->text().startsWith(u'+'))
+        edit->setText(u'-' + edit->text().mid(1));
     double number = 0.0;
-    if (DisplayType >= 10 && DisplayType <= 14) {
-        number = Edited_Time_Value;
-    } else {
-        if (!edit)
-            return -1;
-        if (DisplayType == 212 && edit->text().startsWith(u'+'))
-            edit->setText(u'-' + edit->text().mid(1));
-        if (!ReadParameterValueText(DisplayType, edit->text(), number))
-            return -1;
-    }
-    return SetParameterDisplayValue(Drive_Record, drive, Prm_Index, number, true, true, true, true);
+    if (!ReadParameterValueText(DisplayType, edit->text(), number))
+        return -1;
+    return SetParameterDisplayValue(Drive_Record, DriveRecord(Drive_Record), Prm_Index, number, true, true, true, true);
 }
 
 int32_t TGroupPRM2::initializationSelection(int32_t Drive_Record, int32_t Prm_Index, const QString& Main,
@@ -870,35 +847,35 @@ int32_t TGroupPRM2::Save_Field_Data(int32_t Drive_Record, int32_t Prm_Index)
     Parameter_InitValue_Set = 0;
     PRM_Rec& p = *drive.Parameters[Prm_Index];
 
-    if (p.FixedID == 200)
+    switch (EditorValueRouteOf(p)) {
+    case TEditorValueRoute::ApplicationInitialization:
         return initializationSelection(Drive_Record, Prm_Index, siLang1[QStringLiteral("IDS_6")],
                                        siLang1[QStringLiteral("IDS_7")], false);
-    if (p.FixedID == 20000 || p.FixedID == 20001)
+    case TEditorValueRoute::SelectionInitialization:
         return initializationSelection(Drive_Record, Prm_Index, siLang1[QStringLiteral("IDS_9")],
                                        siLang1[QStringLiteral("IDS_10")], true);
-
-    switch (p.Edit_Type % 1000) {
-    case 1:
+    case TEditorValueRoute::ValueEdit: // shown in its display type, so read back by it
         return saveFromValueEdit(Drive_Record, Prm_Index, displayTypeOf(p));
-    case 2: {
+    case TEditorValueRoute::TimeFields:
+        return SetParameterDisplayValue(Drive_Record, drive, Prm_Index, Edited_Time_Value, true, true, true, true);
+    case TEditorValueRoute::SelectionList:
         if (p.Combo_field && p.Combo_field->currentIndex() >= 0)
             Parameter_InitValue_Set = p.Combo_field->currentData().toInt();
         return SetParameterFromSelectionCombo(Drive_Record, drive, Prm_Index, !Parameter_Init_App_Mode_Active, true);
-    }
-    case 3:
+    case TEditorValueRoute::UserConstantList:
         return SetParameterFromUserConstantCombo(Drive_Record, drive, Prm_Index, true, true);
-    default:
-        break;
+    case TEditorValueRoute::EditableList:
+        if (p.Combo_field) {
+            // A typed value, read as its display shows it (leaving the field wrote it so).
+            double number = 0.0;
+            if (ReadParameterValueText(displayTypeOf(p), p.Combo_field->currentText(), number))
+                return SetParameterDisplayValue(Drive_Record, drive, Prm_Index, number, true, true, true, true);
+        }
+        return SetParameterFromSelectionCombo(Drive_Record, drive, Prm_Index, true, true);
+    case TEditorValueRoute::FixedList:
+        return SetParameterFromSelectionCombo(Drive_Record, drive, Prm_Index, true, true);
     }
-    if (p.Select_Id.Value() == 0) // shown in its display type, so read back by it
-        return saveFromValueEdit(Drive_Record, Prm_Index, displayTypeOf(p));
-    if (p.Selections.SelectionEditType == 1 && p.Combo_field) {
-        // A typed value, read as its display shows it (leaving the field wrote it so).
-        double number = 0.0;
-        if (ReadParameterValueText(displayTypeOf(p), p.Combo_field->currentText(), number))
-            return SetParameterDisplayValue(Drive_Record, drive, Prm_Index, number, true, true, true, true);
-    }
-    return SetParameterFromSelectionCombo(Drive_Record, drive, Prm_Index, true, true);
+    return -1;
 }
 
 void TGroupPRM2::btnWriteToDriveClick()

@@ -116,8 +116,6 @@ protected:
 private:
     // The range check of a text field; a text that does not read stays as typed.
     void checkFieldText(QWidget* Sender);
-    // Whether the value field would still hold a number (or its start) with Typed typed in.
-    bool typedTextFormsNumber(const QLineEdit& Field, const QString& Typed) const;
     // The field whose text a save reads as a number; null when a save reads none.
     QLineEdit* typedValueField() const;
     // True when the save can read the typed value; otherwise says why, keeps the editor open and the field focused.
@@ -138,7 +136,6 @@ private:
     // The record whose controls the sheet holds.
     Drive_Prm_Array* builtDrive_ = nullptr;
     int32_t builtIndex_ = 0;
-    TEditorKeyFilter keyFilter_ = TEditorKeyFilter::None;
     QStringList partlyWritten_;
 };
 

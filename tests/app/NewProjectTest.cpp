@@ -224,8 +224,8 @@ TEST_F(NewProject, TheProjectInformationComesFirstAndTheProjectKeepsIt)
 TEST_F(NewProject, EachApplicationOfTheShippedDatabaseStartsWithItsPresets)
 {
     openShippedDatabase();
-    if (startEveryApplication() == 0)
-        GTEST_SKIP() << "the shipped database has no drive with pump applications yet";
+    // Its Tivera Max drive offers the six pump applications.
+    EXPECT_EQ(startEveryApplication(), 6);
 }
 
 // The simulator window of the active project run live: the set point is
@@ -271,8 +271,7 @@ template <typename Form> void RunShippedSimulator(NewProject& test, int32_t code
     for (int32_t s = 1; s <= Product_Series_Count && series == 0; ++s)
         if (OfferedApplications(Product_Series[s]->InverterID).contains(code))
             series = Product_Series[s]->InverterID;
-    if (series == 0)
-        GTEST_SKIP() << "no shipped drive offers application " << code;
+    ASSERT_NE(series, 0) << "no shipped drive offers application " << code;
     ASSERT_TRUE(test.startProject(series, code));
     RunSimulatorToSetPoint<Form>();
 }
@@ -557,7 +556,8 @@ TEST_F(NewProject, ASecondDefinitionFileOfAVersionIsReportedAndNotOffered)
     window->OpenFile(saved);
     ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
     const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
-    const Inverter_Flash_Version_Rec& v = *Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index];
+    const Inverter_Flash_Version_Rec& v =
+        *Product_Series[d.Active_Drive_Series_Index]->Flash_Series[d.Active_Flash_Series_Index];
     EXPECT_EQ(v.flash_version, 1021);
     EXPECT_EQ(v.display_name, "1021 Duplicate");
     ASSERT_NE(parameter(Active_Drive_Record, "P2-20"), nullptr);

@@ -8,6 +8,8 @@
 #include "comm/SignalScaling.h"
 #include "model/uReg.h"
 
+#include <QColor>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace
@@ -61,6 +63,27 @@ TEST(MeterScale, NoSignalShowsZeroToHundred)
     EXPECT_EQ(s.ValueFormat, "000.00");
     EXPECT_EQ(s.IntegerDigits(), 3);
     EXPECT_EQ(s.Decimals(), 2);
+}
+
+// Each list's index gives the colour its name says; one beyond the list (a
+// stored LED colour may be 4) or below it gives the list's first.
+TEST(MeterColours, EachIndexGivesTheColourItsListNames)
+{
+    const struct {
+        int32_t index;
+        QColor led, line;
+    } cases[] = {
+        {0, QColor(0, 255, 0), QColor(0, 0, 0)},   {1, QColor(255, 0, 0), QColor(255, 0, 0)},
+        {2, QColor(0, 0, 255), QColor(0, 0, 255)}, {3, QColor(255, 255, 0), QColor(255, 255, 0)},
+        {4, QColor(0, 255, 0), QColor(0, 255, 0)}, {5, QColor(0, 255, 0), QColor(0, 0, 0)},
+        {-1, QColor(0, 255, 0), QColor(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeterLedColor(c.index), c.led) << c.index;
+        EXPECT_EQ(MeterSignalColor(c.index), c.line) << c.index;
+    }
+    EXPECT_EQ(MeterLedColorNames(), QStringList({"Lime", "Red", "Blue", "Yellow"}));
+    EXPECT_EQ(MeterSignalColorNames(), QStringList({"Black", "Red", "Blue", "Yellow", "Lime"}));
 }
 
 class MeterSettingsStore : public ::testing::Test

@@ -1,5 +1,6 @@
 // The parameter group editor's rules apart from its widgets: the key filters
-// of its value edits and the time of day its time fields compose.
+// of its value edits, the route a save takes a value by, and the time of day
+// its time fields compose.
 
 #include "model/GroupEditorRules.h"
 #include "model/ProgramGlobals.h"
@@ -35,6 +36,38 @@ TEST(GroupEditorRules, KeyFiltersTakeTheirCharactersOnly)
     EXPECT_EQ(EditorKeyFilterOf(212), F::Keylock_Plus_Negative);
     EXPECT_EQ(EditorKeyFilterOf(12), F::None);
     EXPECT_EQ(EditorKeyFilterOf(1), F::Keylock);
+}
+
+// Which control's value a save takes, by fixed id, edit type, display type and selections.
+TEST(GroupEditorRules, EachParameterHasOneRouteForItsValue)
+{
+    using R = TEditorValueRoute;
+    struct Case {
+        int32_t fixedId, editType, displayType, selectId, selectionEditType;
+        R route;
+    };
+    const Case cases[] = {
+        {200, 1, 1, 0, 0, R::ApplicationInitialization},   // the fixed id decides first
+        {20000, 2, 1, 4, 0, R::SelectionInitialization},   {20001, 0, 1, 4, 1, R::SelectionInitialization},
+        {0, 1, 1, 4, 0, R::ValueEdit},                     // edit type 1: a value edit, selections or not
+        {0, 1001, 5, 0, 0, R::ValueEdit},                  // edit types count modulo 1000
+        {0, 1, 9, 0, 0, R::ValueEdit},                     {0, 1, 10, 0, 0, R::TimeFields},
+        {0, 1, 14, 0, 0, R::TimeFields},                   {0, 1, 1012, 0, 0, R::TimeFields},
+        {0, 1, 15, 0, 0, R::ValueEdit},                    {0, 2, 1, 0, 1, R::SelectionList},
+        {0, 3, 1, 4, 1, R::UserConstantList},              {0, 0, 1, 0, 1, R::ValueEdit}, // no edit type: by selections
+        {0, 0, 13, 0, 0, R::TimeFields},                   {0, 0, 1, 4, 1, R::EditableList},
+        {0, 0, 1, 4, 0, R::FixedList},                     {0, 7, 1, -1, 0, R::FixedList},
+    };
+    for (const Case& c : cases) {
+        PRM_Rec p;
+        p.FixedID = c.fixedId;
+        p.Edit_Type = c.editType;
+        p.Display_Type.SetValue(c.displayType);
+        p.Select_Id.SetValue(c.selectId);
+        p.Selections.SelectionEditType = c.selectionEditType;
+        EXPECT_EQ(EditorValueRouteOf(p), c.route) << c.fixedId << " " << c.editType << " " << c.displayType << " "
+                                                  << c.selectId << " " << c.selectionEditType;
+    }
 }
 
 TEST(GroupEditorRules, TimeFieldsComposeTheTimeOfDay)

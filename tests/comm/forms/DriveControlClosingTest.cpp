@@ -358,7 +358,9 @@ TEST_F(DriveControlClosing, TheCycleKeepsItsPeriodWhenTheMetersStop)
     clock.start();
     motion->log = [&](const QString&) { writtenAt << clock.elapsed(); };
     ASSERT_TRUE(startMeters());
-    TOprPanelForm* w = openFromPanel(TOprPanelLogic::kControlIntervalMs);
+    // The window's own cycle: a tenth of a second.
+    constexpr int kCycleMs = 100;
+    TOprPanelForm* w = openFromPanel(kCycleMs);
     ASSERT_TRUE(w);
     ASSERT_TRUE(waitFor([&] { return w->btnOn->isEnabled(); }));
     ASSERT_TRUE(stopMeters());
@@ -366,7 +368,7 @@ TEST_F(DriveControlClosing, TheCycleKeepsItsPeriodWhenTheMetersStop)
     ASSERT_TRUE(waitFor([&] { return writtenAt.size() >= from + 4; }));
     key(w, Qt::Key_Escape);
     // A timer may fire a little early; a cycle without its pause comes far sooner.
-    constexpr qint64 kShortestGapMs = TOprPanelLogic::kControlIntervalMs * 9 / 10;
+    constexpr qint64 kShortestGapMs = kCycleMs * 9 / 10;
     for (qsizetype i = from + 1; i < writtenAt.size(); ++i)
         EXPECT_GE(writtenAt[i] - writtenAt[i - 1], kShortestGapMs) << "between cycles " << i - 1 << " and " << i;
     motion->log = nullptr;
