@@ -90,7 +90,7 @@ QWidget* TMonitorPanel::buildReportPage(QWidget* parent)
     form->addRow(QStringLiteral("Message:"), EmailBody);
     layout->addLayout(form, 1);
     auto* send = new QHBoxLayout;
-    CreateMail = new QPushButton(QStringLiteral("Create E-&Mail"), page);
+    CreateMail = new QPushButton(QStringLiteral("&Create E-Mail"), page);
     CreateMail->setObjectName(QStringLiteral("CreateMail"));
     CreateMail->setAutoDefault(false);
     send->addWidget(CreateMail);

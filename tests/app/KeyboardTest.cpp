@@ -6,6 +6,10 @@
 
 #include "MainWindowInput.h"
 #include "ProjectStartFixture.h"
+#include "ScriptedFileDialogs.h"
+#include "files/ReportTestSupport.h"
+
+#include "app/mainwindow/ReportPanel.h"
 
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/Projectinfo.h"
@@ -125,7 +129,7 @@ TEST_F(KeyboardUser, AltAndALetterPressesTheCommandOfTheShownTab)
         {"TabFile", Qt::Key_E, 2},                       // Param&eter Operations
         {"TabFile", Qt::Key_I, -1, "Project_Information"}, // Project &Info
         {"TabEdit", Qt::Key_O, 1},                       // Parameter &Overview
-        {"TabTools", Qt::Key_T, -1, "PSetup"},           // Op&tions
+        {"TabTools", Qt::Key_O, -1, "PSetup"},           // &Options
     };
     for (const LetterCase& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " Alt+" + QKeySequence(c.letter).toString().toStdString());
@@ -142,6 +146,29 @@ TEST_F(KeyboardUser, AltAndALetterPressesTheCommandOfTheShownTab)
             EXPECT_TRUE(QTest::qWaitFor([&] { return modal.shown.contains(QString::fromLatin1(c.window)); }))
                 << qPrintable(modal.shown.join(u','));
     }
+}
+
+// The report panel's mail page shows under the ribbon's every tab: its
+// button's letter is none of theirs, and theirs press their commands.
+TEST_F(KeyboardUser, BesideTheMailPageEachLetterPressesItsOwnCommand)
+{
+    report_test::FakeMailProgram mail;
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kSaveFileKind, QString()); // the PDF export's dialog, cancelled
+    TReportPanel& panel = *window->ReportPanel();
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabEdit"));
+    press(Qt::Key_M, Qt::AltModifier); // E-&mail: the overview with its mail page
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.CreateMail->isVisible(); }));
+
+    press(Qt::Key_E, Qt::AltModifier); // &Export to PDF
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.count(file_dialogs::kSaveFileKind) == 1; }));
+    press(Qt::Key_T, Qt::AltModifier); // Crea&te E-Mail
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.MAILSTAT->text() == QStringLiteral("Handed to the mail program"); }))
+        << qPrintable(panel.MAILSTAT->text());
+
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    press(Qt::Key_E, Qt::AltModifier); // Param&eter Operations
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 2; })) << pages->currentIndex();
 }
 
 TEST_F(KeyboardUser, ALetterOfAnotherTabDoesNothing)
