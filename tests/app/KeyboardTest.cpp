@@ -2,7 +2,8 @@
 // project of the shipped drive database: the ribbon's commands and tabs are
 // reached with Alt and a letter, F10, Alt alone, Tab and the arrow keys; the
 // backstage list with the arrow keys and Escape; a focused button shows its
-// frame and takes Enter; Tab follows the texts of Project Information.
+// frame and takes Enter; Tab follows the texts of Project Information and
+// leaves its information text for the buttons.
 
 #include "MainWindowInput.h"
 #include "ProjectStartFixture.h"
@@ -284,26 +285,36 @@ TEST_F(KeyboardUser, EnterLeavesATypedValueForSaveWhichTheNextEnterPresses)
 
 TEST_F(KeyboardUser, TabInProjectInformationFollowsTheTexts)
 {
-    QString second, third, typedInto, sizeText;
+    QString typedInto, sizeText, afterTabs;
+    QStringList reached;
     ModalWindows modal([&](QWidget* w) {
         auto* info = qobject_cast<TProject_Information*>(w);
         ASSERT_NE(info, nullptr) << qPrintable(w->objectName());
         EXPECT_TRUE(info->ProjectName_Edit->hasFocus());
         const QString size = info->cmbFontSize->currentText();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        second = focusName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        third = focusName();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7 pumps"));
         typedInto = info->info_rtf->toPlainText();
         sizeText = info->cmbFontSize->currentText() == size ? QString() : info->cmbFontSize->currentText();
+        // On from the text: the buttons, in the order they stand; a letter typed there goes into no text.
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        afterTabs = info->info_rtf->toPlainText();
         info->reject();
     });
-    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("projectInformationButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !typedInto.isEmpty() || !third.isEmpty(); }));
-    EXPECT_EQ(second, QStringLiteral("UserName_Edit"));
-    EXPECT_EQ(third, QStringLiteral("info_rtf"));
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    press(Qt::Key_I, Qt::AltModifier); // Project &Info
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("UserName_Edit"), QStringLiteral("info_rtf"), QStringLiteral("btnNew"),
+                                    QStringLiteral("btnHelp"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}));
     EXPECT_TRUE(typedInto.contains(QStringLiteral("7 pumps"))) << qPrintable(typedInto);
+    EXPECT_EQ(afterTabs, typedInto);
     EXPECT_EQ(sizeText, QString()) << "typed into the font size box";
 }
 
