@@ -17,6 +17,8 @@ QPushButton:pressed { background: #d0dcea; }
 QPushButton:focus { outline: 1px dotted #20364d; }
 QPushButton:default { border: 2px solid #1f5fa8; padding: 3px 11px; }
 QPushButton:disabled { color: #9aa0a6; background: #eef0f2; border-color: #c4ccd4; }
+QLabel[keyboardLink="true"] { border: 1px solid transparent; border-radius: 2px; }
+QLabel[keyboardLink="true"]:focus { border-color: #1f5fa8; background: #eef4fb; }
 QToolTip { background: #ffffe8; color: #20364d; border: 1px solid #9aa7b4; padding: 3px; }
 
 QStatusBar { background: #20364d; color: #ffffff; }

@@ -9,6 +9,7 @@
 #include "controls/GradientShape.h"
 #include "controls/InstrumentLook.h"
 #include "controls/InstrumentSlider.h"
+#include "controls/KeyboardLink.h"
 #include "controls/LineEditTyping.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
@@ -311,8 +312,10 @@ void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
         controller_->ParameterLinkClick(controlName);
         SyncControls();
     };
-    if (auto* label = qobject_cast<TLinkLabel*>(control))
+    if (auto* label = qobject_cast<TLinkLabel*>(control)) {
         connect(label, &TLinkLabel::clicked, this, open);
+        controls::MakeKeyboardLink(label, open);
+    }
     else if (auto* instrument = qobject_cast<Instrument*>(control))
         connect(instrument, &Instrument::clicked, this, open);
 }
@@ -332,7 +335,9 @@ void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*ex
         TSimEditBox* state = box == SETPOINT_EDITBOX   ? &c.SETPOINT_EDITBOX
                              : box == FEEDBACK_EDITBOX ? &c.FEEDBACK_EDITBOX
                                                        : &c.MOTORCURRENT_EDITBOX;
-        if (state->ReadOnly)
+        // Leaving a box the user did not change changes nothing (the stopped
+        // drive's current box shows 0 while its slider holds the current).
+        if (state->ReadOnly || !box->isModified())
             return;
         state->Text = box->text();
         (controller_.get()->*exits_.value(box))();
@@ -761,6 +766,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     HELP->setGeometry(layout.Link);
     HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
     for (TLinkLabel* link : {OvcURL2, HELP}) {
+        controls::MakeKeyboardLink(link, [link] { emit link->clicked(); });
         link->setProperty("link", true);
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
@@ -1052,11 +1058,23 @@ void TSimulatorForm::resizeEvent(QResizeEvent* event)
     }
 }
 
+bool TSimulatorForm::opensKeypad(const QLineEdit& box, const QEvent& event)
+{
+    // F2, or Enter on a value the user has not changed (a changed one Enter applies).
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat())
+        return false;
+    return key.key() == Qt::Key_F2 ||
+           ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !box.isModified());
+}
+
 bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && keypads_.contains(box)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
+        if (event->type() == QEvent::MouseButtonDblClick || opensKeypad(*box, *event)) {
             (controller_.get()->*keypads_.value(box))();
             SyncControls();
             return true;

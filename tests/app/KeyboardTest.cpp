@@ -10,6 +10,7 @@
 #include "ScriptedFileDialogs.h"
 #include "files/ReportTestSupport.h"
 
+#include "app/mainwindow/BackstageAboutPage.h"
 #include "app/mainwindow/ReportPanel.h"
 
 #include "app/parameters/PRMGRP2.h"
@@ -17,15 +18,19 @@
 #include "controls/AppStyle.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
+#include "controls/uLink.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -341,6 +346,97 @@ TEST_F(KeyboardUser, InDriveSelectionTheDefaultButtonIsFramedAndEnterPressesTheF
     ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(framed) << "the default button shows no frame of its own";
     EXPECT_EQ(link->Communication_Window_Result, 2);
+}
+
+// Tab from where the focus is until it reaches the widget (at most a round
+// of a window's chain); false when it never does.
+bool tabTo(const QWidget* target)
+{
+    for (int i = 0; i < 60 && !target->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return target->hasFocus();
+}
+
+// A link of a window: Tab reaches it in its place (after the widget before
+// it), it shows the focus, and the key presses it as a click does.
+struct LinkCase {
+    const char* window;  // the modal window it shows in (empty: the main window)
+    const char* before;  // the widget whose Tab reaches it
+    const char* link;
+    Qt::Key key;
+};
+
+TEST_F(KeyboardUser, TabReachesEveryLinkAndEnterOrSpacePressesIt)
+{
+    const ProgramStyleSheet look;
+    QStringList opened;
+    TLink::SetOpener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    window->Services.openLink = [&](const QString& target) {
+        opened << target;
+        return true;
+    };
+    const std::vector<LinkCase> cases = {
+        {"Drive_Select_Serial_Setup", "SER1", "LinkSerialSetup", Qt::Key_Return},
+        {"Drive_Select_Serial_Setup", "LinkSerialSetup", "LinkEthernetSetup", Qt::Key_Space},
+        {"AboutBox", "", "URL", Qt::Key_Return},
+        {"", "", "VPLink03", Qt::Key_Space},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.link);
+        opened.clear();
+        bool reached = false, framed = false, pageShown = false;
+        const auto visit = [&](QWidget* w) {
+            auto* link = w->findChild<QLabel*>(QString::fromLatin1(c.link));
+            ASSERT_TRUE(link && link->isVisible()) << c.link;
+            if (*c.before) {
+                auto* before = w->findChild<QWidget*>(QString::fromLatin1(c.before));
+                ASSERT_TRUE(before && tabTo(before));
+                QTest::keyClick(before, Qt::Key_Tab);
+                reached = link->hasFocus();
+            } else {
+                reached = tabTo(link);
+            }
+            ASSERT_TRUE(link->hasFocus()) << qPrintable(focusName());
+            const QImage focused = link->grab().toImage();
+            link->clearFocus();
+            framed = link->grab().toImage() != focused;
+            link->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(link, c.key);
+            if (auto* dialog = qobject_cast<TDrive_Select_Serial_Setup*>(w))
+                pageShown = dialog->MainPage->currentIndex() == 1 &&
+                            (c.key == Qt::Key_Return ? dialog->SER1 : dialog->SER2)->isChecked();
+        };
+        if (*c.window) {
+            ModalWindows modal([&](QWidget* w) {
+                visit(w);
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    d->reject();
+            });
+            window->command(QString::fromLatin1(*c.window == 'A' ? "ProgramVersionButton" : "DriveSelectionButton"))
+                ->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+            EXPECT_EQ(modal.shown.first(), QString::fromLatin1(c.window));
+        } else {
+            window->activateWindow(); // again, once the dialog before has closed
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            press(Qt::Key_F, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->BackstageView()->isVisible(); }));
+            window->AboutPage()->SetLinks(); // as the window's first showing does
+            window->BackstageView()->setActiveTab(QStringLiteral("bvtsAbout"));
+            visit(window->BackstageView());
+            press(Qt::Key_Escape);
+        }
+        EXPECT_TRUE(reached) << "Tab does not reach it";
+        EXPECT_TRUE(framed) << "its focus does not show";
+        if (*c.window == 'D')
+            EXPECT_TRUE(pageShown) << "its setup page does not show";
+        else
+            EXPECT_EQ(opened.size(), 1) << qPrintable(opened.join(u' '));
+    }
+    TLink::SetOpener(nullptr);
 }
 
 } // namespace

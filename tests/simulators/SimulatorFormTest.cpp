@@ -23,6 +23,7 @@
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 #include "pumpmodel/UnitInitialization.h"
+#include "simulators/SimulatorServices.h"
 #include "simulators/SimulatorWindows.h"
 #include "simulators/TransducerPicture.h"
 
@@ -53,8 +54,7 @@ template <typename Form> struct WindowOnFixture {
     void type(QLineEdit* box, const QString& text)
     {
         box->setFocus();
-        box->setText(text);
-        emit box->editingFinished();
+        editing_keys::TypeOver(box, text);
     }
     // A click on a slider's track at a value, as the user does it.
     void clickSlider(controls::InstrumentSlider* slider, double value)
@@ -406,6 +406,112 @@ TEST(SimulatorForm, TabAppliesAnEditBoxAndMovesOn)
         EXPECT_FALSE(b.box->hasFocus()) << qPrintable(name);
         EXPECT_DOUBLE_EQ(b.slider->value(), b.value) << qPrintable(name);
     }
+    w.form.close();
+}
+
+// A keyboard user tabbing through the boxes of a stopped drive changes
+// nothing: the current box shows 0 while its slider keeps the current at full
+// valve, which the next run draws.
+TEST(SimulatorForm, TabbingThroughTheBoxesChangesNothing)
+{
+    WindowOnFixture<TSimTV1A> w;
+    w.form.Controller().MoveValve(100);
+    w.form.show();
+    w.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    const double setPoint = w.form.SetPoint->value(), feedback = w.form.Feedback->value();
+    const double current = w.form.Output_Current->value();
+    ASSERT_GT(current, 0);
+    ASSERT_EQ(w.form.MOTORCURRENT_EDITBOX->text(), QStringLiteral("0.0"));
+
+    w.form.SETPOINT_EDITBOX->setFocus(Qt::TabFocusReason);
+    QStringList passed;
+    for (int i = 0; i < 20 && !w.form.btnAuto->hasFocus(); ++i) {
+        passed << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(w.form.btnAuto->hasFocus()) << qPrintable(passed.join(u' '));
+    EXPECT_TRUE(passed.contains(QStringLiteral("FEEDBACK_EDITBOX")) &&
+                passed.contains(QStringLiteral("MOTORCURRENT_EDITBOX")))
+        << qPrintable(passed.join(u' '));
+    EXPECT_DOUBLE_EQ(w.form.SetPoint->value(), setPoint);
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), feedback);
+    EXPECT_DOUBLE_EQ(w.form.Output_Current->value(), current);
+
+    // A feedback below the set point, typed, then AUTO: the pump runs.
+    w.form.FEEDBACK_EDITBOX->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.form.FEEDBACK_EDITBOX, QStringLiteral("0"));
+    while (!w.form.btnAuto->hasFocus() && passed.size() < 40) {
+        passed << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(w.form.btnAuto, Qt::Key_Space);
+    ASSERT_TRUE(w.form.S1->isOn());
+    w.RunSeconds(10);
+    ASSERT_GT(w.form.FOUT1->value(), 0);
+    EXPECT_DOUBLE_EQ(w.form.MotorCurrentDisplay1->value(), current);
+    EXPECT_EQ(w.form.MOTORCURRENT_EDITBOX->text(), QString::number(current, 'f', 1));
+    w.form.close();
+}
+
+// The keypad of a box opens on F2, and on Enter while the box holds the value
+// it shows (Enter after typing applies what was typed).
+TEST(SimulatorForm, TheKeyboardOpensAnEditBoxsKeypad)
+{
+    WindowOnFixture<TSimTV1A> w;
+    w.form.show();
+    w.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("75")));
+    w.form.SETPOINT_EDITBOX->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.SETPOINT_EDITBOX, Qt::Key_F2);
+    EXPECT_EQ(keypad.title, QStringLiteral("System Setpoint"));
+    EXPECT_DOUBLE_EQ(w.form.SetPoint->value(), 75);
+    EXPECT_EQ(w.form.SETPOINT_EDITBOX->text(), QStringLiteral("75.0"));
+
+    keypad.act = TypeAndEnter(QStringLiteral("40"));
+    QTest::keyClick(w.form.SETPOINT_EDITBOX, Qt::Key_Tab);
+    ASSERT_TRUE(w.form.FEEDBACK_EDITBOX->hasFocus());
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_Return);
+    EXPECT_EQ(keypad.title, QStringLiteral("System Feedback"));
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), 40);
+
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.form.FEEDBACK_EDITBOX, QStringLiteral("30"));
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_Return);
+    EXPECT_EQ(keypad.shown, 2);
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), 30);
+    w.form.close();
+}
+
+// The window's links (the parameter links of its status panel, its help)
+// take Tab and open with Enter or Space.
+TEST(SimulatorForm, TabReachesTheLinksAndEnterOrSpaceOpensThem)
+{
+    WindowOnFixture<TSimTV1A> w;
+    QStringList helped;
+    const auto help = SimulatorServices().getHelp;
+    SimulatorServices().getHelp = [&](const QString& topic) { helped << topic; };
+    w.form.show();
+    w.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("4")));
+    const auto tabTo = [&](const QWidget* target) {
+        for (int i = 0; i < 80 && !target->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.form, Qt::Key_Tab);
+        return target->hasFocus();
+    };
+    QWidget* notMet = w.form.Control(QStringLiteral("lblSNMSensed")); // P1-15 on the keypad
+    ASSERT_TRUE(tabTo(notMet));
+    QTest::keyClick(notMet, Qt::Key_Space);
+    EXPECT_EQ(keypad.title, QStringLiteral("P1-15 title"));
+    EXPECT_DOUBLE_EQ(w.parameters.Get("P1-15"), 4);
+
+    ASSERT_TRUE(tabTo(w.form.HELP));
+    QTest::keyClick(w.form.HELP, Qt::Key_Return);
+    EXPECT_EQ(helped.size(), 1);
+    SimulatorServices().getHelp = help;
     w.form.close();
 }
 
