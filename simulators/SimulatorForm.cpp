@@ -157,6 +157,7 @@ TSimulatorForm { background: white; }
 QLineEdit[simEditBox="true"] { background: #1b7a2e; color: #eaffea; font-weight: bold; font-size: 15px;
     border: 1px solid #0f4d1c; border-radius: 4px; padding: 1px 4px; }
 QLineEdit[simEditBox="true"][readOnly="true"] { background: #5f8f69; }
+QLineEdit[simEditBox="true"]:focus { border: 2px solid #1f5fa8; padding: 0px 3px; }
 QFrame#Panel2 { background: #f7f9fa; border: 1px solid #c9d1d8; border-radius: 6px; }
 QFrame#Panel2[silverFrame="true"], QFrame#Shape1 { background: #f7f9fa; border: 3px solid silver; border-radius: 6px; }
 QFrame#Shape1 QLabel { font-size: 12px; }
@@ -165,7 +166,8 @@ QFrame#Panel2 QLabel { font-size: 12px; }
 QLabel[sectionTitle="true"] { color: #1f5fb8; font-weight: bold; font-size: 13px; }
 TLinkLabel[link="true"]:hover { color: #1f5fb8; text-decoration: underline; }
 QLabel[driveCaption="true"] { color: #c8d4de; font-size: 11px; }
-QToolButton[simButton="true"] { border: none; background: transparent; font-weight: bold; }
+QToolButton[simButton="true"] { border: 1px solid transparent; border-radius: 6px; background: transparent; font-weight: bold; }
+QToolButton[simButton="true"]:focus { border-color: #1f5fa8; background: #eef4fb; }
 QToolButton[simButton="true"]:pressed { padding-top: 2px; }
 )";
 
@@ -205,10 +207,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
     if (!Layout.PageTabs.isEmpty()) {
-        // The row across the window stands in for the page control's own, which
-        // hidden would still take Tab and hand the focus nowhere.
-        PageControl1->tabBar()->hide();
-        PageControl1->setFocusPolicy(Qt::NoFocus);
+        // The row across the window stands in for the page control's own.
+        controls::HidePageTabs(*PageControl1);
     }
     buildControlPanel(Layout);
     if (networked()) {

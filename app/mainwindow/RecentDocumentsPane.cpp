@@ -155,6 +155,8 @@ QTreeWidget* TRecentDocumentsPane::makeGallery(TRecentDocumentGroup& Group, cons
     gallery->setHeaderHidden(true);
     gallery->setRootIsDecorated(false);
     gallery->setUniformRowHeights(true);
+    // Only the current cell is marked: one sees whether the entry or its pin takes Enter.
+    gallery->setSelectionBehavior(QAbstractItemView::SelectItems);
     gallery->header()->setStretchLastSection(false);
     gallery->header()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
     gallery->header()->setSectionResizeMode(PinColumn, QHeaderView::ResizeToContents);

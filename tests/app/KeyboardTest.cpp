@@ -5,6 +5,7 @@
 // frame and takes Enter; Tab follows the texts of Project Information and
 // leaves its information text for the buttons.
 
+#include "FocusShows.h"
 #include "MainWindowInput.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -230,6 +232,46 @@ TEST_F(KeyboardUser, TabLandsOnTheRibbonsButtons)
     }
     for (const char* name : {"RibbonFileButton", "RibbonTabBar", "ButtonNewProject", "dxBarButtonOpen", "SaveButton"})
         EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name << ": " << qPrintable(reached.join(u' '));
+}
+
+// Tab and Shift+Tab go round the overview's whole window and come back to the
+// search box, each stop once and each one seen: no hidden widget takes or holds
+// the focus on the way.
+TEST_F(KeyboardUser, TabGoesRoundTheOverviewBackToTheSearchBox)
+{
+    window->ParameterOverviewClick();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        window->SearchBox()->setFocus(Qt::TabFocusReason);
+        QStringList reached, unseen;
+        for (int step = 0; step < 200 && (reached.isEmpty() || !window->SearchBox()->hasFocus()); ++step) {
+            press(key);
+            reached << focusName();
+            const QWidget* f = QApplication::focusWidget();
+            if (!f || !f->isVisible() || f->width() <= 0 || f->height() <= 0)
+                unseen << focusName();
+        }
+        const QString round = reached.join(u' ');
+        EXPECT_EQ(unseen, QStringList()) << qPrintable(round);
+        EXPECT_TRUE(window->SearchBox()->hasFocus()) << key << ": " << qPrintable(round);
+        EXPECT_EQ(QSet<QString>(reached.begin(), reached.end()).size(), reached.size()) << qPrintable(round);
+        for (const char* name : {"RibbonTabBar", "ParameterGroupTree", "PRMGRID", "Edit_Parameter"})
+            EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << key << " " << name << ": " << qPrintable(round);
+    }
+}
+
+// After the new project and after each command pressed by its letter the
+// focus is on a widget one sees, from where Tab goes on.
+TEST_F(KeyboardUser, TheFocusStaysInSightAfterTheCommands)
+{
+    const auto seen = [this] {
+        const QWidget* f = QApplication::focusWidget();
+        return f && f->isVisible() && f->width() > 0 && f->height() > 0 ? QString() : focusName() + QStringLiteral(" unseen");
+    };
+    EXPECT_EQ(seen(), QString());
+    for (const Qt::Key letter : {Qt::Key_E, Qt::Key_M, Qt::Key_S}) {
+        press(letter, Qt::AltModifier);
+        EXPECT_EQ(seen(), QString()) << "after Alt+" << QKeySequence(letter).toString().toStdString();
+    }
 }
 
 TEST_F(KeyboardUser, TheBackstageOpensWithAltFAndTakesTheArrowKeys)
@@ -437,6 +479,43 @@ TEST_F(KeyboardUser, TabReachesEveryLinkAndEnterOrSpacePressesIt)
             EXPECT_EQ(opened.size(), 1) << qPrintable(opened.join(u' '));
     }
     TLink::SetOpener(nullptr);
+}
+
+// Each widget Tab reaches shows the focus in the program's look: the main
+// window's start page, overview (search box, tree, grid, the report panel's
+// pages) and backstage page, Project Information and Drive Selection.
+TEST_F(KeyboardUser, EveryWidgetTheKeyboardReachesShowsTheFocus)
+{
+    const ProgramStyleSheet look;
+    QStringList faults;
+    const auto check = [&faults](QWidget* w, const QString& where) {
+        for (const QString& f : focus_shows::WithoutVisibleFocus(w))
+            faults << where + QStringLiteral(": ") + f;
+    };
+    pages->setCurrentIndex(0);
+    check(window.get(), QStringLiteral("start page"));
+    window->ParameterOverviewClick();
+    TReportPanel& report = *window->ReportPanel();
+    for (int page = 0; page < report.count(); ++page) {
+        report.setCurrentIndex(page);
+        check(window.get(), QStringLiteral("overview, ") + report.tabText(page));
+    }
+    window->ShowBackstage(true);
+    for (const QString& tab : {QStringLiteral("bvtsOpen"), QStringLiteral("bvtsHelp"), QStringLiteral("bvtsAbout")}) {
+        window->BackstageView()->setActiveTab(tab);
+        check(window.get(), QStringLiteral("backstage ") + tab);
+    }
+    window->ShowBackstage(false);
+    for (const char* command : {"projectInformationButton", "DriveSelectionButton"}) {
+        ModalWindows modal([&](QWidget* w) {
+            check(w, w->objectName());
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        });
+        window->command(QString::fromLatin1(command))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(faults, QStringList());
 }
 
 } // namespace

@@ -166,11 +166,17 @@ TEST_F(RecentDocumentsWindow, TheKeyboardOpensTheEntriesOfTheListsAndTurnsTheirP
     press(window.get(), Qt::Key_Home);
     press(window.get(), Qt::Key_Down);
     press(window.get(), Qt::Key_Right);
+    // The pin alone is marked, as the one that takes the key.
+    const auto marked = [projects] { return projects->selectionModel()->selectedIndexes(); };
+    EXPECT_EQ(marked(), QModelIndexList{projects->currentIndex()});
+    EXPECT_EQ(projects->currentIndex().column(), 1);
     press(window.get(), Qt::Key_Space);
     EXPECT_EQ(pins(c.FRecentDocuments), (QList<bool>{false, true}));
     press(window.get(), Qt::Key_Space); // and back
     press(window.get(), Qt::Key_Space);
     press(window.get(), Qt::Key_Left);
+    EXPECT_EQ(marked(), QModelIndexList{projects->currentIndex()});
+    EXPECT_EQ(projects->currentIndex().column(), 0);
     press(window.get(), Qt::Key_Return);
     EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
     EXPECT_EQ(Project_Network.Saved_File_Name, north);

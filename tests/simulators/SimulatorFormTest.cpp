@@ -7,10 +7,12 @@
 #include "SimulatorScenario.h"
 
 #include "EditingKeys.h"
+#include "FocusShows.h"
 #include "TestSupport.h"
 #include "WidgetFit.h"
 #include "app/ModalRunner.h"
 #include "app/mainwindow/Mainform1.h"
+#include "controls/AppStyle.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/GradientShape.h"
@@ -50,6 +52,13 @@ template <typename Form> struct WindowOnFixture {
     Form form{&unit, &timers};
 
     void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
+    // The window shown and active, to take the keys.
+    bool showActive()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
     template <typename W> W* control(const char* name) { return qobject_cast<W*>(form.Control(QLatin1String(name))); }
     void type(QLineEdit* box, const QString& text)
     {
@@ -385,9 +394,7 @@ TEST(SimulatorForm, LinksCarryTheirHintsAndOpenTheKeypad)
 TEST(SimulatorForm, TabAppliesAnEditBoxAndMovesOn)
 {
     WindowOnFixture<TSimTV1A> w;
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     const struct {
         QLineEdit* box;
         controls::InstrumentSlider* slider;
@@ -416,9 +423,7 @@ TEST(SimulatorForm, TabbingThroughTheBoxesChangesNothing)
 {
     WindowOnFixture<TSimTV1A> w;
     w.form.Controller().MoveValve(100);
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     const double setPoint = w.form.SetPoint->value(), feedback = w.form.Feedback->value();
     const double current = w.form.Output_Current->value();
     ASSERT_GT(current, 0);
@@ -460,9 +465,7 @@ TEST(SimulatorForm, TabbingThroughTheBoxesChangesNothing)
 TEST(SimulatorForm, TheKeyboardOpensAnEditBoxsKeypad)
 {
     WindowOnFixture<TSimTV1A> w;
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("75")));
     w.form.SETPOINT_EDITBOX->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.form.SETPOINT_EDITBOX, Qt::Key_F2);
@@ -493,9 +496,7 @@ TEST(SimulatorForm, TabReachesTheLinksAndEnterOrSpaceOpensThem)
     QStringList helped;
     const auto help = SimulatorServices().getHelp;
     SimulatorServices().getHelp = [&](const QString& topic) { helped << topic; };
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("4")));
     const auto tabTo = [&](const QWidget* target) {
         for (int i = 0; i < 80 && !target->hasFocus(); ++i)
@@ -513,6 +514,49 @@ TEST(SimulatorForm, TabReachesTheLinksAndEnterOrSpaceOpensThem)
     EXPECT_EQ(helped.size(), 1);
     SimulatorServices().getHelp = help;
     w.form.close();
+}
+
+// In the program's look each control Tab reaches shows the focus: the
+// sliders, the boxes, the AUTO and OFF buttons, the links, in each window.
+template <typename Form> QStringList controlsWithoutVisibleFocus()
+{
+    WindowOnFixture<Form> w;
+    EXPECT_TRUE(w.showActive());
+    QStringList faults;
+    for (int page = 0; page < w.form.PageControl1->count(); ++page) {
+        if (!w.form.PageControl1->isTabVisible(page))
+            continue;
+        w.form.PageControl1->setCurrentIndex(page);
+        for (const QString& f : focus_shows::WithoutVisibleFocus(&w.form))
+            if (!faults.contains(f))
+                faults << f;
+    }
+    w.form.close();
+    return faults;
+}
+
+// What a check of one window finds in each of the six, named by window.
+template <typename Check> QStringList inEveryWindow(Check check)
+{
+    QStringList found;
+    const auto add = [&found](const char* window, const QStringList& faults) {
+        for (const QString& f : faults)
+            found << QString::fromLatin1(window) + QStringLiteral(": ") + f;
+    };
+    add("TSimTV1A", check.template operator()<TSimTV1A>());
+    add("TSimTV1B", check.template operator()<TSimTV1B>());
+    add("TSimTV1C", check.template operator()<TSimTV1C>());
+    add("TSimTV2A", check.template operator()<TSimTV2A>());
+    add("TSimTV2", check.template operator()<TSimTV2>());
+    add("TSimTV3", check.template operator()<TSimTV3>());
+    return found;
+}
+
+TEST(SimulatorForm, EveryControlTheKeyboardReachesShowsTheFocus)
+{
+    qApp->setStyleSheet(controls::applicationStyleSheet());
+    EXPECT_EQ(inEveryWindow([]<typename Form>() { return controlsWithoutVisibleFocus<Form>(); }), QStringList());
+    qApp->setStyleSheet(QString());
 }
 
 // The pages without a tab that the page keys show: Ctrl+Tab and
@@ -552,12 +596,7 @@ template <typename Form> QStringList hiddenPagesTheKeysShow()
 
 TEST(SimulatorForm, ThePageKeysShowOnlyThePagesWithTabs)
 {
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1A>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1B>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1C>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2A>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV3>(), QStringList());
+    EXPECT_EQ(inEveryWindow([]<typename Form>() { return hiddenPagesTheKeysShow<Form>(); }), QStringList());
 }
 
 namespace
@@ -768,9 +807,7 @@ TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)
 TEST(SimulatorForm, AnEditBoxTakesOnlyANumber)
 {
     WindowOnFixture<TSimTV1A> w;
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     const QString separator(Decimal_Separator);
     const struct {
         QLineEdit* box;
