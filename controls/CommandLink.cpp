@@ -1,4 +1,5 @@
 #include "CommandLink.h"
+#include "KeyboardLink.h"
 
 #include <QEvent>
 
@@ -8,6 +9,7 @@ namespace controls
 CommandLink::CommandLink(const QString& Caption, QWidget* parent) : QLabel(parent), caption_(Caption)
 {
     showCaption();
+    MakeKeyboardLink(this, [this] { emit linkActivated(QStringLiteral("command")); });
 }
 
 void CommandLink::changeEvent(QEvent* event)

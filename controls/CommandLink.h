@@ -1,6 +1,7 @@
 #pragma once
 // A label that offers one command as a link (the drive selection's "Modify"):
-// it emits linkActivated() when clicked while enabled. Disabled, or inside a
+// it emits linkActivated() when clicked while enabled, or pressed with Enter
+// or Space (KeyboardLink.h). Disabled, or inside a
 // disabled widget, it shows its caption as plain text in the disabled colour,
 // so it never looks live while it takes no click.
 

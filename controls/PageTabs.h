@@ -1,8 +1,8 @@
 #pragma once
-// Showing and hiding the tab of a page.
+// Showing and hiding the tab of a page, or a tab widget's whole row of tabs.
 
-class QTabBar;
-class QTabWidget;
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace controls
 {
@@ -14,6 +14,15 @@ template <typename Tabs> void ShowPageTab(Tabs& tabs, int Index, bool Shown)
 {
     tabs.setTabVisible(Index, Shown);
     tabs.setTabEnabled(Index, Shown);
+}
+
+// Hides the row of tabs of a tab widget whose pages other controls choose.
+// The tab widget takes no focus then: it hands the focus to its row of tabs,
+// which hidden would hold it where Tab cannot leave it and no one sees it.
+inline void HidePageTabs(QTabWidget& tabs)
+{
+    tabs.tabBar()->hide();
+    tabs.setFocusPolicy(Qt::NoFocus);
 }
 
 } // namespace controls

@@ -351,14 +351,23 @@ void Ribbon::fitShownTab()
     static_cast<RibbonPageScroller*>(tab->frame)->followPageWidth(room);
 }
 
+QList<QAction*> Ribbon::shownCommands() const
+{
+    QList<QAction*> shown;
+    if (const Tab* tab = shownTab())
+        for (const RibbonGroup* g : tab->groupList)
+            for (QAction* a : g->commands())
+                if (a->isVisible())
+                    shown << a;
+    return shown;
+}
+
 void Ribbon::updateShortcuts()
 {
     QList<QKeySequence> shown;
-    if (const Tab* tab = shownTab())
-        for (const RibbonGroup* g : tab->groupList)
-            for (const QAction* a : g->commands())
-                if (const QKeySequence keys = QKeySequence::mnemonic(a->text()); !keys.isEmpty() && a->isVisible())
-                    shown << keys;
+    for (const QAction* a : shownCommands())
+        if (const QKeySequence keys = QKeySequence::mnemonic(a->text()); !keys.isEmpty())
+            shown << keys;
     for (const QKeySequence& keys : shown)
         if (!shortcuts_.contains(keys)) {
             auto* shortcut = new QShortcut(keys, this);

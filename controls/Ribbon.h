@@ -117,6 +117,9 @@ public:
     // Puts the focus on the tabs (true), or back where it was before (false).
     void setKeyboardOnTabs(bool on);
 
+    // The shown tab's visible commands: those that Alt and their letters press.
+    QList<QAction*> shownCommands() const;
+
 signals:
     void fileButtonClicked();
     void currentTabChanged(const QString& name);

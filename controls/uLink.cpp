@@ -1,4 +1,5 @@
 #include "uLink.h"
+#include "KeyboardLink.h"
 
 #include <QMouseEvent>
 
@@ -18,6 +19,7 @@ TLink::TLink(QWidget* AOwner) : QLabel(AOwner)
     setFont(f);
     setTextColor(Qt::blue);
     resize(50, sizeHint().height());
+    controls::MakeKeyboardLink(this, [this] { Click(); });
 }
 
 TLink::TLink(const QString& Caption, QWidget* AOwner) : TLink(AOwner)

@@ -1,6 +1,7 @@
 #pragma once
 // A label that behaves like a web link: underlined, blue, the hover colour
-// and a pointing hand while the mouse is over it. A click opens URL through
+// and a pointing hand while the mouse is over it; Tab reaches it and Enter
+// or Space press it (KeyboardLink.h). A click opens URL through
 // the opener the program installs (which checks the target); a link without
 // a URL emits clicked(), for forms that bind their own handler.
 

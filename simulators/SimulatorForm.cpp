@@ -9,6 +9,7 @@
 #include "controls/GradientShape.h"
 #include "controls/InstrumentLook.h"
 #include "controls/InstrumentSlider.h"
+#include "controls/KeyboardLink.h"
 #include "controls/Led.h"
 #include "controls/Motor.h"
 #include "controls/PageTabs.h"
@@ -156,6 +157,7 @@ TSimulatorForm { background: white; }
 QLineEdit[simEditBox="true"] { background: #1b7a2e; color: #eaffea; font-weight: bold; font-size: 15px;
     border: 1px solid #0f4d1c; border-radius: 4px; padding: 1px 4px; }
 QLineEdit[simEditBox="true"][readOnly="true"] { background: #5f8f69; }
+QLineEdit[simEditBox="true"]:focus { border: 2px solid #1f5fa8; padding: 0px 3px; }
 QFrame#Panel2 { background: #f7f9fa; border: 1px solid #c9d1d8; border-radius: 6px; }
 QFrame#Panel2[silverFrame="true"], QFrame#Shape1 { background: #f7f9fa; border: 3px solid silver; border-radius: 6px; }
 QFrame#Shape1 QLabel { font-size: 12px; }
@@ -164,7 +166,8 @@ QFrame#Panel2 QLabel { font-size: 12px; }
 QLabel[sectionTitle="true"] { color: #1f5fb8; font-weight: bold; font-size: 13px; }
 TLinkLabel[link="true"]:hover { color: #1f5fb8; text-decoration: underline; }
 QLabel[driveCaption="true"] { color: #c8d4de; font-size: 11px; }
-QToolButton[simButton="true"] { border: none; background: transparent; font-weight: bold; }
+QToolButton[simButton="true"] { border: 1px solid transparent; border-radius: 6px; background: transparent; font-weight: bold; }
+QToolButton[simButton="true"]:focus { border-color: #1f5fa8; background: #eef4fb; }
 QToolButton[simButton="true"]:pressed { padding-top: 2px; }
 )";
 
@@ -204,10 +207,8 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
     if (!Layout.PageTabs.isEmpty()) {
-        // The row across the window stands in for the page control's own, which
-        // hidden would still take Tab and hand the focus nowhere.
-        PageControl1->tabBar()->hide();
-        PageControl1->setFocusPolicy(Qt::NoFocus);
+        // The row across the window stands in for the page control's own.
+        controls::HidePageTabs(*PageControl1);
     }
     buildControlPanel(Layout);
     if (networked()) {
@@ -311,8 +312,10 @@ void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
         controller_->ParameterLinkClick(controlName);
         SyncControls();
     };
-    if (auto* label = qobject_cast<TLinkLabel*>(control))
+    if (auto* label = qobject_cast<TLinkLabel*>(control)) {
         connect(label, &TLinkLabel::clicked, this, open);
+        controls::MakeKeyboardLink(label, open);
+    }
     else if (auto* instrument = qobject_cast<Instrument*>(control))
         connect(instrument, &Instrument::clicked, this, open);
 }
@@ -333,7 +336,9 @@ void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*ex
         TSimEditBox* state = box == SETPOINT_EDITBOX   ? &c.SETPOINT_EDITBOX
                              : box == FEEDBACK_EDITBOX ? &c.FEEDBACK_EDITBOX
                                                        : &c.MOTORCURRENT_EDITBOX;
-        if (state->ReadOnly)
+        // Leaving a box the user did not change changes nothing (the stopped
+        // drive's current box shows 0 while its slider holds the current).
+        if (state->ReadOnly || !box->isModified())
             return;
         state->Text = box->text();
         (controller_.get()->*exits_.value(box))();
@@ -762,6 +767,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     HELP->setGeometry(layout.Link);
     HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
     for (TLinkLabel* link : {OvcURL2, HELP}) {
+        controls::MakeKeyboardLink(link, [link] { emit link->clicked(); });
         link->setProperty("link", true);
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral("color: #1f5fb8; text-decoration: underline;"));
@@ -1053,11 +1059,23 @@ void TSimulatorForm::resizeEvent(QResizeEvent* event)
     }
 }
 
+bool TSimulatorForm::opensKeypad(const QLineEdit& box, const QEvent& event)
+{
+    // F2, or Enter on a value the user has not changed (a changed one Enter applies).
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat())
+        return false;
+    return key.key() == Qt::Key_F2 ||
+           ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !box.isModified());
+}
+
 bool TSimulatorForm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && keypads_.contains(box)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
+        if (event->type() == QEvent::MouseButtonDblClick || opensKeypad(*box, *event)) {
             (controller_.get()->*keypads_.value(box))();
             SyncControls();
             return true;

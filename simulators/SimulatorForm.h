@@ -170,6 +170,8 @@ private:
                             const QString& twin = QString());
     void bindLink(QWidget* control, const QString& twin = QString());
     void bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(), void (TSimulatorController::*keypad)());
+    // The keys that open an edit box's keypad, as a double click does.
+    static bool opensKeypad(const QLineEdit& box, const QEvent& event);
     void syncSlider(controls::InstrumentSlider* widget, const TSimSlider& slider);
     void syncEditBox(QLineEdit* widget, const TSimEditBox& box);
     void finishShowing();

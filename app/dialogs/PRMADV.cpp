@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/parameters/EditorFrameParts.h"
 #include "app/parameters/ParameterCombos.h"
+#include "controls/PageTabs.h"
 #include "controls/TypingCheck.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
@@ -85,7 +86,7 @@ TADVPRM::TADVPRM(QWidget* Parent) : QDialog(Parent)
     panel3Layout->setContentsMargins(0, 0, 0, 0);
     ParameterTabs = new QTabWidget(Panel3);
     ParameterTabs->setObjectName(QStringLiteral("ParameterTabs"));
-    ParameterTabs->tabBar()->hide();
+    controls::HidePageTabs(*ParameterTabs);
     panel3Layout->addWidget(ParameterTabs);
     layout->addWidget(Panel3, 1);
 

@@ -1,4 +1,5 @@
 #include "BackstageAboutPage.h"
+#include "controls/KeyboardLink.h"
 
 #include "model/Catalogue.h"
 #include "model/ProgramGlobals.h"
@@ -84,6 +85,7 @@ QLabel* TBackstageAboutPage::makeLink(const QString& Name, const QString& Captio
     l->setOpenExternalLinks(false);
     l->setCursor(Qt::PointingHandCursor);
     connect(l, &QLabel::linkActivated, this, [this, l] { linkActivated(l); });
+    controls::MakeKeyboardLink(l, [this, l] { linkActivated(l); });
     return l;
 }
 

@@ -122,7 +122,7 @@ const std::vector<MainCommandEntry>& MainCommands()
         {"OperatorPanelButton", "&Drive Control", "Run the drive from this computer", "drivecontrol", startup,
          "grpMonitor", L, true, always, W::DriveControl},
 
-        {"PreferencesButton", "Op&tions", "Program options", "options", tools, "grpTools", L, true, always, W::Options},
+        {"PreferencesButton", "&Options", "Program options", "options", tools, "grpTools", L, true, always, W::Options},
 
         {"HelpContentsButton", "Program Help", "Show the program help", "help", help, "grpHelp", L, true, always,
          W::Help},

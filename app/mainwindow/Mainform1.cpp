@@ -16,6 +16,7 @@
 #include "comm/forms/OprPanelForm.h"
 #include "controls/Backstage.h"
 #include "controls/ElidedToolButton.h"
+#include "controls/PageTabs.h"
 #include "controls/Ribbon.h"
 #include "files/CommandLineFile.h"
 #include "files/RecentDocuments.h"
@@ -231,7 +232,7 @@ void TMainform1::buildWindow()
     ParameterTabs = new QTabWidget(mainProgramPanel);
     ParameterTabs->setObjectName(QStringLiteral("ParameterTabs"));
     ParameterTabs->setDocumentMode(true);
-    ParameterTabs->tabBar()->hide(); // pages are chosen by the commands
+    controls::HidePageTabs(*ParameterTabs); // pages are chosen by the commands
 
     startPage_ = new StartPage(ParameterTabs);
     ParameterTabs->addTab(startPage_, QStringLiteral(" Welcome "));
@@ -306,11 +307,6 @@ void TMainform1::buildWindow()
     }
     connect(backstage_, &controls::Backstage::backRequested, this, [this] { ShowBackstage(false); });
     pages_->addWidget(backstage_);
-
-    Focusbutton = new QToolButton(central);
-    Focusbutton->setObjectName(QStringLiteral("Focusbutton"));
-    Focusbutton->setFixedSize(0, 0);
-    centralLayout->addWidget(Focusbutton);
 
     buildStatusBar();
 
@@ -768,7 +764,8 @@ void TMainform1::Set_Project_Status(Project_Tabs_Type Mode)
 
 void TMainform1::enable_menu_functions(bool boolENA)
 {
-    Focusbutton->setFocus();
+    // The focus waits on the ribbon's tabs, where one sees it, while the commands change.
+    RibbonMenu()->setKeyboardOnTabs(true);
     for (const QString& name : MenuFunctionControlNames()) {
         setControlEnabled(name, boolENA);
         if (name == QStringLiteral("ButtonNewProject") && Services.zendraConnected())

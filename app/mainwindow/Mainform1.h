@@ -415,7 +415,6 @@ private:
     QLineEdit* SearchEdit = nullptr;
     QLabel* lblSearchResult = nullptr; // says when a search finds nothing
     QLabel* AutoUpdate_Label = nullptr;
-    QToolButton* Focusbutton = nullptr;
     QProgressBar* CommunicationStrength = nullptr;
     QToolButton* btnOnlineOffline = nullptr;
     QTimer* heartbeatTimer_ = nullptr;

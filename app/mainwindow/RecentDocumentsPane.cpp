@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -120,17 +121,13 @@ TRecentDocumentsPane::TRecentDocumentsPane(TRecentDocumentsController& Controlle
     outer->addWidget(computerPane_, 1);
     connect(browse, &QPushButton::clicked, this, [this] { btnBrowsePathClick(); });
 
-    connect(bvgcRecentDocuments, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == CaptionColumn)
-            bvgcRecentDocumentsItemClick(bvgcRecentDocuments->indexOfTopLevelItem(item));
-    });
-    connect(bvgcRecentPaths, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == CaptionColumn)
-            bvgcRecentPathsItemClick(bvgcRecentPaths->indexOfTopLevelItem(item));
-    });
-    connect(bvgcCurrentFolder, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        bvgcCurrentFolderItemClick(bvgcCurrentFolder->indexOfTopLevelItem(item));
-    });
+    for (QTreeWidget* gallery : {bvgcRecentDocuments, bvgcRecentPaths, bvgcCurrentFolder}) {
+        connect(gallery, &QTreeWidget::itemClicked, this, [this, gallery](QTreeWidgetItem* item, int column) {
+            if (column == CaptionColumn)
+                openEntry(gallery, gallery->indexOfTopLevelItem(item));
+        });
+        gallery->installEventFilter(this);
+    }
     bvgcRecentDocuments->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bvgcRecentDocuments, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QTreeWidgetItem* item = bvgcRecentDocuments->itemAt(pos);
@@ -158,6 +155,8 @@ QTreeWidget* TRecentDocumentsPane::makeGallery(TRecentDocumentGroup& Group, cons
     gallery->setHeaderHidden(true);
     gallery->setRootIsDecorated(false);
     gallery->setUniformRowHeights(true);
+    // Only the current cell is marked: one sees whether the entry or its pin takes Enter.
+    gallery->setSelectionBehavior(QAbstractItemView::SelectItems);
     gallery->header()->setStretchLastSection(false);
     gallery->header()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
     gallery->header()->setSectionResizeMode(PinColumn, QHeaderView::ResizeToContents);
@@ -169,6 +168,49 @@ QTreeWidget* TRecentDocumentsPane::makeGallery(TRecentDocumentGroup& Group, cons
     Group.Watch([this, gallery, &Group] { fill(gallery, Group); });
     fill(gallery, Group);
     return gallery;
+}
+
+void TRecentDocumentsPane::openEntry(QTreeWidget* Gallery, int32_t Index)
+{
+    if (Gallery == bvgcRecentDocuments)
+        bvgcRecentDocumentsItemClick(Index);
+    else if (Gallery == bvgcRecentPaths)
+        bvgcRecentPathsItemClick(Index);
+    else
+        bvgcCurrentFolderItemClick(Index);
+}
+
+bool TRecentDocumentsPane::galleryKey(QTreeWidget* Gallery, const QKeyEvent& Key)
+{
+    if (Key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QModelIndex current = Gallery->currentIndex();
+    if (!current.isValid())
+        return false;
+    switch (Key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int column = Key.key() == Qt::Key_Right ? PinColumn : CaptionColumn;
+        if (current.column() == column || Gallery->isColumnHidden(column))
+            return false;
+        Gallery->setCurrentIndex(current.siblingAtColumn(column));
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (Key.isAutoRepeat())
+            return true;
+        if (current.column() == PinColumn) {
+            QTreeWidgetItem* item = Gallery->topLevelItem(current.row());
+            item->setCheckState(PinColumn, item->checkState(PinColumn) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        } else {
+            openEntry(Gallery, current.row());
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TRecentDocumentsPane::fill(QTreeWidget* Gallery, const TRecentDocumentGroup& Group)
@@ -272,6 +314,9 @@ bool TRecentDocumentsPane::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == backstage_ && Event->type() == QEvent::Show)
         BackstageViewPopup();
+    auto* gallery = qobject_cast<QTreeWidget*>(Watched);
+    if (gallery && Event->type() == QEvent::KeyPress && galleryKey(gallery, *static_cast<QKeyEvent*>(Event)))
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 

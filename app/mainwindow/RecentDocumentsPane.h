@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QKeyEvent;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -70,6 +71,10 @@ protected:
 
 private:
     QTreeWidget* makeGallery(TRecentDocumentGroup& Group, const QString& Name);
+    // Enter or Space on a gallery press its current cell as a click does (the
+    // entry opens, or its pin turns); Left and Right go between the two.
+    bool galleryKey(QTreeWidget* Gallery, const QKeyEvent& Key);
+    void openEntry(QTreeWidget* Gallery, int32_t Index);
     void fill(QTreeWidget* Gallery, const TRecentDocumentGroup& Group);
     // Opens (Open page) or saves (Save As page) with the dialog starting in the folder.
     void useFolder(const QString& Folder);

@@ -64,7 +64,7 @@ TReportPanel::TReportPanel(QWidget* Parent) : QTabWidget(Parent)
     form->addRow(QStringLiteral("Message:"), EmailBody);
     mailLayout->addLayout(form, 1);
     auto* send = new QHBoxLayout;
-    CreateMail = addButton(mail, QStringLiteral("CreateMail"), QStringLiteral("Create &E-Mail"),
+    CreateMail = addButton(mail, QStringLiteral("CreateMail"), QStringLiteral("Crea&te E-Mail"),
                            QStringLiteral("Send the report as a PDF attachment"));
     send->addWidget(CreateMail);
     send->addWidget(new QLabel(QStringLiteral("Status:"), mail));

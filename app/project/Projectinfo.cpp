@@ -168,6 +168,7 @@ void TProject_Information::buildDialog()
     info_rtf = new QTextEdit(this);
     info_rtf->setObjectName(QStringLiteral("info_rtf"));
     info_rtf->setAcceptRichText(true);
+    info_rtf->setTabChangesFocus(true); // the text holds no tabs: Tab moves on to the buttons
     layout->addWidget(info_rtf, 1);
     Info_RTF2 = new QPlainTextEdit(this);
     Info_RTF2->setObjectName(QStringLiteral("Info_RTF2"));

@@ -4,6 +4,7 @@
 #include "MonitorPanel.h"
 
 #include "controls/AnalogDisplay.h"
+#include "controls/KeyboardLink.h"
 #include "files/OutlookMail.h"
 #include "files/forms/ReportCommands.h"
 #include "model/ProgramGlobals.h"
@@ -61,6 +62,7 @@ QWidget* TMonitorPanel::buildReportPage(QWidget* parent)
     layout->addLayout(back);
     connect(backIcon, &QToolButton::clicked, this, &TMonitorPanel::BackToMonitorClick);
     connect(backLink, &QLabel::linkActivated, this, &TMonitorPanel::BackToMonitorClick);
+    controls::MakeKeyboardLink(backLink, [this] { BackToMonitorClick(); });
 
     layout->addWidget(new QLabel(QStringLiteral("Select format to export monitor status."), page));
     auto* formats = new QHBoxLayout;
@@ -90,7 +92,7 @@ QWidget* TMonitorPanel::buildReportPage(QWidget* parent)
     form->addRow(QStringLiteral("Message:"), EmailBody);
     layout->addLayout(form, 1);
     auto* send = new QHBoxLayout;
-    CreateMail = new QPushButton(QStringLiteral("Create E-&Mail"), page);
+    CreateMail = new QPushButton(QStringLiteral("&Create E-Mail"), page);
     CreateMail->setObjectName(QStringLiteral("CreateMail"));
     CreateMail->setAutoDefault(false);
     send->addWidget(CreateMail);

@@ -2,25 +2,37 @@
 // project of the shipped drive database: the ribbon's commands and tabs are
 // reached with Alt and a letter, F10, Alt alone, Tab and the arrow keys; the
 // backstage list with the arrow keys and Escape; a focused button shows its
-// frame and takes Enter; Tab follows the texts of Project Information.
+// frame and takes Enter; Tab follows the texts of Project Information and
+// leaves its information text for the buttons.
 
+#include "FocusShows.h"
 #include "MainWindowInput.h"
 #include "ProjectStartFixture.h"
+#include "ScriptedFileDialogs.h"
+#include "files/ReportTestSupport.h"
+
+#include "app/mainwindow/BackstageAboutPage.h"
+#include "app/mainwindow/ReportPanel.h"
 
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/Projectinfo.h"
 #include "controls/AppStyle.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
+#include "controls/uLink.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -125,7 +137,7 @@ TEST_F(KeyboardUser, AltAndALetterPressesTheCommandOfTheShownTab)
         {"TabFile", Qt::Key_E, 2},                       // Param&eter Operations
         {"TabFile", Qt::Key_I, -1, "Project_Information"}, // Project &Info
         {"TabEdit", Qt::Key_O, 1},                       // Parameter &Overview
-        {"TabTools", Qt::Key_T, -1, "PSetup"},           // Op&tions
+        {"TabTools", Qt::Key_O, -1, "PSetup"},           // &Options
     };
     for (const LetterCase& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " Alt+" + QKeySequence(c.letter).toString().toStdString());
@@ -142,6 +154,29 @@ TEST_F(KeyboardUser, AltAndALetterPressesTheCommandOfTheShownTab)
             EXPECT_TRUE(QTest::qWaitFor([&] { return modal.shown.contains(QString::fromLatin1(c.window)); }))
                 << qPrintable(modal.shown.join(u','));
     }
+}
+
+// The report panel's mail page shows under the ribbon's every tab: its
+// button's letter is none of theirs, and theirs press their commands.
+TEST_F(KeyboardUser, BesideTheMailPageEachLetterPressesItsOwnCommand)
+{
+    report_test::FakeMailProgram mail;
+    modal::ScriptedAnswers answers;
+    chooseFile(answers, file_dialogs::kSaveFileKind, QString()); // the PDF export's dialog, cancelled
+    TReportPanel& panel = *window->ReportPanel();
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabEdit"));
+    press(Qt::Key_M, Qt::AltModifier); // E-&mail: the overview with its mail page
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.CreateMail->isVisible(); }));
+
+    press(Qt::Key_E, Qt::AltModifier); // &Export to PDF
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.count(file_dialogs::kSaveFileKind) == 1; }));
+    press(Qt::Key_T, Qt::AltModifier); // Crea&te E-Mail
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.MAILSTAT->text() == QStringLiteral("Handed to the mail program"); }))
+        << qPrintable(panel.MAILSTAT->text());
+
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    press(Qt::Key_E, Qt::AltModifier); // Param&eter Operations
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 2; })) << pages->currentIndex();
 }
 
 TEST_F(KeyboardUser, ALetterOfAnotherTabDoesNothing)
@@ -197,6 +232,46 @@ TEST_F(KeyboardUser, TabLandsOnTheRibbonsButtons)
     }
     for (const char* name : {"RibbonFileButton", "RibbonTabBar", "ButtonNewProject", "dxBarButtonOpen", "SaveButton"})
         EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name << ": " << qPrintable(reached.join(u' '));
+}
+
+// Tab and Shift+Tab go round the overview's whole window and come back to the
+// search box, each stop once and each one seen: no hidden widget takes or holds
+// the focus on the way.
+TEST_F(KeyboardUser, TabGoesRoundTheOverviewBackToTheSearchBox)
+{
+    window->ParameterOverviewClick();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        window->SearchBox()->setFocus(Qt::TabFocusReason);
+        QStringList reached, unseen;
+        for (int step = 0; step < 200 && (reached.isEmpty() || !window->SearchBox()->hasFocus()); ++step) {
+            press(key);
+            reached << focusName();
+            const QWidget* f = QApplication::focusWidget();
+            if (!f || !f->isVisible() || f->width() <= 0 || f->height() <= 0)
+                unseen << focusName();
+        }
+        const QString round = reached.join(u' ');
+        EXPECT_EQ(unseen, QStringList()) << qPrintable(round);
+        EXPECT_TRUE(window->SearchBox()->hasFocus()) << key << ": " << qPrintable(round);
+        EXPECT_EQ(QSet<QString>(reached.begin(), reached.end()).size(), reached.size()) << qPrintable(round);
+        for (const char* name : {"RibbonTabBar", "ParameterGroupTree", "PRMGRID", "Edit_Parameter"})
+            EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << key << " " << name << ": " << qPrintable(round);
+    }
+}
+
+// After the new project and after each command pressed by its letter the
+// focus is on a widget one sees, from where Tab goes on.
+TEST_F(KeyboardUser, TheFocusStaysInSightAfterTheCommands)
+{
+    const auto seen = [this] {
+        const QWidget* f = QApplication::focusWidget();
+        return f && f->isVisible() && f->width() > 0 && f->height() > 0 ? QString() : focusName() + QStringLiteral(" unseen");
+    };
+    EXPECT_EQ(seen(), QString());
+    for (const Qt::Key letter : {Qt::Key_E, Qt::Key_M, Qt::Key_S}) {
+        press(letter, Qt::AltModifier);
+        EXPECT_EQ(seen(), QString()) << "after Alt+" << QKeySequence(letter).toString().toStdString();
+    }
 }
 
 TEST_F(KeyboardUser, TheBackstageOpensWithAltFAndTakesTheArrowKeys)
@@ -257,26 +332,36 @@ TEST_F(KeyboardUser, EnterLeavesATypedValueForSaveWhichTheNextEnterPresses)
 
 TEST_F(KeyboardUser, TabInProjectInformationFollowsTheTexts)
 {
-    QString second, third, typedInto, sizeText;
+    QString typedInto, sizeText, afterTabs;
+    QStringList reached;
     ModalWindows modal([&](QWidget* w) {
         auto* info = qobject_cast<TProject_Information*>(w);
         ASSERT_NE(info, nullptr) << qPrintable(w->objectName());
         EXPECT_TRUE(info->ProjectName_Edit->hasFocus());
         const QString size = info->cmbFontSize->currentText();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        second = focusName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        third = focusName();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7 pumps"));
         typedInto = info->info_rtf->toPlainText();
         sizeText = info->cmbFontSize->currentText() == size ? QString() : info->cmbFontSize->currentText();
+        // On from the text: the buttons, in the order they stand; a letter typed there goes into no text.
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        afterTabs = info->info_rtf->toPlainText();
         info->reject();
     });
-    ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("projectInformationButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !typedInto.isEmpty() || !third.isEmpty(); }));
-    EXPECT_EQ(second, QStringLiteral("UserName_Edit"));
-    EXPECT_EQ(third, QStringLiteral("info_rtf"));
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    press(Qt::Key_I, Qt::AltModifier); // Project &Info
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("UserName_Edit"), QStringLiteral("info_rtf"), QStringLiteral("btnNew"),
+                                    QStringLiteral("btnHelp"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}));
     EXPECT_TRUE(typedInto.contains(QStringLiteral("7 pumps"))) << qPrintable(typedInto);
+    EXPECT_EQ(afterTabs, typedInto);
     EXPECT_EQ(sizeText, QString()) << "typed into the font size box";
 }
 
@@ -303,6 +388,134 @@ TEST_F(KeyboardUser, InDriveSelectionTheDefaultButtonIsFramedAndEnterPressesTheF
     ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(framed) << "the default button shows no frame of its own";
     EXPECT_EQ(link->Communication_Window_Result, 2);
+}
+
+// Tab from where the focus is until it reaches the widget (at most a round
+// of a window's chain); false when it never does.
+bool tabTo(const QWidget* target)
+{
+    for (int i = 0; i < 60 && !target->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return target->hasFocus();
+}
+
+// A link of a window: Tab reaches it in its place (after the widget before
+// it), it shows the focus, and the key presses it as a click does.
+struct LinkCase {
+    const char* window;  // the modal window it shows in (empty: the main window)
+    const char* before;  // the widget whose Tab reaches it
+    const char* link;
+    Qt::Key key;
+};
+
+TEST_F(KeyboardUser, TabReachesEveryLinkAndEnterOrSpacePressesIt)
+{
+    const ProgramStyleSheet look;
+    QStringList opened;
+    TLink::SetOpener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    window->Services.openLink = [&](const QString& target) {
+        opened << target;
+        return true;
+    };
+    const std::vector<LinkCase> cases = {
+        {"Drive_Select_Serial_Setup", "SER1", "LinkSerialSetup", Qt::Key_Return},
+        {"Drive_Select_Serial_Setup", "LinkSerialSetup", "LinkEthernetSetup", Qt::Key_Space},
+        {"AboutBox", "", "URL", Qt::Key_Return},
+        {"", "", "VPLink03", Qt::Key_Space},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.link);
+        opened.clear();
+        bool reached = false, framed = false, pageShown = false;
+        const auto visit = [&](QWidget* w) {
+            auto* link = w->findChild<QLabel*>(QString::fromLatin1(c.link));
+            ASSERT_TRUE(link && link->isVisible()) << c.link;
+            if (*c.before) {
+                auto* before = w->findChild<QWidget*>(QString::fromLatin1(c.before));
+                ASSERT_TRUE(before && tabTo(before));
+                QTest::keyClick(before, Qt::Key_Tab);
+                reached = link->hasFocus();
+            } else {
+                reached = tabTo(link);
+            }
+            ASSERT_TRUE(link->hasFocus()) << qPrintable(focusName());
+            const QImage focused = link->grab().toImage();
+            link->clearFocus();
+            framed = link->grab().toImage() != focused;
+            link->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(link, c.key);
+            if (auto* dialog = qobject_cast<TDrive_Select_Serial_Setup*>(w))
+                pageShown = dialog->MainPage->currentIndex() == 1 &&
+                            (c.key == Qt::Key_Return ? dialog->SER1 : dialog->SER2)->isChecked();
+        };
+        if (*c.window) {
+            ModalWindows modal([&](QWidget* w) {
+                visit(w);
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    d->reject();
+            });
+            window->command(QString::fromLatin1(*c.window == 'A' ? "ProgramVersionButton" : "DriveSelectionButton"))
+                ->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+            EXPECT_EQ(modal.shown.first(), QString::fromLatin1(c.window));
+        } else {
+            window->activateWindow(); // again, once the dialog before has closed
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            press(Qt::Key_F, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->BackstageView()->isVisible(); }));
+            window->AboutPage()->SetLinks(); // as the window's first showing does
+            window->BackstageView()->setActiveTab(QStringLiteral("bvtsAbout"));
+            visit(window->BackstageView());
+            press(Qt::Key_Escape);
+        }
+        EXPECT_TRUE(reached) << "Tab does not reach it";
+        EXPECT_TRUE(framed) << "its focus does not show";
+        if (*c.window == 'D')
+            EXPECT_TRUE(pageShown) << "its setup page does not show";
+        else
+            EXPECT_EQ(opened.size(), 1) << qPrintable(opened.join(u' '));
+    }
+    TLink::SetOpener(nullptr);
+}
+
+// Each widget Tab reaches shows the focus in the program's look: the main
+// window's start page, overview (search box, tree, grid, the report panel's
+// pages) and backstage page, Project Information and Drive Selection.
+TEST_F(KeyboardUser, EveryWidgetTheKeyboardReachesShowsTheFocus)
+{
+    const ProgramStyleSheet look;
+    QStringList faults;
+    const auto check = [&faults](QWidget* w, const QString& where) {
+        for (const QString& f : focus_shows::WithoutVisibleFocus(w))
+            faults << where + QStringLiteral(": ") + f;
+    };
+    pages->setCurrentIndex(0);
+    check(window.get(), QStringLiteral("start page"));
+    window->ParameterOverviewClick();
+    TReportPanel& report = *window->ReportPanel();
+    for (int page = 0; page < report.count(); ++page) {
+        report.setCurrentIndex(page);
+        check(window.get(), QStringLiteral("overview, ") + report.tabText(page));
+    }
+    window->ShowBackstage(true);
+    for (const QString& tab : {QStringLiteral("bvtsOpen"), QStringLiteral("bvtsHelp"), QStringLiteral("bvtsAbout")}) {
+        window->BackstageView()->setActiveTab(tab);
+        check(window.get(), QStringLiteral("backstage ") + tab);
+    }
+    window->ShowBackstage(false);
+    for (const char* command : {"projectInformationButton", "DriveSelectionButton"}) {
+        ModalWindows modal([&](QWidget* w) {
+            check(w, w->objectName());
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        });
+        window->command(QString::fromLatin1(command))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    }
+    EXPECT_EQ(faults, QStringList());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // New projects for a chosen drive and pump application, and the drive
 // selection of an active project, through the real dialogs.
 
+#include "EditingKeys.h"
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
@@ -236,10 +237,7 @@ template <typename Form> void RunSimulatorToSetPoint()
     TModelScheduler timers;
     Form form{&unit, &timers};
     form.show();
-    auto type = [](QLineEdit* box, const QString& text) {
-        box->setText(text);
-        emit box->editingFinished();
-    };
+    const auto type = editing_keys::TypeOver;
     // A click on the valve slider at 70 %, as the user does it.
     const QPointF at = form.ValvePercent->pointForValue(70);
     QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -304,8 +302,7 @@ template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int 
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.ValvePercent, &press);
     QCoreApplication::sendEvent(form.ValvePercent, &release);
-    form.FEEDBACK_EDITBOX->setText(QStringLiteral("0"));
-    emit form.FEEDBACK_EDITBOX->editingFinished();
+    editing_keys::TypeOver(form.FEEDBACK_EDITBOX, QStringLiteral("0"));
     const double setPoint = form.SetPoint->value();
     form.btnAuto->click();
     timers.AdvanceBy(int64_t(120) * 1000000000);
@@ -360,10 +357,8 @@ TEST_F(NewProject, TheLagPumpSimulatorStagesTheLagPumpsOfAShippedDrive)
     form.show();
     ASSERT_TRUE(form.LagPumps);
     EXPECT_EQ(form.LagPumps->currentText(), QStringLiteral("3"));
-    form.FEEDBACK_EDITBOX->setText(QStringLiteral("0"));
-    emit form.FEEDBACK_EDITBOX->editingFinished();
-    form.SETPOINT_EDITBOX->setText(QString::number(form.SetPoint->maximum() * 0.9));
-    emit form.SETPOINT_EDITBOX->editingFinished();
+    editing_keys::TypeOver(form.FEEDBACK_EDITBOX, QStringLiteral("0"));
+    editing_keys::TypeOver(form.SETPOINT_EDITBOX, QString::number(form.SetPoint->maximum() * 0.9));
     form.btnAuto->click();
     timers.AdvanceBy(int64_t(60) * 1000000000);
 

@@ -20,6 +20,7 @@
 #include "pumpmodel/UnitInitialization.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,91 @@ TEST_F(RecentDocumentsWindow, ARecentProjectOpensAndAFileThatHasGoneStaysListed)
     EXPECT_FALSE(window->BackstageView()->isVisibleTo(window.get()));
 }
 
+QList<bool> pins(const TRecentDocumentGroup& group)
+{
+    QList<bool> list;
+    for (const TRecentDocumentItem& item : group.Items())
+        list << item.Pinned;
+    return list;
+}
+
+// A key as the user presses it, at the widget that has the focus.
+void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key, modifiers);
+}
+
+// Tab from where the focus is until it reaches the widget; false when it never does.
+bool tabTo(QWidget* window, const QWidget* target)
+{
+    for (int i = 0; i < 40 && !target->hasFocus(); ++i)
+        press(window, Qt::Key_Tab);
+    return target->hasFocus();
+}
+
+TEST_F(RecentDocumentsWindow, TheKeyboardOpensTheEntriesOfTheListsAndTurnsTheirPins)
+{
+    const QString north = project("North.KTVSIMProj");
+    const QString south = project("South.KTVSIMProj");
+    TRecentDocumentsController& c = *window->FRecentDocumentsController;
+    c.Add(north);
+    c.Add(south); // on top
+    controls::Backstage& backstage = *window->BackstageView();
+    backstage.setActiveTab(kBackstageOpenTab);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    modal::ScriptedAnswers answers;
+
+    // Tab to the recent projects, Down to North, Right to its pin, Space; Left, Enter opens it.
+    press(window.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backstage.isVisible(); }));
+    QTreeWidget* projects = pane->RecentDocumentsGallery();
+    ASSERT_TRUE(tabTo(window.get(), projects));
+    press(window.get(), Qt::Key_Home);
+    press(window.get(), Qt::Key_Down);
+    press(window.get(), Qt::Key_Right);
+    // The pin alone is marked, as the one that takes the key.
+    const auto marked = [projects] { return projects->selectionModel()->selectedIndexes(); };
+    EXPECT_EQ(marked(), QModelIndexList{projects->currentIndex()});
+    EXPECT_EQ(projects->currentIndex().column(), 1);
+    press(window.get(), Qt::Key_Space);
+    EXPECT_EQ(pins(c.FRecentDocuments), (QList<bool>{false, true}));
+    press(window.get(), Qt::Key_Space); // and back
+    press(window.get(), Qt::Key_Space);
+    press(window.get(), Qt::Key_Left);
+    EXPECT_EQ(marked(), QModelIndexList{projects->currentIndex()});
+    EXPECT_EQ(projects->currentIndex().column(), 0);
+    press(window.get(), Qt::Key_Return);
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, north);
+    EXPECT_FALSE(backstage.isVisible());
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{north, south})); // opened: on top, with its pin
+    EXPECT_EQ(pins(c.FRecentDocuments), (QList<bool>{true, false}));
+
+    // Space opens South; then This Computer (Down from Recent Projects), whose recent folder Space opens in the open dialog.
+    press(window.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backstage.isVisible(); }));
+    backstage.setActiveTab(kBackstageOpenTab);
+    ASSERT_TRUE(tabTo(window.get(), projects));
+    press(window.get(), Qt::Key_End);
+    press(window.get(), Qt::Key_Space);
+    EXPECT_EQ(Project_Network.Saved_File_Name, south);
+
+    press(window.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backstage.isVisible(); }));
+    ASSERT_TRUE(tabTo(window.get(), pane->RecentProjectsLocation())); // the chosen one of the two
+    press(window.get(), Qt::Key_Down);
+    ASSERT_TRUE(pane->ComputerLocation()->isChecked());
+    ASSERT_TRUE(pane->RecentPathsGallery()->isVisible());
+    ASSERT_TRUE(tabTo(window.get(), pane->RecentPathsGallery()));
+    chooseFile(answers, file_dialogs::kOpenFileKind, {});
+    press(window.get(), Qt::Key_Home);
+    press(window.get(), Qt::Key_Space);
+    ASSERT_EQ(answers.count(file_dialogs::kOpenFileKind), 1);
+    EXPECT_EQ(answers.asked().back().details.value(file_dialogs::kInitialDir).toString(), folder);
+}
+
 TEST_F(RecentDocumentsWindow, RemoveTakesTheEntryOfTheLastRightClickOnAnEntry)
 {
     TRecentDocumentsController& c = *window->FRecentDocumentsController;
@@ -151,14 +237,6 @@ void clickPin(QTreeWidget* gallery, int row)
     option.features = QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = gallery->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, gallery);
     QTest::mouseClick(gallery->viewport(), Qt::LeftButton, {}, box.center());
-}
-
-QList<bool> pins(const TRecentDocumentGroup& group)
-{
-    QList<bool> list;
-    for (const TRecentDocumentItem& item : group.Items())
-        list << item.Pinned;
-    return list;
 }
 
 TEST_F(RecentDocumentsWindow, PinsClickedInTheGalleriesStayAndAreKeptAtOnce)

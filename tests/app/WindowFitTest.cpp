@@ -63,6 +63,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -186,32 +187,62 @@ QStringList fitFaults(QWidget* window)
 }
 
 // What a check finds on every page of a shown window; each fault once, with
-// the page it shows on.
+// the page it shows on. A window with a ribbon is checked with each of the
+// ribbon's tabs shown in turn: the ribbon's letters go with every page the
+// rest of the window shows at the same time.
 using PageCheck = std::function<QStringList(QWidget*)>;
 
 QStringList faultsOnEveryPage(QWidget* window, const PageCheck& check)
 {
     QStringList faults;
+    QSet<QString> seen;
     const auto note = [&](const QString& where) {
         for (const QString& f : check(window))
-            if (!faults.contains(f) && !faults.contains(f + QStringLiteral(" (on ") + where + u')'))
+            if (!seen.contains(f)) {
+                seen.insert(f);
                 faults << (where.isEmpty() ? f : f + QStringLiteral(" (on ") + where + u')');
+            }
     };
-    note(QString());
-    const QList<QWidget*> holders = pageHolders(window);
+    auto* ribbon = window->findChild<controls::Ribbon*>();
+    QList<QWidget*> holders;
+    for (QWidget* h : pageHolders(window))
+        if (!ribbon || !ribbon->isAncestorOf(h))
+            holders << h; // the ribbon's tabs are walked on their own
     std::vector<int> shown;
     for (QWidget* h : holders)
         shown.push_back(currentPage(h));
-    for (QWidget* h : holders) {
-        for (int i = 0; i < pageCount(h); ++i) {
-            if (!pageOffered(h, i))
-                continue;
-            revealPage(h, i, holders);
-            note(pageName(h, i));
-        }
+    const QString shownTab = ribbon ? ribbon->currentTab() : QString();
+    QStringList tabs;
+    if (ribbon) {
+        for (const QString& tab : ribbon->tabNames())
+            if (ribbon->isTabVisible(tab))
+                tabs << tab;
     }
-    for (size_t k = 0; k < shown.size(); ++k)
-        setPage(holders[int(k)], shown[k]);
+    if (tabs.isEmpty())
+        tabs << QString();
+    for (const QString& tab : tabs) {
+        QString onTab;
+        if (ribbon && !tab.isEmpty()) {
+            ribbon->setCurrentTab(tab);
+            onTab = ribbon->tabCaption(tab);
+        }
+        const auto at = [&onTab](const QString& page) {
+            return onTab.isEmpty() ? page : onTab + QStringLiteral(", ") + page;
+        };
+        note(onTab);
+        for (QWidget* h : holders) {
+            for (int i = 0; i < pageCount(h); ++i) {
+                if (!pageOffered(h, i))
+                    continue;
+                revealPage(h, i, holders);
+                note(at(pageName(h, i)));
+            }
+        }
+        for (size_t k = 0; k < shown.size(); ++k)
+            setPage(holders[int(k)], shown[k]);
+    }
+    if (ribbon && !shownTab.isEmpty())
+        ribbon->setCurrentTab(shownTab);
     QCoreApplication::processEvents();
     return faults;
 }
@@ -685,11 +716,11 @@ TEST_F(MainWindowFit, EveryRibbonCommandLiesInTheWindowWithItsCaptionWhole)
     EXPECT_EQ(faults, QStringList()) << window->width() << " x " << window->height();
 }
 
-// With each ribbon tab shown, on every page of the window (the backstage's among them).
+// With each ribbon tab shown, on every page of the window shown with it (the
+// start area's pages, the report panel's, the backstage's).
 TEST_F(MainWindowFit, NoLetterIsClaimedTwiceOnAnyPage)
 {
-    const QStringList faults = onEveryTab([this] { return faultsOnEveryPage(window.get(), mnemonicClashes); });
-    EXPECT_EQ(faults, QStringList());
+    EXPECT_EQ(faultsOnEveryPage(window.get(), mnemonicClashes), QStringList());
 }
 
 TEST_F(MainWindowFit, TheStatusBarCutsTheDriveTextAtItsEnd)

@@ -1,6 +1,7 @@
 #pragma once
 // The editing and moving keys a user presses in a text field, sent to the
-// real field as the desktop sends them, and what each of them did not do.
+// real field as the desktop sends them, and what each of them did not do;
+// and a value typed over a field's text.
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,15 @@ struct EditingKey {
     Qt::KeyboardModifiers modifiers;
     const char16_t* text; // as the desktop delivers it
 };
+
+// Types Text over what the field holds, key by key as the user does, and
+// leaves the field (its editingFinished, as the focus leaving it sends).
+inline void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    emit edit->editingFinished();
+}
 
 inline void press(QLineEdit* edit, const EditingKey& k)
 {

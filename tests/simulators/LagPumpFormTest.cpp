@@ -5,6 +5,8 @@
 
 #include "SimulatorScenario.h"
 
+#include "EditingKeys.h"
+
 #include "controls/AnalogDisplay.h"
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
@@ -51,11 +53,7 @@ struct LagPumpFormOnFixture {
     {
         return qobject_cast<controls::AnalogDisplay*>(control(name));
     }
-    void type(QLineEdit* box, const QString& text)
-    {
-        box->setText(text);
-        emit box->editingFinished();
-    }
+    void type(QLineEdit* box, const QString& text) { editing_keys::TypeOver(box, text); }
 };
 
 QString LagNumbered(const char* pattern, int n)

@@ -4,6 +4,8 @@
 
 #include "SimulatorScenario.h"
 
+#include "EditingKeys.h"
+
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/InstrumentSlider.h"
@@ -59,8 +61,7 @@ template <typename Form> struct NetworkedFormOnFixture {
                             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.ValvePercent, &press);
         QCoreApplication::sendEvent(form.ValvePercent, &release);
-        form.FEEDBACK_EDITBOX->setText(QStringLiteral("0"));
-        emit form.FEEDBACK_EDITBOX->editingFinished();
+        editing_keys::TypeOver(form.FEEDBACK_EDITBOX, QStringLiteral("0"));
         form.btnAuto->click();
     }
 };

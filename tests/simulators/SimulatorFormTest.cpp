@@ -7,10 +7,12 @@
 #include "SimulatorScenario.h"
 
 #include "EditingKeys.h"
+#include "FocusShows.h"
 #include "TestSupport.h"
 #include "WidgetFit.h"
 #include "app/ModalRunner.h"
 #include "app/mainwindow/Mainform1.h"
+#include "controls/AppStyle.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
 #include "controls/GradientShape.h"
@@ -23,6 +25,7 @@
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 #include "pumpmodel/UnitInitialization.h"
+#include "simulators/SimulatorServices.h"
 #include "simulators/SimulatorWindows.h"
 #include "simulators/TransducerPicture.h"
 
@@ -49,12 +52,18 @@ template <typename Form> struct WindowOnFixture {
     Form form{&unit, &timers};
 
     void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
+    // The window shown and active, to take the keys.
+    bool showActive()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
     template <typename W> W* control(const char* name) { return qobject_cast<W*>(form.Control(QLatin1String(name))); }
     void type(QLineEdit* box, const QString& text)
     {
         box->setFocus();
-        box->setText(text);
-        emit box->editingFinished();
+        editing_keys::TypeOver(box, text);
     }
     // A click on a slider's track at a value, as the user does it.
     void clickSlider(controls::InstrumentSlider* slider, double value)
@@ -385,9 +394,7 @@ TEST(SimulatorForm, LinksCarryTheirHintsAndOpenTheKeypad)
 TEST(SimulatorForm, TabAppliesAnEditBoxAndMovesOn)
 {
     WindowOnFixture<TSimTV1A> w;
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     const struct {
         QLineEdit* box;
         controls::InstrumentSlider* slider;
@@ -407,6 +414,149 @@ TEST(SimulatorForm, TabAppliesAnEditBoxAndMovesOn)
         EXPECT_DOUBLE_EQ(b.slider->value(), b.value) << qPrintable(name);
     }
     w.form.close();
+}
+
+// A keyboard user tabbing through the boxes of a stopped drive changes
+// nothing: the current box shows 0 while its slider keeps the current at full
+// valve, which the next run draws.
+TEST(SimulatorForm, TabbingThroughTheBoxesChangesNothing)
+{
+    WindowOnFixture<TSimTV1A> w;
+    w.form.Controller().MoveValve(100);
+    ASSERT_TRUE(w.showActive());
+    const double setPoint = w.form.SetPoint->value(), feedback = w.form.Feedback->value();
+    const double current = w.form.Output_Current->value();
+    ASSERT_GT(current, 0);
+    ASSERT_EQ(w.form.MOTORCURRENT_EDITBOX->text(), QStringLiteral("0.0"));
+
+    w.form.SETPOINT_EDITBOX->setFocus(Qt::TabFocusReason);
+    QStringList passed;
+    for (int i = 0; i < 20 && !w.form.btnAuto->hasFocus(); ++i) {
+        passed << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(w.form.btnAuto->hasFocus()) << qPrintable(passed.join(u' '));
+    EXPECT_TRUE(passed.contains(QStringLiteral("FEEDBACK_EDITBOX")) &&
+                passed.contains(QStringLiteral("MOTORCURRENT_EDITBOX")))
+        << qPrintable(passed.join(u' '));
+    EXPECT_DOUBLE_EQ(w.form.SetPoint->value(), setPoint);
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), feedback);
+    EXPECT_DOUBLE_EQ(w.form.Output_Current->value(), current);
+
+    // A feedback below the set point, typed, then AUTO: the pump runs.
+    w.form.FEEDBACK_EDITBOX->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.form.FEEDBACK_EDITBOX, QStringLiteral("0"));
+    while (!w.form.btnAuto->hasFocus() && passed.size() < 40) {
+        passed << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(w.form.btnAuto, Qt::Key_Space);
+    ASSERT_TRUE(w.form.S1->isOn());
+    w.RunSeconds(10);
+    ASSERT_GT(w.form.FOUT1->value(), 0);
+    EXPECT_DOUBLE_EQ(w.form.MotorCurrentDisplay1->value(), current);
+    EXPECT_EQ(w.form.MOTORCURRENT_EDITBOX->text(), QString::number(current, 'f', 1));
+    w.form.close();
+}
+
+// The keypad of a box opens on F2, and on Enter while the box holds the value
+// it shows (Enter after typing applies what was typed).
+TEST(SimulatorForm, TheKeyboardOpensAnEditBoxsKeypad)
+{
+    WindowOnFixture<TSimTV1A> w;
+    ASSERT_TRUE(w.showActive());
+    ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("75")));
+    w.form.SETPOINT_EDITBOX->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.SETPOINT_EDITBOX, Qt::Key_F2);
+    EXPECT_EQ(keypad.title, QStringLiteral("System Setpoint"));
+    EXPECT_DOUBLE_EQ(w.form.SetPoint->value(), 75);
+    EXPECT_EQ(w.form.SETPOINT_EDITBOX->text(), QStringLiteral("75.0"));
+
+    keypad.act = TypeAndEnter(QStringLiteral("40"));
+    QTest::keyClick(w.form.SETPOINT_EDITBOX, Qt::Key_Tab);
+    ASSERT_TRUE(w.form.FEEDBACK_EDITBOX->hasFocus());
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_Return);
+    EXPECT_EQ(keypad.title, QStringLiteral("System Feedback"));
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), 40);
+
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.form.FEEDBACK_EDITBOX, QStringLiteral("30"));
+    QTest::keyClick(w.form.FEEDBACK_EDITBOX, Qt::Key_Return);
+    EXPECT_EQ(keypad.shown, 2);
+    EXPECT_DOUBLE_EQ(w.form.Feedback->value(), 30);
+    w.form.close();
+}
+
+// The window's links (the parameter links of its status panel, its help)
+// take Tab and open with Enter or Space.
+TEST(SimulatorForm, TabReachesTheLinksAndEnterOrSpaceOpensThem)
+{
+    WindowOnFixture<TSimTV1A> w;
+    QStringList helped;
+    const auto help = SimulatorServices().getHelp;
+    SimulatorServices().getHelp = [&](const QString& topic) { helped << topic; };
+    ASSERT_TRUE(w.showActive());
+    ScriptedKeypad keypad(TypeAndEnter(QStringLiteral("4")));
+    const auto tabTo = [&](const QWidget* target) {
+        for (int i = 0; i < 80 && !target->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.form, Qt::Key_Tab);
+        return target->hasFocus();
+    };
+    QWidget* notMet = w.form.Control(QStringLiteral("lblSNMSensed")); // P1-15 on the keypad
+    ASSERT_TRUE(tabTo(notMet));
+    QTest::keyClick(notMet, Qt::Key_Space);
+    EXPECT_EQ(keypad.title, QStringLiteral("P1-15 title"));
+    EXPECT_DOUBLE_EQ(w.parameters.Get("P1-15"), 4);
+
+    ASSERT_TRUE(tabTo(w.form.HELP));
+    QTest::keyClick(w.form.HELP, Qt::Key_Return);
+    EXPECT_EQ(helped.size(), 1);
+    SimulatorServices().getHelp = help;
+    w.form.close();
+}
+
+// In the program's look each control Tab reaches shows the focus: the
+// sliders, the boxes, the AUTO and OFF buttons, the links, in each window.
+template <typename Form> QStringList controlsWithoutVisibleFocus()
+{
+    WindowOnFixture<Form> w;
+    EXPECT_TRUE(w.showActive());
+    QStringList faults;
+    for (int page = 0; page < w.form.PageControl1->count(); ++page) {
+        if (!w.form.PageControl1->isTabVisible(page))
+            continue;
+        w.form.PageControl1->setCurrentIndex(page);
+        for (const QString& f : focus_shows::WithoutVisibleFocus(&w.form))
+            if (!faults.contains(f))
+                faults << f;
+    }
+    w.form.close();
+    return faults;
+}
+
+// What a check of one window finds in each of the six, named by window.
+template <typename Check> QStringList inEveryWindow(Check check)
+{
+    QStringList found;
+    const auto add = [&found](const char* window, const QStringList& faults) {
+        for (const QString& f : faults)
+            found << QString::fromLatin1(window) + QStringLiteral(": ") + f;
+    };
+    add("TSimTV1A", check.template operator()<TSimTV1A>());
+    add("TSimTV1B", check.template operator()<TSimTV1B>());
+    add("TSimTV1C", check.template operator()<TSimTV1C>());
+    add("TSimTV2A", check.template operator()<TSimTV2A>());
+    add("TSimTV2", check.template operator()<TSimTV2>());
+    add("TSimTV3", check.template operator()<TSimTV3>());
+    return found;
+}
+
+TEST(SimulatorForm, EveryControlTheKeyboardReachesShowsTheFocus)
+{
+    qApp->setStyleSheet(controls::applicationStyleSheet());
+    EXPECT_EQ(inEveryWindow([]<typename Form>() { return controlsWithoutVisibleFocus<Form>(); }), QStringList());
+    qApp->setStyleSheet(QString());
 }
 
 // The pages without a tab that the page keys show: Ctrl+Tab and
@@ -446,12 +596,7 @@ template <typename Form> QStringList hiddenPagesTheKeysShow()
 
 TEST(SimulatorForm, ThePageKeysShowOnlyThePagesWithTabs)
 {
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1A>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1B>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV1C>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2A>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV2>(), QStringList());
-    EXPECT_EQ(hiddenPagesTheKeysShow<TSimTV3>(), QStringList());
+    EXPECT_EQ(inEveryWindow([]<typename Form>() { return hiddenPagesTheKeysShow<Form>(); }), QStringList());
 }
 
 namespace
@@ -662,9 +807,7 @@ TEST_F(ActiveApplication, WithoutAProjectAsksToStartOne)
 TEST(SimulatorForm, AnEditBoxTakesOnlyANumber)
 {
     WindowOnFixture<TSimTV1A> w;
-    w.form.show();
-    w.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
+    ASSERT_TRUE(w.showActive());
     const QString separator(Decimal_Separator);
     const struct {
         QLineEdit* box;
