@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace
 {
@@ -153,6 +154,10 @@ protected:
         uint16_t sub, offset;
         int length;
         bool operator==(const Request&) const = default;
+        friend void PrintTo(const Request& r, std::ostream* os)
+        {
+            *os << std::hex << r.sub << '@' << r.offset << std::dec << '/' << r.length;
+        }
     };
     QList<Request> requests() const
     {
@@ -393,6 +398,7 @@ TEST_F(CopyUnit, AProjectDriveThatIsNotMadeTheStoredDriveTakesNothing)
 TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
 {
     form->Setup.Fields.responseDelay = QStringLiteral("200");
+    form->showState();
     holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
     buildPersonasDrive();
     Drive_Prm_Array& d = DriveRecord(1);
@@ -474,6 +480,38 @@ TEST_F(CopyUnit, OnA9600BaudLineEachBlockIsWrittenOnce)
     // line sends every block twice.
     EXPECT_LE(requests().size(), sent.size() + 4);
     EXPECT_EQ(requestsOnce(), sent);
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    emu::CopyUnitContent held;
+    QString error;
+    ASSERT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
+    EXPECT_EQ(held.entries, (HeldEntries{{uint16_t(DriveRecord(1).Parameters[index]->ADDRESS), uint16_t(value)}}));
+}
+
+TEST_F(CopyUnit, AnAcknowledgementLaterThanTheWaitIsTakenAndNothingIsWrittenTwice)
+{
+    // A block in the middle and the commit (the unit storing its image) are acknowledged after one and a
+    // half of the program's waits for them (5 x 200 ms and the frames' time on the line).
+    form->Setup.Fields.responseDelay = QStringLiteral("200");
+    form->showState();
+    port->onRequest = [this](const QByteArray& request) {
+        const auto offset = uint16_t((uint8_t(request[4]) << 8) | uint8_t(request[5]));
+        const bool late = uint8_t(request[3]) == 0x79 && (uint8_t(request[6]) == 0 || offset == 320);
+        drive.injectAlways(emu::Fault::of(emu::FaultKind::None, late ? 1550 : 0));
+    };
+    holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
+    buildPersonasDrive();
+    const auto [index, value] = editableParameters(1).first();
+    DriveRecord(1).Parameters[index]->Actual_Value.SetValue(value);
+    store->image = QByteArray(emu::kCopyUnitImageBytes, '\0');
+
+    QByteArray unused;
+    ASSERT_TRUE(form->CopyUnit.OpenZendraSetup(1, unused, false));
+    EXPECT_TRUE(form->CopyUnit.WriteZendraSetup(1, unused, false));
+    QList<Request> sent = blocks(0x0079);
+    sent.append({0x0079, 0, 0});
+    sent.append({0x007A, 0, 5});
+    EXPECT_EQ(requests(), sent);
+    EXPECT_EQ(store->commits, 1);
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
     emu::CopyUnitContent held;
     QString error;
