@@ -360,6 +360,11 @@ bool TCopyUnitLink::WriteZendraBlock(const comm_setup_record& Communication_Setu
         const int timeout = std::max(0, Communication_Setup.Response_Delay) * 5 +
                             lineMs(static_cast<int>(request.size()) + kWriteReplyLength);
         link_.HandleSerialReceive(kWriteReplyLength, static_cast<uint32_t>(timeout), false);
+        // An acknowledgement that comes after the wait still says the unit stored the block (at the
+        // commit, the image): it is waited for once more before the write goes out again and the
+        // unit carries it out a second time.
+        if (link_.BUFFER_POINTER < kWriteReplyLength)
+            link_.HandleSerialReceive(kWriteReplyLength, static_cast<uint32_t>(timeout), false);
         link_.Reset_Watchdog_Timer();
         const uint8_t* reply = link_.BUFFER_REC();
         if (link_.BUFFER_POINTER == kWriteReplyLength &&

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace
 {
@@ -153,6 +154,10 @@ protected:
         uint16_t sub, offset;
         int length;
         bool operator==(const Request&) const = default;
+        friend void PrintTo(const Request& r, std::ostream* os)
+        {
+            *os << std::hex << r.sub << '@' << r.offset << std::dec << '/' << r.length;
+        }
     };
     QList<Request> requests() const
     {
@@ -178,6 +183,35 @@ protected:
         for (int i = 0; i < 39; ++i)
             out.append({sub, uint16_t(16 * i), i == 38 ? 13 : 16});
         return out;
+    }
+    // What writing a whole image sends: its blocks, the commit, the check read.
+    static QList<Request> imageWritten()
+    {
+        QList<Request> out = blocks(0x0079);
+        out.append({0x0079, 0, 0});
+        out.append({0x007A, 0, 5});
+        return out;
+    }
+    // The persona's drive, one parameter edited, written into an empty copy unit: the entry it must then hold.
+    HeldEntries writeOneEditedParameter()
+    {
+        holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
+        buildPersonasDrive();
+        const auto [index, value] = editableParameters(1).first();
+        PRM_Rec& p = *DriveRecord(1).Parameters[index];
+        p.Actual_Value.SetValue(value);
+        store->image = QByteArray(emu::kCopyUnitImageBytes, '\0');
+        QByteArray unused;
+        EXPECT_TRUE(form->CopyUnit.OpenZendraSetup(1, unused, false));
+        EXPECT_TRUE(form->CopyUnit.WriteZendraSetup(1, unused, false));
+        return {{uint16_t(p.ADDRESS), uint16_t(value)}};
+    }
+    HeldEntries entriesHeld() const
+    {
+        emu::CopyUnitContent held;
+        QString error;
+        EXPECT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
+        return held.entries;
     }
 
     modal::ScriptedAnswers script;
@@ -393,6 +427,7 @@ TEST_F(CopyUnit, AProjectDriveThatIsNotMadeTheStoredDriveTakesNothing)
 TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
 {
     form->Setup.Fields.responseDelay = QStringLiteral("200");
+    form->showState();
     holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
     buildPersonasDrive();
     Drive_Prm_Array& d = DriveRecord(1);
@@ -417,10 +452,7 @@ TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
     ASSERT_TRUE(form->CopyUnit.OpenZendraSetup(1, unused, false));
     ASSERT_TRUE(form->CopyUnit.WriteZendraSetup(1, unused, false));
     EXPECT_TRUE(script.asked().empty());
-    QList<Request> sent = blocks(0x0079);
-    sent.append({0x0079, 0, 0});
-    sent.append({0x007A, 0, 5});
-    EXPECT_EQ(requestsOnce(), sent);
+    EXPECT_EQ(requestsOnce(), imageWritten());
     EXPECT_EQ(store->commits, 1);
     EXPECT_FALSE(form->Link.COMM_OPEN);
 
@@ -458,27 +490,31 @@ TEST_F(CopyUnit, OnA9600BaudLineEachBlockIsWrittenOnce)
     };
     form->Setup.Fields.responseDelay = QStringLiteral("10");
     form->showState();
-    holdDrive(QStringLiteral("series = TVM\nmodel = 0x46\ncontrol-method = 2"));
-    buildPersonasDrive();
-    const auto [index, value] = editableParameters(1).first();
-    DriveRecord(1).Parameters[index]->Actual_Value.SetValue(value);
-    store->image = QByteArray(emu::kCopyUnitImageBytes, '\0');
-
-    QByteArray unused;
-    ASSERT_TRUE(form->CopyUnit.OpenZendraSetup(1, unused, false));
-    EXPECT_TRUE(form->CopyUnit.WriteZendraSetup(1, unused, false));
-    QList<Request> sent = blocks(0x0079);
-    sent.append({0x0079, 0, 0});
-    sent.append({0x007A, 0, 5});
+    const HeldEntries edited = writeOneEditedParameter();
     // A reply that a busy machine holds past its wait has its request sent again; a wait shorter than the
     // line sends every block twice.
-    EXPECT_LE(requests().size(), sent.size() + 4);
-    EXPECT_EQ(requestsOnce(), sent);
+    EXPECT_LE(requests().size(), imageWritten().size() + 4);
+    EXPECT_EQ(requestsOnce(), imageWritten());
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
-    emu::CopyUnitContent held;
-    QString error;
-    ASSERT_TRUE(emu::ReadCopyUnitImage(store->image, held, error)) << qPrintable(error);
-    EXPECT_EQ(held.entries, (HeldEntries{{uint16_t(DriveRecord(1).Parameters[index]->ADDRESS), uint16_t(value)}}));
+    EXPECT_EQ(entriesHeld(), edited);
+}
+
+TEST_F(CopyUnit, AnAcknowledgementLaterThanTheWaitIsTakenAndNothingIsWrittenTwice)
+{
+    // A block in the middle and the commit (the unit storing its image) are acknowledged after one and a
+    // half of the program's waits for them (5 x 200 ms and the frames' time on the line).
+    form->Setup.Fields.responseDelay = QStringLiteral("200");
+    form->showState();
+    port->onRequest = [this](const QByteArray& request) {
+        const auto offset = uint16_t((uint8_t(request[4]) << 8) | uint8_t(request[5]));
+        const bool late = uint8_t(request[3]) == 0x79 && (uint8_t(request[6]) == 0 || offset == 320);
+        drive.injectAlways(emu::Fault::of(emu::FaultKind::None, late ? 1550 : 0));
+    };
+    const HeldEntries edited = writeOneEditedParameter();
+    EXPECT_EQ(requests(), imageWritten());
+    EXPECT_EQ(store->commits, 1);
+    EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
+    EXPECT_EQ(entriesHeld(), edited);
 }
 
 TEST_F(CopyUnit, AtMost106ModifiedParametersAreWrittenAndMoreSendNothing)

@@ -119,6 +119,9 @@ protected:
     void SetUp() override
     {
         DriveControlPanelFixture::SetUp();
+        // The test drive answers from this thread, after whatever the windows do on it: a wait of a
+        // few hundred milliseconds that a busy machine can use up is not what these checks are about.
+        stationResponseDelay = QStringLiteral("500");
         ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
         makePanel(kRefreshMs);
         showPanel();

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,16 @@
 
 // The pause of the control cycle in the window tests (the period itself is looked at with the window's own).
 constexpr int kPanelControlMs = 2 * kTestControlIntervalMs;
+
+// Whether a widget has been painted since the filter was installed on it.
+struct PaintSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        seen = seen || e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 class DriveControlPanelFixture : public DriveControlFixture
 {
@@ -68,7 +79,13 @@ protected:
         main = std::make_unique<TMainform1>(services);
         Mainform1 = main.get();
         main->HeartbeatTimer()->stop();
+        // Drawn before anything is clicked in it, as a user sees it: its first paint takes long on a busy
+        // machine, and the test drive, which answers from this thread, waits for it.
+        PaintSeen painted;
+        main->installEventFilter(&painted);
         main->show();
+        EXPECT_TRUE(waitFor([&] { return painted.seen; })) << "the main window is drawn";
+        main->removeEventFilter(&painted);
         return *main;
     }
     // The link's state as the main window's status bar says it ("ONLINE", "LOST", "OFFLINE").
