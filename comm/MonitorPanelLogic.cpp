@@ -136,7 +136,7 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
         return true;
     TDriveLink* l = link();
     // A read the user chose to ignore brought the project's value, not the drive's.
-    if (!l || !l->Read_parameter(Active_Drive_Record, index, 2, true) || !l->LastRequestConfirmed()) {
+    if (!l || !l->readParameter(Active_Drive_Record, index, 2, true).Answered()) {
         AskMessageHV(QStringLiteral("Monitor Panel"),
                      QStringLiteral("Unable to read drive setup, please check communication and try again."), 0);
         return false;
@@ -238,13 +238,13 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
     r.HasSignal = true;
     TDriveLink* l = link();
     if (ActiveDriveOnline() && l) {
-        const bool ok = l->Read_Monitor(Active_Drive_Record, index, 0, false);
+        const RequestOutcome read = l->readMonitor(Active_Drive_Record, index, 0, false);
         FormatMonitorInfo(Active_Drive_Record, *m, false, r.Info);
-        if (ok) {
+        if (read.Succeeded()) {
             l->clear_comm_error();
         } else {
             r.ReadFailed = true;
-            r.Unanswered = l->LastRequestUnanswered();
+            r.Unanswered = read.result == RequestResult::Unanswered;
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();

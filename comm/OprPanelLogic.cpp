@@ -386,12 +386,13 @@ bool TOprPanelLogic::waitForStandstill()
     waited.start();
     bool standing = false;
     for (;;) {
-        const int32_t run = Services.Link->Get_Inverter_Status_Info(Private_Drive_Record, 0);
+        int32_t run = -1;
+        const RequestOutcome read = Services.Link->inverterStatus(Private_Drive_Record, 0, run);
         if (run == 0) {
             standing = true;
             break;
         }
-        if ((run < 0 && Services.Link->LastRequestUnanswered()) || !bindingHolds() ||
+        if ((run < 0 && read.result == RequestResult::Unanswered) || !bindingHolds() ||
             waited.elapsed() >= kStandstillWaitMs)
             break;
         waiter.pause(kStandstillPollMs);
@@ -495,7 +496,7 @@ bool TOprPanelLogic::update_operator_status()
     // the next. The first request the drive leaves unanswered ends it too: the
     // loss shows at once instead of after every other request waited in turn.
     const auto silent = [&] {
-        if (!link.LastRequestUnanswered())
+        if (!link.DriveSilent())
             return false;
         tellSilence();
         return true;
@@ -719,9 +720,10 @@ bool TOprPanelLogic::readOwnSetting(int32_t Drive_Record, int32_t Index, int32_t
         Set_Status_Number(IndexError);
         return false;
     }
-    if (!Services.Link->Read_Raw_Data(Drive_Record, static_cast<uint16_t>(Address), 2, Own))
+    const RequestOutcome read = Services.Link->readRawData(Drive_Record, static_cast<uint16_t>(Address), 2, Own);
+    if (!read.Succeeded())
         return false;
-    if (Services.Link->LastRequestConfirmed())
+    if (read.Answered())
         return true;
     // An ignored read brought no value of the drive's: what would be given back later is unknown.
     tellAfterCycle(QStringLiteral("Control from the PC stays off: %1 could not be read from the drive, and only the "
