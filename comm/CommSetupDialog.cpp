@@ -278,7 +278,7 @@ void TCommSetupDialog::save_settings_drive_record(int32_t Drive_Record)
     comm_setup_record& s = DriveRecord(Drive_Record).Comm_setup;
     s = link_.Communication_Setup;
     // Online means reached through the open link (a copy unit's port, for one, is closed again).
-    s.Online_Active = s.Online_Active && link_.COMM_OPEN;
+    s.Online_Active = s.Online_Active && link_.COMM_OPEN();
 }
 
 void TCommSetupDialog::fillFieldsFromRecord()

@@ -15,6 +15,7 @@
 #include "RequestOutcome.h"
 #include "UsbDriverPort.h"
 #include "model/CommSetup.h"
+#include "model/LinkState.h"
 #include "platform/OneBased.h"
 
 #include <QElapsedTimer>
@@ -97,7 +98,10 @@ public:
 
     // ---- transport state
     comm_setup_record Communication_Setup;
-    bool COMM_OPEN = false;
+    // The link's one state, changed by the link alone and announced by stateChanged.
+    LinkState State() const { return state_; }
+    // The link is open (online or lost).
+    bool COMM_OPEN() const { return state_ != LinkState::Offline; }
     int32_t Error_code = 0;
     int32_t Communication_Strength_Index = 0;
     int32_t COMMUNICATION_ERROR = 0;
@@ -249,10 +253,6 @@ public:
     RequestOutcome writeMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
                                 uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll);
 
-    // The link's one state, as every window shows it: the drive is online and
-    // its last request ended without any reply (LOST), until a reply comes again.
-    bool DriveSilent() const { return driveSilent_; }
-
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
     LinkMedium& nrComm1() { return Medium(0); }
@@ -268,8 +268,9 @@ public:
 signals:
     // close_communications is about to close the link; the medium is still open.
     void closing();
-    // The link opened or closed, its medium went away, or the drive fell silent or answered again.
-    void stateChanged();
+    // The link's state changed: it opened or closed, its medium went away,
+    // the drive left a request without any reply (Lost) or answered again.
+    void stateChanged(LinkState State);
 
 private:
     struct Request;
@@ -334,8 +335,10 @@ private:
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request
-    bool driveSilent_ = false;  // see DriveSilent()
-    void setDriveSilent(bool Silent);
+    LinkState state_ = LinkState::Offline;
+    void setState(LinkState State);
+    // A reply came to a request's last attempt (AnyByte), or none at all: the open link is online or lost.
+    void noteReply(bool AnyByte);
     bool lossReported_ = false; // the user was told of a loss since the last opening
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
     // What the loss looked like: the medium went away, or the drive fell silent on it.

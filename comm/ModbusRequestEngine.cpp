@@ -311,8 +311,8 @@ TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& messag
     if (RETRY_TIMER < attempts)
         return Verdict::SendAgain;
     // The last attempt got no reply at all: the drive shows as lost before anything is said of it.
-    if (!r.gotBytes && COMM_OPEN)
-        setDriveSilent(true);
+    if (!r.gotBytes)
+        noteReply(false);
     if (attempts == 0 || !dialogAllowed)
         return Verdict::Failed;
     return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, selector, exchangeLog(r)));
@@ -390,7 +390,7 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
     r.gotBytes = anyByte;
     if (anyByte)
-        setDriveSilent(false);
+        noteReply(true);
     const int offset = tcp ? 0 : r.echoOffset;
     const int count = std::max(0, BUFFER_POINTER - offset);
     const uint8_t* bytes = BUFFER_REC() + offset;

@@ -9,6 +9,7 @@
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
+#include "model/MainWindowLogic.h"
 #include "model/MonitorSignalList.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -113,15 +114,10 @@ int32_t TMonitorPanelLogic::MonitorOfMeter(int32_t Meter)
     return MonitorIndexOfItem(Meter_Signal_Position[Meter] - 1);
 }
 
-bool TMonitorPanelLogic::LinkLost() const
+LinkState TMonitorPanelLogic::LinkShown() const
 {
     const TDriveLink* l = link();
-    return l && l->DriveSilent();
-}
-
-bool TMonitorPanelLogic::ActiveDriveOnline()
-{
-    return ProjectDriveOnline(Active_Drive_Record);
+    return l ? ProjectDriveLinkState(Active_Drive_Record, l->State()) : LinkState::Offline;
 }
 
 int32_t TMonitorPanelLogic::random(int32_t Below)
@@ -279,9 +275,10 @@ QString TMonitorPanelLogic::StatusText() const
     return QStringLiteral(" STATUS: OFF");
 }
 
-QString TMonitorPanelLogic::Caption()
+QString TMonitorPanelLogic::Caption() const
 {
-    return ActiveDriveOnline() ? QStringLiteral("Monitor Panel : ONLINE") : QStringLiteral("Monitor Panel : OFFLINE");
+    return QStringLiteral("Monitor Panel : ") +
+           LinkStateText(LinkShown(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE"));
 }
 
 QString TMonitorPanelLogic::MailSubject(const QString& DriveText)

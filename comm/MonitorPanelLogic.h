@@ -7,6 +7,7 @@
 
 #include "MeterSettings.h"
 #include "model/DisplayFormatting.h"
+#include "model/LinkState.h"
 #include "platform/OneBased.h"
 
 #include <QString>
@@ -87,14 +88,14 @@ public:
     void SeedDemo(uint32_t Seed) { random_.seed(Seed); }
 
     // ---- texts
-    // Whether the open project's drive is online, as the status bar says.
-    static bool ActiveDriveOnline();
-    // The online drive left the link's last request unanswered (the link's LOST state).
-    bool LinkLost() const;
+    // The link's state for the open project's drive, as the status bar shows it.
+    LinkState LinkShown() const;
+    // Whether the open project's drive is online (its link open, LOST too).
+    bool ActiveDriveOnline() const { return LinkShown() != LinkState::Offline; }
     // StatusPanel2.
     QString StatusText() const;
-    // The caption and whether Drive Control may be used.
-    static QString Caption();
+    // The caption: the link's state as the status bar says it.
+    QString Caption() const;
     // The mail subject: "project: drive - Monitor Report" (the name only when it is set); empty without a project.
     static QString MailSubject(const QString& DriveText);
 

@@ -599,7 +599,7 @@ void TParameterWrite::giveBackHeldSetting(Run& run)
     const int32_t d = run.d;
     const Drive_Series_Rec& series = *write_detail::seriesOf(d);
     // One attempt without the dialog: the user has been told why the write stopped.
-    if (held_->ownKnown && link_.COMM_OPEN && link_.writeRawData(d, held_->reg, 0, held_->own).Answered()) {
+    if (held_->ownKnown && link_.COMM_OPEN() && link_.writeRawData(d, held_->reg, 0, held_->own).Answered()) {
         store(d, false, 0);
         releaseHeldSetting(run);
         return;

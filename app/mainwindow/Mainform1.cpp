@@ -81,7 +81,6 @@ MainWindowServices MainWindowServices::Program()
     s.serialHeartBeat = SerialHeartBeat;
     s.serialLockout = SerialLockout;
     s.statusStrength = SerialStatusStrength;
-    s.linkLost = ProgramLinkLost;
     s.zendraConnected = ZendraConnected;
     s.connectionText = ActiveConnectionText;
     s.connectionHint = ActiveConnectionHint;
@@ -838,8 +837,7 @@ void TMainform1::StatusBarInfoUpdateTimer()
         if (ProjectDriveOnline(Active_Drive_Record))
             in.linkStrength = Services.statusStrength(Active_Drive_Record);
         // Read after the strength: a link whose strength ran out has just gone offline.
-        in.online = ProjectDriveOnline(Active_Drive_Record);
-        in.lost = in.online && Services.linkLost && Services.linkLost();
+        in.link = ProjectDriveLinkState(Active_Drive_Record);
         in.initAddressAppIndex2 = d.init_address_app_index2;
         in.statusMonitorIndex = d.inv_status_addr_monitor_index;
         if (in.statusMonitorIndex >= 1 && in.statusMonitorIndex <= d.Number_of_Monitors &&
@@ -865,10 +863,9 @@ void TMainform1::showLinkState()
     if (Project_Status != Project_Tabs_Type::Project_Active || Active_Drive_Record < 1 ||
         Active_Drive_Record > kMaxDrives || !btnOnlineOffline->isVisibleTo(this))
         return;
-    const bool online = ProjectDriveOnline(Active_Drive_Record);
-    const bool lost = online && Services.linkLost && Services.linkLost();
-    const QString text =
-        LinkStateText(online, lost, siLang1[QStringLiteral("IDS_167")], siLang1[QStringLiteral("IDS_168")]);
+    const LinkState link = ProjectDriveLinkState(Active_Drive_Record);
+    const bool online = link != LinkState::Offline;
+    const QString text = LinkStateText(link, siLang1[QStringLiteral("IDS_167")], siLang1[QStringLiteral("IDS_168")]);
     if (btnOnlineOffline->text() != text)
         btnOnlineOffline->setText(text);
     setControlVisible(QStringLiteral("stCommunicationInfo"), online);

@@ -68,8 +68,6 @@ struct MainWindowServices {
     std::function<void(int32_t, uint8_t)> serialHeartBeat;
     std::function<bool()> serialLockout;
     std::function<int32_t(int32_t)> statusStrength;
-    // The online drive left the link's last request unanswered (the link's LOST state).
-    std::function<bool()> linkLost;
     std::function<bool()> zendraConnected;
     std::function<QString()> connectionText;
     std::function<QString()> connectionHint;

@@ -328,8 +328,8 @@ void TMonitorPanel::FormShow()
     MonitorSelection->setCurrentIndex(0);
     Logic.boolPANELTRIGGER = false;
 
-    const bool online = TMonitorPanelLogic::ActiveDriveOnline();
-    setWindowTitle(TMonitorPanelLogic::Caption());
+    const bool online = Logic.ActiveDriveOnline();
+    setWindowTitle(Logic.Caption());
     DigitalOperatorControl->setEnabled(online && DriveControl.ShowDigitalOperatorForm != nullptr);
     HelpButton->setEnabled(Help != nullptr);
     set_email_subject(TMonitorPanelLogic::MailSubject(DriveText ? DriveText() : QString()));
@@ -592,10 +592,9 @@ void TMonitorPanel::livePass(int32_t k)
         silent = r.Unanswered;
         UPDATE_METERS(k, r.Info, 2);
     }
-    // A drive that did not answer the reading would keep the cycle waiting as long again.
-    if (Operator_Panel_Active && silent && DriveControl.driveSilent)
-        DriveControl.driveSilent();
-    else if (Operator_Panel_Active && DriveControl.update_operator_status)
+    // A drive that did not answer the reading would keep the cycle waiting as
+    // long again; the drive control window shows the link lost from its state.
+    if (Operator_Panel_Active && !silent && DriveControl.update_operator_status)
         DriveControl.update_operator_status();
     if (DriveControl.boolClosingOperator && DriveControl.boolClosingOperator()) {
         if (DriveControl.stop_motor)
@@ -687,9 +686,7 @@ void TMonitorPanel::StatusTimerTimer()
 {
     DemoMode->setChecked(Logic.DEMO_ACTIVE);
     // The link's state as the main window's status bar says it.
-    const bool online = TMonitorPanelLogic::ActiveDriveOnline();
-    StatusPanel1->setText(
-        LinkStateText(online, online && Logic.LinkLost(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE")));
+    StatusPanel1->setText(LinkStateText(Logic.LinkShown(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE")));
     StatusPanel2->setText(Logic.StatusText());
 }
 

@@ -44,8 +44,6 @@ class StripChart;
 struct TDriveControlCalls {
     std::function<void(QWidget* PopupParent, int32_t Drive_Record, int32_t Mode, bool Modal)> ShowDigitalOperatorForm;
     std::function<void()> update_operator_status;
-    // The drive left the panel's reading unanswered: the window shows it lost without a cycle of its own.
-    std::function<void()> driveSilent;
     std::function<void(bool ResetReference)> stop_motor;
     std::function<void()> Update_Status_Label;
     std::function<bool()> boolOperatorUpdating;

@@ -245,10 +245,11 @@ void TOprPanelForm::showState()
     DSPIOUT->setValue(s.Iout);
     lblStatus->setText(s.StatusVisible ? s.StatusText : QString());
     lblStatus->setStyleSheet(s.StatusRed ? QStringLiteral("color: #FF0000;") : QStringLiteral("color: #008000;"));
-    lblCommOk->setVisible(s.CommOkVisible);
-    lblCommLost->setVisible(s.CommLostVisible);
-    lblCommOffline->setVisible(s.CommOfflineVisible);
-    lblLastSeen->setVisible(s.MetersStale);
+    const LinkState link = Logic.LinkShown();
+    lblCommOk->setVisible(link == LinkState::Online);
+    lblCommLost->setVisible(link == LinkState::Lost);
+    lblCommOffline->setVisible(link == LinkState::Offline);
+    lblLastSeen->setVisible(s.MetersRead && link != LinkState::Online);
     lblsync->setVisible(s.SyncVisible);
     updating_ = false;
 }
@@ -372,10 +373,6 @@ TDriveControlCalls DriveControlCalls()
     c.update_operator_status = [] {
         if (OprPanelForm)
             OprPanelForm->update_operator_status();
-    };
-    c.driveSilent = [] {
-        if (OprPanelForm)
-            OprPanelForm->Logic.DriveSilent();
     };
     c.stop_motor = [](bool Overide) {
         if (OprPanelForm)

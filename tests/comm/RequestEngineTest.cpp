@@ -263,7 +263,8 @@ TEST_P(Engine, FailedExchangesCountUpToTwenty)
     link().increase_comm_error();
     EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
     // A send on a closed link counts by the same rule.
-    link().COMM_OPEN = false;
+    link().close_communications();
+    link().COMMUNICATION_ERROR = 19;
     EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false));
     EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
 }
@@ -483,7 +484,7 @@ TEST(EngineUsb, ADeviceNotReadyIsAskedAgainLikeASilentOne)
     EXPECT_EQ(rig.usb->writes, 0); // never written to
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
     EXPECT_EQ(script.asked().front().text, QStringLiteral("Timeout: No message received from the TEST!"));
-    EXPECT_TRUE(rig.link->COMM_OPEN);
+    EXPECT_TRUE(rig.link->COMM_OPEN());
 }
 
 TEST(EngineTcp, StaleTransactionFailsAtOnce)
@@ -537,8 +538,8 @@ TEST(EngineTcp, DroppedConnectionClosesTheLink)
     uint16_t v = 0;
     ASSERT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 1, true));
     rig.tcpServer()->dropConnections();
-    rig.link->waiter().waitUntil([&] { return !rig.link->COMM_OPEN; }, 2000);
-    EXPECT_FALSE(rig.link->COMM_OPEN);
+    rig.link->waiter().waitUntil([&] { return !rig.link->COMM_OPEN(); }, 2000);
+    EXPECT_FALSE(rig.link->COMM_OPEN());
     EXPECT_FALSE(rig.link->Communication_Setup.Online_Active);
     EXPECT_EQ(rig.link->Error_code, 3);
     modal::ScriptedAnswers script;
