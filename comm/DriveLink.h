@@ -259,6 +259,20 @@ public:
     LinkMedium& IPPORT_ASYNC() { return Medium(1); }
     TCpUsb& UsbPort() { return *usb_; }
     LinkWaiter& waiter() { return waiter_; }
+    // An exchange the program makes of its own accord (the heartbeat, a meter
+    // refresh, Drive Control's cycle): for as long as it lasts, the user's
+    // input waits, so that no command starts inside one of its waits.
+    class BackgroundExchange
+    {
+    public:
+        explicit BackgroundExchange(TDriveLink& link) : waiter_(link.waiter_) { waiter_.holdInput(); }
+        ~BackgroundExchange() { waiter_.releaseInput(); }
+        BackgroundExchange(const BackgroundExchange&) = delete;
+        BackgroundExchange& operator=(const BackgroundExchange&) = delete;
+
+    private:
+        LinkWaiter& waiter_;
+    };
 
     // The serial port's receive handler: stores the bytes of the current reply.
     void nrComm1AfterReceive(const char* bytes, qint64 Received);

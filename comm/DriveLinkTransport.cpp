@@ -345,7 +345,7 @@ void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseApp
     if (BUFFER_POINTER > 0)
         DATA_RECEIVED = true;
     // Bytes that already arrived stay stored; nothing else is waiting for them.
-    QCoreApplication::processEvents(flags);
+    QCoreApplication::processEvents(waiter_.flagsNow(flags));
 }
 
 void TDriveLink::Reset_Watchdog_Timer()

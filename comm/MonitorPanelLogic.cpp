@@ -234,7 +234,10 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
     r.HasSignal = true;
     TDriveLink* l = link();
     if (ActiveDriveOnline() && l) {
-        const RequestOutcome read = l->readMonitor(Active_Drive_Record, index, 0, false);
+        const RequestOutcome read = [&] {
+            const TDriveLink::BackgroundExchange refresh(*l);
+            return l->readMonitor(Active_Drive_Record, index, 0, false);
+        }();
         FormatMonitorInfo(Active_Drive_Record, *m, false, r.Info);
         if (read.Succeeded()) {
             l->clear_comm_error();

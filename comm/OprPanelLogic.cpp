@@ -492,6 +492,7 @@ bool TOprPanelLogic::update_operator_status()
     }
     boolOperatorUpdating = true;
     TDriveLink& link = *Services.Link;
+    const TDriveLink::BackgroundExchange cycle(link);
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
 
     // Each step waits for the drive; a window closed meanwhile ends the cycle at
