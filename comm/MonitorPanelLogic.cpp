@@ -9,6 +9,7 @@
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
+#include "model/LinkState.h"
 #include "model/MainWindowLogic.h"
 #include "model/MonitorSignalList.h"
 #include "model/ParameterLookup.h"
@@ -244,6 +245,7 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
         } else {
             r.ReadFailed = true;
             r.Unanswered = read.result == RequestResult::Unanswered;
+            r.KeepLast = InLoop && LinkShown() == LinkState::Lost;
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();
@@ -271,11 +273,18 @@ QString TMonitorPanelLogic::StatusText() const
         return QStringLiteral(" STATUS: Please wait scanning drive...");
     if (DEMO_ACTIVE)
         return Monitor_Panel_Active ? QStringLiteral(" STATUS: DEMO RUNNING") : QStringLiteral(" STATUS: DEMO MODE");
+    if (ShowsLastValues())
+        return QStringLiteral(" STATUS: ") + kLastValuesSeenText;
     if (Monitor_Panel_Active && online)
         return QStringLiteral(" STATUS: ACTIVE");
     if (online)
         return QStringLiteral(" STATUS: OFF (Click start button to activate monitor Real-time)");
     return QStringLiteral(" STATUS: OFF");
+}
+
+bool TMonitorPanelLogic::ShowsLastValues() const
+{
+    return Monitor_Panel_Active && !DEMO_ACTIVE && LinkShown() == LinkState::Lost;
 }
 
 QString TMonitorPanelLogic::Caption() const

@@ -33,6 +33,7 @@ struct TMeterReading {
     bool ReadFailed = false;
     bool Unanswered = false; // the drive left the read unanswered: it is silent or gone
     bool Offline = false; // offline without demo mode: nothing to show, the live reading ends
+    bool KeepLast = false; // the read failed while the link is lost: the meter keeps the last value seen
 };
 
 // What the logic needs of the drive control window; every member may be empty.
@@ -90,10 +91,14 @@ public:
     // ---- texts
     // The link's state for the open project's drive, as the status bar shows it.
     LinkState LinkShown() const;
+    // The link the panel reads through (none without one).
+    TDriveLink* link() const;
     // Whether the open project's drive is online (its link open, LOST too).
     bool ActiveDriveOnline() const { return LinkShown() != LinkState::Offline; }
     // StatusPanel2.
     QString StatusText() const;
+    // The running meters show the last values seen: the link is lost.
+    bool ShowsLastValues() const;
     // The caption: the link's state as the status bar says it.
     QString Caption() const;
     // The mail subject: "project: drive - Monitor Report" (the name only when it is set); empty without a project.
@@ -107,7 +112,6 @@ private:
         bool operator==(const Identity&) const = default;
     };
     static Identity activeIdentity();
-    TDriveLink* link() const;
     bool checkDriveSetup(int32_t ParameterIndex, const QString& Title, const QString& Comment, bool OfferRead = true);
     int32_t random(int32_t Below);
 

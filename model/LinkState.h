@@ -3,6 +3,7 @@
 // and alone changes it; the layers below the link read it through the
 // source the program registers at start-up.
 
+#include <QString>
 #include <functional>
 
 enum class LinkState {
@@ -10,6 +11,9 @@ enum class LinkState {
     Online,  // open, and the drive answered its last request
     Lost,    // open, and the drive left its last request without any reply
 };
+
+// What a window that shows meters says of them while the link is lost.
+inline const QString kLastValuesSeenText = QStringLiteral("Last values seen before the link was lost");
 
 // The program's link's state; an empty source: no link tells one.
 void SetLinkStateSource(std::function<LinkState()> Source);

@@ -22,6 +22,7 @@
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
+#include "model/LinkState.h"
 #include "model/ParameterLookup.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
@@ -860,6 +861,11 @@ void TMainform1::StatusBarInfoUpdateTimer()
 
 void TMainform1::showLinkState()
 {
+    // The monitor list keeps the values last read while the drive is silent, and says so.
+    if (auto* caption = findChild<QLabel*>(QStringLiteral("MonitorGridCaption")))
+        caption->setText(ProjectDriveLinkState(Active_Drive_Record) == LinkState::Lost
+                             ? QStringLiteral("Monitors: ") + kLastValuesSeenText
+                             : QStringLiteral("Monitors"));
     if (Project_Status != Project_Tabs_Type::Project_Active || Active_Drive_Record < 1 ||
         Active_Drive_Record > kMaxDrives || !btnOnlineOffline->isVisibleTo(this))
         return;

@@ -174,12 +174,16 @@ private:
     bool noProjectMessage();
     bool loadReport(TReport& Report);
     QString projectFileTitle() const;
+    // Shows the link's state the moment it changes (the link the panel reads through).
+    void watchLink();
 
     TSetMoni* setMoni_ = nullptr;
     TSCALE* scale_ = nullptr;
     bool loopRunning_ = false;
     // Whether the PDF export opens the file it wrote: off until an e-mail leaves it on.
     bool pdfOpenAfterExport_ = false;
+    TDriveLink* watched_ = nullptr;
+    QMetaObject::Connection linkState_;
 };
 
 extern TMonitorPanel* MonitorPanel;

@@ -8,6 +8,7 @@
 #include "controls/Knob.h"
 #include "controls/Led.h"
 #include "model/DrvDatabase.h"
+#include "model/LinkState.h"
 #include "model/ProgramGlobals.h"
 #include "platform/MainWindowHandle.h"
 #include "platform/uHelp.h"
@@ -149,7 +150,7 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     displays->addWidget(DSPFOUT, 0, 1);
     displays->addWidget(new QLabel(QStringLiteral("Output Current:"), this), 1, 0);
     displays->addWidget(DSPIOUT, 1, 1);
-    lblLastSeen = new QLabel(QStringLiteral("Last values seen before the link was lost"), this);
+    lblLastSeen = new QLabel(kLastValuesSeenText, this);
     lblLastSeen->setObjectName(QStringLiteral("lblLastSeen"));
     lblLastSeen->setStyleSheet(QStringLiteral("color: #FF0000;"));
     lblLastSeen->setAlignment(Qt::AlignRight);
