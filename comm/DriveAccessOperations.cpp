@@ -142,7 +142,7 @@ RequestOutcome TDriveLink::readMultiParameter(int32_t Drive_Record, std::span<co
         position += static_cast<std::size_t>(run.size());
         if (StatusDlg) {
             StatusDlg->SetBar(static_cast<int32_t>(position));
-            if (StatusDlg->Transfer_Aborted) {
+            if (StatusDlg->Stopped()) {
                 notRead(position, total);
                 return RequestOutcome::of(RequestResult::Stopped);
             }

@@ -186,11 +186,11 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
                                        false);
     dialog.SetBar(0);
     if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
-        !read.Succeeded() || dialog.Transfer_Aborted) {
+        !read.Succeeded() || dialog.Stopped()) {
         dialog.HideBar();
         commands(true);
         Parameter_Transfer_Busy = false;
-        tellUnfinishedRead(link_, read, d, list.size(), dialog.Transfer_Aborted,
+        tellUnfinishedRead(link_, read, d, list.size(), dialog.Stopped(),
                            QStringLiteral("The project keeps its values."));
         return false;
     }
@@ -264,8 +264,8 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
                                        false);
     dialog.SetBar(0);
     if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
-        !read.Succeeded() || dialog.Transfer_Aborted) {
-        const bool aborted = dialog.Transfer_Aborted;
+        !read.Succeeded() || dialog.Stopped()) {
+        const bool aborted = dialog.Stopped();
         finish(false);
         tellUnfinishedRead(link_, read, d, list.size(), aborted, QStringLiteral("Nothing was compared."));
         return false;

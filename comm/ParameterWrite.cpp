@@ -242,7 +242,7 @@ bool TParameterWrite::advance(Run& run)
 {
     TTransferProgress& dialog = write_detail::progress();
     dialog.SetBar(++run.progress);
-    if (!dialog.Transfer_Aborted)
+    if (!dialog.Stopped())
         return true;
     report_.aborted = true;
     return false;
@@ -310,7 +310,7 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
         report_.toWrite = {i};
     if (!writeValue(d, i, value, retries, false).Succeeded())
         return false;
-    if (dialog.Transfer_Aborted) {
+    if (dialog.Stopped()) {
         report_.aborted = true;
         return false;
     }

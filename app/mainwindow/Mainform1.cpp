@@ -19,11 +19,13 @@
 #include "controls/Ribbon.h"
 #include "files/CommandLineFile.h"
 #include "files/RecentDocuments.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
 #include "model/LinkState.h"
 #include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
 #include "platform/LinkOpener.h"
@@ -455,9 +457,17 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
     boundCommands_.insert(name);
     connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
         const QPointer<TMainform1> window(this);
+        ++commandsRunning_;
         handler();
-        if (window)
-            refreshOverviewForProject();
+        if (!window)
+            return;
+        --commandsRunning_;
+        refreshOverviewForProject();
+        // A close the user asked for while the command's transfer ran: the transfer has ended.
+        if (commandsRunning_ == 0 && closeAfterCommand_) {
+            closeAfterCommand_ = false;
+            close();
+        }
     });
     action->setEnabled(ruleEnabled_.value(name, true) && commandWindowAvailable(name));
 }
@@ -671,10 +681,30 @@ void TMainform1::FormResize()
     startPage_->placeHotSpots();
 }
 
+namespace
+{
+const QString kCloseDuringTransfer = QStringLiteral(
+    "Parameters are being transferred to or from the drive. Stop the transfer and close the program? (No lets the "
+    "transfer go on.)");
+} // namespace
+
 void TMainform1::closeEvent(QCloseEvent* event)
 {
     if (closeAccepted_) {
         event->accept();
+        return;
+    }
+    if (Parameter_Transfer_Busy) {
+        // The transfer's wait runs under this close: it ends first, as a stopped
+        // transfer does, and the closing comes once its command has ended.
+        event->ignore();
+        if (closeAfterCommand_)
+            return;
+        if (MessageDlg(kCloseDuringTransfer, TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+            return;
+        if (StatusDlg)
+            StatusDlg->AbortClick();
+        closeAfterCommand_ = commandsRunning_ > 0;
         return;
     }
     if (!FormCloseQuery()) {

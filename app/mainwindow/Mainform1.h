@@ -412,6 +412,9 @@ private:
     QHash<QString, bool> ruleEnabled_;
     bool shown_ = false;
     bool closeAccepted_ = false;
+    // Closing waits for the transfer it stopped: it comes again once the command that ran it has ended.
+    bool closeAfterCommand_ = false;
+    int commandsRunning_ = 0;
     bool destroyed_ = false;
     bool noDatabase_ = false;
     bool addressColumnsVisible_ = false;

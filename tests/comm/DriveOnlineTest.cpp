@@ -173,7 +173,7 @@ TEST_F(DriveOnline, AnAbortedReadLeavesTheProjectAsItWas)
     // Abort is pressed once the Data Transfer window shows the read.
     QTimer abort;
     QObject::connect(&abort, &QTimer::timeout, [&abort] {
-        if (StatusDlg && StatusDlg->Statusbar_Window_Updating) {
+        if (StatusDlg && StatusDlg->State() == TransferState::Running) {
             StatusDlg->AbortClick();
             abort.stop();
         }
