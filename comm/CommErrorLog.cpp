@@ -1,5 +1,7 @@
 #include "CommErrorLog.h"
 
+#include "RequestOutcome.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -15,26 +17,9 @@ void CommErrorLog::AddtoErrorLogPrm(int32_t intPrmIndex, int32_t intErrorCode)
 
 QString CommErrorLog::GetErrorfromLog(int32_t intErrorCode)
 {
-    switch (intErrorCode) {
-    case 1:
-        return QStringLiteral("FC Error");
-    case 2:
-        return QStringLiteral("Not Available");
-    case 3:
-        return QStringLiteral("Data bit Error");
-    case 33:
-        return QStringLiteral("Out of range");
-    case 34:
-        return QStringLiteral("Readonly");
-    case 35:
-        return QStringLiteral("Undervoltage");
-    case 36:
-        return QStringLiteral("Data Process Error");
-    case kNotWrittenWhileRunning:
+    if (intErrorCode == kNotWrittenWhileRunning)
         return QStringLiteral("Not written while running");
-    default:
-        return QStringLiteral("-");
-    }
+    return RefusalName(intErrorCode);
 }
 
 CommErrorLog CommErrorLog::Without(const std::vector<int32_t>& Parameter_Indexes) const

@@ -278,7 +278,7 @@ void TCommSetupDialog::save_settings_drive_record(int32_t Drive_Record)
     comm_setup_record& s = DriveRecord(Drive_Record).Comm_setup;
     s = link_.Communication_Setup;
     // Online means reached through the open link (a copy unit's port, for one, is closed again).
-    s.Online_Active = s.Online_Active && link_.COMM_OPEN;
+    s.Online_Active = s.Online_Active && link_.COMM_OPEN();
 }
 
 void TCommSetupDialog::fillFieldsFromRecord()
@@ -471,13 +471,15 @@ void TCommSetupDialog::btnTestClick()
         if (s && s->Inv_Scan_Adr > 0) {
             for (int32_t i = 1; i <= attempts; ++i) {
                 uint16_t value = 0;
-                if (!link_.Read_Data(link_.Communication_Setup, 0x0020, value, QStringLiteral("Drive"), 2, true)) {
+                const RequestOutcome read =
+                    link_.readData(link_.Communication_Setup, 0x0020, value, QStringLiteral("Drive"), 2, true);
+                if (!read.Succeeded()) {
                     Fields.testBar = 0;
                     link_.Communication_Status = 1;
                     fieldsChanged();
                     // A failure the request did not show ends the test with it all the same.
-                    if (!link_.UntoldFailure().isEmpty())
-                        link_.Show_Comm_Error_Dialog(link_.UntoldFailure(), -1, 2, link_.UntoldFailureDetail());
+                    if (!read.untold.isEmpty())
+                        link_.Show_Comm_Error_Dialog(read.untold, -1, 2, read.untoldDetail);
                     break;
                 }
                 Fields.testBar = i * 100 / attempts;

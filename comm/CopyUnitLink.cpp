@@ -382,7 +382,7 @@ bool TCopyUnitLink::readCommittedCheck(QByteArray& check)
     // a check read it leaves unanswered is sent again and not counted.
     QElapsedTimer settling;
     settling.start();
-    while (link_.COMM_OPEN && settling.elapsed() < kCommitSettleMs)
+    while (link_.COMM_OPEN() && settling.elapsed() < kCommitSettleMs)
         if (readBlockOnce(0, kCheckWords, check))
             return true;
     return ReadZendraBlock(0, kCheckWords, check);

@@ -64,27 +64,39 @@ int32_t TDriveLink::transmitTypeOf(int32_t Drive_Record) const
 bool TDriveLink::Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
                                 bool Show_Dialog_Box)
 {
+    return readParameter(Drive_Record, Parameter_Index, Number_of_retries, Show_Dialog_Box).Succeeded();
+}
+
+RequestOutcome TDriveLink::readParameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
+                                         bool Show_Dialog_Box)
+{
     PRM_Rec* p = parameterOf(Drive_Record, Parameter_Index);
     if (!p)
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     p->Temp_Value = p->Actual_Value.loiValue;
     uint16_t reg = 0;
     if (!registerOf(p->ADDRESS, reg))
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = static_cast<uint16_t>(p->Temp_Value);
-    const bool ok = Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record),
-                              Number_of_retries, Show_Dialog_Box);
-    if (ok && lastVerdict_ == Verdict::Accepted)
+    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record),
+                                      Number_of_retries, Show_Dialog_Box);
+    if (o.Answered())
         p->Temp_Value = value;
-    return ok;
+    return o;
 }
 
 bool TDriveLink::Read_Multi_parameter(int32_t Drive_Record, std::span<const int32_t> list, int32_t Number_of_retries)
 {
+    return readMultiParameter(Drive_Record, list, Number_of_retries).Succeeded();
+}
+
+RequestOutcome TDriveLink::readMultiParameter(int32_t Drive_Record, std::span<const int32_t> list,
+                                              int32_t Number_of_retries)
+{
     notRead_.clear();
     if (!IsValidDriveNumber(Drive_Record)) {
         notRead_.assign(list.begin(), list.end());
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     }
     const comm_setup_record setup = DriveRecord(Drive_Record).Comm_setup;
     const QString name = driveNameOf(Drive_Record);
@@ -94,13 +106,14 @@ bool TDriveLink::Read_Multi_parameter(int32_t Drive_Record, std::span<const int3
         notRead_.insert(notRead_.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
                         list.begin() + static_cast<std::ptrdiff_t>(to));
     };
+    RequestOutcome overall = RequestOutcome::of(RequestResult::Answered);
     while (position < total) {
         // A run of parameters at consecutive registers, at most 16.
         PRM_Rec* first = parameterOf(Drive_Record, list[position]);
         uint16_t reg = 0;
         if (!first || !registerOf(first->ADDRESS, reg)) {
             notRead(position, total);
-            return false;
+            return RequestOutcome::of(RequestResult::Unanswered);
         }
         QVector<PRM_Rec*> run{first};
         while (position + run.size() < total && run.size() < kRunLimit) {
@@ -112,27 +125,30 @@ bool TDriveLink::Read_Multi_parameter(int32_t Drive_Record, std::span<const int3
         QVector<uint16_t> words(run.size());
         for (int i = 0; i < run.size(); ++i)
             run[i]->Temp_Value = run[i]->Actual_Value.loiValue;
-        if (!Read_Data_Multiple(setup, reg, static_cast<uint16_t>(run.size()), words, name, Number_of_retries, true)) {
+        const RequestOutcome o =
+            readDataMultiple(setup, reg, static_cast<uint16_t>(run.size()), words, name, Number_of_retries, true);
+        if (!o.Succeeded()) {
             notRead(position, total);
-            return false;
+            return o;
         }
-        if (lastVerdict_ == Verdict::Accepted) {
+        if (o.Answered()) {
             for (int i = 0; i < run.size(); ++i)
                 run[i]->Temp_Value = words[i];
         } else {
             // The user chose to go on without this run: its values are the project's, not the drive's.
             notRead(position, position + static_cast<std::size_t>(run.size()));
+            overall = o;
         }
         position += static_cast<std::size_t>(run.size());
         if (StatusDlg) {
             StatusDlg->SetBar(static_cast<int32_t>(position));
-            if (StatusDlg->Transfer_Aborted) {
+            if (StatusDlg->Stopped()) {
                 notRead(position, total);
-                return false;
+                return RequestOutcome::of(RequestResult::Stopped);
             }
         }
     }
-    return true;
+    return overall;
 }
 
 bool TDriveLink::Write_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
@@ -148,96 +164,141 @@ bool TDriveLink::Write_parameter(int32_t Drive_Record, int32_t Parameter_Index, 
 bool TDriveLink::Write_parameter_data(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
                                       uint16_t Actual_Value, const CommFaultResponse& CommIgnoreResponseCodes)
 {
+    return writeParameterData(Drive_Record, Parameter_Index, Number_of_retries, Actual_Value, CommIgnoreResponseCodes)
+        .Succeeded();
+}
+
+RequestOutcome TDriveLink::writeParameterData(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
+                                              uint16_t Actual_Value, const CommFaultResponse& CommIgnoreResponseCodes)
+{
     const PRM_Rec* p = parameterOf(Drive_Record, Parameter_Index);
     uint16_t reg = 0;
     if (!p || !registerOf(p->ADDRESS, reg))
-        return false;
-    return Write_Data(DriveRecord(Drive_Record).Comm_setup, reg, Actual_Value, driveNameOf(Drive_Record),
-                      Number_of_retries, transmitTypeOf(Drive_Record), CommIgnoreResponseCodes, 0);
+        return RequestOutcome::of(RequestResult::Unanswered);
+    return writeData(DriveRecord(Drive_Record).Comm_setup, reg, Actual_Value, driveNameOf(Drive_Record),
+                     Number_of_retries, transmitTypeOf(Drive_Record), CommIgnoreResponseCodes, 0);
 }
 
 bool TDriveLink::Write_Raw_data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t Data_Value)
 {
+    return writeRawData(Drive_Record, Address, Number_of_retries, Data_Value).Succeeded();
+}
+
+RequestOutcome TDriveLink::writeRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
+                                        uint16_t Data_Value)
+{
     if (!IsValidDriveNumber(Drive_Record))
-        return false;
-    return Write_Data(DriveRecord(Drive_Record).Comm_setup, Address, Data_Value, driveNameOf(Drive_Record),
-                      Number_of_retries, transmitTypeOf(Drive_Record), CommFaultResponse{}, 0);
+        return RequestOutcome::of(RequestResult::Unanswered);
+    return writeData(DriveRecord(Drive_Record).Comm_setup, Address, Data_Value, driveNameOf(Drive_Record),
+                     Number_of_retries, transmitTypeOf(Drive_Record), CommFaultResponse{}, 0);
 }
 
 bool TDriveLink::Read_Raw_Data(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
                                uint16_t& WordReceivedData)
 {
+    return readRawData(Drive_Record, Address, Number_of_retries, WordReceivedData).Succeeded();
+}
+
+RequestOutcome TDriveLink::readRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
+                                       uint16_t& WordReceivedData)
+{
     if (!IsValidDriveNumber(Drive_Record))
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = 0;
-    const bool ok = Read_Data(DriveRecord(Drive_Record).Comm_setup, Address, value, driveNameOf(Drive_Record),
-                              Number_of_retries, true);
-    if (ok)
+    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, Address, value,
+                                      driveNameOf(Drive_Record), Number_of_retries, true);
+    if (o.Succeeded())
         WordReceivedData = value;
-    return ok;
+    return o;
 }
 
 int32_t TDriveLink::Get_Inverter_Status_Info(int32_t Drive_Record, int32_t Number_of_retries)
 {
+    int32_t status = -1;
+    inverterStatus(Drive_Record, Number_of_retries, status);
+    return status;
+}
+
+RequestOutcome TDriveLink::inverterStatus(int32_t Drive_Record, int32_t Number_of_retries, int32_t& Status)
+{
+    Status = -1;
     try {
         if (!IsValidDriveNumber(Drive_Record))
-            return -1;
+            return RequestOutcome::of(RequestResult::Unanswered);
+        Status = 0;
         const int32_t index = DriveRecord(Drive_Record).inv_status_addr_monitor_index;
-        if (index < 1)
-            return 0;
-        MON_Rec* m = monitorOf(Drive_Record, index);
+        MON_Rec* m = index < 1 ? nullptr : monitorOf(Drive_Record, index);
         uint16_t reg = 0;
         if (!m || !registerOf(m->ADDRESS, reg))
-            return 0;
+            return RequestOutcome::of(RequestResult::Answered); // nothing to read: counts as stopped
         uint16_t status = static_cast<uint16_t>(m->Actual_Value);
-        if (!Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, status, driveNameOf(Drive_Record), Number_of_retries,
-                       true))
-            return -1;
+        const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, status,
+                                          driveNameOf(Drive_Record), Number_of_retries, true);
+        if (!o.Succeeded()) {
+            Status = -1;
+            return o;
+        }
         m->Actual_Value = status;
-        if (m->Bit_Position <= 0 || m->Bit_Position > 16)
-            return 0;
         // Bit_Position counts from 1: position 1 is bit 0 of the status word.
-        return (status >> (m->Bit_Position - 1)) & 1;
+        Status = m->Bit_Position <= 0 || m->Bit_Position > 16 ? 0 : (status >> (m->Bit_Position - 1)) & 1;
+        return o;
     } catch (const std::exception&) {
-        return -1;
+        Status = -1;
+        return RequestOutcome::of(RequestResult::Unknown);
     }
 }
 
 bool TDriveLink::Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
                               bool MonVisibleOnly)
 {
+    return readMonitor(Drive_Record, Monitor_Index, Number_of_retries, MonVisibleOnly).Succeeded();
+}
+
+RequestOutcome TDriveLink::readMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
+                                       bool MonVisibleOnly)
+{
     MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
     if (!m)
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     if (MonVisibleOnly) {
         const MON_Rec* shown = monitorOf(Active_Drive_Record, Monitor_Index);
         if (!(shown ? shown : m)->Visible_Mon)
-            return true;
+            return RequestOutcome::of(RequestResult::Ignored); // not read: keeps its value
     }
     uint16_t reg = 0;
     if (!registerOf(m->ADDRESS, reg))
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = static_cast<uint16_t>(m->Actual_Value);
-    const bool ok =
-        Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record), Number_of_retries, true);
-    if (ok && lastVerdict_ == Verdict::Accepted) {
+    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record),
+                                      Number_of_retries, true);
+    if (o.Answered()) {
         m->Actual_Value = value;
         m->Refresh_Mon = true;
     }
-    return ok;
+    return o;
 }
 
 bool TDriveLink::Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
                                uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll)
 {
+    return writeMonitor(Drive_Record, Monitor_Index, Number_of_retries, Actual_Value, BitControl, InverseOperation,
+                        OverWiteAll)
+        .Succeeded();
+}
+
+RequestOutcome TDriveLink::writeMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
+                                        uint16_t Actual_Value, bool BitControl, bool InverseOperation,
+                                        bool OverWiteAll)
+{
     MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
     uint16_t reg = 0;
     if (!m || !registerOf(m->ADDRESS, reg))
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t current = static_cast<uint16_t>(m->Actual_Value);
-    if (!Read_Data(DriveRecord(Drive_Record).Comm_setup, reg, current, driveNameOf(Drive_Record), Number_of_retries,
-                   true))
-        return false;
+    const RequestOutcome read = readData(DriveRecord(Drive_Record).Comm_setup, reg, current,
+                                         driveNameOf(Drive_Record), Number_of_retries, true);
+    if (!read.Succeeded())
+        return read;
     uint16_t value = 0;
     if (OverWiteAll) {
         value = Actual_Value;
@@ -249,5 +310,5 @@ bool TDriveLink::Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int3
             (m->Bit_Position >= 0 && m->Bit_Position < 16) ? static_cast<uint16_t>(1u << m->Bit_Position) : 0;
         value = InverseOperation ? static_cast<uint16_t>(current & ~mask) : static_cast<uint16_t>(current | mask);
     }
-    return Write_Raw_data(Drive_Record, reg, Number_of_retries, value);
+    return writeRawData(Drive_Record, reg, Number_of_retries, value);
 }

@@ -12,8 +12,10 @@
 #include "LinkMedium.h"
 #include "LinkWait.h"
 #include "ModbusFrames.h"
+#include "RequestOutcome.h"
 #include "UsbDriverPort.h"
 #include "model/CommSetup.h"
+#include "model/LinkState.h"
 #include "platform/OneBased.h"
 
 #include <QElapsedTimer>
@@ -30,7 +32,8 @@ class QTimer;
 
 // Counts every attempt of every request; the Modbus TCP transaction identifier.
 extern uint16_t Modbus_Transaction_ID;
-// Set by a write whose exception reply was taken as accepted (switch 3).
+// Whether the last write's exception reply was taken as accepted (switch 3),
+// as its outcome says: a refusal the write takes.
 extern bool Exception_Reply_Accepted;
 
 // The medium names, indexed by Serial_Medium.
@@ -95,7 +98,10 @@ public:
 
     // ---- transport state
     comm_setup_record Communication_Setup;
-    bool COMM_OPEN = false;
+    // The link's one state, changed by the link alone and announced by stateChanged.
+    LinkState State() const { return state_; }
+    // The link is open (online or lost).
+    bool COMM_OPEN() const { return state_ != LinkState::Offline; }
     int32_t Error_code = 0;
     int32_t Communication_Strength_Index = 0;
     int32_t COMMUNICATION_ERROR = 0;
@@ -175,7 +181,9 @@ public:
     void increase_comm_error();
     void clear_comm_error() { COMMUNICATION_ERROR = 0; }
 
-    // ---- request engine (results: True when accepted or ignored by the user)
+    // ---- request engine. The routines return the Boolean of their outcome
+    // (True when answered, ignored, or a refusal the write takes as accepted);
+    // the outcome forms below them return the outcome itself.
     bool Read_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T, const QString& Drive_Name,
                    int32_t Number_of_retries, bool Show_Dialog_Box);
     bool Read_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
@@ -197,7 +205,18 @@ public:
                        int32_t Number_of_retries, bool Show_Dialog_Box);
     bool IncRetryTimer(const QString& ErrorMessage);
 
-    // ---- access operations on drive records
+    RequestOutcome readData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T,
+                            const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box);
+    RequestOutcome readDataMultiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                    std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                    bool Show_Dialog_Box);
+    RequestOutcome writeData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
+                             const QString& Drive_Name, int32_t Number_of_retries, int32_t Transmit_Type,
+                             const CommFaultResponse& CommIgnoreResponseCodes, int32_t intTimeMode);
+    RequestOutcome readRamData(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T,
+                               const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box);
+
+    // ---- access operations on drive records (the same Boolean over the same outcome)
     bool Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries, bool Show_Dialog_Box);
     bool Read_Multi_parameter(int32_t Drive_Record, std::span<const int32_t> Parameter_Index_array,
                               int32_t Number_of_retries);
@@ -215,23 +234,24 @@ public:
     bool Read_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, bool MonVisibleOnly);
     bool Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries, uint16_t Actual_Value,
                        bool BitControl, bool InverseOperation, bool OverWiteAll);
-    // Whether the drive itself answered the last request as asked: not a
-    // request the user chose to ignore, nor an exception reply that a write
-    // took as accepted or ignored.
-    bool LastRequestConfirmed() const { return lastVerdict_ == Verdict::Accepted && !exceptionAnswered_; }
-    // Whether no reply at all came to the last request's final attempt (sent or not): the drive is silent or gone.
-    bool LastRequestUnanswered() const { return unanswered_; }
-    // The link's one state, as every window shows it: the drive is online and
-    // its last request ended without any reply (LOST), until a reply comes again.
-    bool DriveSilent() const { return driveSilent_; }
-    // Whether the last request went out at least once without a reply that
-    // said what the drive made of it (none came, it failed its checks, it
-    // belonged to another transaction): a write may have been taken or not.
-    bool LastRequestOutcomeUnknown() const { return outcomeUnknown_; }
-    // Why the last request failed when it failed without asking the user (a
-    // Modbus TCP reply of another transaction), with its exchange log; empty otherwise.
-    const QString& UntoldFailure() const { return untoldFailure_; }
-    const QString& UntoldFailureDetail() const { return untoldFailureDetail_; }
+
+    RequestOutcome readParameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
+                                 bool Show_Dialog_Box);
+    // A block read that did not reach its end: the outcome of the request that ended it (Stopped for an Abort).
+    RequestOutcome readMultiParameter(int32_t Drive_Record, std::span<const int32_t> Parameter_Index_array,
+                                      int32_t Number_of_retries);
+    RequestOutcome writeParameterData(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
+                                      uint16_t Actual_Value, const CommFaultResponse& CommIgnoreResponseCodes);
+    RequestOutcome writeRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
+                                uint16_t Data_Value);
+    RequestOutcome readRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
+                               uint16_t& WordReceivedData);
+    // Status: 1 running, 0 stopped, -1 the status read failed (as Get_Inverter_Status_Info).
+    RequestOutcome inverterStatus(int32_t Drive_Record, int32_t Number_of_retries, int32_t& Status);
+    RequestOutcome readMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
+                               bool MonVisibleOnly);
+    RequestOutcome writeMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
+                                uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll);
 
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
@@ -239,6 +259,20 @@ public:
     LinkMedium& IPPORT_ASYNC() { return Medium(1); }
     TCpUsb& UsbPort() { return *usb_; }
     LinkWaiter& waiter() { return waiter_; }
+    // An exchange the program makes of its own accord (the heartbeat, a meter
+    // refresh, Drive Control's cycle): for as long as it lasts, the user's
+    // input waits, so that no command starts inside one of its waits.
+    class BackgroundExchange
+    {
+    public:
+        explicit BackgroundExchange(TDriveLink& link) : waiter_(link.waiter_) { waiter_.holdInput(); }
+        ~BackgroundExchange() { waiter_.releaseInput(); }
+        BackgroundExchange(const BackgroundExchange&) = delete;
+        BackgroundExchange& operator=(const BackgroundExchange&) = delete;
+
+    private:
+        LinkWaiter& waiter_;
+    };
 
     // The serial port's receive handler: stores the bytes of the current reply.
     void nrComm1AfterReceive(const char* bytes, qint64 Received);
@@ -248,14 +282,17 @@ public:
 signals:
     // close_communications is about to close the link; the medium is still open.
     void closing();
-    // The link opened or closed, its medium went away, or the drive fell silent or answered again.
-    void stateChanged();
+    // The link's state changed: it opened or closed, its medium went away,
+    // the drive left a request without any reply (Lost) or answered again.
+    void stateChanged(LinkState State);
 
 private:
     struct Request;
     enum class Verdict { SendAgain = 0, Accepted = 1, Ignored = 2, Failed = 3 };
 
-    bool runRequest(Request& request);
+    RequestOutcome runRequest(Request& request);
+    // The request's outcome once its last attempt ended with the verdict.
+    RequestOutcome finishRequest(Request& request, Verdict verdict);
     Verdict Check_Received_Data(Request& request);
     // A reply that failed: sent again while attempts remain, then asked about (when allowed) or failed.
     Verdict failureVerdict(Request& request, const QString& message, int32_t selector, bool dialogAllowed,
@@ -268,8 +305,14 @@ private:
     bool receiveTcpReply(Request& request);
     bool receiveTcpRounds(Request& request, int rounds);
     QString exchangeLog(const Request& request) const;
-    bool readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
-                     const QString& name, int32_t retries, bool showDialog, bool listFunction);
+    RequestOutcome readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
+                               const QString& name, int32_t retries, bool showDialog, bool listFunction);
+    // Whether the running request is to end now: a stop was asked for, or the
+    // program closed (or opened anew) the link it went out on.
+    bool requestStopped() const
+    {
+        return boolHardTerminateCommunication || (requestDepth_ > 0 && session_ != requestSession_);
+    }
     LinkMedium* activeMedium();
     // A medium went away by itself: the link closes and the running wait ends.
     void mediumLost();
@@ -280,7 +323,7 @@ private:
     void usbDevicesMayHaveChanged();
     void takeUsbDeviceChange();
     // Whether a receive wait is to end whatever has arrived.
-    bool receiveEnds() const { return boolHardTerminateCommunication || mediumLost_; }
+    bool receiveEnds() const { return requestStopped() || mediumLost_; }
     // Drops the serial line's input until it has been quiet for a frame gap.
     void discardUntilLineQuiet();
     void storeReceived(const char* bytes, qint64 count);
@@ -301,19 +344,15 @@ private:
     QElapsedTimer watchdog_;
     int watchdogTickMs_ = kDefaultWatchdogTickMs;
     int requestDepth_ = 0;
-    Verdict lastVerdict_ = Verdict::Failed;
-    bool exceptionAnswered_ = false; // the last attempt got an exception reply
-    bool unanswered_ = false;        // no byte came back to the last attempt
-    bool definiteReply_ = false;     // the last attempt's reply was the drive's answer (accepted or an exception)
-    bool outcomeUnknown_ = false;    // an attempt of the last request got no such reply
-    QString untoldFailure_;
-    QString untoldFailureDetail_;
+    uint32_t requestSession_ = 0; // the session the running request went out on
     std::vector<int32_t> notRead_;
     bool closing_ = false;
     uint32_t session_ = 0;
     bool mediumLost_ = false;   // the medium went away during the running request
-    bool driveSilent_ = false;  // see DriveSilent()
-    void setDriveSilent(bool Silent);
+    LinkState state_ = LinkState::Offline;
+    void setState(LinkState State);
+    // A reply came to a request's last attempt (AnyByte), or none at all: the open link is online or lost.
+    void noteReply(bool AnyByte);
     bool lossReported_ = false; // the user was told of a loss since the last opening
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
     // What the loss looked like: the medium went away, or the drive fell silent on it.

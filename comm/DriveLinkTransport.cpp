@@ -51,7 +51,7 @@ TDriveLink::~TDriveLink()
 
 void TDriveLink::Initialize_Comm()
 {
-    COMM_OPEN = false;
+    setState(LinkState::Offline);
     Communication_Setup.Online_Active = false;
     Comport_Selection.clear();
     for (const SerialPortChoice& port : SerialPortChoices())
@@ -71,7 +71,6 @@ bool TDriveLink::openSerial()
     nrComm1().close();
     Wait_Delay1(5);
     if (!nrComm1().open(s)) {
-        COMM_OPEN = false;
         Communication_Setup.Online_Active = false;
         Error_code = 1;
         return false;
@@ -97,7 +96,6 @@ bool TDriveLink::openTcp()
     addStatusLine(QStringLiteral("Connecting to ") + station.name + QStringLiteral(" (IP:") + station.address + u':' +
                   station.portText + u')');
     if (!IPPORT_ASYNC().open(s)) {
-        COMM_OPEN = false;
         Communication_Setup.Online_Active = false;
         IPPORT_ASYNC().close();
         addStatusLine(QStringLiteral("Timed out "));
@@ -124,7 +122,7 @@ bool TDriveLink::open_communications()
     lossReported_ = false;
     lossUntold_ = false;
     lossSilent_ = false;
-    COMM_OPEN = false;
+    setState(LinkState::Offline);
     bool opened = false;
     switch (Communication_Setup.Serial_Medium) {
     case 0:
@@ -141,28 +139,32 @@ bool TDriveLink::open_communications()
     }
     if (!opened)
         return false;
-    COMM_OPEN = true;
     Communication_Setup.Online_Active = true;
     Communication_Strength_Index = 20;
     ++session_;
-    driveSilent_ = false;
-    emit stateChanged();
+    setState(LinkState::Online);
     return true;
 }
 
-void TDriveLink::setDriveSilent(bool Silent)
+void TDriveLink::setState(LinkState State)
 {
-    if (driveSilent_ == Silent)
+    if (state_ == State)
         return;
-    driveSilent_ = Silent;
-    emit stateChanged();
+    state_ = State;
+    emit stateChanged(State);
+}
+
+void TDriveLink::noteReply(bool AnyByte)
+{
+    // Only an open link is lost or found again: a closed one stays offline.
+    if (state_ != LinkState::Offline)
+        setState(AnyByte ? LinkState::Online : LinkState::Lost);
 }
 
 bool TDriveLink::close_communications()
 {
     emit closing();
     ++session_;
-    COMM_OPEN = false;
     boolHardTerminateCommunication = false;
     closing_ = true;
     for (const auto& medium : media_)
@@ -171,8 +173,9 @@ bool TDriveLink::close_communications()
     Communication_Setup.Online_Active = false;
     COMMUNICATION_ERROR = 0;
     takeDrivesOffline();
-    driveSilent_ = false;
-    emit stateChanged();
+    setState(LinkState::Offline);
+    // A request that waits under the close ends at once.
+    waiter_.wake();
     if (View.onlineCheckboxCleared)
         View.onlineCheckboxCleared();
     if (View.linkClosed)
@@ -205,7 +208,6 @@ bool TDriveLink::DriveGoOnline()
 void TDriveLink::IPPORT_ASYNCWsConnect()
 {
     addStatusLine(QStringLiteral("Connected"));
-    COMM_OPEN = true;
 }
 
 void TDriveLink::IPPORT_ASYNCWsDisconnect()
@@ -218,16 +220,14 @@ void TDriveLink::IPPORT_ASYNCWsDisconnect()
 
 void TDriveLink::mediumLost()
 {
-    const bool wasOpen = COMM_OPEN;
-    COMM_OPEN = false;
+    const bool wasOpen = COMM_OPEN();
     Communication_Setup.Online_Active = false;
     mediumLost_ = true;
     lossSilent_ = false;
     if (wasOpen) {
         if (takeDrivesOffline() && !lossReported_)
             lossUntold_ = true;
-        driveSilent_ = false;
-        emit stateChanged();
+        setState(LinkState::Offline);
         if (View.linkClosed)
             View.linkClosed(true);
     }
@@ -271,7 +271,7 @@ LinkMedium* TDriveLink::activeMedium()
 
 bool TDriveLink::Send_Frame(const QByteArray& Frame)
 {
-    if (!COMM_OPEN)
+    if (!COMM_OPEN())
         return false;
     const comm_setup_record& s = Communication_Setup;
     switch (s.Serial_Medium) {
@@ -281,9 +281,10 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
             Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(s.Transmission_Delay, 0xFFFF)));
         // Nothing that came in before the request belongs to its reply.
         discardUntilLineQuiet();
-        if (!COMM_OPEN || !nrComm1().send(Frame)) {
-            Communication_Setup.Online_Active = false;
-            COMM_OPEN = false;
+        if (!COMM_OPEN())
+            return false;
+        if (!nrComm1().send(Frame)) {
+            mediumLost(); // the port took nothing: it went away
             return false;
         }
         return true;
@@ -299,7 +300,7 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
         IPPORT_ASYNC().discardInput();
         BUFFER_POINTER = 0;
         DATA_RECEIVED = false;
-        return COMM_OPEN && IPPORT_ASYNC().send(Frame);
+        return COMM_OPEN() && IPPORT_ASYNC().send(Frame);
     }
     case 2:
         Reset_Watchdog_Timer();
@@ -344,7 +345,7 @@ void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseApp
     if (BUFFER_POINTER > 0)
         DATA_RECEIVED = true;
     // Bytes that already arrived stay stored; nothing else is waiting for them.
-    QCoreApplication::processEvents(flags);
+    QCoreApplication::processEvents(waiter_.flagsNow(flags));
 }
 
 void TDriveLink::Reset_Watchdog_Timer()
@@ -419,9 +420,9 @@ void TDriveLink::update_usb_device_list()
     lastUsbDevices_ = devices;
     if (View.usbDevicesChanged)
         View.usbDevicesChanged();
-    if (!USB_DEVICE_CONNECTED && Communication_Setup.Serial_Medium == 2 && (COMM_OPEN || UsbPort().Active())) {
+    if (!USB_DEVICE_CONNECTED && Communication_Setup.Serial_Medium == 2 && (COMM_OPEN() || UsbPort().Active())) {
         // The drive's USB device went away under the open link: it is lost as a pulled cable is.
-        if (COMM_OPEN)
+        if (COMM_OPEN())
             mediumLost();
         close_communications();
     }

@@ -13,6 +13,7 @@
 #include "model/ParameterLookup.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace
 {
@@ -47,56 +48,86 @@ int32_t TDriveScan::Select_Scan_Method(int32_t s)
     return -1;
 }
 
-bool TDriveScan::read(const Reads& how, uint32_t address, uint16_t& value)
+TDriveScan::Lookup TDriveScan::read(const Reads& how, uint32_t address, uint16_t& value)
 {
     if (address > 0xFFFF)
-        return false;
-    return link_.Read_Data(*how.setup, static_cast<uint16_t>(address), value, how.driveName, how.retries, false);
+        return Lookup::Unreadable;
+    const RequestOutcome o =
+        link_.readData(*how.setup, static_cast<uint16_t>(address), value, how.driveName, how.retries, false);
+    if (o.Succeeded())
+        return Lookup::Found;
+    return o.result == RequestResult::Stopped || stopRequested() ? Lookup::Stopped : Lookup::Unreadable;
 }
 
-bool TDriveScan::identityMatches(int32_t s, const comm_setup_record& setup, bool& identityRead)
+TDriveScan::Lookup TDriveScan::readRam(const comm_setup_record& setup, uint32_t address, uint32_t& value)
+{
+    const RequestOutcome o = link_.readRamData(setup, address, value, QString(), 0, false);
+    if (o.Succeeded())
+        return Lookup::Found;
+    return o.result == RequestResult::Stopped || stopRequested() ? Lookup::Stopped : Lookup::Unreadable;
+}
+
+namespace
+{
+// A step whose read did not come: stopped, or unreadable.
+template <typename Step, typename Lookup> Step notRead(Lookup read)
+{
+    return {read == Lookup::Stopped ? Lookup::Stopped : Lookup::Unreadable, 0};
+}
+} // namespace
+
+TDriveScan::Lookup TDriveScan::identityMatches(int32_t s, const comm_setup_record& setup, bool& identityRead)
 {
     identityRead = false;
     const Drive_Series_Rec* series = CatalogueSeries(s);
     if (!series || (series->Inv_Scan_Adr == 0 && series->Inv_Ram_Adr == 0))
-        return false;
+        return Lookup::NotFound;
     const Drive_Series_Rec& r = *series;
     const Reads single{&setup, QString(), 0};
+    bool stopped = false;
+    const auto answers = [&](Lookup read) {
+        stopped = stopped || read == Lookup::Stopped;
+        return read == Lookup::Found;
+    };
     const int32_t method = Select_Scan_Method(s);
     uint16_t v1 = 0, v2 = 0;
     uint32_t ram = 0;
     bool passed = false;
     switch (method) {
     case 0:
-        passed = identityRead = read(single, r.Inv_Scan_Adr, v1);
+        passed = identityRead = answers(read(single, r.Inv_Scan_Adr, v1));
         break;
     case 1:
-        passed = identityRead = link_.Read_Ram_Data(setup, r.Inv_Ram_Adr, ram, QString(), 0, false);
+        passed = identityRead = answers(readRam(setup, r.Inv_Ram_Adr, ram));
         break;
     case 2:
-        passed = identityRead = read(single, r.Inv_Scan_Adr, v1) && read(single, r.Inv_Scan_Adr2, v2);
+        passed = identityRead =
+            answers(read(single, r.Inv_Scan_Adr, v1)) && answers(read(single, r.Inv_Scan_Adr2, v2));
         if (passed)
             v1 = static_cast<uint16_t>(r.Inv_Scan_Adr_Data2 & 0xFFFF);
         break;
     case 3:
-        identityRead = read(single, r.Inv_Scan_Adr, v1);
-        passed = identityRead && !read(single, r.Inv_Scan_Adr2, v2);
+        identityRead = answers(read(single, r.Inv_Scan_Adr, v1));
+        passed = identityRead && !answers(read(single, r.Inv_Scan_Adr2, v2));
         break;
     case 4:
-        passed = identityRead = read(single, r.Inv_Scan_Adr, v1) && read(single, r.Inv_Scan_Adr2, v2);
+        passed = identityRead =
+            answers(read(single, r.Inv_Scan_Adr, v1)) && answers(read(single, r.Inv_Scan_Adr2, v2));
         passed = passed && r.Inv_Scan_Adr_Data == v1 && r.Inv_Scan_Adr_Data2 == v2;
         break;
     default:
-        return false;
+        return Lookup::NotFound;
     }
+    if (stopped)
+        return Lookup::Stopped;
     if (!passed)
-        return false;
+        return Lookup::NotFound;
     if (!r.DriveSeriesDLLBased && (method == 0 || method == 2 || method == 3) &&
         (r.Inv_Scan_Adr_Data == v1 || Check_cpu_id(v1, r.Inv_CPUID)))
-        return true;
+        return Lookup::Found;
     if (method == 1 && r.Inv_Scan_Adr_Data == ram)
-        return true;
-    return r.DriveSeriesDLLBased && method == 4;
+        return Lookup::Found;
+    return r.DriveSeriesDLLBased && method == 4 ? Lookup::Found : Lookup::NotFound;
 }
 
 TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRegisters)
@@ -104,8 +135,10 @@ TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRe
     const Drive_Series_Rec& r = *CatalogueSeries(s);
     if (twoRegisters) {
         uint16_t low = 0, high = 0;
-        if (!read(how, r.SW_Version_Adr, low) || !read(how, r.SW_Version_Adr2, high))
-            return {Lookup::Unreadable, 0};
+        if (const Lookup l = read(how, r.SW_Version_Adr, low); l != Lookup::Found)
+            return notRead<Step>(l);
+        if (const Lookup h = read(how, r.SW_Version_Adr2, high); h != Lookup::Found)
+            return notRead<Step>(h);
         const int64_t w = int64_t(low) + int64_t(high) * 65536;
         for (int32_t v = 1; v <= r.Flash_Version_Total; ++v) {
             const Inverter_Flash_Version_Rec* f = versionAt(r, v);
@@ -116,8 +149,8 @@ TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRe
         return {Lookup::NotFound, 0};
     }
     uint16_t value = 0;
-    if (!read(how, r.SW_Version_Adr, value))
-        return {Lookup::Unreadable, 0};
+    if (const Lookup l = read(how, r.SW_Version_Adr, value); l != Lookup::Found)
+        return notRead<Step>(l);
     const Reads single{how.setup, QString(), 0};
     int32_t found = 0;
     for (int32_t v = 1; v <= r.Flash_Version_Total; ++v) {
@@ -126,8 +159,12 @@ TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRe
             continue;
         if (f->boolUseMinorCheck) {
             uint16_t minor = 0;
-            if (f->liMinorVersionRegister >= 0 &&
-                read(single, static_cast<uint32_t>(f->liMinorVersionRegister), minor) && minor == f->liMinorVersionData)
+            const Lookup m = f->liMinorVersionRegister >= 0
+                                 ? read(single, static_cast<uint32_t>(f->liMinorVersionRegister), minor)
+                                 : Lookup::Unreadable;
+            if (m == Lookup::Stopped)
+                return {Lookup::Stopped, 0};
+            if (m == Lookup::Found && minor == f->liMinorVersionData)
                 return {Lookup::Found, v};
             continue;
         }
@@ -139,9 +176,11 @@ TDriveScan::Step TDriveScan::findVersion(int32_t s, const Reads& how, bool twoRe
 TDriveScan::Step TDriveScan::findModel(int32_t s, int32_t v, const Reads& how)
 {
     const Inverter_Flash_Version_Rec* f = versionAt(*CatalogueSeries(s), v);
-    uint16_t value = 0;
-    if (!f || !read(how, CatalogueSeries(s)->InvModel_Adr, value))
+    if (!f)
         return {Lookup::Unreadable, 0};
+    uint16_t value = 0;
+    if (const Lookup l = read(how, CatalogueSeries(s)->InvModel_Adr, value); l != Lookup::Found)
+        return notRead<Step>(l);
     for (int32_t m = 1; m <= f->Inverter_Model_Total; ++m)
         if (f->Model_Series[m] && f->Model_Series[m]->KVA_Data == value)
             return {Lookup::Found, m};
@@ -154,9 +193,11 @@ TDriveScan::Step TDriveScan::findControlMethod(int32_t s, int32_t v, const Reads
     const Inverter_Flash_Version_Rec* f = versionAt(r, v);
     if (r.controlmethod_address == 0)
         return {Lookup::Found, 1};
-    uint16_t value = 0;
-    if (!f || !read(how, r.controlmethod_address, value))
+    if (!f)
         return {Lookup::Unreadable, 0};
+    uint16_t value = 0;
+    if (const Lookup l = read(how, r.controlmethod_address, value); l != Lookup::Found)
+        return notRead<Step>(l);
     for (int32_t c = 1; c <= f->ControlMethod_Total; ++c)
         if (f->ControlMethod_Series[c] && f->ControlMethod_Series[c]->control_method_data == value)
             return {Lookup::Found, c};
@@ -169,9 +210,11 @@ TDriveScan::Step TDriveScan::findInitMode(int32_t s, int32_t v, const Reads& how
     const Inverter_Flash_Version_Rec* f = versionAt(r, v);
     if (r.initmode_address == 0)
         return {Lookup::Found, withoutRegister};
-    uint16_t value = 0;
-    if (!f || !read(how, r.initmode_address, value))
+    if (!f)
         return {Lookup::Unreadable, 0};
+    uint16_t value = 0;
+    if (const Lookup l = read(how, r.initmode_address, value); l != Lookup::Found)
+        return notRead<Step>(l);
     for (int32_t i = 1; i <= f->Initmode_Series_Total; ++i)
         if (f->Initmode_Series[i] && f->Initmode_Series[i]->init_mode_data == value)
             return {Lookup::Found, i};
@@ -196,9 +239,9 @@ void TDriveScan::setAbortScanVisible(bool visible)
         View.setAbortScanVisible(visible);
 }
 
-bool TDriveScan::dialogScanStopped() const
+bool TDriveScan::stopRequested() const
 {
-    return link_.AbortAutoDriveScan || boolAbortRequested;
+    return boolAbortRequested || (!projectScan_ && link_.AbortAutoDriveScan);
 }
 
 void TDriveScan::clearStopScanState()
@@ -216,7 +259,7 @@ bool TDriveScan::SorelCubeBypass(int32_t intDriveSeriesIndex, const comm_setup_r
     if (!s || s->SeriesName.compare(QLatin1String("Sorel"), Qt::CaseInsensitive) != 0)
         return false;
     uint16_t value = 0;
-    if (!read({&Setup, QString(), 0}, Bypass_Cube_Register, value) || (value & 1) == 0)
+    if (read({&Setup, QString(), 0}, Bypass_Cube_Register, value) != Lookup::Found || (value & 1) == 0)
         return false;
     showMessage(QStringLiteral("IDS_382"));
     return true;
@@ -282,74 +325,81 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         setTestBar(0);
         return false;
     };
-    for (int32_t s = 1; s <= Product_Series_Count; ++s) {
+    // The steps of series s; the first series that matches ends the scan.
+    const auto trySeries = [&](int32_t s) {
         std::fill(std::begin(found), std::end(found), false);
         QCoreApplication::processEvents();
-        if (dialogScanStopped())
-            return stopped();
+        if (stopRequested())
+            return SeriesEnd::Stopped;
         if (SHOW_STATUS_WINDOW)
             SetDatabaseStatusPosition(s);
         // The share of the series tried: none has been when the scan starts.
         setTestBar((s - 1) * 100 / Product_Series_Count);
-        const bool matches = identityMatches(s, setup, lastIdentityRead);
+        const Lookup identity = identityMatches(s, setup, lastIdentityRead);
         setTestBar(s * 100 / Product_Series_Count);
-        if (!matches)
-            continue;
+        if (identity == Lookup::Stopped)
+            return SeriesEnd::Stopped;
+        if (identity != Lookup::Found)
+            return SeriesEnd::NextSeries;
         found[0] = anyMatched = true;
         select(DriveSelectionList::Series, s);
-        if (SorelCubeBypass(s, setup)) {
-            if (SHOW_STATUS_WINDOW)
-                HideDatabaseStatus();
-            clearStopScanState();
-            link_.Enable_Setup_Buttons();
-            return false;
-        }
+        if (SorelCubeBypass(s, setup))
+            return SeriesEnd::Bypass;
         const Step version = findVersion(s, single, Select_Scan_Method(s) == 2);
-        // A read that a stop cut short says nothing about the drive.
-        if (version.result == Lookup::Unreadable && dialogScanStopped())
-            return stopped();
+        if (version.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (version.result == Lookup::Unreadable) {
             showMessage(QStringLiteral("IDS_369"));
             link_.Enable_Setup_Buttons();
-            break;
+            return SeriesEnd::Ended;
         }
         if (version.result == Lookup::NotFound)
-            continue;
+            return SeriesEnd::NextSeries;
         found[1] = true;
         select(DriveSelectionList::SoftwareVersion, version.index);
         const Step model = findModel(s, version.index, single);
-        if (model.result == Lookup::Unreadable && dialogScanStopped())
-            return stopped();
+        if (model.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (model.result != Lookup::Found) {
             reportMissing(model, QStringLiteral("IDS_373"), QStringLiteral("IDS_377"));
-            break;
+            return SeriesEnd::Ended;
         }
         found[2] = true;
         select(DriveSelectionList::Model, model.index);
         const Step method = findControlMethod(s, version.index, single);
-        if (method.result == Lookup::Unreadable && dialogScanStopped())
-            return stopped();
+        if (method.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (method.result != Lookup::Found) {
             reportMissing(method, QStringLiteral("IDS_379"), QStringLiteral("IDS_381"));
-            break;
+            return SeriesEnd::Ended;
         }
         found[3] = true;
         select(DriveSelectionList::ControlMethod, method.index);
         const Step mode = findInitMode(s, version.index, single, 1);
-        if (mode.result == Lookup::Unreadable)
-            break;
-        if (mode.result == Lookup::NotFound) {
+        if (mode.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
+        if (mode.result == Lookup::NotFound)
             showMessage(QStringLiteral("IDS_385"));
-            break;
-        }
+        if (mode.result != Lookup::Found)
+            return SeriesEnd::Ended;
         found[4] = true;
         select(DriveSelectionList::InitMode, mode.index);
-        break;
-    }
+        return SeriesEnd::Ended;
+    };
+    SeriesEnd end = SeriesEnd::NextSeries;
+    for (int32_t s = 1; s <= Product_Series_Count && end == SeriesEnd::NextSeries; ++s)
+        end = trySeries(s);
 
-    // A stop during the last series' reads ends the loop as well.
-    if (!allFound() && dialogScanStopped())
+    // The one place a stop ends the scan (also a stop during the last series' reads).
+    if (end == SeriesEnd::Stopped || (!allFound() && stopRequested()))
         return stopped();
+    if (end == SeriesEnd::Bypass) {
+        if (SHOW_STATUS_WINDOW)
+            HideDatabaseStatus();
+        clearStopScanState();
+        link_.Enable_Setup_Buttons();
+        return false;
+    }
     if (SHOW_STATUS_WINDOW)
         HideDatabaseStatus();
     setTestBar(0);
@@ -383,6 +433,8 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
 bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW_STATUS_WINDOW, bool ownSeriesOnly)
 {
     out = DriveIdentity{};
+    projectScan_ = true;
+    const auto dialogScanAgain = qScopeGuard([this] { projectScan_ = false; });
     messageShown_ = false;
     setAbortScanVisible(false);
     if (ownSeriesOnly)
@@ -458,65 +510,78 @@ bool TDriveScan::projectScan(int32_t Drive_Record, DriveIdentity& out, bool SHOW
         setTestBar(0);
         return false;
     };
-    for (int32_t s = first; s <= last; ++s) {
+    // The steps of series s; the first series whose version is known ends the scan.
+    const auto trySeries = [&](int32_t s) {
         std::fill(std::begin(found), std::end(found), false);
         if (statusShown)
             SetDatabaseStatusPosition(s);
         QCoreApplication::processEvents();
-        if (boolAbortRequested)
-            return stopped();
+        if (stopRequested())
+            return SeriesEnd::Stopped;
         out.version = out.model = out.controlMethod = 0;
         out.initMode = -1;
-        if (!identityMatches(s, setup, lastIdentityRead))
-            continue;
+        const Lookup identity = identityMatches(s, setup, lastIdentityRead);
+        if (identity == Lookup::Stopped)
+            return SeriesEnd::Stopped;
+        if (identity != Lookup::Found)
+            return SeriesEnd::NextSeries;
         out.series = s;
         found[0] = anyMatched = true;
-        if (SorelCubeBypass(s, setup)) {
-            if (statusShown)
-                HideDatabaseStatus();
-            link_.Enable_Setup_Buttons();
-            return false;
-        }
+        if (SorelCubeBypass(s, setup))
+            return SeriesEnd::Bypass;
         const Drive_Series_Rec& series = *CatalogueSeries(s);
         const Reads named{&setup, series.display_name, 2};
         // A series recognised by two registers keeps its version in two registers, also for the own-series scan.
         const Step version = findVersion(s, named, Select_Scan_Method(s) == 2);
+        if (version.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (version.result != Lookup::Found)
-            continue;
+            return SeriesEnd::NextSeries;
         found[1] = true;
         out.version = version.index;
         const Step model = findModel(s, version.index, named);
-        // A read that the Abort cut short says nothing about the drive.
-        if (model.result == Lookup::Unreadable && boolAbortRequested)
-            return stopped();
+        if (model.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (model.result != Lookup::Found) {
             message(QStringLiteral("IDS_377"));
-            break;
+            return SeriesEnd::Ended;
         }
         found[2] = true;
         out.model = model.index;
         const Step method = findControlMethod(s, version.index, named);
-        if (method.result == Lookup::Unreadable && boolAbortRequested)
-            return stopped();
+        if (method.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (method.result == Lookup::Found) {
             found[3] = true;
             out.controlMethod = method.index;
         } else {
             message(QStringLiteral("IDS_381"));
             if (!ownSeriesOnly)
-                break;
+                return SeriesEnd::Ended;
         }
         const Step mode = findInitMode(s, version.index, named, 0);
+        if (mode.result == Lookup::Stopped)
+            return SeriesEnd::Stopped;
         if (mode.result == Lookup::Found) {
             found[4] = true;
             out.initMode = mode.index;
         }
         result = true;
-        break;
-    }
-    // An Abort during the last series' reads ends the loop as well.
-    if (!result && boolAbortRequested)
+        return SeriesEnd::Ended;
+    };
+    SeriesEnd end = SeriesEnd::NextSeries;
+    for (int32_t s = first; s <= last && end == SeriesEnd::NextSeries; ++s)
+        end = trySeries(s);
+
+    // The one place the Abort ends the scan (also an Abort during the last series' reads).
+    if (end == SeriesEnd::Stopped || (!result && stopRequested()))
         return stopped();
+    if (end == SeriesEnd::Bypass) {
+        if (statusShown)
+            HideDatabaseStatus();
+        link_.Enable_Setup_Buttons();
+        return false;
+    }
     return finish();
 }
 

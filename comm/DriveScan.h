@@ -54,7 +54,9 @@ public:
                                     bool SHOW_STATUS_WINDOW);
 
 private:
-    enum class Lookup { Found, NotFound, Unreadable };
+    // What a step of the scan found. Stopped: the user stopped the scan (a
+    // read that a stop cut short says nothing about the drive).
+    enum class Lookup { Found, NotFound, Unreadable, Stopped };
     struct Step {
         Lookup result = Lookup::NotFound;
         int32_t index = 0;
@@ -64,17 +66,22 @@ private:
         QString driveName;
         int32_t retries = 0;
     };
+    // How the steps of one series ended.
+    enum class SeriesEnd { NextSeries, Ended, Stopped, Bypass };
 
-    bool read(const Reads& how, uint32_t address, uint16_t& value);
-    // The identity test of series s; identityRead tells whether the drive answered it.
-    bool identityMatches(int32_t s, const comm_setup_record& setup, bool& identityRead);
+    // Found when the drive answered, Unreadable when not, Stopped when the scan was stopped.
+    Lookup read(const Reads& how, uint32_t address, uint16_t& value);
+    Lookup readRam(const comm_setup_record& setup, uint32_t address, uint32_t& value);
+    // The identity test of series s (Found: it matches); identityRead tells whether the drive answered it.
+    Lookup identityMatches(int32_t s, const comm_setup_record& setup, bool& identityRead);
     Step findVersion(int32_t s, const Reads& how, bool twoRegisters);
     Step findModel(int32_t s, int32_t v, const Reads& how);
     Step findControlMethod(int32_t s, int32_t v, const Reads& how);
     Step findInitMode(int32_t s, int32_t v, const Reads& how, int32_t withoutRegister);
     void showMessage(const QString& key);
-    // Stop Scan or the status window's Abort was pressed during the dialog scan.
-    bool dialogScanStopped() const;
+    // The scan running now was stopped: Stop Scan or the status window's Abort
+    // during the dialog scan, the status window's Abort during a project scan.
+    bool stopRequested() const;
     void clearStopScanState();
     void setTestBar(int32_t percent);
     void setAbortScanVisible(bool visible);
@@ -83,4 +90,5 @@ private:
     TDriveLink& link_;
     TsiLang texts_;
     bool messageShown_ = false;
+    bool projectScan_ = false; // the scan running is a project scan
 };

@@ -13,11 +13,13 @@
 namespace
 {
 
-// Releases the link and restarts the main window's heartbeat however a call ends.
+// Holds the link and the user's input during a heartbeat call; releases them and
+// restarts the main window's heartbeat however the call ends.
 class HeartbeatScope
 {
 public:
-    HeartbeatScope(TDriveLink& link, std::function<void(bool)> timer) : link_(link), timer_(std::move(timer))
+    HeartbeatScope(TDriveLink& link, std::function<void(bool)> timer)
+        : link_(link), timer_(std::move(timer)), background_(link)
     {
         if (timer_)
             timer_(false);
@@ -34,6 +36,7 @@ public:
 private:
     TDriveLink& link_;
     std::function<void(bool)> timer_;
+    TDriveLink::BackgroundExchange background_;
 };
 
 } // namespace
@@ -131,7 +134,7 @@ void TLinkHeartbeat::Update_monitor_panel(int32_t Drive_Record, uint8_t, const Q
             index = 1;
             d.tmdtDataMonReadfromDrive = CurrentDateTimeValue();
         }
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(link_.waiter().flagsNow());
         if (SearchActive) {
             const QString wanted = SearchText.toUpper();
             const auto matches = [&](int32_t i) {

@@ -41,7 +41,7 @@ bool LinkWaiter::waitUntil(const std::function<bool()>& done, int timeoutMs, QEv
     current_ = &run;
     run.deadline.start();
     tick.start();
-    run.loop.exec(flags);
+    run.loop.exec(flagsNow(flags));
     current_ = run.outer;
     return run.finished || done();
 }
@@ -50,6 +50,11 @@ void LinkWaiter::pause(int ms, QEventLoop::ProcessEventsFlags flags)
 {
     static const std::function<bool()> never = [] { return false; };
     waitUntil(never, ms, flags);
+}
+
+QEventLoop::ProcessEventsFlags LinkWaiter::flagsNow(QEventLoop::ProcessEventsFlags flags) const
+{
+    return inputHeld_ > 0 ? flags | QEventLoop::ExcludeUserInputEvents : flags;
 }
 
 void LinkWaiter::wake()

@@ -27,7 +27,16 @@ public:
 
     bool waiting() const { return current_ != nullptr; }
 
+    // While input is held, every wait leaves the user's input (keys, clicks,
+    // a window's close) queued until the hold ends: a command never runs
+    // nested inside the wait of an exchange the program makes of its own.
+    void holdInput() { ++inputHeld_; }
+    void releaseInput() { --inputHeld_; }
+    // The flags a wait or an event pass runs with now.
+    QEventLoop::ProcessEventsFlags flagsNow(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) const;
+
 private:
     struct Running;
     Running* current_ = nullptr;
+    int inputHeld_ = 0;
 };

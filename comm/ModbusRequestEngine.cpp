@@ -12,6 +12,7 @@
 #include "model/ParameterLookup.h"
 
 #include <algorithm>
+#include <utility>
 
 uint16_t Modbus_Transaction_ID = 0;
 bool Exception_Reply_Accepted = false;
@@ -33,6 +34,13 @@ struct TDriveLink::Request {
     int takeWords = 0;       // words handed back (a 67h list may carry one more)
     QVector<uint16_t> words; // data of the accepted reply
     uint32_t ramValue = 0;
+    // What the running attempt saw.
+    bool gotBytes = false;      // some reply byte came
+    bool decided = false;       // the reply was the drive's answer: accepted, or an exception
+    uint8_t exceptionCode = 0;  // the drive's exception reply
+    bool refusalTaken = false;  // the exception counts as accepted (switch 3)
+    bool stopped = false;       // a stop, or the program's own close of the link, ended it
+    RequestOutcome outcome;     // what holds across the attempts
 };
 
 namespace
@@ -88,17 +96,16 @@ ModbusRequest forMedium(const ModbusRequest& rq, int32_t protocol)
 
 } // namespace
 
-bool TDriveLink::runRequest(Request& r)
+RequestOutcome TDriveLink::runRequest(Request& r)
 {
+    // A request asked for while another one waits for its reply (from a
+    // timer of that wait): it does not go out, and says so.
     if (requestDepth_ > 0)
-        return false; // a request started from inside another one's wait
+        return RequestOutcome::of(RequestResult::Stopped);
     DepthGuard depth(requestDepth_);
     ScopedValue lockout(SerialLockout, true);
     StatusGuard status(Communication_Status);
-    lastVerdict_ = Verdict::Failed;
-    outcomeUnknown_ = false;
-    untoldFailure_.clear();
-    untoldFailureDetail_.clear();
+    requestSession_ = session_;
 
     const comm_setup_record& s = *r.setup;
     r.frame = forMedium(r.frame, s.protocol);
@@ -114,10 +121,10 @@ bool TDriveLink::runRequest(Request& r)
     const int replyLength = ExpectedReplyLength(r.frame, framing);
     for (;;) {
         ++Modbus_Transaction_ID;
-        exceptionAnswered_ = false;
-        unanswered_ = true;
+        r.gotBytes = r.decided = r.refusalTaken = r.stopped = false;
+        r.exceptionCode = 0;
         if (s.Serial_Medium != s.protocol)
-            return false;
+            return finishRequest(r, Verdict::Failed);
         const QByteArray frame =
             framing == ModbusFraming::Tcp ? BuildTcpFrame(r.frame, Modbus_Transaction_ID) : BuildRtuFrame(r.frame);
         // An echoing two-wire link returns the request itself before the reply.
@@ -146,18 +153,16 @@ bool TDriveLink::runRequest(Request& r)
         if (!sent) {
             increase_comm_error();
             DATA_RECEIVED = false;
-            r.words.fill(0, r.takeWords);
-            r.ramValue = 0;
+            r.stopped = requestStopped();
             if (mediumLost_)
                 lostVerdict(r);
-            return false;
+            return finishRequest(r, Verdict::Failed);
         }
 
-        definiteReply_ = false;
         const Verdict v = Check_Received_Data(r);
         // The request went out and no reply said what the drive made of it.
-        if (!definiteReply_)
-            outcomeUnknown_ = true;
+        if (!r.decided)
+            r.outcome.undecided = true;
         switch (v) {
         case Verdict::SendAgain:
             increase_comm_error();
@@ -165,26 +170,53 @@ bool TDriveLink::runRequest(Request& r)
         case Verdict::Accepted:
             DATA_RECEIVED = true;
             COMMUNICATION_ERROR = 0;
-            lastVerdict_ = v;
-            return true;
+            return finishRequest(r, v);
         case Verdict::Ignored:
-            lastVerdict_ = v;
             if (r.write) {
                 increase_comm_error();
             } else {
                 DATA_RECEIVED = true;
                 COMMUNICATION_ERROR = 0;
             }
-            return true;
+            return finishRequest(r, v);
         case Verdict::Failed:
         default:
             if (!r.write || s.protocol != 0 || r.retries > 0)
                 increase_comm_error();
-            r.words.fill(0, r.takeWords);
-            r.ramValue = 0;
-            return false;
+            return finishRequest(r, Verdict::Failed);
         }
     }
+}
+
+RequestOutcome TDriveLink::finishRequest(Request& r, Verdict v)
+{
+    RequestOutcome& o = r.outcome;
+    o.exceptionCode = r.exceptionCode;
+    o.refusalTaken = false;
+    switch (v) {
+    case Verdict::Accepted:
+        // An exception reply that counts as accepted: taken (switch 3), or let pass (switches 1 and 2).
+        o.result = r.exceptionCode == 0 ? RequestResult::Answered
+                   : r.refusalTaken     ? RequestResult::Refused
+                                        : RequestResult::Ignored;
+        o.refusalTaken = r.refusalTaken;
+        break;
+    case Verdict::Ignored:
+        o.result = RequestResult::Ignored;
+        break;
+    default:
+        o.result = r.stopped              ? RequestResult::Stopped
+                   : r.exceptionCode != 0 ? RequestResult::Refused
+                   : !r.gotBytes          ? RequestResult::Unanswered
+                                          : RequestResult::Unknown;
+        break;
+    }
+    if (o.result != RequestResult::Answered && o.result != RequestResult::Ignored) {
+        r.words.fill(0, r.takeWords);
+        r.ramValue = 0;
+    }
+    Exception_Reply_Accepted = o.result == RequestResult::Refused && o.refusalTaken;
+    return o;
 }
 
 QString TDriveLink::exchangeLog(const Request& r) const
@@ -279,8 +311,8 @@ TDriveLink::Verdict TDriveLink::failureVerdict(Request& r, const QString& messag
     if (RETRY_TIMER < attempts)
         return Verdict::SendAgain;
     // The last attempt got no reply at all: the drive shows as lost before anything is said of it.
-    if (unanswered_ && COMM_OPEN)
-        setDriveSilent(true);
+    if (!r.gotBytes)
+        noteReply(false);
     if (attempts == 0 || !dialogAllowed)
         return Verdict::Failed;
     return static_cast<Verdict>(Show_Comm_Error_Dialog(message, 1, selector, exchangeLog(r)));
@@ -298,7 +330,7 @@ TDriveLink::Verdict TDriveLink::lostVerdict(Request& r)
 TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
 {
     ++RETRY_TIMER;
-    exceptionAnswered_ = true;
+    r.exceptionCode = code;
     const int32_t written = r.projectRegister;
     AddtoErrorLogPrm(
         IsValidDriveNumber(Active_Drive_Record) ? FindParameterByAddressAny(Active_Drive_Record, written) : -1, code);
@@ -315,7 +347,7 @@ TDriveLink::Verdict TDriveLink::exceptionVerdict(Request& r, uint8_t code)
         forceDialog = true;
     }
     if (r.ignoreCodes.contains(3) && !ignored) {
-        Exception_Reply_Accepted = true;
+        r.refusalTaken = true;
         return Verdict::Accepted;
     }
     if (r.retries == 0 && !forceDialog)
@@ -356,9 +388,9 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     const bool tcp = Communication_Setup.protocol == 1;
     const ModbusFraming framing = tcp ? ModbusFraming::Tcp : ModbusFraming::Rtu;
     const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
-    unanswered_ = !anyByte;
+    r.gotBytes = anyByte;
     if (anyByte)
-        setDriveSilent(false);
+        noteReply(true);
     const int offset = tcp ? 0 : r.echoOffset;
     const int count = std::max(0, BUFFER_POINTER - offset);
     const uint8_t* bytes = BUFFER_REC() + offset;
@@ -368,10 +400,15 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
     // A reply that came whole before the medium went is still taken.
     if (mediumLost_ && !(anyByte && check.status == ReplyStatus::Accepted))
         return lostVerdict(r);
+    // Stopped, or the program closed the link meanwhile: nothing is asked, nothing is sent again.
+    if (requestStopped() && check.status != ReplyStatus::Accepted) {
+        r.stopped = true;
+        return Verdict::Failed;
+    }
     if (!anyByte)
         return failureVerdict(r, reply_text::Timeout + r.driveName + u'!', 1, r.showDialog || r.write, r.retries);
 
-    definiteReply_ = check.status == ReplyStatus::Accepted || check.status == ReplyStatus::Exception;
+    r.decided = check.status == ReplyStatus::Accepted || check.status == ReplyStatus::Exception;
     switch (check.status) {
     case ReplyStatus::Accepted:
         if (r.frame.function == modbus_fc::ReadRam) {
@@ -382,14 +419,16 @@ TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
         }
         return Verdict::Accepted;
     case ReplyStatus::StaleTransaction:
-        untoldFailure_ = reply_text::TransactionId;
-        untoldFailureDetail_ = exchangeLog(r);
+        r.outcome.untold = reply_text::TransactionId;
+        r.outcome.untoldDetail = exchangeLog(r);
         return Verdict::Failed;
     case ReplyStatus::Mismatch:
         return failureVerdict(r, check.message, 2, r.showDialog || r.write, r.garbledRetries);
     case ReplyStatus::Exception:
-        if (!r.write) // a read the drive refuses: as a bad reply, with the drive's own reason
+        if (!r.write) { // a read the drive refuses: as a bad reply, with the drive's own reason
+            r.exceptionCode = check.exceptionCode;
             return failureVerdict(r, exceptionMessage(r, check.exceptionCode), 2, r.showDialog, r.retries);
+        }
         return exceptionVerdict(r, check.exceptionCode);
     case ReplyStatus::Short:
     default:
@@ -411,18 +450,25 @@ bool TDriveLink::IncRetryTimer(const QString& ErrorMessage)
 bool TDriveLink::Read_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T, const QString& Drive_Name,
                            int32_t Number_of_retries, bool Show_Dialog_Box)
 {
-    return Read_Data_Multiple(std::move(Setup), PRM_REGISTER, 1, std::span<uint16_t>(&T, 1), Drive_Name,
-                              Number_of_retries, Show_Dialog_Box);
+    return readData(std::move(Setup), PRM_REGISTER, T, Drive_Name, Number_of_retries, Show_Dialog_Box).Succeeded();
 }
 
-bool TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count, std::span<uint16_t> T,
-                             const QString& name, int32_t retries, bool showDialog, bool listFunction)
+RequestOutcome TDriveLink::readData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T,
+                                    const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box)
+{
+    return readDataMultiple(std::move(Setup), PRM_REGISTER, 1, std::span<uint16_t>(&T, 1), Drive_Name, Number_of_retries,
+                            Show_Dialog_Box);
+}
+
+RequestOutcome TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count,
+                                       std::span<uint16_t> T, const QString& name, int32_t retries, bool showDialog,
+                                       bool listFunction)
 {
     if (count == 0 || T.size() < count)
-        return false;
+        return RequestOutcome::of(RequestResult::Unanswered);
     const uint8_t station = stationOf(setup);
     const int perFrame = listFunction ? kMaxListRegisters : kMaxReadRegisters;
-    Verdict overall = Verdict::Accepted;
+    RequestOutcome overall = RequestOutcome::of(RequestResult::Answered);
     for (int done = 0; done < count;) {
         const int n = std::min(perFrame, count - done);
         const auto first = static_cast<uint16_t>(reg - setup.Address_Offset + done);
@@ -441,27 +487,33 @@ bool TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint1
         r.driveName = name;
         r.retries = retries;
         r.showDialog = showDialog;
-        const bool ok = runRequest(r);
+        const RequestOutcome o = runRequest(r);
         auto part = T.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(n));
-        if (!ok) {
+        if (!o.Succeeded()) {
             // A failed read gives zeros, however many frames went well before.
             std::fill(T.begin(), T.begin() + count, uint16_t(0));
-            lastVerdict_ = Verdict::Failed;
-            return false;
+            return o;
         }
-        if (lastVerdict_ == Verdict::Accepted)
+        if (o.Answered())
             std::copy(r.words.begin(), r.words.begin() + n, part.begin());
         else
-            overall = Verdict::Ignored;
+            overall = o;
         done += n;
     }
-    lastVerdict_ = overall;
-    return true;
+    return overall;
 }
 
 bool TDriveLink::Read_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
                                     std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
                                     bool Show_Dialog_Box)
+{
+    return readDataMultiple(std::move(Setup), PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box)
+        .Succeeded();
+}
+
+RequestOutcome TDriveLink::readDataMultiple(comm_setup_record Setup, uint16_t PRM_REGISTER,
+                                            uint16_t NUM_REGISTERS, std::span<uint16_t> T, const QString& Drive_Name,
+                                            int32_t Number_of_retries, bool Show_Dialog_Box)
 {
     return readChunked(Setup, PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box, false);
 }
@@ -470,7 +522,8 @@ bool TDriveLink::Read_Data_Multiple_0x67(comm_setup_record Setup, uint16_t PRM_R
                                          std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
                                          bool Show_Dialog_Box)
 {
-    return readChunked(Setup, PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box, true);
+    return readChunked(Setup, PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box, true)
+        .Succeeded();
 }
 
 bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::span<const uint16_t> RegisterArray,
@@ -481,7 +534,6 @@ bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::spa
     if (count == 0 || T.size() < count)
         return false;
     const uint8_t station = stationOf(Setup);
-    Verdict overall = Verdict::Accepted;
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min<std::size_t>(kMaxListRegisters, count - done);
         QVector<uint16_t> list(RegisterArray.begin() + done, RegisterArray.begin() + done + n);
@@ -497,26 +549,31 @@ bool TDriveLink::Read_Data_Multiple_0x67_Async(comm_setup_record Setup, std::spa
         r.driveName = Drive_Name;
         r.retries = Number_of_retries;
         r.showDialog = Show_Dialog_Box;
-        const bool ok = runRequest(r);
+        const RequestOutcome o = runRequest(r);
         auto part = T.subspan(done, n);
-        if (!ok) {
+        if (!o.Succeeded()) {
             std::fill(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(count), uint16_t(0));
-            lastVerdict_ = Verdict::Failed;
             return false;
         }
-        if (lastVerdict_ == Verdict::Accepted)
+        if (o.Answered())
             std::copy(r.words.begin(), r.words.begin() + static_cast<qsizetype>(n), part.begin());
-        else
-            overall = Verdict::Ignored;
         done += n;
     }
-    lastVerdict_ = overall;
     return true;
 }
 
 bool TDriveLink::Write_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
                             const QString& Drive_Name, int32_t Number_of_retries, int32_t Transmit_Type,
                             const CommFaultResponse& CommIgnoreResponseCodes, int32_t intTimeMode)
+{
+    return writeData(std::move(Setup), PRM_REGISTER, PRM_DATA, Drive_Name, Number_of_retries, Transmit_Type,
+                     CommIgnoreResponseCodes, intTimeMode)
+        .Succeeded();
+}
+
+RequestOutcome TDriveLink::writeData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
+                                     const QString& Drive_Name, int32_t Number_of_retries, int32_t Transmit_Type,
+                                     const CommFaultResponse& CommIgnoreResponseCodes, int32_t intTimeMode)
 {
     Request r;
     const auto reg = static_cast<uint16_t>(PRM_REGISTER - Setup.Address_Offset);
@@ -552,7 +609,7 @@ bool TDriveLink::Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGIS
         r.retries = Number_of_retries;
         r.showDialog = Show_Dialog_Box;
         r.write = true;
-        if (!runRequest(r))
+        if (!runRequest(r).Succeeded())
             return false;
         done += n;
     }
@@ -562,16 +619,22 @@ bool TDriveLink::Write_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGIS
 bool TDriveLink::Read_Ram_Data(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T, const QString& Drive_Name,
                                int32_t Number_of_retries, bool Show_Dialog_Box)
 {
+    return readRamData(std::move(Setup), PRM_REGISTER, T, Drive_Name, Number_of_retries, Show_Dialog_Box).Succeeded();
+}
+
+RequestOutcome TDriveLink::readRamData(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T,
+                                       const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box)
+{
     Request r;
     r.frame = MakeRamReadRequest(stationOf(Setup), PRM_REGISTER - Setup.Address_Offset);
     r.setup = &Setup;
     r.driveName = Drive_Name;
     r.retries = Number_of_retries;
     r.showDialog = Show_Dialog_Box;
-    const bool ok = runRequest(r);
-    if (!ok)
+    const RequestOutcome o = runRequest(r);
+    if (!o.Succeeded())
         T = 0;
-    else if (lastVerdict_ == Verdict::Accepted)
+    else if (o.Answered())
         T = r.ramValue;
-    return ok;
+    return o;
 }

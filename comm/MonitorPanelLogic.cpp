@@ -9,6 +9,8 @@
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
 #include "model/EventLoopPause.h"
+#include "model/LinkState.h"
+#include "model/MainWindowLogic.h"
 #include "model/MonitorSignalList.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -113,15 +115,10 @@ int32_t TMonitorPanelLogic::MonitorOfMeter(int32_t Meter)
     return MonitorIndexOfItem(Meter_Signal_Position[Meter] - 1);
 }
 
-bool TMonitorPanelLogic::LinkLost() const
+LinkState TMonitorPanelLogic::LinkShown() const
 {
     const TDriveLink* l = link();
-    return l && l->DriveSilent();
-}
-
-bool TMonitorPanelLogic::ActiveDriveOnline()
-{
-    return ProjectDriveOnline(Active_Drive_Record);
+    return l ? ProjectDriveLinkState(Active_Drive_Record, l->State()) : LinkState::Offline;
 }
 
 int32_t TMonitorPanelLogic::random(int32_t Below)
@@ -136,7 +133,7 @@ bool TMonitorPanelLogic::checkDriveSetup(int32_t index, const QString& title, co
         return true;
     TDriveLink* l = link();
     // A read the user chose to ignore brought the project's value, not the drive's.
-    if (!l || !l->Read_parameter(Active_Drive_Record, index, 2, true) || !l->LastRequestConfirmed()) {
+    if (!l || !l->readParameter(Active_Drive_Record, index, 2, true).Answered()) {
         AskMessageHV(QStringLiteral("Monitor Panel"),
                      QStringLiteral("Unable to read drive setup, please check communication and try again."), 0);
         return false;
@@ -238,13 +235,17 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
     r.HasSignal = true;
     TDriveLink* l = link();
     if (ActiveDriveOnline() && l) {
-        const bool ok = l->Read_Monitor(Active_Drive_Record, index, 0, false);
+        const RequestOutcome read = [&] {
+            const TDriveLink::BackgroundExchange refresh(*l);
+            return l->readMonitor(Active_Drive_Record, index, 0, false);
+        }();
         FormatMonitorInfo(Active_Drive_Record, *m, false, r.Info);
-        if (ok) {
+        if (read.Succeeded()) {
             l->clear_comm_error();
         } else {
             r.ReadFailed = true;
-            r.Unanswered = l->LastRequestUnanswered();
+            r.Unanswered = read.result == RequestResult::Unanswered;
+            r.KeepLast = InLoop && LinkShown() == LinkState::Lost;
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();
@@ -272,6 +273,8 @@ QString TMonitorPanelLogic::StatusText() const
         return QStringLiteral(" STATUS: Please wait scanning drive...");
     if (DEMO_ACTIVE)
         return Monitor_Panel_Active ? QStringLiteral(" STATUS: DEMO RUNNING") : QStringLiteral(" STATUS: DEMO MODE");
+    if (ShowsLastValues())
+        return QStringLiteral(" STATUS: ") + kLastValuesSeenText;
     if (Monitor_Panel_Active && online)
         return QStringLiteral(" STATUS: ACTIVE");
     if (online)
@@ -279,9 +282,15 @@ QString TMonitorPanelLogic::StatusText() const
     return QStringLiteral(" STATUS: OFF");
 }
 
-QString TMonitorPanelLogic::Caption()
+bool TMonitorPanelLogic::ShowsLastValues() const
 {
-    return ActiveDriveOnline() ? QStringLiteral("Monitor Panel : ONLINE") : QStringLiteral("Monitor Panel : OFFLINE");
+    return Monitor_Panel_Active && !DEMO_ACTIVE && LinkShown() == LinkState::Lost;
+}
+
+QString TMonitorPanelLogic::Caption() const
+{
+    return QStringLiteral("Monitor Panel : ") +
+           LinkStateText(LinkShown(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE"));
 }
 
 QString TMonitorPanelLogic::MailSubject(const QString& DriveText)

@@ -7,6 +7,7 @@
 
 #include "MeterSettings.h"
 #include "model/DisplayFormatting.h"
+#include "model/LinkState.h"
 #include "platform/OneBased.h"
 
 #include <QString>
@@ -32,6 +33,7 @@ struct TMeterReading {
     bool ReadFailed = false;
     bool Unanswered = false; // the drive left the read unanswered: it is silent or gone
     bool Offline = false; // offline without demo mode: nothing to show, the live reading ends
+    bool KeepLast = false; // the read failed while the link is lost: the meter keeps the last value seen
 };
 
 // What the logic needs of the drive control window; every member may be empty.
@@ -87,14 +89,18 @@ public:
     void SeedDemo(uint32_t Seed) { random_.seed(Seed); }
 
     // ---- texts
-    // Whether the open project's drive is online, as the status bar says.
-    static bool ActiveDriveOnline();
-    // The online drive left the link's last request unanswered (the link's LOST state).
-    bool LinkLost() const;
+    // The link's state for the open project's drive, as the status bar shows it.
+    LinkState LinkShown() const;
+    // The link the panel reads through (none without one).
+    TDriveLink* link() const;
+    // Whether the open project's drive is online (its link open, LOST too).
+    bool ActiveDriveOnline() const { return LinkShown() != LinkState::Offline; }
     // StatusPanel2.
     QString StatusText() const;
-    // The caption and whether Drive Control may be used.
-    static QString Caption();
+    // The running meters show the last values seen: the link is lost.
+    bool ShowsLastValues() const;
+    // The caption: the link's state as the status bar says it.
+    QString Caption() const;
     // The mail subject: "project: drive - Monitor Report" (the name only when it is set); empty without a project.
     static QString MailSubject(const QString& DriveText);
 
@@ -106,7 +112,6 @@ private:
         bool operator==(const Identity&) const = default;
     };
     static Identity activeIdentity();
-    TDriveLink* link() const;
     bool checkDriveSetup(int32_t ParameterIndex, const QString& Title, const QString& Comment, bool OfferRead = true);
     int32_t random(int32_t Below);
 

@@ -91,13 +91,14 @@ TOprPanelLogic::~TOprPanelLogic()
 
 bool TOprPanelLogic::online() const
 {
-    return Services.Link && ProjectDriveOnline(Private_Drive_Record);
+    return Services.Link &&
+           ProjectDriveLinkState(Private_Drive_Record, Services.Link->State()) != LinkState::Offline;
 }
 
 bool TOprPanelLogic::bindingHolds() const
 {
     return boundLink_ && Services.Link == boundLink_ && boundLink_->Session() == boundSession_ &&
-           boundLink_->COMM_OPEN && IsValidDriveNumber(Private_Drive_Record) &&
+           boundLink_->COMM_OPEN() && IsValidDriveNumber(Private_Drive_Record) &&
            sameDrive(DriveRecord(Private_Drive_Record).Comm_setup, boundSetup_);
 }
 
@@ -118,7 +119,8 @@ void TOprPanelLogic::bind()
     // Closing the link closes the window while the link still reaches the
     // drive: what closing owes it goes out first, unless the drive fell silent.
     if (boundLink_) {
-        linkClosing_ = connect(boundLink_, &TDriveLink::closing, this, [this] { requestClose(driveSilent_); });
+        linkClosing_ = connect(boundLink_, &TDriveLink::closing, this,
+                               [this] { requestClose(LinkShown() == LinkState::Lost); });
         linkState_ = connect(boundLink_, &TDriveLink::stateChanged, this, &TOprPanelLogic::showLinkState);
     }
 }
@@ -297,7 +299,7 @@ void TOprPanelLogic::FormShow()
     Display.OnEnabled = Display.OffEnabled = Display.ControlsEnabled = false;
     Display.KeyPressed.fill(false);
     Display.SyncVisible = false;
-    Display.CommOfflineVisible = Display.MetersStale = false;
+    Display.MetersRead = false;
     MsgTimer.start();
     Operator_Panel_Active = online();
     changed();
@@ -361,7 +363,7 @@ TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
 {
     using drive_control_closing::Outcome;
     const bool fromPc = Display.LedComRef || Display.LedComSeq;
-    if (closingLost_ || driveSilent_) {
+    if (closingLost_ || LinkShown() == LinkState::Lost) {
         // Nothing reaches the drive any more: what it still does is the user's to see to.
         if (fromPc)
             tellClosing(Outcome::LinkLost);
@@ -386,12 +388,13 @@ bool TOprPanelLogic::waitForStandstill()
     waited.start();
     bool standing = false;
     for (;;) {
-        const int32_t run = Services.Link->Get_Inverter_Status_Info(Private_Drive_Record, 0);
+        int32_t run = -1;
+        const RequestOutcome read = Services.Link->inverterStatus(Private_Drive_Record, 0, run);
         if (run == 0) {
             standing = true;
             break;
         }
-        if ((run < 0 && Services.Link->LastRequestUnanswered()) || !bindingHolds() ||
+        if ((run < 0 && read.result == RequestResult::Unanswered) || !bindingHolds() ||
             waited.elapsed() >= kStandstillWaitMs)
             break;
         waiter.pause(kStandstillPollMs);
@@ -489,13 +492,14 @@ bool TOprPanelLogic::update_operator_status()
     }
     boolOperatorUpdating = true;
     TDriveLink& link = *Services.Link;
+    const TDriveLink::BackgroundExchange cycle(link);
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
 
     // Each step waits for the drive; a window closed meanwhile ends the cycle at
     // the next. The first request the drive leaves unanswered ends it too: the
     // loss shows at once instead of after every other request waited in turn.
     const auto silent = [&] {
-        if (!link.LastRequestUnanswered())
+        if (link.State() != LinkState::Lost)
             return false;
         tellSilence();
         return true;
@@ -555,21 +559,14 @@ bool TOprPanelLogic::update_operator_status()
     const auto analog = [&](int32_t index, double& value, int32_t& digits, bool showCommState) {
         MON_Rec* m = monitorAt(d, index);
         if (m && link.Read_Monitor(Private_Drive_Record, index, 0, false)) {
-            if (showCommState) {
-                Display.CommOkVisible = true;
-                Display.CommLostVisible = Display.CommOfflineVisible = false;
-                Display.MetersStale = false;
-            }
+            if (showCommState)
+                Display.MetersRead = true;
             monitor_info info;
             FormatMonitorInfo(Private_Drive_Record, *m, false, info);
             value = info.Mon_Actual_Value;
             digits = info.Number_of_Digits;
             link.clear_comm_error();
             return cycleGoesOn();
-        }
-        if (showCommState) {
-            Display.CommOkVisible = false;
-            Display.CommLostVisible = true;
         }
         if (index > 0)
             Set_Status_Number(4);
@@ -598,32 +595,33 @@ bool TOprPanelLogic::update_operator_status()
     }
     boolSetFrequency = false;
     executeQueuedKeys();
-    driveSilent_ = false;
     return finishCycle(true);
-}
-
-void TOprPanelLogic::DriveSilent()
-{
-    if (shown_ && !boolClosingOperator && !boolOperatorUpdating)
-        tellSilence();
 }
 
 void TOprPanelLogic::tellSilence()
 {
-    driveSilent_ = true;
-    Display.CommOkVisible = Display.CommOfflineVisible = false;
-    Display.CommLostVisible = true;
-    Display.MetersStale = true;
     if (intStatusNumber != 4)
         Set_Status_Number(4);
     Update_Status_Label();
 }
 
-int32_t TOprPanelLogic::linkStatusNumber() const
+LinkState TOprPanelLogic::LinkShown() const
 {
     if (!bindingHolds() || !online())
+        return LinkState::Offline;
+    return boundLink_->State();
+}
+
+int32_t TOprPanelLogic::linkStatusNumber() const
+{
+    switch (LinkShown()) {
+    case LinkState::Offline:
         return 5;
-    return boundLink_->DriveSilent() ? 4 : 0;
+    case LinkState::Lost:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 void TOprPanelLogic::showLinkState()
@@ -632,9 +630,6 @@ void TOprPanelLogic::showLinkState()
         return;
     switch (linkStatusNumber()) {
     case 5:
-        Display.CommOkVisible = Display.CommLostVisible = false;
-        Display.CommOfflineVisible = true;
-        Display.MetersStale = true;
         Set_Status_Number(5);
         Update_Status_Label();
         break;
@@ -643,10 +638,6 @@ void TOprPanelLogic::showLinkState()
         break;
     default:
         // The drive answers again: the next cycle reads the meters anew.
-        if (Display.CommLostVisible || Display.CommOfflineVisible) {
-            Display.CommLostVisible = Display.CommOfflineVisible = false;
-            Display.CommOkVisible = true;
-        }
         if (intStatusNumber == 4 || intStatusNumber == 5)
             Set_Status_Number(0);
         Update_Status_Label();
@@ -719,9 +710,10 @@ bool TOprPanelLogic::readOwnSetting(int32_t Drive_Record, int32_t Index, int32_t
         Set_Status_Number(IndexError);
         return false;
     }
-    if (!Services.Link->Read_Raw_Data(Drive_Record, static_cast<uint16_t>(Address), 2, Own))
+    const RequestOutcome read = Services.Link->readRawData(Drive_Record, static_cast<uint16_t>(Address), 2, Own);
+    if (!read.Succeeded())
         return false;
-    if (Services.Link->LastRequestConfirmed())
+    if (read.Answered())
         return true;
     // An ignored read brought no value of the drive's: what would be given back later is unknown.
     tellAfterCycle(QStringLiteral("Control from the PC stays off: %1 could not be read from the drive, and only the "
@@ -892,7 +884,6 @@ bool TOprPanelLogic::InitializeOperator()
     intNumberofDigits = 1;
     RealMinimumReference = 0.0;
     Display.ControlsEnabled = false;
-    Display.CommOkVisible = Display.CommLostVisible = false;
 
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d);

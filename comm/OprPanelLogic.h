@@ -18,6 +18,7 @@
 
 #include "DriveControlClosing.h"
 #include "model/CommSetup.h"
+#include "model/LinkState.h"
 #include "model/DrvDatabase.h"
 
 #include <QObject>
@@ -38,9 +39,9 @@ struct TOprPanelDisplay {
     bool LedComRef = false, LedComSeq = false;
     bool OnEnabled = false, OffEnabled = false;
     bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward and Run Reverse
-    bool CommOkVisible = false, CommLostVisible = false;
-    bool CommOfflineVisible = false; // the link closed: "OFFLINE", as the status bar says
-    bool MetersStale = false;        // the output frequency and current are the last values seen
+    // The output frequency and current shown were read from the drive since
+    // the window opened: while the link is not online they are the last values seen.
+    bool MetersRead = false;
     double Fout = 0.0;
     int32_t FoutDigits = 0;
     QString FoutUnit = QStringLiteral(" Hz");
@@ -132,10 +133,10 @@ public:
     bool InitializeOperator();
     bool send_tuning_command(int32_t FixedId, int32_t Command, int32_t Value, bool InverseOperation);
 
-    // The drive left a request unanswered that another window made in place of
-    // the cycle: "LOST" and "Communication Lost!" as after a cycle of its own.
-    void DriveSilent();
-    // Shows the link's one state (the status bar's too): OK, LOST or OFFLINE.
+    // The link's state as the window shows it ("Comm:"), the status bar's:
+    // its link's while the window is bound to it and its drive is online, else Offline.
+    LinkState LinkShown() const;
+    // Follows the link's state: "Status:" says LOST or OFFLINE, and the window is shown anew.
     void showLinkState();
 
     // ---- the user's input
@@ -210,7 +211,6 @@ private:
     // Control from the PC on this drive was switched on by the window (ON), and not given back since.
     bool tookControlHere() const;
 
-    bool driveSilent_ = false; // the last cycle ended on a request the drive left unanswered
     // The window opened on a drive whose control was from the PC already (left so by
     // an earlier session): it only shows it, writing nothing (not even the
     // keep-alive) until the user gives a command here.

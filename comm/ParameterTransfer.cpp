@@ -60,13 +60,14 @@ QString notReadText(int32_t d, const std::vector<int32_t>& notRead, qsizetype to
 }
 
 // A block read that stopped: why, and what it did not read; Outcome says what became of the project.
-void tellUnfinishedRead(const TDriveLink& link, int32_t d, qsizetype total, bool aborted, const QString& outcome)
+void tellUnfinishedRead(const TDriveLink& link, const RequestOutcome& read, int32_t d, qsizetype total, bool aborted,
+                        const QString& outcome)
 {
     QString text = aborted ? QStringLiteral("Reading from the drive was aborted.")
                            : QStringLiteral("Reading from the drive stopped before every parameter was read.");
     // A reply the request refused without asking says here why the read stopped.
-    if (!aborted && !link.UntoldFailure().isEmpty())
-        text += u' ' + link.UntoldFailure();
+    if (!aborted && !read.untold.isEmpty())
+        text += u' ' + read.untold;
     text += QStringLiteral(" Not read: ") + notReadText(d, link.NotReadParameters(), total) + u'.';
     MessageDlg(text + u' ' + outcome, TMsgDlgType::mtWarning, mbOK);
 }
@@ -186,11 +187,12 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(4) + DriveSeriesAndModelName(drive),
                                        false);
     dialog.SetBar(0);
-    if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted) {
+    if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
+        !read.Succeeded() || dialog.Stopped()) {
         dialog.HideBar();
         commands(true);
         Parameter_Transfer_Busy = false;
-        tellUnfinishedRead(link_, d, list.size(), dialog.Transfer_Aborted,
+        tellUnfinishedRead(link_, read, d, list.size(), dialog.Stopped(),
                            QStringLiteral("The project keeps its values."));
         return false;
     }
@@ -278,10 +280,11 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(8) + DriveSeriesAndModelName(drive),
                                        false);
     dialog.SetBar(0);
-    if (!link_.Read_Multi_parameter(d, list, 2) || dialog.Transfer_Aborted) {
-        const bool aborted = dialog.Transfer_Aborted;
+    if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
+        !read.Succeeded() || dialog.Stopped()) {
+        const bool aborted = dialog.Stopped();
         finish(false);
-        tellUnfinishedRead(link_, d, list.size(), aborted, QStringLiteral("Nothing was compared."));
+        tellUnfinishedRead(link_, read, d, list.size(), aborted, QStringLiteral("Nothing was compared."));
         return false;
     }
     dialog.HideBar();

@@ -196,31 +196,32 @@ void TParameterWrite::noteUncertain(int32_t i)
         report_.uncertain.push_back(i);
 }
 
-bool TParameterWrite::writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries, bool tolerateExceptions)
+RequestOutcome TParameterWrite::writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries,
+                                           bool tolerateExceptions)
 {
     CommFaultResponse codes;
     if (tolerateExceptions)
         codes.include(3);
-    const bool sent = link_.Write_parameter_data(d, i, retries, value, codes);
-    const bool refusedAtFirst = sent && tolerateExceptions && Exception_Reply_Accepted;
-    if (sent && !refusedAtFirst && link_.LastRequestConfirmed()) {
+    const RequestOutcome o = link_.writeParameterData(d, i, retries, value, codes);
+    const bool refusedAtFirst = o.result == RequestResult::Refused && o.refusalTaken;
+    if (o.Answered()) {
         const PRM_Rec& p = *DriveRecord(d).Parameters[i];
         noteWritten(d, i, value == static_cast<uint16_t>(p.Actual_Value.Value() & 0xFFFF));
-    } else if (link_.LastRequestOutcomeUnknown()) {
+    } else if (o.MayHaveBeenTaken()) {
         noteUncertain(i); // the drive may have taken it: nobody can say
     }
-    if (!sent)
-        return false;
     if (refusedAtFirst &&
         std::find(Dependency_Retry_List.begin(), Dependency_Retry_List.end(), i) == Dependency_Retry_List.end())
         Dependency_Retry_List.push_back(i);
-    return true;
+    return o;
 }
 
-bool TParameterWrite::writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions)
+RequestOutcome TParameterWrite::writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions)
 {
     const PRM_Rec* p = IsParameterAssigned(DriveRecord(d).Parameters, i) ? DriveRecord(d).Parameters[i] : nullptr;
-    return p && writeValue(d, i, static_cast<uint16_t>(p->Actual_Value.Value() & 0xFFFF), retries, tolerateExceptions);
+    if (!p)
+        return RequestOutcome::of(RequestResult::Unanswered);
+    return writeValue(d, i, static_cast<uint16_t>(p->Actual_Value.Value() & 0xFFFF), retries, tolerateExceptions);
 }
 
 bool TParameterWrite::store(int32_t d, bool nonVolatile, int32_t retries)
@@ -241,7 +242,7 @@ bool TParameterWrite::advance(Run& run)
 {
     TTransferProgress& dialog = write_detail::progress();
     dialog.SetBar(++run.progress);
-    if (!dialog.Transfer_Aborted)
+    if (!dialog.Stopped())
         return true;
     report_.aborted = true;
     return false;
@@ -307,9 +308,9 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
     dialog.Init_Show_Status_Bar_Dialog(1, write_detail::text(66) + write_detail::seriesOf(d)->SeriesName, false);
     if (report_.toWrite.empty())
         report_.toWrite = {i};
-    if (!writeValue(d, i, value, retries, false))
+    if (!writeValue(d, i, value, retries, false).Succeeded())
         return false;
-    if (dialog.Transfer_Aborted) {
+    if (dialog.Stopped()) {
         report_.aborted = true;
         return false;
     }
@@ -449,7 +450,7 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
 bool TParameterWrite::writeControlMethod(Run& run)
 {
     const int32_t c = DriveRecord(run.d).control_method_motor1_address;
-    if (c > 0 && (!writeWorkingValue(run.d, c, 2, false) || !store(run.d, false, 2)))
+    if (c > 0 && (!writeWorkingValue(run.d, c, 2, false).Succeeded() || !store(run.d, false, 2)))
         return false;
     Pause(500);
     return true;
@@ -556,10 +557,11 @@ bool TParameterWrite::prepareAutoDependency(Run& run, int32_t count, const QStri
     const auto reg = static_cast<uint16_t>(series.autodependency_address);
     const auto transferValue = static_cast<uint16_t>(series.autodependency_data & 0xFFFF);
     uint16_t now = 0;
-    if (!link_.Read_Raw_Data(d, reg, 2, now))
+    const RequestOutcome read = link_.readRawData(d, reg, 2, now);
+    if (!read.Succeeded())
         return false;
     // A read the user chose to ignore brought no value: nothing is set back from it.
-    const bool nowRead = link_.LastRequestConfirmed();
+    const bool nowRead = read.Answered();
     if (held_ && (held_->d != d || held_->series != run.drive.series || held_->reg != reg))
         held_.reset();
     // A value other than the one this program left there was set since: it is the drive's own.
@@ -572,8 +574,8 @@ bool TParameterWrite::prepareAutoDependency(Run& run, int32_t count, const QStri
     // Held from the moment the request goes: a reply that never comes may follow a write the drive took.
     held_ = HeldSetting{d, run.drive.series, reg, run.autoKept, run.autoKeptRead};
     run.autoHeld = true;
-    if (!link_.Write_Raw_data(d, reg, 2, transferValue)) {
-        if (!heldBefore && !link_.LastRequestOutcomeUnknown()) {
+    if (const RequestOutcome held = link_.writeRawData(d, reg, 2, transferValue); !held.Succeeded()) {
+        if (!heldBefore && !held.MayHaveBeenTaken()) {
             held_.reset(); // the drive refused it: the setting is as it was
             run.autoHeld = false;
         }
@@ -597,8 +599,7 @@ void TParameterWrite::giveBackHeldSetting(Run& run)
     const int32_t d = run.d;
     const Drive_Series_Rec& series = *write_detail::seriesOf(d);
     // One attempt without the dialog: the user has been told why the write stopped.
-    if (held_->ownKnown && link_.COMM_OPEN && link_.Write_Raw_data(d, held_->reg, 0, held_->own) &&
-        link_.LastRequestConfirmed()) {
+    if (held_->ownKnown && link_.COMM_OPEN() && link_.writeRawData(d, held_->reg, 0, held_->own).Answered()) {
         store(d, false, 0);
         releaseHeldSetting(run);
         return;
@@ -636,7 +637,7 @@ bool TParameterWrite::writeList(Run& run, std::span<const write_prm_array> list)
             report_.skippedWhileRunning.push_back(entry.index);
             continue;
         }
-        if (!writeWorkingValue(d, entry.index, 2, true))
+        if (!writeWorkingValue(d, entry.index, 2, true).Succeeded())
             return false;
         if (entry.write_in == PrmWriteInCommand::ERAM && !store(d, false, 2))
             return false;
@@ -669,7 +670,7 @@ bool TParameterWrite::writeEveryParameter(Run& run)
     const QChar level = GetParameterDisplayLevel(d);
     const int32_t access = drive.access_level_address, password = drive.passWord_level_address;
     if (!run.runOnlyChangeable && (level == u'F' || level == u'f') && access > 0 && password > 0 &&
-        (!writeWorkingValue(d, password, 2, false) || !writeWorkingValue(d, access, 2, false) || !store(d, false, 2)))
+        (!writeWorkingValue(d, password, 2, false).Succeeded() || !writeWorkingValue(d, access, 2, false).Succeeded() || !store(d, false, 2)))
         return false;
     if (count == 0) {
         ShowInformationMessage(write_detail::text(53));
@@ -682,7 +683,7 @@ bool TParameterWrite::writeEveryParameter(Run& run)
             run.autoPending = true;
             continue;
         }
-        if (!writeWorkingValue(d, i, 2, true))
+        if (!writeWorkingValue(d, i, 2, true).Succeeded())
             return false;
         if (write_detail::takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 2))
             return false;
@@ -703,7 +704,7 @@ bool TParameterWrite::finish(Run& run)
         dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(Dependency_Retry_List.size()) + 2,
                                            write_detail::text(52), false);
         for (const int32_t i : Dependency_Retry_List) {
-            if (!writeWorkingValue(d, i, 2, false))
+            if (!writeWorkingValue(d, i, 2, false).Succeeded())
                 return false;
             if (write_detail::takesVolatileStore(*drive.Parameters[i]) && !store(d, false, 0))
                 Pause(250);
@@ -714,9 +715,10 @@ bool TParameterWrite::finish(Run& run)
     bool settingLeft = false;
     if (run.autoPending) {
         // The project's own setting ends the hold.
-        if (!writeWorkingValue(d, run.autoIndex, 2, false))
+        const RequestOutcome own = writeWorkingValue(d, run.autoIndex, 2, false);
+        if (!own.Succeeded())
             return false;
-        if (link_.LastRequestConfirmed())
+        if (own.Answered())
             releaseHeldSetting(run);
         if (!advance(run))
             return false;
@@ -724,9 +726,11 @@ bool TParameterWrite::finish(Run& run)
         const Drive_Series_Rec& series = *write_detail::seriesOf(d);
         if (!run.autoKeptRead)
             settingLeft = true;
-        else if (!link_.Write_Raw_data(d, static_cast<uint16_t>(series.autodependency_address), 2, run.autoKept))
+        else if (const RequestOutcome own =
+                     link_.writeRawData(d, static_cast<uint16_t>(series.autodependency_address), 2, run.autoKept);
+                 !own.Succeeded())
             return false;
-        else if (link_.LastRequestConfirmed())
+        else if (own.Answered())
             releaseHeldSetting(run);
     }
     const QString name = CatalogueSeriesName(drive.Active_Drive_Series_Index);
@@ -812,8 +816,9 @@ QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Re
                                    "it is switched off.");
     }
     if (!Report.uncertain.empty())
-        text += QStringLiteral(" Outcome unknown: %1 (sent, but no valid reply said whether the drive took them).")
-                    .arg(ParameterNumbersText(Drive_Record, Report.uncertain));
+        text += QStringLiteral(" %1: %2 (sent, but no valid reply said whether the drive took them).")
+                    .arg(RequestOutcomeName(RequestOutcome::of(RequestResult::Unknown)),
+                         ParameterNumbersText(Drive_Record, Report.uncertain));
     const std::vector<int32_t> missing = Report.NotWritten();
     if (!Report.sentAll && !missing.empty())
         text += QStringLiteral(" Not written: %1 of the %2 parameters (%3).")

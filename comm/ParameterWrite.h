@@ -18,6 +18,7 @@
 
 #include "CommErrorLog.h"
 #include "DriveScan.h"
+#include "RequestOutcome.h"
 #include "model/ParameterWriteList.h"
 
 #include <QString>
@@ -129,8 +130,8 @@ private:
     void initializationWait();
 
     // One value; a confirmed write is noted in the report and the parameter's Drive_Value.
-    bool writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries, bool tolerateExceptions);
-    bool writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions);
+    RequestOutcome writeValue(int32_t d, int32_t i, uint16_t value, int32_t retries, bool tolerateExceptions);
+    RequestOutcome writeWorkingValue(int32_t d, int32_t i, int32_t retries, bool tolerateExceptions);
     bool store(int32_t d, bool nonVolatile, int32_t retries);
     bool advance(Run& run);
     void noteWritten(int32_t d, int32_t i, bool workingValue);

@@ -15,11 +15,25 @@ const QString kAbortQuestion = QStringLiteral("Abort Data Transmission Operation
 void TStatusDlgState::Init(int32_t Max1, const QString& Line, bool DialogStatus)
 {
     ShowDialogOnly = DialogStatus;
-    Statusbar_Window_Updating = true;
     if (Max1 > 0)
         Max_Bar = Max1;
     StatusLine = Line;
-    Transfer_Aborted = false;
+    setState(TransferState::Running);
+}
+
+void TStatusDlgState::Hide()
+{
+    if (state_ == TransferState::Running)
+        setState(TransferState::Ended);
+}
+
+void TStatusDlgState::setState(TransferState State)
+{
+    if (state_ == State)
+        return;
+    state_ = State;
+    if (StateChanged)
+        StateChanged(State);
 }
 
 int32_t TStatusDlgState::PercentFor(int32_t Position) const
@@ -33,8 +47,7 @@ bool TStatusDlgState::ConfirmAbort(QWidget* parent)
 {
     if (MessageDlg(kAbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbCancel, parent) != mrYes)
         return false;
-    Transfer_Aborted = true;
-    Hide();
+    Abort();
     return true;
 }
 

@@ -6,16 +6,19 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
+
+// Where a transfer stands: running (the window shows it), stopped by the
+// user (it stays so until the next transfer starts), or ended.
+enum class TransferState { Ended, Running, Stopped };
 
 class TStatusDlgState
 {
 public:
     int32_t Max_Bar = 100;
     bool ShowDialogOnly = false;
-    bool Transfer_Aborted = false;
-    bool Statusbar_Window_Updating = false;
     QString StatusLine;
     int32_t Percent = 0; // may exceed 100 for a position beyond Max_Bar
 
@@ -23,14 +26,24 @@ public:
     // Position / Max_Bar x 100, rounded half away from zero.
     int32_t PercentFor(int32_t Position) const;
     void SetPosition(int32_t Position) { Percent = PercentFor(Position); }
-    void Hide() { Statusbar_Window_Updating = false; }
-    void Abort() { Transfer_Aborted = true; }
+    // The window's part is done: a running transfer has ended, a stopped one stays stopped.
+    void Hide();
+    // The user stops the transfer.
+    void Abort() { setState(TransferState::Stopped); }
+    TransferState State() const { return state_; }
+    bool Stopped() const { return state_ == TransferState::Stopped; }
     bool AbortVisible() const { return !ShowDialogOnly; }
     // Leaving the window asks whether to abort only while a transfer shows it.
-    bool AsksOnDeactivation() const { return !ShowDialogOnly && Statusbar_Window_Updating; }
+    bool AsksOnDeactivation() const { return !ShowDialogOnly && state_ == TransferState::Running; }
     // Asks "Abort Data Transmission Operation?" with Yes and Cancel; Yes aborts
     // and hides. True when aborted.
     bool ConfirmAbort(QWidget* parent = nullptr);
+    // Told each change of the state, from the one place that changes it.
+    std::function<void(TransferState)> StateChanged;
+
+private:
+    void setState(TransferState State);
+    TransferState state_ = TransferState::Ended;
 };
 
 class TTransferProgress : public TStatusDlgState

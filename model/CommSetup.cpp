@@ -44,8 +44,19 @@ void ResetCommSetup(int32_t Drive_Record)
     ResetCommSetupRecord(Project_Network.Drive_network_Data[Drive_Record].Comm_setup);
 }
 
+LinkState ProjectDriveLinkState(int32_t Drive_Record, LinkState LinkOfDrive)
+{
+    const bool reached = Project_Status == Project_Tabs_Type::Project_Active && IsValidDriveNumber(Drive_Record) &&
+                         DriveRecord(Drive_Record).Comm_setup.Online_Active;
+    return reached ? LinkOfDrive : LinkState::Offline;
+}
+
+LinkState ProjectDriveLinkState(int32_t Drive_Record)
+{
+    return ProjectDriveLinkState(Drive_Record, ProgramLinkState());
+}
+
 bool ProjectDriveOnline(int32_t Drive_Record)
 {
-    return Project_Status == Project_Tabs_Type::Project_Active && IsValidDriveNumber(Drive_Record) &&
-           DriveRecord(Drive_Record).Comm_setup.Online_Active;
+    return ProjectDriveLinkState(Drive_Record) != LinkState::Offline;
 }

@@ -2,6 +2,7 @@
 // How the program talks to one real drive: medium, serial settings, station
 // addresses, delays, the network stations and the online state.
 
+#include "LinkState.h"
 #include "platform/OneBased.h"
 
 #include <QString>
@@ -65,7 +66,11 @@ inline const QString kDefaultStationAddress = QStringLiteral("192.16.1.20");
 inline const QString kDefaultStationPort = QStringLiteral("502");
 
 void ResetCommSetup(int32_t Drive_Record);
-// Whether a drive of the open project is online: the one answer every window
-// that shows the online state gives (false without an open project).
+// The state of the link as a drive of the open project meets it: Offline
+// without an open project or when the drive is not the one the link reached
+// (its Online_Active), else the link's state (LinkOfDrive, or the program's link's).
+LinkState ProjectDriveLinkState(int32_t Drive_Record, LinkState LinkOfDrive);
+LinkState ProjectDriveLinkState(int32_t Drive_Record);
+// Whether a drive of the open project is online (its link open, LOST too).
 bool ProjectDriveOnline(int32_t Drive_Record);
 void ResetCommSetupRecord(comm_setup_record& setup);

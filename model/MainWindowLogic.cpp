@@ -46,7 +46,7 @@ StatusBarState ComputeStatusBarState(const StatusInputs& in)
 {
     StatusBarState s;
     const bool projectActive = in.projectStatus == Project_Tabs_Type::Project_Active;
-    const bool online = projectActive && in.online;
+    const bool online = projectActive && in.link != LinkState::Offline;
     s.communicationStrengthVisible = online;
     s.communicationStrength = online ? in.linkStrength : 0;
     s.initializeCustomVisible = in.initAddressAppIndex2 >= 1;
@@ -70,7 +70,7 @@ StatusBarState ComputeStatusBarState(const StatusInputs& in)
 
     s.addressColumnsVisible = in.showAddressInfo;
     s.caption = MainWindowCaption(in.projectStatus, in.activeDrive, in.programTitle, in.projectFileName);
-    if (in.online && in.statusMonitorIndex >= 0) {
+    if (online && in.statusMonitorIndex >= 0) {
         s.readyVisible = (in.statusValue & kStatusBitReady) != 0;
         s.faultVisible = (in.statusValue & kStatusBitFault) != 0;
         s.runVisible = (in.statusValue & kStatusBitRun) != 0;
@@ -88,18 +88,24 @@ StatusBarState ComputeStatusBarState(const StatusInputs& in)
     s.driveInfoVisible = true;
     s.communicationText = in.connectionText;
     s.communicationHint = in.connectionHint;
-    s.onlineOfflineText = LinkStateText(in.online, in.lost, in.onlineText, in.offlineText);
-    s.communicationInfoVisible = in.online;
-    if (!in.online)
+    s.onlineOfflineText = LinkStateText(in.link, in.onlineText, in.offlineText);
+    s.communicationInfoVisible = online;
+    if (!online)
         s.readyVisible = s.faultVisible = s.runVisible = false;
     return s;
 }
 
-QString LinkStateText(bool Online, bool Lost, const QString& OnlineText, const QString& OfflineText)
+QString LinkStateText(LinkState State, const QString& OnlineText, const QString& OfflineText)
 {
-    if (!Online)
+    switch (State) {
+    case LinkState::Online:
+        return OnlineText;
+    case LinkState::Lost:
+        return QStringLiteral("LOST");
+    case LinkState::Offline:
+    default:
         return OfflineText;
-    return Lost ? QStringLiteral("LOST") : OnlineText;
+    }
 }
 
 QString MainWindowCaption(Project_Tabs_Type status, int32_t activeDrive, const QString& title,

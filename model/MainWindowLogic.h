@@ -3,6 +3,7 @@
 // status timers, the caption, the command sets switched as a whole, the
 // start page's hot-spot places and the update reminder.
 
+#include "model/LinkState.h"
 #include "model/ProgramGlobals.h"
 
 #include <QDate>
@@ -60,8 +61,7 @@ HeartbeatTick DecideHeartbeatTick(const HeartbeatInputs& in);
 struct StatusInputs {
     Project_Tabs_Type projectStatus = Project_Tabs_Type::Project_Closed;
     int32_t activeDrive = 0;
-    bool online = false;
-    bool lost = false;            // online, and the drive left the link's last request unanswered
+    LinkState link = LinkState::Offline; // the link's state for the active drive
     int32_t linkStrength = 0;     // 0..100
     int32_t initAddressAppIndex2 = 0;
     bool zendraConnected = false;
@@ -99,8 +99,8 @@ struct StatusBarState {
 
 StatusBarState ComputeStatusBarState(const StatusInputs& in);
 
-// The status bar's word for the link: OnlineText, "LOST" while the online drive is silent, else OfflineText.
-QString LinkStateText(bool Online, bool Lost, const QString& OnlineText, const QString& OfflineText);
+// The status bar's word for the link's state: OnlineText, "LOST" while the online drive is silent, else OfflineText.
+QString LinkStateText(LinkState State, const QString& OnlineText, const QString& OfflineText);
 
 // The caption: the title, and " - " with the project file name while a project is active.
 QString MainWindowCaption(Project_Tabs_Type status, int32_t activeDrive, const QString& title,

@@ -3,6 +3,7 @@
 #include "DriveSelectSerialSetup.h"
 #include "app/mainwindow/Mainform1.h"
 #include "comm/LinkHeartbeat.h"
+#include "model/LinkState.h"
 
 #include <QTimer>
 
@@ -16,6 +17,11 @@ TDriveLink* programLink = nullptr;
 void SetProgramDriveLink(TDriveLink* Link)
 {
     programLink = Link;
+    // What the status bar and the layers below the link show is this link's state.
+    if (Link)
+        SetLinkStateSource([Link] { return Link->State(); });
+    else
+        SetLinkStateSource({});
 }
 
 TDriveLink* ProgramDriveLink()

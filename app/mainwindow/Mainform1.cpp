@@ -20,10 +20,13 @@
 #include "controls/Ribbon.h"
 #include "files/CommandLineFile.h"
 #include "files/RecentDocuments.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
+#include "model/LinkState.h"
 #include "model/ParameterLookup.h"
+#include "model/ProgramGlobals.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
 #include "platform/LinkOpener.h"
@@ -84,7 +87,6 @@ MainWindowServices MainWindowServices::Program()
     s.serialHeartBeat = SerialHeartBeat;
     s.serialLockout = SerialLockout;
     s.statusStrength = SerialStatusStrength;
-    s.linkLost = ProgramLinkLost;
     s.zendraConnected = ZendraConnected;
     s.connectionText = ActiveConnectionText;
     s.connectionHint = ActiveConnectionHint;
@@ -453,9 +455,17 @@ void TMainform1::bindCommand(const QString& name, std::function<void()> handler)
     boundCommands_.insert(name);
     connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
         const QPointer<TMainform1> window(this);
+        ++commandsRunning_;
         handler();
-        if (window)
-            refreshOverviewForProject();
+        if (!window)
+            return;
+        --commandsRunning_;
+        refreshOverviewForProject();
+        // A close the user asked for while the command's transfer ran: the transfer has ended.
+        if (commandsRunning_ == 0 && closeAfterCommand_) {
+            closeAfterCommand_ = false;
+            close();
+        }
     });
     action->setEnabled(ruleEnabled_.value(name, true) && commandWindowAvailable(name));
 }
@@ -677,10 +687,30 @@ void TMainform1::FormResize()
     startPage_->placeHotSpots();
 }
 
+namespace
+{
+const QString kCloseDuringTransfer = QStringLiteral(
+    "Parameters are being transferred to or from the drive. Stop the transfer and close the program? (No lets the "
+    "transfer go on.)");
+} // namespace
+
 void TMainform1::closeEvent(QCloseEvent* event)
 {
     if (closeAccepted_) {
         event->accept();
+        return;
+    }
+    if (Parameter_Transfer_Busy) {
+        // The transfer's wait runs under this close: it ends first, as a stopped
+        // transfer does, and the closing comes once its command has ended.
+        event->ignore();
+        if (closeAfterCommand_)
+            return;
+        if (MessageDlg(kCloseDuringTransfer, TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+            return;
+        if (StatusDlg)
+            StatusDlg->AbortClick();
+        closeAfterCommand_ = commandsRunning_ > 0;
         return;
     }
     if (!FormCloseQuery()) {
@@ -845,8 +875,7 @@ void TMainform1::StatusBarInfoUpdateTimer()
         if (ProjectDriveOnline(Active_Drive_Record))
             in.linkStrength = Services.statusStrength(Active_Drive_Record);
         // Read after the strength: a link whose strength ran out has just gone offline.
-        in.online = ProjectDriveOnline(Active_Drive_Record);
-        in.lost = in.online && Services.linkLost && Services.linkLost();
+        in.link = ProjectDriveLinkState(Active_Drive_Record);
         in.initAddressAppIndex2 = d.init_address_app_index2;
         in.statusMonitorIndex = d.inv_status_addr_monitor_index;
         if (in.statusMonitorIndex >= 1 && in.statusMonitorIndex <= d.Number_of_Monitors &&
@@ -869,13 +898,17 @@ void TMainform1::StatusBarInfoUpdateTimer()
 
 void TMainform1::showLinkState()
 {
+    // The monitor list keeps the values last read while the drive is silent, and says so.
+    if (auto* caption = findChild<QLabel*>(QStringLiteral("MonitorGridCaption")))
+        caption->setText(ProjectDriveLinkState(Active_Drive_Record) == LinkState::Lost
+                             ? QStringLiteral("Monitors: ") + kLastValuesSeenText
+                             : QStringLiteral("Monitors"));
     if (Project_Status != Project_Tabs_Type::Project_Active || Active_Drive_Record < 1 ||
         Active_Drive_Record > kMaxDrives || !btnOnlineOffline->isVisibleTo(this))
         return;
-    const bool online = ProjectDriveOnline(Active_Drive_Record);
-    const bool lost = online && Services.linkLost && Services.linkLost();
-    const QString text =
-        LinkStateText(online, lost, siLang1[QStringLiteral("IDS_167")], siLang1[QStringLiteral("IDS_168")]);
+    const LinkState link = ProjectDriveLinkState(Active_Drive_Record);
+    const bool online = link != LinkState::Offline;
+    const QString text = LinkStateText(link, siLang1[QStringLiteral("IDS_167")], siLang1[QStringLiteral("IDS_168")]);
     if (btnOnlineOffline->text() != text)
         btnOnlineOffline->setText(text);
     setControlVisible(QStringLiteral("stCommunicationInfo"), online);

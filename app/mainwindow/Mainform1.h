@@ -71,8 +71,6 @@ struct MainWindowServices {
     std::function<void(int32_t, uint8_t)> serialHeartBeat;
     std::function<bool()> serialLockout;
     std::function<int32_t(int32_t)> statusStrength;
-    // The online drive left the link's last request unanswered (the link's LOST state).
-    std::function<bool()> linkLost;
     std::function<bool()> zendraConnected;
     std::function<QString()> connectionText;
     std::function<QString()> connectionHint;
@@ -425,6 +423,9 @@ private:
     QHash<QString, bool> ruleEnabled_;
     bool shown_ = false;
     bool closeAccepted_ = false;
+    // Closing waits for the transfer it stopped: it comes again once the command that ran it has ended.
+    bool closeAfterCommand_ = false;
+    int commandsRunning_ = 0;
     bool destroyed_ = false;
     bool noDatabase_ = false;
     bool addressColumnsVisible_ = false;

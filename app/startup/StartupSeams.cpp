@@ -155,10 +155,6 @@ bool SerialLockout()
 {
     return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.SerialLockout;
 }
-bool ProgramLinkLost()
-{
-    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.DriveSilent();
-}
 int32_t SerialStatusStrength(int32_t Drive_Record)
 {
     return Drive_Select_Serial_Setup ? Drive_Select_Serial_Setup->Serial_Status_Strength(Drive_Record) : 0;

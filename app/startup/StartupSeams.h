@@ -42,7 +42,6 @@ void UpdateMonitorPanel(int32_t Drive_Record, uint8_t ADD, const QString& Search
 void SerialHeartBeat(int32_t Drive_Record, uint8_t ADD);
 bool SerialLockout();
 int32_t SerialStatusStrength(int32_t Drive_Record);
-bool ProgramLinkLost();
 bool ZendraConnected();
 QString ActiveConnectionText();
 QString ActiveConnectionHint();

@@ -7,6 +7,7 @@
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Mainform1.h"
+#include "comm/DriveLink.h"
 #include "comm/MeterScale.h"
 #include "comm/PanelFlags.h"
 #include "comm/SignalScaling.h"
@@ -307,6 +308,7 @@ QWidget* TMonitorPanel::VisibleMeter(int32_t k) const
 void TMonitorPanel::showEvent(QShowEvent* event)
 {
     FormShow();
+    watchLink();
     StatusTimer->start();
     StatusTimerTimer();
     QDialog::showEvent(event);
@@ -328,8 +330,8 @@ void TMonitorPanel::FormShow()
     MonitorSelection->setCurrentIndex(0);
     Logic.boolPANELTRIGGER = false;
 
-    const bool online = TMonitorPanelLogic::ActiveDriveOnline();
-    setWindowTitle(TMonitorPanelLogic::Caption());
+    const bool online = Logic.ActiveDriveOnline();
+    setWindowTitle(Logic.Caption());
     DigitalOperatorControl->setEnabled(online && DriveControl.ShowDigitalOperatorForm != nullptr);
     HelpButton->setEnabled(Help != nullptr);
     set_email_subject(TMonitorPanelLogic::MailSubject(DriveText ? DriveText() : QString()));
@@ -590,12 +592,12 @@ void TMonitorPanel::livePass(int32_t k)
         if (r.Offline)
             STOP1Click();
         silent = r.Unanswered;
-        UPDATE_METERS(k, r.Info, 2);
+        if (!r.KeepLast)
+            UPDATE_METERS(k, r.Info, 2);
     }
-    // A drive that did not answer the reading would keep the cycle waiting as long again.
-    if (Operator_Panel_Active && silent && DriveControl.driveSilent)
-        DriveControl.driveSilent();
-    else if (Operator_Panel_Active && DriveControl.update_operator_status)
+    // A drive that did not answer the reading would keep the cycle waiting as
+    // long again; the drive control window shows the link lost from its state.
+    if (Operator_Panel_Active && !silent && DriveControl.update_operator_status)
         DriveControl.update_operator_status();
     if (DriveControl.boolClosingOperator && DriveControl.boolClosingOperator()) {
         if (DriveControl.stop_motor)
@@ -687,10 +689,24 @@ void TMonitorPanel::StatusTimerTimer()
 {
     DemoMode->setChecked(Logic.DEMO_ACTIVE);
     // The link's state as the main window's status bar says it.
-    const bool online = TMonitorPanelLogic::ActiveDriveOnline();
-    StatusPanel1->setText(
-        LinkStateText(online, online && Logic.LinkLost(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE")));
+    StatusPanel1->setText(LinkStateText(Logic.LinkShown(), QStringLiteral("ONLINE"), QStringLiteral("OFFLINE")));
     StatusPanel2->setText(Logic.StatusText());
+    StatusPanel2->setStyleSheet(Logic.ShowsLastValues() ? QStringLiteral("color: #FF0000;") : QString());
+}
+
+void TMonitorPanel::watchLink()
+{
+    TDriveLink* l = Logic.link();
+    if (l == watched_ && linkState_)
+        return;
+    disconnect(linkState_);
+    watched_ = l;
+    // The status bar changes on the same signal: both say the same at once.
+    if (l)
+        linkState_ = connect(l, &TDriveLink::stateChanged, this, [this] {
+            setWindowTitle(Logic.Caption());
+            StatusTimerTimer();
+        });
 }
 
 void TMonitorPanel::closeAction()

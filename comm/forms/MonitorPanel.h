@@ -44,8 +44,6 @@ class StripChart;
 struct TDriveControlCalls {
     std::function<void(QWidget* PopupParent, int32_t Drive_Record, int32_t Mode, bool Modal)> ShowDigitalOperatorForm;
     std::function<void()> update_operator_status;
-    // The drive left the panel's reading unanswered: the window shows it lost without a cycle of its own.
-    std::function<void()> driveSilent;
     std::function<void(bool ResetReference)> stop_motor;
     std::function<void()> Update_Status_Label;
     std::function<bool()> boolOperatorUpdating;
@@ -176,12 +174,16 @@ private:
     bool noProjectMessage();
     bool loadReport(TReport& Report);
     QString projectFileTitle() const;
+    // Shows the link's state the moment it changes (the link the panel reads through).
+    void watchLink();
 
     TSetMoni* setMoni_ = nullptr;
     TSCALE* scale_ = nullptr;
     bool loopRunning_ = false;
     // Whether the PDF export opens the file it wrote: off until an e-mail leaves it on.
     bool pdfOpenAfterExport_ = false;
+    TDriveLink* watched_ = nullptr;
+    QMetaObject::Connection linkState_;
 };
 
 extern TMonitorPanel* MonitorPanel;

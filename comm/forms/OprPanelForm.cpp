@@ -8,6 +8,7 @@
 #include "controls/Knob.h"
 #include "controls/Led.h"
 #include "model/DrvDatabase.h"
+#include "model/LinkState.h"
 #include "model/ProgramGlobals.h"
 #include "platform/MainWindowHandle.h"
 #include "platform/uHelp.h"
@@ -149,7 +150,7 @@ TOprPanelForm::TOprPanelForm(QWidget* parent) : QDialog(parent), Logic(this)
     displays->addWidget(DSPFOUT, 0, 1);
     displays->addWidget(new QLabel(QStringLiteral("Output Current:"), this), 1, 0);
     displays->addWidget(DSPIOUT, 1, 1);
-    lblLastSeen = new QLabel(QStringLiteral("Last values seen before the link was lost"), this);
+    lblLastSeen = new QLabel(kLastValuesSeenText, this);
     lblLastSeen->setObjectName(QStringLiteral("lblLastSeen"));
     lblLastSeen->setStyleSheet(QStringLiteral("color: #FF0000;"));
     lblLastSeen->setAlignment(Qt::AlignRight);
@@ -245,10 +246,11 @@ void TOprPanelForm::showState()
     DSPIOUT->setValue(s.Iout);
     lblStatus->setText(s.StatusVisible ? s.StatusText : QString());
     lblStatus->setStyleSheet(s.StatusRed ? QStringLiteral("color: #FF0000;") : QStringLiteral("color: #008000;"));
-    lblCommOk->setVisible(s.CommOkVisible);
-    lblCommLost->setVisible(s.CommLostVisible);
-    lblCommOffline->setVisible(s.CommOfflineVisible);
-    lblLastSeen->setVisible(s.MetersStale);
+    const LinkState link = Logic.LinkShown();
+    lblCommOk->setVisible(link == LinkState::Online);
+    lblCommLost->setVisible(link == LinkState::Lost);
+    lblCommOffline->setVisible(link == LinkState::Offline);
+    lblLastSeen->setVisible(s.MetersRead && link != LinkState::Online);
     lblsync->setVisible(s.SyncVisible);
     updating_ = false;
 }
@@ -372,10 +374,6 @@ TDriveControlCalls DriveControlCalls()
     c.update_operator_status = [] {
         if (OprPanelForm)
             OprPanelForm->update_operator_status();
-    };
-    c.driveSilent = [] {
-        if (OprPanelForm)
-            OprPanelForm->Logic.DriveSilent();
     };
     c.stop_motor = [](bool Overide) {
         if (OprPanelForm)

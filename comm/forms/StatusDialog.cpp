@@ -1,5 +1,7 @@
 #include "StatusDialog.h"
 
+#include "platform/ModalSeam.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -86,7 +88,9 @@ void TStatusDlg::SetStatusText(const QString& Text)
 
 bool TStatusDlg::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowDeactivate && isVisible() && AsksOnDeactivation() && !asking_) {
+    // A question of the program's own (one that the transfer or a closing asks) takes the focus without asking.
+    if (e->type() == QEvent::WindowDeactivate && isVisible() && AsksOnDeactivation() && !asking_ &&
+        !modal::asking()) {
         asking_ = true;
         raise();
         activateWindow();

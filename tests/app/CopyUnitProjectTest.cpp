@@ -122,7 +122,7 @@ TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
     EXPECT_EQ(Project_Network.User_Name, QStringLiteral("Anna"));
     // The copy unit's port was used and let go.
     EXPECT_EQ(SerialPortDeviceOf(link->Link.Communication_Setup), cable.endA());
-    EXPECT_FALSE(link->Link.COMM_OPEN);
+    EXPECT_FALSE(link->Link.COMM_OPEN());
 }
 
 TEST_F(CopyUnitProject, ANewProjectFromTheCopyUnitIsOffline)
@@ -189,7 +189,7 @@ TEST_F(CopyUnitProject, AWriteToTheCopyUnitThatIsAbortedSaysHowFarItGot)
     EXPECT_EQ(told.text, QStringLiteral("Writing to the Zendra stopped after 3 of its 41 steps. The Zendra may hold a "
                                         "partly written image: write the project to it again before you copy it "
                                         "into a drive."));
-    EXPECT_FALSE(link->Link.COMM_OPEN);
+    EXPECT_FALSE(link->Link.COMM_OPEN());
 }
 
 TEST_F(CopyUnitProject, WithoutACopyUnitBothCommandsSaySo)

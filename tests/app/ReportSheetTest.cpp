@@ -3,6 +3,7 @@
 // cell holds what its text shows, and the time of the last read from the
 // drive reads right after the group editor has set its time format.
 
+#include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
@@ -93,8 +94,9 @@ TEST_F(ReportSheet, EveryValueCellHoldsTheValueItsTextShows)
 TEST_F(ReportSheet, TheLastReadTimeReadsInTheProgramsFormatAfterTheGroupEditor)
 {
     Locale_Short_Date_Format = QStringLiteral("d MMM yyyy"); // as the locale gives it, in Qt's notation
+    LoopbackTestDrive testDrive; // the time is shown while the project drive is online
+    ASSERT_NO_FATAL_FAILURE(testDrive.start(*link));
     Drive_Prm_Array& d = DriveRecord(1);
-    d.Comm_setup.Online_Active = true;
     d.tmdtDataPrmReadfromDrive = 45730.0 + (14 * 60 + 24) / 1440.0; // 14 March 2025, 14:24
 
     // The group editor on a numeric parameter, opened from the overview and cancelled.
@@ -115,7 +117,7 @@ TEST_F(ReportSheet, TheLastReadTimeReadsInTheProgramsFormatAfterTheGroupEditor)
         for (const QString& c : cells)
             if (c.startsWith("s|Last Updated: "))
                 label = c.mid(2);
-    d.Comm_setup.Online_Active = false;
+    link->close_communications();
     const QString month = QLocale::system().toString(QDate(2025, 3, 14), QStringLiteral("MMM"));
     EXPECT_EQ(label, "Last Updated: 14 " + month + " 2025 02:24 PM");
 }

@@ -235,7 +235,7 @@ TEST_F(CopyUnit, TheImageIsReadBlockByBlockOnTheCopyUnitsPortAndItsDriveSelected
     EXPECT_EQ(form->Setup.Fields.comportDevice, cable->endA());
     EXPECT_EQ(form->Setup.Fields.baudrate, 2);
     EXPECT_EQ(form->Link.Communication_Setup.Serial_Medium, 0);
-    EXPECT_FALSE(form->Link.COMM_OPEN);
+    EXPECT_FALSE(form->Link.COMM_OPEN());
     EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), series - 1);
     EXPECT_EQ(form->itemIndex(DriveSelectionList::SoftwareVersion), v - 1);
     EXPECT_EQ(form->itemIndex(DriveSelectionList::Model), modelIndex(series, v, 0x46) - 1);
@@ -270,7 +270,7 @@ TEST_F(CopyUnit, ABadReplyIsAskedForAgainAndTheUserAbortsAUnitThatStaysSilent)
     EXPECT_EQ(requests().size(), 6);
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 2);
     EXPECT_EQ(script.asked()[0].text, texts[QStringLiteral("IDS_432")]);
-    EXPECT_FALSE(form->Link.COMM_OPEN);
+    EXPECT_FALSE(form->Link.COMM_OPEN());
 }
 
 TEST_F(CopyUnit, ADamagedImageChangesNoSelection)
@@ -454,7 +454,7 @@ TEST_F(CopyUnit, AWrittenProjectDriveReadsBackEqual)
     EXPECT_TRUE(script.asked().empty());
     EXPECT_EQ(requestsOnce(), imageWritten());
     EXPECT_EQ(store->commits, 1);
-    EXPECT_FALSE(form->Link.COMM_OPEN);
+    EXPECT_FALSE(form->Link.COMM_OPEN());
 
     emu::CopyUnitContent held;
     QString error;

@@ -173,7 +173,7 @@ TEST_F(DriveOnline, AnAbortedReadLeavesTheProjectAsItWas)
     // Abort is pressed once the Data Transfer window shows the read.
     QTimer abort;
     QObject::connect(&abort, &QTimer::timeout, [&abort] {
-        if (StatusDlg && StatusDlg->Statusbar_Window_Updating) {
+        if (StatusDlg && StatusDlg->State() == TransferState::Running) {
             StatusDlg->AbortClick();
             abort.stop();
         }
@@ -305,7 +305,7 @@ TEST_F(DriveOnline, TheConnectionTestFillsItsBar)
     form->Setup.View.fieldsChanged = [&] { bars << form->Setup.Fields.testBar; };
     form->Setup.btnTestClick();
     EXPECT_TRUE(bars.contains(100));
-    EXPECT_FALSE(form->Link.COMM_OPEN);
+    EXPECT_FALSE(form->Link.COMM_OPEN());
     EXPECT_EQ(script.count(kCommErrorQuestionKind), 0);
 
     // A drive that stops answering: the error dialog (answered Abort) and the bar back at 0.
@@ -338,7 +338,7 @@ TEST_F(DriveOnline, TheLinkQualityFallsAndTheLinkClosesWhenTheDriveStops)
     for (int i = 1; i < quality.size(); ++i)
         EXPECT_LE(quality[i], quality[i - 1]);
     EXPECT_LT(quality.size(), 30);
-    EXPECT_FALSE(form->Link.COMM_OPEN);
+    EXPECT_FALSE(form->Link.COMM_OPEN());
     EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
     // The failed heartbeats are not shown; the drive that fell silent is, once, after the link closed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.count(kCommErrorQuestionKind) > 0; }, 2000));

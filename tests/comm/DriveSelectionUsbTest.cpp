@@ -131,7 +131,7 @@ TEST_P(DriveSelectionUsb, AUsbLinkWhoseDeviceGoesAwayIsLostAndToldOnce)
     usbDriver->transfersFail = true;
     usb->plug({});
     EXPECT_TRUE(follows([] { return !DriveRecord(1).Comm_setup.Online_Active; }));
-    EXPECT_FALSE(form->Link.COMM_OPEN);
+    EXPECT_FALSE(form->Link.COMM_OPEN());
     EXPECT_FALSE(form->Link.UsbPort().Active());
     ASSERT_TRUE(follows([&] { return answers.count(kCommErrorQuestionKind) > 0; }));
     EXPECT_EQ(answers.asked().front().text, QStringLiteral("Connection lost while waiting for the Tivera A!"));

@@ -73,7 +73,7 @@ TEST_P(LinkLoss, ARequestEndsSoonAfterTheMediumGoes)
         EXPECT_LT(endedAt, 3000);
     }
     EXPECT_EQ(v, 0);
-    EXPECT_FALSE(rig.link->COMM_OPEN);
+    EXPECT_FALSE(rig.link->COMM_OPEN());
     EXPECT_FALSE(rig.link->Communication_Setup.Online_Active);
     ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
     const modal::Question& q = answers.asked().front();

@@ -41,7 +41,7 @@ TEST(LinkQuality, ClimbsByOneAndFallsByTwoTowardsTwentyLessTheFailures)
     EXPECT_EQ(falling.last(), 0);
     EXPECT_EQ(falling.first(), 90);
     EXPECT_GE(saved, 1);
-    EXPECT_FALSE(link.COMM_OPEN);
+    EXPECT_FALSE(link.COMM_OPEN());
     EXPECT_EQ(link.COMMUNICATION_ERROR, 0); // closing clears the count
 }
 

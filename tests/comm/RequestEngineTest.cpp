@@ -9,6 +9,7 @@
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -262,9 +263,74 @@ TEST_P(Engine, FailedExchangesCountUpToTwenty)
     link().increase_comm_error();
     EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
     // A send on a closed link counts by the same rule.
-    link().COMM_OPEN = false;
+    link().close_communications();
+    link().COMMUNICATION_ERROR = 19;
     EXPECT_FALSE(link().Read_Data(setup(), 0x0100, v, kEngineName, 3, false));
     EXPECT_EQ(link().COMMUNICATION_ERROR, 20);
+}
+
+// What a request's outcome says, as the drive answers it: each way a request
+// ends is one value, with the drive's exception code where it refused.
+TEST_P(Engine, EachWayARequestEndsIsOneOutcome)
+{
+    struct Case {
+        const char* name;
+        emu::Fault fault;
+        bool write;
+        CommFaultResponse switches;
+        int answer; // the dialog's answer
+        RequestResult result;
+        uint8_t code;
+        bool succeeded;
+        bool mayHaveBeenTaken; // a write
+    };
+    const Case cases[] = {
+        {"answered read", {}, false, {}, comm_error_answer::Abort, RequestResult::Answered, 0, true, false},
+        {"answered write", {}, true, {}, comm_error_answer::Abort, RequestResult::Answered, 0, true, false},
+        {"write refused", emu::Fault::exception(0x21), true, {}, comm_error_answer::Abort, RequestResult::Refused,
+         0x21, false, false},
+        {"refusal taken as accepted", emu::Fault::exception(0x21), true, {3}, comm_error_answer::Abort,
+         RequestResult::Refused, 0x21, true, false},
+        {"refusal let pass", emu::Fault::exception(0x02), true, {1}, comm_error_answer::Abort, RequestResult::Ignored,
+         0x02, true, false},
+        {"read refused", emu::Fault::exception(0x02), false, {}, comm_error_answer::Abort, RequestResult::Refused, 0x02,
+         false, false},
+        {"silent drive, read", emu::Fault::of(emu::FaultKind::Silence), false, {}, comm_error_answer::Abort,
+         RequestResult::Unanswered, 0, false, false},
+        {"silent drive, write", emu::Fault::of(emu::FaultKind::Silence), true, {}, comm_error_answer::Abort,
+         RequestResult::Unanswered, 0, false, true},
+        {"silent drive, ignored", emu::Fault::of(emu::FaultKind::Silence), true, {}, comm_error_answer::Ignore,
+         RequestResult::Ignored, 0, true, true},
+        {"garbled reply", emu::Fault::of(emu::FaultKind::WrongFunction), true, {}, comm_error_answer::Abort,
+         RequestResult::Unknown, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive().clearFaults();
+        if (c.fault.kind != emu::FaultKind::None)
+            drive().injectAlways(c.fault);
+        script.setDefaultAnswer(c.answer);
+        uint16_t v = 5;
+        const RequestOutcome o = c.write
+                                     ? link().writeData(setup(), 0x0100, 9, kEngineName, 1, 1, c.switches, 0)
+                                     : link().readData(setup(), 0x0100, v, kEngineName, 1, true);
+        EXPECT_EQ(o.result, c.result) << RequestOutcomeName(o).toStdString();
+        EXPECT_EQ(o.exceptionCode, c.code);
+        EXPECT_EQ(o.Succeeded(), c.succeeded);
+        if (c.write)
+            EXPECT_EQ(o.MayHaveBeenTaken(), c.mayHaveBeenTaken);
+        EXPECT_EQ(Exception_Reply_Accepted, c.result == RequestResult::Refused && c.succeeded);
+    }
+    drive().clearFaults();
+
+    // Stop Scan during the wait: stopped, and nothing is asked.
+    drive().injectAlways(emu::Fault::of(emu::FaultKind::Silence));
+    const int asked = dialogs();
+    QTimer::singleShot(50, [&] { link().BtnAbortScanClick(); });
+    uint16_t v = 0;
+    EXPECT_EQ(link().readData(setup(), 0x0100, v, kEngineName, 1, true).result, RequestResult::Stopped);
+    EXPECT_EQ(dialogs(), asked);
+    link().boolHardTerminateCommunication = false;
 }
 
 TEST_P(Engine, IgnoringErrorsAutomaticallyStillEnds)
@@ -418,7 +484,7 @@ TEST(EngineUsb, ADeviceNotReadyIsAskedAgainLikeASilentOne)
     EXPECT_EQ(rig.usb->writes, 0); // never written to
     ASSERT_EQ(script.count(kCommErrorQuestionKind), 1);
     EXPECT_EQ(script.asked().front().text, QStringLiteral("Timeout: No message received from the TEST!"));
-    EXPECT_TRUE(rig.link->COMM_OPEN);
+    EXPECT_TRUE(rig.link->COMM_OPEN());
 }
 
 TEST(EngineTcp, StaleTransactionFailsAtOnce)
@@ -472,8 +538,8 @@ TEST(EngineTcp, DroppedConnectionClosesTheLink)
     uint16_t v = 0;
     ASSERT_TRUE(rig.link->Read_Data(rig.setup(), 0x0100, v, kEngineName, 1, true));
     rig.tcpServer()->dropConnections();
-    rig.link->waiter().waitUntil([&] { return !rig.link->COMM_OPEN; }, 2000);
-    EXPECT_FALSE(rig.link->COMM_OPEN);
+    rig.link->waiter().waitUntil([&] { return !rig.link->COMM_OPEN(); }, 2000);
+    EXPECT_FALSE(rig.link->COMM_OPEN());
     EXPECT_FALSE(rig.link->Communication_Setup.Online_Active);
     EXPECT_EQ(rig.link->Error_code, 3);
     modal::ScriptedAnswers script;

@@ -132,7 +132,7 @@ protected:
         EXPECT_EQ(bar.value(bar.size() - 1), 100) << bar.size();
         EXPECT_EQ(script.count(kCommErrorQuestionKind), 0)
             << qPrintable(script.asked().empty() ? QString() : script.asked().back().text);
-        EXPECT_FALSE(form->Link.COMM_OPEN);
+        EXPECT_FALSE(form->Link.COMM_OPEN());
         EXPECT_TRUE(form->CommunicationSetupPage->btnTest->isEnabled());
     }
     // The connection test met a silent drive: the time-out of the Communication
@@ -149,7 +149,7 @@ protected:
         EXPECT_EQ(drive.requestsSeen(), attempts);
         EXPECT_EQ(form->CommunicationSetupPage->Communication_test_bar->value(), 0);
         EXPECT_FALSE(bar.contains(100));
-        EXPECT_FALSE(form->Link.COMM_OPEN);
+        EXPECT_FALSE(form->Link.COMM_OPEN());
         EXPECT_TRUE(form->CommunicationSetupPage->btnTest->isEnabled());
     }
 

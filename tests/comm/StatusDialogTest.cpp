@@ -34,6 +34,7 @@ TEST(StatusDialogState, LeavingTheWindowAsksOnlyWhileATransferShowsIt)
     s.Init(10, QString(), false);
     EXPECT_TRUE(s.AsksOnDeactivation());
     s.Hide();
+    EXPECT_EQ(s.State(), TransferState::Ended);
     EXPECT_FALSE(s.AsksOnDeactivation());
 }
 
@@ -44,12 +45,11 @@ TEST(StatusDialogState, YesToTheQuestionAborts)
     modal::ScriptedAnswers script;
     script.push(2); // Cancel
     EXPECT_FALSE(s.ConfirmAbort());
-    EXPECT_FALSE(s.Transfer_Aborted);
-    EXPECT_TRUE(s.Statusbar_Window_Updating);
+    EXPECT_EQ(s.State(), TransferState::Running);
     script.push(6); // Yes
     EXPECT_TRUE(s.ConfirmAbort());
-    EXPECT_TRUE(s.Transfer_Aborted);
-    EXPECT_FALSE(s.Statusbar_Window_Updating);
+    EXPECT_EQ(s.State(), TransferState::Stopped);
+    EXPECT_FALSE(s.AsksOnDeactivation());
     ASSERT_EQ(script.count(messages::kMessageDialogKind), 2);
     EXPECT_EQ(script.asked().front().text, QStringLiteral("Abort Data Transmission Operation?"));
 }
@@ -65,14 +65,14 @@ TEST(StatusDialogWindow, ShowsProgressAndTakesAbort)
     dlg.SetBar(9);
     EXPECT_EQ(dlg.ProgressBar1->value(), 100);
     dlg.btnAbort->click();
-    EXPECT_TRUE(dlg.Transfer_Aborted);
+    EXPECT_EQ(dlg.State(), TransferState::Stopped);
     EXPECT_TRUE(dlg.isVisible()); // the operation hides it
     dlg.HideBar();
     dlg.HideBar(); // hiding twice is harmless
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_FALSE(dlg.Statusbar_Window_Updating);
+    EXPECT_EQ(dlg.State(), TransferState::Stopped); // stopped until the next transfer starts
     dlg.Init_Show_Status_Bar_Dialog(0, QString(), true);
-    EXPECT_FALSE(dlg.Transfer_Aborted);
+    EXPECT_EQ(dlg.State(), TransferState::Running);
     EXPECT_TRUE(dlg.btnAbort->isHidden());
     dlg.HideBar();
 }

@@ -167,7 +167,7 @@ TEST(Transport, RefusedTcpConnectionIsReportedAsTimedOut)
     s.IP_Port[2] = QString::number(port);
     EXPECT_FALSE(link.open_communications());
     EXPECT_EQ(link.Error_code, 3);
-    EXPECT_FALSE(link.COMM_OPEN);
+    EXPECT_FALSE(link.COMM_OPEN());
     EXPECT_FALSE(s.Online_Active);
     EXPECT_EQ(link.ListStatus, (QStringList{QStringLiteral("Connecting to Drive 2 (IP:127.0.0.1:%1)").arg(port),
                                             QStringLiteral("Timed out ")}));
@@ -236,13 +236,13 @@ TEST(Transport, OpenAndCloseSetTheLinkState)
     int cleared = 0;
     rig.link->View.onlineCheckboxCleared = [&] { ++cleared; };
     ASSERT_TRUE(rig.start());
-    EXPECT_TRUE(rig.link->COMM_OPEN);
+    EXPECT_TRUE(rig.link->COMM_OPEN());
     EXPECT_TRUE(rig.setup().Online_Active);
     EXPECT_EQ(rig.link->Communication_Strength_Index, 20);
     rig.link->COMMUNICATION_ERROR = 7;
     rig.link->boolHardTerminateCommunication = true;
     EXPECT_TRUE(rig.link->close_communications());
-    EXPECT_FALSE(rig.link->COMM_OPEN);
+    EXPECT_FALSE(rig.link->COMM_OPEN());
     EXPECT_FALSE(rig.setup().Online_Active);
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
     EXPECT_FALSE(rig.link->boolHardTerminateCommunication);
@@ -347,10 +347,10 @@ TEST(UsbDiscovery, UnpluggingTheDriveClosesTheUsbLink)
 {
     LinkRig rig(RigMedium::Usb);
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.link->COMM_OPEN);
+    ASSERT_TRUE(rig.link->COMM_OPEN());
     rig.usbDevices->list.clear();
     rig.link->WMDeviceChange();
-    EXPECT_FALSE(rig.link->COMM_OPEN);
+    EXPECT_FALSE(rig.link->COMM_OPEN());
     EXPECT_FALSE(rig.link->UsbPort().Active());
     EXPECT_FALSE(rig.setup().Online_Active);
 }

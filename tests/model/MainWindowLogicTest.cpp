@@ -106,7 +106,7 @@ StatusInputs activeProject()
 TEST(StatusBar, DriveStatusBitsShowWhileOnline)
 {
     StatusInputs in = activeProject();
-    in.online = true;
+    in.link = LinkState::Online;
     in.linkStrength = 85;
     in.statusValue = 0x4041;
     StatusBarState s = ComputeStatusBarState(in);

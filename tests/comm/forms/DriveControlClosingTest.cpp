@@ -234,7 +234,7 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
                 EXPECT_TRUE(waitFor(
                     [&] {
                         form->Serial_Status_Strength(1);
-                        return !form->Link.COMM_OPEN;
+                        return !form->Link.COMM_OPEN();
                     },
                     20000));
                 break;
@@ -253,7 +253,7 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
                                                 : QStringList{};
             // Nothing more comes than that: told once the link can carry no more, else once the meters
             // have read the drive after it.
-            const bool linkStays = form->Link.COMM_OPEN && way != Closing::MainWindow;
+            const bool linkStays = form->Link.COMM_OPEN() && way != Closing::MainWindow;
             EXPECT_TRUE(waitFor([&] { return emulatorLog.size() - mark >= printed.size(); }));
             if (linkStays) {
                 EXPECT_TRUE(meterPassesSeen(drive));

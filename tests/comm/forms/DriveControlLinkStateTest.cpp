@@ -192,7 +192,7 @@ TEST_F(DriveControlLinkState, ALossFoundWhileTheUserReadsABoxIsToldAfterItInWord
         if (q.text != QStringLiteral("Reading"))
             return 0;
         relay->setDroppingReplies(true);
-        closedWhileReading = waitFor([&] { return !form->Link.COMM_OPEN; }, 30000);
+        closedWhileReading = waitFor([&] { return !form->Link.COMM_OPEN(); }, 30000);
         const int ticks = statusTicks;
         waitFor([&] { return statusTicks >= ticks + 2; });
         return 0;

@@ -92,9 +92,9 @@ void ModbusReply(const uint8_t* data, std::size_t size)
         return;
     static UsbRig rig;
     TDriveLink& link = *rig.link;
-    if (!link.COMM_OPEN)
+    if (!link.COMM_OPEN())
         link.open_communications();
-    Require(link.COMM_OPEN);
+    Require(link.COMM_OPEN());
     const int kind = data[0] % 6;
     const int count = 1 + data[1] % kMaxReadRegisters;
     rig.driver->reply = QByteArray(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
