@@ -1,6 +1,7 @@
 // The main window's Mobile Backup command over the project fixture, with the
 // sample drive data library serving the library drive.
 
+#include "ProjectWindowTest.h"
 #include "ScriptedFileDialogs.h"
 #include "StrayKeys.h"
 #include "TestSupport.h"
@@ -24,39 +25,21 @@ using namespace project_test;
 namespace
 {
 
-MainWindowServices backupWindowServices()
-{
-    MainWindowServices s = MainWindowServices::Program();
-    s.pause = [](int) {};
-    s.processMessages = [] {};
-    s.loadRecentDocuments = [] {};
-    s.saveRecentDocuments = [] {};
-    s.refreshRecentLinks = [] {};
-    s.dataBaseOpen = [] { return true; };
-    return s;
-}
-
-class BackupCommand : public ::testing::Test
+class BackupCommand : public ProjectWindowTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        InitializeProgramUnits();
-        fixture = std::make_unique<ProjectFileFixture>();
-        folder = freshFolder();
-        window = std::make_unique<TMainform1>(backupWindowServices());
+        ProjectWindowTest::SetUp();
         savedProgramFolder_ = Program_Folder;
     }
     void TearDown() override
     {
         FreeDriveDll();
         Program_Folder = savedProgramFolder_;
-        window.reset();
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
-        InitializeProgramUnits();
+        ProjectWindowTest::TearDown();
     }
+
     // The fixture's library series TVL, served by the sample library.
     void openLibraryDrive()
     {
@@ -73,10 +56,6 @@ protected:
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
     }
-
-    std::unique_ptr<ProjectFileFixture> fixture;
-    QString folder;
-    std::unique_ptr<TMainform1> window;
 
 private:
     QString savedProgramFolder_;

@@ -7,12 +7,12 @@
 #include "TestSupport.h"
 #include "platform/Folders.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -77,12 +77,12 @@ protected:
     // Waits until the started program has said Text on its standard error.
     bool saysOnStandardError(const QString& Text, QByteArray& said)
     {
-        const QDeadlineTimer deadline(60000);
-        while (!QString::fromLocal8Bit(said).contains(Text) && !deadline.hasExpired() &&
-               started.state() == QProcess::Running) {
-            started.waitForReadyRead(100);
-            said += started.readAllStandardError();
-        }
+        (void)QTest::qWaitFor(
+            [&] {
+                said += started.readAllStandardError();
+                return QString::fromLocal8Bit(said).contains(Text) || started.state() != QProcess::Running;
+            },
+            60000);
         said += started.readAllStandardError();
         return QString::fromLocal8Bit(said).contains(Text);
     }

@@ -22,14 +22,12 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -97,9 +95,7 @@ protected:
     {
         if (restarted > 0) {
             ::kill(static_cast<pid_t>(restarted), SIGTERM);
-            const QDeadlineTimer deadline(10000);
-            while (::kill(static_cast<pid_t>(restarted), 0) == 0 && !deadline.hasExpired())
-                QThread::msleep(20);
+            (void)QTest::qWaitFor([this] { return ::kill(static_cast<pid_t>(restarted), 0) != 0; }, 10000);
         }
         if (!runtime.isEmpty()) // an empty name is the working folder
             QDir(runtime).removeRecursively();
@@ -178,9 +174,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
         }
     } // the claim is given up, then the program starts again
 
-    const QDeadlineTimer deadline(90000);
-    while ((restarted = otherClaimHolder(socket)) == 0 && !deadline.hasExpired())
-        QThread::msleep(50);
+    (void)QTest::qWaitFor([&] { return (restarted = otherClaimHolder(socket)) != 0; }, 90000);
     ASSERT_GT(restarted, 0) << "no program holds the claim";
     EXPECT_EQ(programStartedOn(folder), restarted);
 
@@ -190,13 +184,12 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     const QString information = openedProjectInformationFile(runtime + "/tmp");
     SingleInstance later(kSingleInstanceName);
     EXPECT_FALSE(later.claim());
-    bool opened = false;
-    while (!opened && !deadline.hasExpired()) {
-        later.handOver(project, 5000, 10000);
-        const QDeadlineTimer written(2000);
-        while (!(opened = fileBytes(information).contains("Restart check")) && !written.hasExpired())
-            QThread::msleep(50);
-    }
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            later.handOver(project, 5000, 10000);
+            return QTest::qWaitFor([&] { return fileBytes(information).contains("Restart check"); }, 2000);
+        },
+        90000);
     EXPECT_TRUE(opened) << "the project of the imported version did not open";
 }
 
