@@ -9,6 +9,7 @@
 //
 // Header only, so that programs outside the tests can use it too.
 
+#include "../common/FirstCatalogueSeries.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -74,8 +75,7 @@ public:
         dr.Number_of_Monitors = 0;
         Parameter_Sort_Table[d_].fill(PrmRecSort{});
         ResetDriveState(d_);
-        Product_Series[1] = savedSeries_;
-        Product_Series_Count = savedCount_;
+        firstSeries_.restore();
     }
 
     TFixtureDrive(const TFixtureDrive&) = delete;
@@ -251,12 +251,7 @@ private:
         model_->display_name = QStringLiteral("TVP-2A0012");
         version_->Model_Series[1] = model_.get();
         version_->Inverter_Model_Total = 1;
-        series_->Flash_Series[1] = version_.get();
-        series_->Flash_Version_Total = 1;
-        savedSeries_ = Product_Series[1];
-        savedCount_ = Product_Series_Count;
-        Product_Series[1] = series_.get();
-        Product_Series_Count = std::max(Product_Series_Count, 1);
+        firstSeries_.put(*series_, *version_);
     }
 
     void group(int32_t i, const QString& title, const QString& parent, bool main, bool isGroup, int32_t nodeId)
@@ -345,6 +340,5 @@ private:
     std::vector<std::unique_ptr<Parameter_Group_Item>> groups_;
     std::vector<std::unique_ptr<PRM_Rec>> parameters_;
     std::vector<std::unique_ptr<MON_Rec>> monitors_;
-    Drive_Series_Rec* savedSeries_ = nullptr;
-    int32_t savedCount_ = 0;
+    FirstCatalogueSeries firstSeries_;
 };

@@ -7,6 +7,7 @@
 
 #include "CommFixture.h"
 
+#include "AbortAtBar.h"
 #include "SocatPair.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/ParameterWrite.h"
@@ -86,22 +87,6 @@ INSERT INTO TVX_Monitor (MonitorID, Constant, MonNameID, Address, Size, BitPosit
 constexpr uint16_t kIdentity = 16, kVersionRegister = 32, kModelRegister = 33, kMethodRegister = 34;
 constexpr uint16_t kStatus = 64, kAutoDependency = 272, kStore = 2304, kVolatileStore = 2320;
 constexpr uint8_t kStation = 0x1F;
-
-// Progress that the user aborts when the bar reaches a position.
-class AbortingProgress : public TTransferProgress
-{
-public:
-    explicit AbortingProgress(int32_t at) : at_(at) {}
-    void SetBar(int32_t Position) override
-    {
-        TTransferProgress::SetBar(Position);
-        if (Position >= at_)
-            AbortClick();
-    }
-
-private:
-    int32_t at_;
-};
 
 enum class Wire { Tcp, Rtu };
 
@@ -516,7 +501,7 @@ TEST_P(ParameterWrite, AWriteThatStopsPartWaySaysWhatReachedTheDrive)
             break;
         case Stop::Aborted:
             delete StatusDlg;
-            StatusDlg = new AbortingProgress(4); // after C1-02
+            StatusDlg = new AbortAtBar(4); // after C1-02
             break;
         case Stop::NotStored:
             drive.registers.readOnly(kStore);
@@ -668,7 +653,7 @@ TEST_P(ParameterWrite, AStoppedWriteGivesTheAutomaticDependencySettingBack)
 
     // Aborted after C1-01: the link answers, the setting goes back.
     delete StatusDlg;
-    StatusDlg = new AbortingProgress(3);
+    StatusDlg = new AbortAtBar(3);
     EXPECT_FALSE(writeList({"C1-01", "C1-02"}));
     EXPECT_TRUE(write->Report().aborted);
     EXPECT_EQ(drive.registers.value(kAutoDependency), 1);

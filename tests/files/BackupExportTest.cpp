@@ -1,6 +1,7 @@
 // The backup for the mobile app, made from the sample drive data library
 // (series TVP, version 1013) for a drive of that series built by hand.
 
+#include "FirstCatalogueSeries.h"
 #include "ProjectFileTestSupport.h"
 #include "TestSupport.h"
 
@@ -91,8 +92,7 @@ protected:
         FreeDriveDll();
         TDDB::Dispose_active_record(DriveRecord(1));
         ResetDriveState(1);
-        Product_Series[1] = savedSeries_;
-        Product_Series_Count = savedCount_;
+        firstSeries_.restore();
         Program_Folder = savedProgramFolder_;
     }
 
@@ -200,12 +200,7 @@ protected:
         mode_->init_mode_data = 1;
         version_->Initmode_Series[1] = mode_.get();
         version_->Initmode_Series_Total = 1;
-        series_->Flash_Series[1] = version_.get();
-        series_->Flash_Version_Total = 1;
-        savedSeries_ = Product_Series[1];
-        savedCount_ = Product_Series_Count;
-        Product_Series[1] = series_.get();
-        Product_Series_Count = std::max(Product_Series_Count, 1);
+        firstSeries_.put(*series_, *version_);
     }
 
     QString existingFile(const QByteArray& content = "the backup of last week")
@@ -240,8 +235,7 @@ private:
     std::unique_ptr<Inverter_Model_Rec> model_;
     std::unique_ptr<Inverter_Control_Method_Rec> method_;
     std::unique_ptr<Inverter_Initmode_Rec> mode_;
-    Drive_Series_Rec* savedSeries_ = nullptr;
-    int32_t savedCount_ = 0;
+    FirstCatalogueSeries firstSeries_;
     QString savedProgramFolder_;
 };
 

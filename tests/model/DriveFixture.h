@@ -1,15 +1,19 @@
 #pragma once
 // A drive record 1 with a small catalogue behind it (one series, one software
 // version with control methods, initialization modes and models) and helpers
-// to add parameters, monitors and alarms. Everything is freed again.
+// to add parameters, monitors and alarms, or to serve the version from the
+// sample library. Everything is freed again.
 
 #include "Catalogue.h"
 #include "DriveRecords.h"
+#include "drivedata/SampleDriveLibraryFixture.h"
+#include "model/ProgramGlobals.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
-class DriveFixture : public ::testing::Test {
+class DriveFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -82,6 +86,19 @@ protected:
     Drive_Prm_Array& drive() { return DriveRecord(1); }
     Inverter_Flash_Version_Rec& version() { return *version_; }
     Drive_Series_Rec& series() { return *series_; }
+
+    // The version served by the sample library, loaded and initialized, with
+    // its automatic dependency switch (parameter 1112); the program folder is
+    // the build's meanwhile, the one it replaced goes to Saved.
+    void serveFromSampleLibrary(QString& Saved)
+    {
+        Saved = Program_Folder;
+        Program_Folder = testing_support::sampleProgramFolder();
+        ASSERT_TRUE(LoadDriveDll(QStringLiteral("TVP"), 1013));
+        ASSERT_EQ(DriveDllFunctions.InitDLL(0), 0);
+        version().boolExternalDLLUsed = true;
+        version().autodependency_PrmID = 1112;
+    }
 
     // A shown parameter with a committed value, linked to its refresh flag.
     PRM_Rec& addParameter(const QString& number, int32_t value, int32_t min = 0, int32_t max = 1000,
