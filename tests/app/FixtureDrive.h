@@ -10,6 +10,7 @@
 // Header only, so that programs outside the tests can use it too.
 
 #include "../common/FirstCatalogueSeries.h"
+#include "../common/ParameterValues.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -134,14 +135,7 @@ public:
         p->Tree_Node_Group_ID = group;
         p->Tree_Node_Subgroup_ID = subGroup;
         p->LinkScriptableFields();
-        p->Actual_Value.SetValue(value);
-        p->Previous_Value.SetValue(value);
-        p->default_value.SetValue(value);
-        p->Min.SetValue(min);
-        p->Max.SetValue(max);
-        p->Unit_Multiplier.SetValue(multiplier);
-        p->Display_Digits.SetValue(digits);
-        p->Display_Type.SetValue(1);
+        SetParameterValues(*p, value, min, max, multiplier, digits, 1);
         p->Display_Flag.SetValue(1);
         p->Unit_Name.SetValue(unit);
         p->Drive_Value = value;

@@ -1,5 +1,6 @@
 #include "app/startup/SingleInstance.h"
 
+#include "PrivateRuntimeFolder.h"
 #include "QtMessages.h"
 #include "TestSupport.h"
 
@@ -414,24 +415,22 @@ TEST_P(ForeignLockFile, IsNoRunningInstance)
     SCOPED_TRACE(c.what);
     if (c.needsRoot && getuid() != 0)
         GTEST_SKIP() << c.what << ": giving a file to another user needs root";
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    const QString runtimeFolder = base.path() + QStringLiteral("/run");
-    ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
-    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const PrivateRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.made());
+    const QString runtimeFolder = runtime.path();
     const QString name = uniqueName();
     const QString lockPath = runtimeFolder + u'/' + name + QStringLiteral(".lock");
 
     // What a lock of a live process of this program's name holds.
     QByteArray held;
     {
-        QLockFile live(base.path() + QStringLiteral("/live.lock"));
+        QLockFile live(runtime.base() + QStringLiteral("/live.lock"));
         ASSERT_TRUE(live.tryLock(0));
-        QFile f(base.path() + QStringLiteral("/live.lock"));
+        QFile f(runtime.base() + QStringLiteral("/live.lock"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         held = f.readAll();
     }
-    const QString planted = c.needsRoot ? lockPath : base.path() + QStringLiteral("/elsewhere.lock");
+    const QString planted = c.needsRoot ? lockPath : runtime.base() + QStringLiteral("/elsewhere.lock");
     {
         QFile f(planted);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -3,6 +3,8 @@
 // group of the user's own).
 #pragma once
 
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <functional>
@@ -28,7 +30,8 @@ inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString
 {
     return {
         {"none", [](const QString&, const QString&) {}, nullptr},
-        {"a program folder anyone can write", [](const QString& program, const QString&) { SetFileMode(program, 0777); },
+        {"a program folder anyone can write",
+         [](const QString& program, const QString&) { SetFileMode(program, 0777); },
          "the program folder is writable by others"},
         {"a program folder its group can write, a group another user is in",
          [](const QString& program, const QString&) { SetFileMode(program, 0775); },
@@ -55,4 +58,20 @@ inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString
          },
          "it is not a regular file"},
     };
+}
+
+// The case's program folder Program holding the file Name with Bytes, laid as
+// only the user may change them, then changed as the case says; the file's
+// path goes to File.
+inline void LayTamperedFile(const ProgramFolderTampering& Case, const QString& Program, const QString& Name,
+                            const QByteArray& Bytes, QString& File)
+{
+    ASSERT_TRUE(QDir().mkpath(Program));
+    SetFileMode(Program, 0755);
+    File = Program + u'/' + Name;
+    QFile written(File);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(Bytes) == Bytes.size());
+    written.close();
+    SetFileMode(File, 0644);
+    Case.change(Program, File);
 }

@@ -127,17 +127,16 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
 {
     const auto cases = ProgramFolderTamperings(QStringLiteral(".TVPSIMDATA"));
     makeDatabase("built.db", baseSql("7.7", "Planted") + oneSeries());
+    QFile built(folder + "/built.db");
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray database = built.readAll();
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
         const QString program = folder + QStringLiteral("/program%1").arg(++n);
-        ASSERT_TRUE(QDir().mkpath(program));
-        SetFileMode(program, 0755);
-        const QString file = program + "/STD.TVPSIMDATA";
-        ASSERT_TRUE(QFile::copy(folder + "/built.db", file));
-        SetFileMode(file, 0644);
-        c.change(program, file);
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(LayTamperedFile(c, program, "STD.TVPSIMDATA", database, file));
         Program_Folder = program;
         platform::ForgetReportedFiles(); // a new start
         ClearDatabaseDiagnostics();

@@ -110,14 +110,8 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
         SCOPED_TRACE(c.what);
         const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
         const QString program = folder + QStringLiteral("/program%1").arg(++n);
-        ASSERT_TRUE(QDir().mkpath(program));
-        SetFileMode(program, 0755);
-        const QString file = program + "/custom.KCMTVPFls";
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(custom) == custom.size());
-        written.close();
-        SetFileMode(file, 0644);
-        c.change(program, file);
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(LayTamperedFile(c, program, "custom.KCMTVPFls", custom, file));
         Program_Folder = program;
         platform::ForgetReportedFiles(); // a new start
         modal::ScriptedAnswers answers;

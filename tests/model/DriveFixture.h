@@ -6,6 +6,7 @@
 
 #include "Catalogue.h"
 #include "DriveRecords.h"
+#include "ParameterValues.h"
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "model/ProgramGlobals.h"
 
@@ -112,14 +113,7 @@ protected:
         p->NAME = QStringLiteral("Name of ") + number;
         p->ADDRESS = 0x100 + d.Number_of_Parameters;
         p->Size = 2;
-        p->Actual_Value.SetValue(value);
-        p->Previous_Value.SetValue(value);
-        p->default_value.SetValue(value);
-        p->Min.SetValue(min);
-        p->Max.SetValue(max);
-        p->Unit_Multiplier.SetValue(multiplier);
-        p->Display_Digits.SetValue(digits);
-        p->Display_Type.SetValue(displayType);
+        SetParameterValues(*p, value, min, max, multiplier, digits, displayType);
         p->Visible_Prm = true;
         p->Control_Display = QStringLiteral("5555555555");
         p->LinkScriptableFields();
