@@ -18,6 +18,17 @@
 
 #include <sys/stat.h>
 
+// Ends a program the test started, should it still run, and removes the test's folder Root.
+inline void EndStartedProgram(QProcess& Started, const QString& Root)
+{
+    if (Started.state() != QProcess::NotRunning) {
+        Started.kill();
+        Started.waitForFinished(10000);
+    }
+    if (!Root.isEmpty()) // an empty name is the working folder
+        QDir(Root).removeRecursively();
+}
+
 class BuiltProgramStart : public ::testing::Test
 {
 protected:
@@ -33,15 +44,7 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(root + "/run").constData(), 0700), 0);
     }
-    void TearDown() override
-    {
-        if (started.state() != QProcess::NotRunning) {
-            started.kill();
-            started.waitForFinished(10000);
-        }
-        if (!root.isEmpty()) // an empty name is the working folder
-            QDir(root).removeRecursively();
-    }
+    void TearDown() override { EndStartedProgram(started, root); }
 
     // The shipped files of the build, without the program itself, in the program folder.
     void copyShippedFiles()

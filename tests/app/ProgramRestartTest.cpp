@@ -118,13 +118,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     ASSERT_TRUE(writeBytes(imported, definition));
 
     // A project of that version: one of 1021, renumbered.
-    Drive_Prm_Array& d = DriveRecord(1);
-    d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-    d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, 1021);
-    ASSERT_GT(d.Active_Flash_Series_Index, 0);
-    d.Active_Model_Series_Index = d.Active_Control_Method_Index = d.Active_Init_Mode_Index = 1;
-    ASSERT_TRUE(database->create_drive_table(1, false));
-    Project_Network.Number_of_Drives_On_Network = 1;
+    ASSERT_NO_FATAL_FAILURE(loadTiveraMaxProject(1021));
     Project_Network.Project_Info = QStringLiteral("{\\rtf1 Restart check}");
     const QString project = testing_support::scratchFolder() + "/restart-check.KTVSIMProj";
     ASSERT_TRUE(Write_Project_File(Project_Network, project));
@@ -132,7 +126,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     ASSERT_TRUE(projectBytes.contains("[SOFTWARE VERSION]\r\n\r\n1021\r\n"));
     projectBytes.replace("[SOFTWARE VERSION]\r\n\r\n1021\r\n", "[SOFTWARE VERSION]\r\n\r\n1025\r\n");
     ASSERT_TRUE(writeBytes(project, projectBytes));
-    TDDB::Dispose_active_record(d);
+    TDDB::Dispose_active_record(DriveRecord(1));
     Project_Network.Project_Info.clear();
 
     saveOptionsOpeningOnlyTheProject(); // for the restarted program

@@ -3,6 +3,7 @@
 // and file dialog answered through the modal seam.
 
 #include "app/project/ProjectCommands.h"
+#include "FileSizeLimit.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "ProjectWindowTest.h"
@@ -489,21 +490,16 @@ TEST_F(ProjectCommands, AFailedSaveKeepsThePreviousFileTheNameAndTheModifiedFlag
     const QByteArray before = fileBytes(path);
     // The disk runs full in the middle of the file.
     Project_Network.Project_Info = QString(20000, 'x');
-    struct rlimit saved {
-    };
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     modal::ScriptedAnswers answers;
-    answers.push(mrYes); // save before closing
-    answers.push(mrYes); // overwrite
-    const bool closed = window->Check_Project_Active_Save();
-    answers.push(mrYes);
-    trigger("SaveButton");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool closed = true;
+    {
+        const FileSizeLimit full(1024);
+        answers.push(mrYes); // save before closing
+        answers.push(mrYes); // overwrite
+        closed = window->Check_Project_Active_Save();
+        answers.push(mrYes);
+        trigger("SaveButton");
+    }
 
     EXPECT_FALSE(closed);
     EXPECT_EQ(texts(answers), (QStringList{"Save active project?", "Overwrite project file?", "FILE ERROR!",

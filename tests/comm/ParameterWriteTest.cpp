@@ -35,9 +35,6 @@ namespace
 // methods; a drive of it runs software 1000 unless told otherwise. Tivera X
 // answers at the same identity register with another code.
 const char* kWriteSql = R"SQL(
-INSERT INTO REV (ID, Revision_Number, DBDisplayName, Description) VALUES (1, '1.0', 'Write fixture', 'test');
-INSERT INTO Units (UnitID, UnitNameID, UnitName, Unit, UnitCoef, UnitDigit) VALUES (0, 0, 'None', '', 1.0, 0);
-
 .series TVW
 INSERT INTO Inverters (InverterID, SeriesName, InverterType, InvMemoAdr, InvMemoKey, CPUID,
     softwareversion_address, Invmodel_address, ctrlmethod_address, Initmode_address, EnterNonVolatile,
@@ -93,7 +90,7 @@ enum class Wire { Tcp, Rtu };
 class ParameterWrite : public CommFixture, public ::testing::WithParamInterface<Wire>
 {
 protected:
-    static void SetUpTestSuite() { SetUpDatabase(kWriteSql); }
+    static void SetUpTestSuite() { SetUpDatabase("Write fixture", kWriteSql); }
 
     void SetUp() override
     {

@@ -3,6 +3,10 @@
 // group of the user's own).
 #pragma once
 
+#include "UserGroups.h"
+#include "model/ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -60,18 +64,36 @@ inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString
     };
 }
 
-// The case's program folder Program holding the file Name with Bytes, laid as
-// only the user may change them, then changed as the case says; the file's
-// path goes to File.
-inline void LayTamperedFile(const ProgramFolderTampering& Case, const QString& Program, const QString& Name,
-                            const QByteArray& Bytes, QString& File)
+// One case at a new start: while the object lives, the case's groups are the
+// system's, and the program folder is Program, holding the file Name with
+// Bytes, laid as only the user may change them, then changed as the case says.
+class TamperedProgramFolder
 {
-    ASSERT_TRUE(QDir().mkpath(Program));
-    SetFileMode(Program, 0755);
-    File = Program + u'/' + Name;
-    QFile written(File);
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(Bytes) == Bytes.size());
-    written.close();
-    SetFileMode(File, 0644);
-    Case.change(Program, File);
-}
+public:
+    explicit TamperedProgramFolder(const ProgramFolderTampering& Case)
+        : case_(Case), groups_(testing_support::UserPrivateGroups(Case.groupMate))
+    {
+    }
+
+    void lay(const QString& Program, const QString& Name, const QByteArray& Bytes)
+    {
+        program = Program;
+        ASSERT_TRUE(QDir().mkpath(program));
+        SetFileMode(program, 0755);
+        file = program + u'/' + Name;
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(Bytes) == Bytes.size());
+        written.close();
+        SetFileMode(file, 0644);
+        case_.change(program, file);
+        Program_Folder = program;
+        platform::ForgetReportedFiles();
+    }
+
+    QString program;
+    QString file;
+
+private:
+    const ProgramFolderTampering& case_;
+    testing_support::ScopedAccountDatabase groups_;
+};

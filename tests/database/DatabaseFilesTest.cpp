@@ -133,12 +133,10 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
-        const QString program = folder + QStringLiteral("/program%1").arg(++n);
-        QString file;
-        ASSERT_NO_FATAL_FAILURE(LayTamperedFile(c, program, "STD.TVPSIMDATA", database, file));
-        Program_Folder = program;
-        platform::ForgetReportedFiles(); // a new start
+        TamperedProgramFolder tampered(c);
+        ASSERT_NO_FATAL_FAILURE(
+            tampered.lay(folder + QStringLiteral("/program%1").arg(++n), "STD.TVPSIMDATA", database));
+        const QString& program = tampered.program;
         ClearDatabaseDiagnostics();
         modal::ScriptedAnswers answers;
         ddb.reset();

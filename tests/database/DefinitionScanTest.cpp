@@ -108,12 +108,10 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
-        const QString program = folder + QStringLiteral("/program%1").arg(++n);
-        QString file;
-        ASSERT_NO_FATAL_FAILURE(LayTamperedFile(c, program, "custom.KCMTVPFls", custom, file));
-        Program_Folder = program;
-        platform::ForgetReportedFiles(); // a new start
+        TamperedProgramFolder tampered(c);
+        ASSERT_NO_FATAL_FAILURE(
+            tampered.lay(folder + QStringLiteral("/program%1").arg(++n), "custom.KCMTVPFls", custom));
+        const QString& file = tampered.file;
         modal::ScriptedAnswers answers;
         EXPECT_EQ(Scan_External_Definition_Files(), c.reason == nullptr);
         EXPECT_EQ(ExtFlash_Version_Count, c.reason ? 0 : 1);
@@ -132,7 +130,7 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
             << shown[0].toStdString();
         EXPECT_TRUE(shown[0].endsWith(u". Only files in the program folder that no other user can change are read."_qs))
             << shown[0].toStdString();
-        SetFileMode(program, 0755);
+        SetFileMode(tampered.program, 0755);
     }
     Program_Folder = folder;
 }

@@ -1,6 +1,7 @@
 // The backup for the mobile app, made from the sample drive data library
 // (series TVP, version 1013) for a drive of that series built by hand.
 
+#include "FileSizeLimit.h"
 #include "FirstCatalogueSeries.h"
 #include "ProjectFileTestSupport.h"
 #include "TestSupport.h"
@@ -318,17 +319,12 @@ TEST_F(BackupExport, RefusedOrDamagedLibraryRepliesLeaveTheOldFile)
 TEST_F(BackupExport, AFullDiskLeavesTheOldFileWithAMessage)
 {
     const QString path = existingFile();
-    struct rlimit saved {
-    };
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 256;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     modal::ScriptedAnswers answers;
-    const bool saved_ok = Save_Backup_Archive(Project_Network, path, details);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool saved_ok = true;
+    {
+        const FileSizeLimit full(256);
+        saved_ok = Save_Backup_Archive(Project_Network, path, details);
+    }
 
     EXPECT_FALSE(saved_ok);
     ASSERT_EQ(texts(answers).size(), 1);
