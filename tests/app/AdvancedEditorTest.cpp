@@ -25,20 +25,18 @@
 namespace
 {
 
-class AdvancedEditorTest : public FixtureDriveTest
+class AdvancedEditorTest : public ParameterEditorTest
 {
 protected:
     void SetUp() override
     {
-        Decimal_Separator = u'.';
-        Thousand_Separator = u',';
-        FixtureDriveTest::SetUp();
+        ParameterEditorTest::SetUp();
         ADVPRM = new TADVPRM;
     }
     void TearDown() override
     {
         delete ADVPRM;
-        FixtureDriveTest::TearDown();
+        ParameterEditorTest::TearDown();
     }
 
     void select(const QString& number) { DriveRecord(1).Parameter_Index_Selected = fixture->index(number); }

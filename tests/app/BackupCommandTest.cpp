@@ -48,6 +48,17 @@ protected:
         ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
         Project_Status = Project_Tabs_Type::Project_Active;
     }
+    // The command on the first drive of the fixture's series at Series: no
+    // file is asked for; what the user is told.
+    QStringList refusalFor(int32_t Series)
+    {
+        fixture->openDrive(Series, 1);
+        Project_Status = Project_Tabs_Type::Project_Active;
+        modal::ScriptedAnswers answers;
+        trigger();
+        EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
+        return texts(answers);
+    }
     void trigger()
     {
         QAction* a = window->command(u"MobileBackupButton"_qs);
@@ -101,13 +112,8 @@ TEST_F(BackupCommand, SavesTheArchiveUnderTheChosenNameAndAsksBeforeReplacingIt)
 
 TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)
 {
-    fixture->openDrive(1, 1);
-    Project_Status = Project_Tabs_Type::Project_Active;
-    modal::ScriptedAnswers answers;
-    trigger();
-    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
     // The user learns which drives have a backup and what to do instead, in the terms of the program's windows.
-    EXPECT_EQ(texts(answers),
+    EXPECT_EQ(refusalFor(1),
               QStringList{u"Mobile Backup is not available for TVX drives (software 1030). The mobile app takes "
                           u"backups only of drive series that come with their own drive data library (here: TVL). "
                           u"To keep the settings of this drive, save the project."_qs});
@@ -116,12 +122,7 @@ TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)
 
 TEST_F(BackupCommand, ALibraryDriveWhoseLibraryIsNotLoadedSaysSo)
 {
-    fixture->openDrive(2, 1);
-    Project_Status = Project_Tabs_Type::Project_Active;
-    modal::ScriptedAnswers answers;
-    trigger();
-    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
-    EXPECT_EQ(texts(answers),
+    EXPECT_EQ(refusalFor(2),
               QStringList{u"Mobile Backup is not available for TVL drives (software 2000): the drive data library "
                           u"of the drive is not loaded."_qs});
 }

@@ -49,13 +49,8 @@ public:
         ResetDriveState(d_);
         buildCatalogue();
         Project_Network.Number_of_Drives_On_Network = std::max(Project_Network.Number_of_Drives_On_Network, d_);
-        Drive_Prm_Array& dr = drive();
-        dr.Active_Drive_Series_Index = 1;
-        dr.Active_Flash_Series_Index = 1;
-        dr.Active_Control_Method_Index = 1;
-        dr.Active_Init_Mode_Index = 1;
-        dr.Active_Model_Series_Index = 1;
-        dr.Comm_setup.Serial_Address = 0x1F;
+        ChooseFirstOfCatalogue(drive());
+        drive().Comm_setup.Serial_Address = 0x1F;
         buildTree();
         buildParameters();
         buildMonitors();

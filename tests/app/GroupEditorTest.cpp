@@ -24,14 +24,12 @@
 namespace
 {
 
-class GroupEditorTest : public FixtureDriveTest
+class GroupEditorTest : public ParameterEditorTest
 {
 protected:
     void SetUp() override
     {
-        Decimal_Separator = u'.';
-        Thousand_Separator = u',';
-        FixtureDriveTest::SetUp();
+        ParameterEditorTest::SetUp();
         TGroupEditorServices services;
         services.restoreDefaults = [this](int32_t) {
             ++restores;
@@ -46,7 +44,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        FixtureDriveTest::TearDown();
+        ParameterEditorTest::TearDown();
     }
 
     // Builds the editor for a parameter, as the overview does before showing it.

@@ -4,6 +4,7 @@
 // was there is back.
 
 #include "model/Catalogue.h"
+#include "model/DriveRecords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,3 +42,14 @@ private:
     int32_t savedCount_ = 0;
     bool placed_ = false;
 };
+
+// The drive takes the first series of the catalogue, its first software
+// version, model, control method and initialization mode.
+inline void ChooseFirstOfCatalogue(Drive_Prm_Array& Drive)
+{
+    Drive.Active_Drive_Series_Index = 1;
+    Drive.Active_Flash_Series_Index = 1;
+    Drive.Active_Model_Series_Index = 1;
+    Drive.Active_Control_Method_Index = 1;
+    Drive.Active_Init_Mode_Index = 1;
+}

@@ -51,3 +51,16 @@ protected:
     std::unique_ptr<TFixtureDrive> fixture;
     std::unique_ptr<TMainform1> window;
 };
+
+// For the editors' tests: numbers typed and shown with a decimal point and a
+// thousands comma.
+class ParameterEditorTest : public FixtureDriveTest
+{
+protected:
+    void SetUp() override
+    {
+        Decimal_Separator = u'.';
+        Thousand_Separator = u',';
+        FixtureDriveTest::SetUp();
+    }
+};

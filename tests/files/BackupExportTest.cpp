@@ -74,12 +74,7 @@ protected:
         buildCatalogue();
         Active_Drive_Record = 1;
         TDDB::Dispose_active_record(DriveRecord(1));
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = 1;
-        d.Active_Flash_Series_Index = 1;
-        d.Active_Model_Series_Index = 1;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
+        ChooseFirstOfCatalogue(DriveRecord(1));
         Locale_Short_Time_Format = u"hh:nn"_qs;
         details.Update_Time = QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7));
         details.Project_Info_Lines = {QString(), u"   "_qs, u"Booster station 3"_qs, u"second line"_qs};
