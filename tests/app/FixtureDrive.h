@@ -49,7 +49,7 @@ public:
         ResetDriveState(d_);
         buildCatalogue();
         Project_Network.Number_of_Drives_On_Network = std::max(Project_Network.Number_of_Drives_On_Network, d_);
-        ChooseFirstOfCatalogue(drive());
+        ChooseCatalogueEntries(drive());
         drive().Comm_setup.Serial_Address = 0x1F;
         buildTree();
         buildParameters();

@@ -2,6 +2,7 @@
 // option cards on loopback: the datagrams on the wire, which replies make a
 // card, and which answers count as the card's acknowledgement.
 
+#include "AskedTexts.h"
 #include "OptionCardEmulator.h"
 #include "TestSupport.h"
 #include "comm/EthernetConfiguratorLogic.h"
@@ -106,13 +107,7 @@ protected:
                logic.intNumberofDevices == n + 1;
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const modal::Question& q : answers.asked())
-            texts << q.text;
-        return texts;
-    }
+    QStringList messages() const { return AskedTexts(answers); }
 
     modal::ScriptedAnswers answers;
     OptionCardEmulator cards;

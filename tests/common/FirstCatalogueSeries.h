@@ -43,13 +43,13 @@ private:
     bool placed_ = false;
 };
 
-// The drive takes the first series of the catalogue, its first software
-// version, model, control method and initialization mode.
-inline void ChooseFirstOfCatalogue(Drive_Prm_Array& Drive)
+// The drive takes the series, software version and model at those places of
+// the catalogue, and the version's first control method and initialization mode.
+inline void ChooseCatalogueEntries(Drive_Prm_Array& Drive, int32_t Series = 1, int32_t Version = 1, int32_t Model = 1)
 {
-    Drive.Active_Drive_Series_Index = 1;
-    Drive.Active_Flash_Series_Index = 1;
-    Drive.Active_Model_Series_Index = 1;
+    Drive.Active_Drive_Series_Index = Series;
+    Drive.Active_Flash_Series_Index = Version;
+    Drive.Active_Model_Series_Index = Model;
     Drive.Active_Control_Method_Index = 1;
     Drive.Active_Init_Mode_Index = 1;
 }

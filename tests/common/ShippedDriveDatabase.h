@@ -3,6 +3,7 @@
 // project of its drives: drive record 1 active in a network of one drive.
 // Closing it frees every drive record.
 
+#include "FirstCatalogueSeries.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
@@ -46,12 +47,8 @@ protected:
     // initialization mode.
     void loadDrive(int32_t Drive_Record, int32_t Version, int32_t Model = 1)
     {
-        Drive_Prm_Array& d = DriveRecord(Drive_Record);
-        d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, Version);
-        d.Active_Model_Series_Index = Model;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
+        const int32_t series = FindSeriesByName("TVM");
+        ChooseCatalogueEntries(DriveRecord(Drive_Record), series, FindFlashVersion(series, Version), Model);
         ASSERT_TRUE(ddb->create_drive_table(Drive_Record, false));
     }
     void set(int32_t Drive_Record, const char* Number, int32_t Value)

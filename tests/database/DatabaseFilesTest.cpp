@@ -1,3 +1,4 @@
+#include "AskedTexts.h"
 #include "DatabaseFixture.h"
 #include "ProgramFolderTampering.h"
 #include "UserGroups.h"
@@ -142,9 +143,7 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
         ddb.reset();
         EXPECT_EQ(open(), c.reason == nullptr);
         EXPECT_EQ(boolDataBaseOpen, c.reason == nullptr);
-        QStringList shown;
-        for (const modal::Question& q : answers.asked())
-            shown << q.text;
+        const QStringList shown = AskedTexts(answers);
         SetFileMode(program, 0755);
         if (!c.reason) {
             EXPECT_EQ(shown, QStringList());

@@ -1,3 +1,4 @@
+#include "AskedTexts.h"
 #include "DatabaseFixture.h"
 #include "ProgramFolderTampering.h"
 #include "UserGroups.h"
@@ -117,9 +118,7 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
         EXPECT_EQ(ExtFlash_Version_Count, c.reason ? 0 : 1);
         // Read again in the same start (as for a drive of its version): not named twice.
         EXPECT_EQ(DefinitionFileLoader().Load(file, Project_Network, 0, 0), c.reason == nullptr);
-        QStringList shown;
-        for (const modal::Question& q : answers.asked())
-            shown << q.text;
+        const QStringList shown = AskedTexts(answers);
         if (!c.reason) {
             EXPECT_EQ(shown, QStringList());
             continue;

@@ -162,7 +162,7 @@ void DriveLoadTest::openWith(const QString& sql)
     makeDatabase(QStringLiteral("STD.TVPSIMDATA"), db_test::baseSql() + seriesA() + sql);
     ASSERT_TRUE(open());
     DDB = ddb.get();
-    ChooseFirstOfCatalogue(drive());
+    ChooseCatalogueEntries(drive());
     ddb->set_active_table_names(1, QStringLiteral("A"), 7, 1000, -1);
 }
 

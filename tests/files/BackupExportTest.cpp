@@ -1,6 +1,7 @@
 // The backup for the mobile app, made from the sample drive data library
 // (series TVP, version 1013) for a drive of that series built by hand.
 
+#include "AskedTexts.h"
 #include "FileSizeLimit.h"
 #include "FirstCatalogueSeries.h"
 #include "ProjectFileTestSupport.h"
@@ -74,7 +75,7 @@ protected:
         buildCatalogue();
         Active_Drive_Record = 1;
         TDDB::Dispose_active_record(DriveRecord(1));
-        ChooseFirstOfCatalogue(DriveRecord(1));
+        ChooseCatalogueEntries(DriveRecord(1));
         Locale_Short_Time_Format = u"hh:nn"_qs;
         details.Update_Time = QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7));
         details.Project_Info_Lines = {QString(), u"   "_qs, u"Booster station 3"_qs, u"second line"_qs};
@@ -214,13 +215,7 @@ protected:
         return entries.size() == 1 ? entries[0].second : QByteArray();
     }
 
-    QStringList texts(const modal::ScriptedAnswers& answers)
-    {
-        QStringList list;
-        for (const modal::Question& q : answers.asked())
-            list << q.text;
-        return list;
-    }
+    QStringList texts(const modal::ScriptedAnswers& answers) { return AskedTexts(answers); }
 
     TBackupDetails details;
     QString folder;
