@@ -2,6 +2,7 @@
 // picture from a regular file of the program folder, and leaves out one that
 // is a pipe, naming it, without hanging.
 #include "QtMessages.h"
+#include "QuietProgramServices.h"
 #include "TestSupport.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/mainwindow/Mainform1.h"
@@ -27,18 +28,6 @@ namespace
 const QByteArray kRedSquare = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                               "<rect width='10' height='10' fill='#ff0000'/></svg>";
 
-MainWindowServices quietServices()
-{
-    MainWindowServices s = MainWindowServices::Program();
-    s.pause = [](int) {};
-    s.processMessages = [] {};
-    s.loadRecentDocuments = [] {};
-    s.saveRecentDocuments = [] {};
-    s.refreshRecentLinks = [] {};
-    s.dataBaseOpen = [] { return true; };
-    return s;
-}
-
 bool showsRed(const QLabel& label)
 {
     const QImage image = label.pixmap().toImage();
@@ -60,7 +49,7 @@ protected:
         ASSERT_TRUE(program_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), 0755), 0);
         Program_Folder = program_.path();
-        window = std::make_unique<TMainform1>(quietServices());
+        window = std::make_unique<TMainform1>(QuietProgramServices());
     }
     void TearDown() override
     {
@@ -114,8 +103,9 @@ TEST_F(AboutCommand, ThePictureComesFromARegularFileAndAPipeIsLeftOutAndNamed)
     QtMessages::recorded().clear();
     const QtMessages messages;
     EXPECT_FALSE(aboutShowsThePicture());
-    EXPECT_EQ(QtMessages::count(QStringLiteral("picture ") + picture + QStringLiteral(" refused: it is not a regular file")),
-              1)
+    EXPECT_EQ(
+        QtMessages::count(QStringLiteral("picture ") + picture + QStringLiteral(" refused: it is not a regular file")),
+        1)
         << qPrintable(QtMessages::recorded().join(u'\n'));
 }
 

@@ -4,6 +4,7 @@
 
 #include "EditingKeys.h"
 #include "FixtureDrive.h"
+#include "FixtureDriveTest.h"
 #include "TestSupport.h"
 #include "app/dialogs/PRMADV.h"
 #include "model/ProgramGlobals.h"
@@ -24,24 +25,18 @@
 namespace
 {
 
-class AdvancedEditorTest : public ::testing::Test
+class AdvancedEditorTest : public ParameterEditorTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        Project_Status = Project_Tabs_Type::Project_Active;
-        Active_Drive_Record = 1;
-        Decimal_Separator = u'.';
-        Thousand_Separator = u',';
-        fixture = std::make_unique<TFixtureDrive>();
+        ParameterEditorTest::SetUp();
         ADVPRM = new TADVPRM;
     }
     void TearDown() override
     {
         delete ADVPRM;
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
+        ParameterEditorTest::TearDown();
     }
 
     void select(const QString& number) { DriveRecord(1).Parameter_Index_Selected = fixture->index(number); }
@@ -70,8 +65,6 @@ protected:
         mode.Script = u"N\r\nSET P2-03.VAL = VAL P1-03.VAL * 2"_qs;
     }
     int32_t value(const QString& number) { return fixture->prm(number).Actual_Value.Value(); }
-
-    std::unique_ptr<TFixtureDrive> fixture;
 };
 
 TEST_F(AdvancedEditorTest, PickingAnEntryHandsItsValueBackAndKeepsTheDefault)

@@ -1,6 +1,7 @@
 // The main window's Mobile Backup command over the project fixture, with the
 // sample drive data library serving the library drive.
 
+#include "ProjectWindowTest.h"
 #include "ScriptedFileDialogs.h"
 #include "StrayKeys.h"
 #include "TestSupport.h"
@@ -24,39 +25,21 @@ using namespace project_test;
 namespace
 {
 
-MainWindowServices backupWindowServices()
-{
-    MainWindowServices s = MainWindowServices::Program();
-    s.pause = [](int) {};
-    s.processMessages = [] {};
-    s.loadRecentDocuments = [] {};
-    s.saveRecentDocuments = [] {};
-    s.refreshRecentLinks = [] {};
-    s.dataBaseOpen = [] { return true; };
-    return s;
-}
-
-class BackupCommand : public ::testing::Test
+class BackupCommand : public ProjectWindowTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        InitializeProgramUnits();
-        fixture = std::make_unique<ProjectFileFixture>();
-        folder = freshFolder();
-        window = std::make_unique<TMainform1>(backupWindowServices());
+        ProjectWindowTest::SetUp();
         savedProgramFolder_ = Program_Folder;
     }
     void TearDown() override
     {
         FreeDriveDll();
         Program_Folder = savedProgramFolder_;
-        window.reset();
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
-        InitializeProgramUnits();
+        ProjectWindowTest::TearDown();
     }
+
     // The fixture's library series TVL, served by the sample library.
     void openLibraryDrive()
     {
@@ -64,6 +47,17 @@ protected:
         Program_Folder = testing_support::sampleProgramFolder();
         ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
         Project_Status = Project_Tabs_Type::Project_Active;
+    }
+    // The command on the first drive of the fixture's series at Series: no
+    // file is asked for; what the user is told.
+    QStringList refusalFor(int32_t Series)
+    {
+        fixture->openDrive(Series, 1);
+        Project_Status = Project_Tabs_Type::Project_Active;
+        modal::ScriptedAnswers answers;
+        trigger();
+        EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
+        return texts(answers);
     }
     void trigger()
     {
@@ -73,10 +67,6 @@ protected:
         ASSERT_TRUE(a->isEnabled());
         a->trigger();
     }
-
-    std::unique_ptr<ProjectFileFixture> fixture;
-    QString folder;
-    std::unique_ptr<TMainform1> window;
 
 private:
     QString savedProgramFolder_;
@@ -122,13 +112,8 @@ TEST_F(BackupCommand, SavesTheArchiveUnderTheChosenNameAndAsksBeforeReplacingIt)
 
 TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)
 {
-    fixture->openDrive(1, 1);
-    Project_Status = Project_Tabs_Type::Project_Active;
-    modal::ScriptedAnswers answers;
-    trigger();
-    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
     // The user learns which drives have a backup and what to do instead, in the terms of the program's windows.
-    EXPECT_EQ(texts(answers),
+    EXPECT_EQ(refusalFor(1),
               QStringList{u"Mobile Backup is not available for TVX drives (software 1030). The mobile app takes "
                           u"backups only of drive series that come with their own drive data library (here: TVL). "
                           u"To keep the settings of this drive, save the project."_qs});
@@ -137,12 +122,7 @@ TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)
 
 TEST_F(BackupCommand, ALibraryDriveWhoseLibraryIsNotLoadedSaysSo)
 {
-    fixture->openDrive(2, 1);
-    Project_Status = Project_Tabs_Type::Project_Active;
-    modal::ScriptedAnswers answers;
-    trigger();
-    EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 0);
-    EXPECT_EQ(texts(answers),
+    EXPECT_EQ(refusalFor(2),
               QStringList{u"Mobile Backup is not available for TVL drives (software 2000): the drive data library "
                           u"of the drive is not loaded."_qs});
 }

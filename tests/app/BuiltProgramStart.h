@@ -7,16 +7,27 @@
 #include "TestSupport.h"
 #include "platform/Folders.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+// Ends a program the test started, should it still run, and removes the test's folder Root.
+inline void EndStartedProgram(QProcess& Started, const QString& Root)
+{
+    if (Started.state() != QProcess::NotRunning) {
+        Started.kill();
+        Started.waitForFinished(10000);
+    }
+    if (!Root.isEmpty()) // an empty name is the working folder
+        QDir(Root).removeRecursively();
+}
 
 class BuiltProgramStart : public ::testing::Test
 {
@@ -33,15 +44,7 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(root + "/run").constData(), 0700), 0);
     }
-    void TearDown() override
-    {
-        if (started.state() != QProcess::NotRunning) {
-            started.kill();
-            started.waitForFinished(10000);
-        }
-        if (!root.isEmpty()) // an empty name is the working folder
-            QDir(root).removeRecursively();
-    }
+    void TearDown() override { EndStartedProgram(started, root); }
 
     // The shipped files of the build, without the program itself, in the program folder.
     void copyShippedFiles()
@@ -77,12 +80,12 @@ protected:
     // Waits until the started program has said Text on its standard error.
     bool saysOnStandardError(const QString& Text, QByteArray& said)
     {
-        const QDeadlineTimer deadline(60000);
-        while (!QString::fromLocal8Bit(said).contains(Text) && !deadline.hasExpired() &&
-               started.state() == QProcess::Running) {
-            started.waitForReadyRead(100);
-            said += started.readAllStandardError();
-        }
+        (void)QTest::qWaitFor(
+            [&] {
+                said += started.readAllStandardError();
+                return QString::fromLocal8Bit(said).contains(Text) || started.state() != QProcess::Running;
+            },
+            60000);
         said += started.readAllStandardError();
         return QString::fromLocal8Bit(said).contains(Text);
     }

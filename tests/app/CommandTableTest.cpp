@@ -3,6 +3,7 @@
 // does then, or that it cannot be used.
 
 #include "FixtureDrive.h"
+#include "FixtureDriveTest.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
@@ -133,15 +134,13 @@ const std::vector<CommandRow>& commandTable()
     return rows;
 }
 
-class CommandTable : public ::testing::Test
+class CommandTable : public FixtureDriveTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
+        FixtureDriveTest::SetUp();
         Project_Status = Project_Tabs_Type::Project_Closed;
-        Active_Drive_Record = 1;
-        fixture = std::make_unique<TFixtureDrive>();
         addApplicationModifiedNode();
         link = std::make_unique<TDrive_Select_Serial_Setup>();
         Drive_Select_Serial_Setup = link.get();
@@ -157,16 +156,14 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
-        Mainform1 = nullptr;
+        closeWindow();
         Drive_Select_Serial_Setup = nullptr;
         link.reset();
         delete SearchIt;
         delete Project_Information;
         DriveRecord(1).Comm_setup.Online_Active = false;
-        fixture.reset();
+        FixtureDriveTest::TearDown();
         Project_Network.Project_Modified = false;
-        Project_Status = Project_Tabs_Type::Project_Closed;
     }
 
     // The fixture drive's tree gains the application's modified-parameter node at its end.
@@ -282,10 +279,8 @@ protected:
         }
     }
 
-    std::unique_ptr<TFixtureDrive> fixture;
     std::unique_ptr<Parameter_Group_Item> appNode;
     std::unique_ptr<TDrive_Select_Serial_Setup> link;
-    std::unique_ptr<TMainform1> window;
     QStringList opened;
 };
 

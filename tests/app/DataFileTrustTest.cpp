@@ -3,6 +3,7 @@
 // can write, it is not read, and the user is told its name and the reason once
 // per start.
 
+#include "AskedTexts.h"
 #include "TestSupport.h"
 #include "app/dialogs/DriveDoc.h"
 #include "app/dialogs/HelpWindow.h"
@@ -90,13 +91,7 @@ public:
         image.save(&buffer, "PNG");
         return bytes;
     }
-    static QStringList shownTexts(const modal::ScriptedAnswers& answers)
-    {
-        QStringList texts;
-        for (const modal::Question& q : answers.asked())
-            texts << q.text;
-        return texts;
-    }
+    static QStringList shownTexts(const modal::ScriptedAnswers& answers) { return AskedTexts(answers); }
 
     QString folder;
     std::vector<QUrl> opened;

@@ -2,6 +2,7 @@
 // the drive commands against the test drive on the loopback address.
 
 #include "FixtureDrive.h"
+#include "FixtureDriveTest.h"
 #include "ModalRunner.h"
 #include "OverviewTestSupport.h"
 #include "ScriptedFileDialogs.h"
@@ -24,40 +25,29 @@
 namespace
 {
 
-class DriveCommands : public ::testing::Test
+class DriveCommands : public FixtureDriveTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        Project_Status = Project_Tabs_Type::Project_Active;
-        Active_Drive_Record = 1;
-        fixture = std::make_unique<TFixtureDrive>();
-        window = std::make_unique<TMainform1>(QuietMainWindowServices());
-        Mainform1 = window.get();
-        window->Dialogs.driveConversionOffered = [](int32_t) { return true; }; // the conversions are the tests' own
-        window->BoolMainFormActive = true;
-        window->Clear_Parameter_Overview();
-        window->Clear_Monitor_Overview();
-        window->Initialize_parameter_tree(1);
+        FixtureDriveTest::SetUp();
+        openWindow([](TMainform1& w) {
+            w.Dialogs.driveConversionOffered = [](int32_t) { return true; }; // the conversions are the tests' own
+            w.BoolMainFormActive = true;
+        });
         window->WelcomeWindowClick();
     }
     void TearDown() override
     {
-        window.reset();
-        Mainform1 = nullptr;
+        closeWindow();
         delete GroupPRM2;
         GroupPRM2 = nullptr;
         delete ADVPRM;
-        fixture.reset();
+        FixtureDriveTest::TearDown();
         Project_Network.Saved_File_Name.clear();
         Project_Network.Project_Modified = false;
-        Project_Status = Project_Tabs_Type::Project_Closed;
         Active_Drive_Record = 1;
     }
-
-    std::unique_ptr<TFixtureDrive> fixture;
-    std::unique_ptr<TMainform1> window;
 };
 
 TEST_F(DriveCommands, OnlineInitializationWritesTheChosenValueAndResetsTheWorkingValue)

@@ -9,12 +9,12 @@
 #include "controls/AppStyle.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -37,9 +37,7 @@ TEST(FileDialogFit, TheSaveDialogsColumnsShowTheirTextsWhole)
     auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_TRUE(files);
     const QModelIndex root = files->rootIndex();
-    const QDeadlineTimer deadline(5000);
-    while (files->model()->rowCount(root) < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)QTest::qWaitFor([&] { return files->model()->rowCount(root) >= 2; });
     QCoreApplication::processEvents();
     ASSERT_EQ(files->model()->rowCount(root), 2);
 

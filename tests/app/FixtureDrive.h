@@ -9,6 +9,8 @@
 //
 // Header only, so that programs outside the tests can use it too.
 
+#include "../common/FirstCatalogueSeries.h"
+#include "../common/ParameterValues.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -47,13 +49,8 @@ public:
         ResetDriveState(d_);
         buildCatalogue();
         Project_Network.Number_of_Drives_On_Network = std::max(Project_Network.Number_of_Drives_On_Network, d_);
-        Drive_Prm_Array& dr = drive();
-        dr.Active_Drive_Series_Index = 1;
-        dr.Active_Flash_Series_Index = 1;
-        dr.Active_Control_Method_Index = 1;
-        dr.Active_Init_Mode_Index = 1;
-        dr.Active_Model_Series_Index = 1;
-        dr.Comm_setup.Serial_Address = 0x1F;
+        ChooseCatalogueEntries(drive());
+        drive().Comm_setup.Serial_Address = 0x1F;
         buildTree();
         buildParameters();
         buildMonitors();
@@ -74,8 +71,7 @@ public:
         dr.Number_of_Monitors = 0;
         Parameter_Sort_Table[d_].fill(PrmRecSort{});
         ResetDriveState(d_);
-        Product_Series[1] = savedSeries_;
-        Product_Series_Count = savedCount_;
+        firstSeries_.restore();
     }
 
     TFixtureDrive(const TFixtureDrive&) = delete;
@@ -134,14 +130,7 @@ public:
         p->Tree_Node_Group_ID = group;
         p->Tree_Node_Subgroup_ID = subGroup;
         p->LinkScriptableFields();
-        p->Actual_Value.SetValue(value);
-        p->Previous_Value.SetValue(value);
-        p->default_value.SetValue(value);
-        p->Min.SetValue(min);
-        p->Max.SetValue(max);
-        p->Unit_Multiplier.SetValue(multiplier);
-        p->Display_Digits.SetValue(digits);
-        p->Display_Type.SetValue(1);
+        SetParameterValues(*p, value, min, max, multiplier, digits, 1);
         p->Display_Flag.SetValue(1);
         p->Unit_Name.SetValue(unit);
         p->Drive_Value = value;
@@ -251,12 +240,7 @@ private:
         model_->display_name = QStringLiteral("TVP-2A0012");
         version_->Model_Series[1] = model_.get();
         version_->Inverter_Model_Total = 1;
-        series_->Flash_Series[1] = version_.get();
-        series_->Flash_Version_Total = 1;
-        savedSeries_ = Product_Series[1];
-        savedCount_ = Product_Series_Count;
-        Product_Series[1] = series_.get();
-        Product_Series_Count = std::max(Product_Series_Count, 1);
+        firstSeries_.put(*series_, *version_);
     }
 
     void group(int32_t i, const QString& title, const QString& parent, bool main, bool isGroup, int32_t nodeId)
@@ -345,6 +329,5 @@ private:
     std::vector<std::unique_ptr<Parameter_Group_Item>> groups_;
     std::vector<std::unique_ptr<PRM_Rec>> parameters_;
     std::vector<std::unique_ptr<MON_Rec>> monitors_;
-    Drive_Series_Rec* savedSeries_ = nullptr;
-    int32_t savedCount_ = 0;
+    FirstCatalogueSeries firstSeries_;
 };

@@ -1,5 +1,6 @@
 #include "EditingKeys.h"
 #include "FixtureDrive.h"
+#include "FixtureDriveTest.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
 #include "app/parameters/PRMGRP2.h"
@@ -23,17 +24,12 @@
 namespace
 {
 
-class GroupEditorTest : public ::testing::Test
+class GroupEditorTest : public ParameterEditorTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        Project_Status = Project_Tabs_Type::Project_Active;
-        Active_Drive_Record = 1;
-        Decimal_Separator = u'.';
-        Thousand_Separator = u',';
-        fixture = std::make_unique<TFixtureDrive>();
+        ParameterEditorTest::SetUp();
         TGroupEditorServices services;
         services.restoreDefaults = [this](int32_t) {
             ++restores;
@@ -48,8 +44,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
+        ParameterEditorTest::TearDown();
     }
 
     // Builds the editor for a parameter, as the overview does before showing it.
@@ -66,7 +61,6 @@ protected:
             DriveRecord(1).Parameters[i]->Refresh_Prm = DriveRecord(1).Parameters[i]->Refresh_Prm2 = false;
     }
 
-    std::unique_ptr<TFixtureDrive> fixture;
     std::unique_ptr<TGroupPRM2> editor;
     int restores = 0;
 };

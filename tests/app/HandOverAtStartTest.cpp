@@ -11,11 +11,10 @@
 #include "files/ProjectFileTestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -93,9 +92,8 @@ TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
     // As soon as the first instance holds the claim, a second start hands its project over.
     SingleInstance second(kSingleInstanceName);
     const auto claimHolder = [&] { return otherClaimHolder(second.socketPath()); };
-    const QDeadlineTimer deadline(60000);
-    while (claimHolder() != first.processId() && !deadline.hasExpired() && first.state() == QProcess::Running)
-        QThread::msleep(2);
+    (void)QTest::qWaitFor([&] { return claimHolder() == first.processId() || first.state() != QProcess::Running; },
+                          60000);
     ASSERT_EQ(claimHolder(), first.processId()) << "the first instance does not hold the claim";
     EXPECT_FALSE(second.claim());
     first.waitForReadyRead(0);
@@ -105,11 +103,8 @@ TEST_F(HandOverAtStart, AProjectHandedOverWhileTheFirstInstanceStartsOpensThere)
 
     // Handled means opened: the project's information is in the first instance's temporary folder.
     const QString information = openedProjectInformationFile(runtime + "/tmp");
-    const QDeadlineTimer written(5000);
-    bool opened = false;
-    while (!(opened = fileBytes(information).contains("Handed over at the start")) && !written.hasExpired())
-        QThread::msleep(20);
-    EXPECT_TRUE(opened) << "the project handed over did not open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(information).contains("Handed over at the start"); }))
+        << "the project handed over did not open";
 }
 
 // A first instance that hangs (here: stopped) answers nothing: a later start
@@ -120,11 +115,12 @@ TEST_F(HandOverAtStart, ALaterStartNamesAHungFirstInstanceAtOnceAndGivesUpOnItSo
     saveOptionsOpeningOnlyTheProject();
     ASSERT_NO_FATAL_FAILURE(startFirst());
     QByteArray shown;
-    const QDeadlineTimer showing(60000);
-    while (!shown.contains("shown") && !showing.hasExpired() && first.state() == QProcess::Running) {
-        first.waitForReadyRead(100);
-        shown += first.readAllStandardOutput();
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+            shown += first.readAllStandardOutput();
+            return shown.contains("shown") || first.state() != QProcess::Running;
+        },
+        60000);
     ASSERT_TRUE(shown.contains("shown")) << first.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
 
@@ -140,11 +136,12 @@ TEST_F(HandOverAtStart, ALaterStartNamesAHungFirstInstanceAtOnceAndGivesUpOnItSo
     const QByteArray waiting = QFile::encodeName(
         QStringLiteral("waiting for the running instance (process %1) to open %2").arg(first.processId()).arg(project));
     QByteArray said;
-    const QDeadlineTimer told(30000);
-    while (!said.contains(waiting) && later.state() == QProcess::Running && !told.hasExpired()) {
-        later.waitForReadyRead(100);
-        said += later.readAllStandardError();
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+            said += later.readAllStandardError();
+            return said.contains(waiting) || later.state() != QProcess::Running;
+        },
+        30000);
     EXPECT_TRUE(said.contains(waiting)) << said.toStdString();
     EXPECT_EQ(later.state(), QProcess::Running) << "the later start said so only when it ended";
 

@@ -4,6 +4,7 @@
 
 #include "app/startup/SingleInstance.h"
 
+#include "PrivateRuntimeFolder.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -56,11 +57,9 @@ TEST(InstanceLock, ALockFileNoProcessHoldsIsTakenOver)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir base;
-        ASSERT_TRUE(base.isValid());
-        const QString runtimeFolder = base.path() + QStringLiteral("/run");
-        ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
-        const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+        const PrivateRuntimeFolder runtime;
+        ASSERT_TRUE(runtime.made());
+        const QString runtimeFolder = runtime.path();
         const QString name = lockTestName();
         {
             QFile f(lockFileOf(runtimeFolder, name));
@@ -84,11 +83,9 @@ TEST(InstanceLock, ALockFileNoProcessHoldsIsTakenOver)
 // Another process that holds the lock file is a running instance until it ends.
 TEST(InstanceLock, ALockFileAnotherProcessHoldsIsARunningInstanceUntilItEnds)
 {
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    const QString runtimeFolder = base.path() + QStringLiteral("/run");
-    ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
-    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const PrivateRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.made());
+    const QString runtimeFolder = runtime.path();
     const QString name = lockTestName();
     const QString lock = lockFileOf(runtimeFolder, name);
     {

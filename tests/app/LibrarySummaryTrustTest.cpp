@@ -1,6 +1,7 @@
 // Drive Selection offers the series of the drive data libraries the program
 // took, never those of a library summary someone else could have written.
 
+#include "AskedTexts.h"
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
@@ -113,9 +114,7 @@ TEST_F(LibrarySummaryTrust, ADefinitionFileInAProgramFolderAnyoneCanWriteIsNotOf
     openShippedProgramFolder(
         {}, [this] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); },
         closeFolderForTheDatabase());
-    QStringList shown;
-    for (const modal::Question& q : answers->asked())
-        shown << q.text;
+    const QStringList shown = AskedTexts(*answers);
     EXPECT_TRUE(shown.contains(
         QStringLiteral("The definition file TVM_1021_ScheduledRun.KCMTVPFls was not read: the program folder is "
                        "writable by others. Only files in the program folder that no other user can change are read.")))

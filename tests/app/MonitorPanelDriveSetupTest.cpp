@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QString>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace project_test;
 
@@ -35,6 +37,35 @@ protected:
         testDrive.reset();
         Monitor_Panel_Active = Monitor_Running = false;
         ProjectStartTest::TearDown();
+    }
+
+    // What Start on the Monitor Panel did: the panel opens through the main
+    // window's Monitor command, its first meter takes U1-02, and Start is pressed.
+    struct MeterStart {
+        int opened = 0;              // windows the command opened
+        std::optional<bool> started; // whether the meters ran, once the panel showed
+        QString metered;             // the first meter's signal then
+        bool signalEnabled = false;  // whether its signal could still be chosen
+    };
+    MeterStart startMeteringU102()
+    {
+        MeterStart result;
+        ModalSequence steps;
+        steps.then([&](QWidget* w) {
+            auto* panel = qobject_cast<TMonitorPanel*>(w);
+            ASSERT_NE(panel, nullptr);
+            QComboBox* signal = panel->Meters[1].MonSig;
+            signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
+            ASSERT_GT(signal->currentIndex(), 0);
+            panel->START1->trigger();
+            result.started = Monitor_Panel_Active;
+            result.metered = signal->currentText();
+            result.signalEnabled = signal->isEnabled();
+            panel->done(0);
+        });
+        window->command(QStringLiteral("MonitorButton"))->trigger();
+        result.opened = steps.opened();
+        return result;
     }
 
     std::unique_ptr<LoopbackTestDrive> testDrive;
@@ -76,23 +107,10 @@ TEST_F(MonitorPanelDriveSetup, AStartRefusedForTheDrivesSetupReadsTheDriveIntoTh
             testDrive->start(*link, model, [&](emu::DriveEmulator& d) { d.registers.set(address, driveValue); }));
 
         const std::size_t askedBefore = answers.asked().size();
-        bool started = false;
-        QString metered;
-        ModalSequence steps;
-        steps.then([&](QWidget* w) {
-            auto* panel = qobject_cast<TMonitorPanel*>(w);
-            ASSERT_NE(panel, nullptr);
-            QComboBox* signal = panel->Meters[1].MonSig;
-            signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
-            ASSERT_GT(signal->currentIndex(), 0);
-            panel->START1->trigger();
-            started = Monitor_Panel_Active;
-            metered = signal->currentText();
-            EXPECT_EQ(signal->isEnabled(), !started);
-            panel->done(0);
-        });
-        window->command(QStringLiteral("MonitorButton"))->trigger();
-        EXPECT_EQ(steps.opened(), 1);
+        const MeterStart start = startMeteringU102();
+        EXPECT_EQ(start.opened, 1);
+        if (start.started)
+            EXPECT_EQ(start.signalEnabled, !*start.started);
 
         // The refusal names the way, and the way is the answer.
         ASSERT_GT(answers.asked().size(), askedBefore);
@@ -103,12 +121,12 @@ TEST_F(MonitorPanelDriveSetup, AStartRefusedForTheDrivesSetupReadsTheDriveIntoTh
             "Please read all parameters first in order to use the Trender Recorder with the proper setup.")));
         EXPECT_TRUE(refusal.comment.contains(QStringLiteral("Click OK to read all parameters from the drive")));
         EXPECT_EQ(MessageHVLayout(refusal.mode), 1); // OK and Cancel
-        EXPECT_EQ(started, c.answer == mrOk);
+        EXPECT_EQ(start.started, c.answer == mrOk);
         EXPECT_EQ(parameter(1, QStringLiteral("n9-01"))->Actual_Value.Value(),
                   c.answer == mrOk ? driveValue : projectValue);
         // Read from a drive of another model, the project takes its model, and the meter its signal in its lists.
         EXPECT_EQ(DriveRecord(1).Active_Model_Series_Index == projectModel, c.driveModel == nullptr);
-        EXPECT_TRUE(metered.startsWith(QStringLiteral("U1-02"))) << qPrintable(metered);
+        EXPECT_TRUE(start.metered.startsWith(QStringLiteral("U1-02"))) << qPrintable(start.metered);
 
         link->close_communications();
         if (c.answer == mrOk && !c.driveModel) {
@@ -133,22 +151,10 @@ TEST_F(MonitorPanelDriveSetup, AStartWhoseSetupReadWasIgnoredIsRefused)
     modal::ScriptedAnswers answers;
     answers.handle(kCommErrorQuestionKind, [](modal::Question&) { return comm_error_answer::Ignore; });
     answers.setDefaultAnswer(mrOk);
-    bool started = true;
-    ModalSequence steps;
-    steps.then([&](QWidget* w) {
-        auto* panel = qobject_cast<TMonitorPanel*>(w);
-        ASSERT_NE(panel, nullptr);
-        QComboBox* signal = panel->Meters[1].MonSig;
-        signal->setCurrentIndex(signal->findText(QStringLiteral("U1-02"), Qt::MatchStartsWith));
-        ASSERT_GT(signal->currentIndex(), 0);
-        panel->START1->trigger();
-        started = Monitor_Panel_Active;
-        panel->done(0);
-    });
-    window->command(QStringLiteral("MonitorButton"))->trigger();
-    EXPECT_EQ(steps.opened(), 1);
+    const MeterStart start = startMeteringU102();
+    EXPECT_EQ(start.opened, 1);
     EXPECT_GE(answers.count(kCommErrorQuestionKind), 1);
-    EXPECT_FALSE(started);
+    EXPECT_EQ(start.started, false);
     QStringList refusals;
     for (const modal::Question& q : answers.asked())
         if (q.kind == messages::kMessageKind)

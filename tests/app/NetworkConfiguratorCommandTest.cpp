@@ -11,7 +11,6 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSet>
@@ -49,9 +48,7 @@ protected:
     static int waitForCards(TETHForm& form, int n, int ms = 3000)
     {
         auto* tree = static_cast<QStandardItemModel*>(form.NetworkTree->model());
-        QDeadlineTimer deadline(ms);
-        while (tree->item(0)->rowCount() < n && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        (void)QTest::qWaitFor([&] { return tree->item(0)->rowCount() >= n; }, ms);
         return tree->item(0)->rowCount();
     }
 

@@ -1,4 +1,5 @@
 #include "FixtureDrive.h"
+#include "FixtureDriveTest.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "OverviewTestSupport.h"
@@ -29,30 +30,20 @@ using namespace window_input;
 namespace
 {
 
-class OverviewTest : public ::testing::Test
+class OverviewTest : public FixtureDriveTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        Project_Status = Project_Tabs_Type::Project_Active;
-        Active_Drive_Record = 1;
-        fixture = std::make_unique<TFixtureDrive>();
-        window = std::make_unique<TMainform1>(QuietMainWindowServices());
-        Mainform1 = window.get();
-        // As a project start does.
-        window->Clear_Parameter_Overview();
-        window->Clear_Monitor_Overview();
-        window->Initialize_parameter_tree(1);
+        FixtureDriveTest::SetUp();
+        openWindow();
         window->ParameterOverviewClick();
     }
     void TearDown() override
     {
         delete GroupPRM2;
         GroupPRM2 = nullptr;
-        window.reset();
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
+        FixtureDriveTest::TearDown();
     }
 
     TParameterOverview& rows() { return window->ParameterOverview(); }
@@ -68,9 +59,6 @@ protected:
             texts << m->index(r, 0, parent).data().toString();
         return texts;
     }
-
-    std::unique_ptr<TFixtureDrive> fixture;
-    std::unique_ptr<TMainform1> window;
 };
 
 TEST_F(OverviewTest, TreeHoldsTheGroupsUnderTheirParentsAndTheMonitorNodeLast)

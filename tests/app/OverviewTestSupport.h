@@ -3,6 +3,7 @@
 // nothing, a progress the user aborts, and a drive link joined over Modbus TCP on the loopback address to
 // the test drive, registered as the program's link, with drive record 1 online.
 
+#include "../common/AbortAtBar.h"
 #include "DriveEmulator.h"
 #include "EmulatorTransports.h"
 #include "FixtureDrive.h"
@@ -40,22 +41,6 @@ inline MainWindowServices QuietMainWindowServices()
     s.hideLoadingScreen = [] {};
     return s;
 }
-
-// The "Data Transfer" progress that the user aborts when the bar reaches a position.
-class AbortAtBar : public TTransferProgress
-{
-public:
-    explicit AbortAtBar(int32_t at) : at_(at) {}
-    void SetBar(int32_t Position) override
-    {
-        TTransferProgress::SetBar(Position);
-        if (Position >= at_)
-            AbortClick();
-    }
-
-private:
-    int32_t at_;
-};
 
 class TestDriveLink
 {

@@ -22,14 +22,12 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -97,9 +95,7 @@ protected:
     {
         if (restarted > 0) {
             ::kill(static_cast<pid_t>(restarted), SIGTERM);
-            const QDeadlineTimer deadline(10000);
-            while (::kill(static_cast<pid_t>(restarted), 0) == 0 && !deadline.hasExpired())
-                QThread::msleep(20);
+            (void)QTest::qWaitFor([this] { return ::kill(static_cast<pid_t>(restarted), 0) != 0; }, 10000);
         }
         if (!runtime.isEmpty()) // an empty name is the working folder
             QDir(runtime).removeRecursively();
@@ -122,13 +118,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     ASSERT_TRUE(writeBytes(imported, definition));
 
     // A project of that version: one of 1021, renumbered.
-    Drive_Prm_Array& d = DriveRecord(1);
-    d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-    d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, 1021);
-    ASSERT_GT(d.Active_Flash_Series_Index, 0);
-    d.Active_Model_Series_Index = d.Active_Control_Method_Index = d.Active_Init_Mode_Index = 1;
-    ASSERT_TRUE(database->create_drive_table(1, false));
-    Project_Network.Number_of_Drives_On_Network = 1;
+    ASSERT_NO_FATAL_FAILURE(loadTiveraMaxProject(1021));
     Project_Network.Project_Info = QStringLiteral("{\\rtf1 Restart check}");
     const QString project = testing_support::scratchFolder() + "/restart-check.KTVSIMProj";
     ASSERT_TRUE(Write_Project_File(Project_Network, project));
@@ -136,7 +126,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     ASSERT_TRUE(projectBytes.contains("[SOFTWARE VERSION]\r\n\r\n1021\r\n"));
     projectBytes.replace("[SOFTWARE VERSION]\r\n\r\n1021\r\n", "[SOFTWARE VERSION]\r\n\r\n1025\r\n");
     ASSERT_TRUE(writeBytes(project, projectBytes));
-    TDDB::Dispose_active_record(d);
+    TDDB::Dispose_active_record(DriveRecord(1));
     Project_Network.Project_Info.clear();
 
     saveOptionsOpeningOnlyTheProject(); // for the restarted program
@@ -178,9 +168,7 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
         }
     } // the claim is given up, then the program starts again
 
-    const QDeadlineTimer deadline(90000);
-    while ((restarted = otherClaimHolder(socket)) == 0 && !deadline.hasExpired())
-        QThread::msleep(50);
+    (void)QTest::qWaitFor([&] { return (restarted = otherClaimHolder(socket)) != 0; }, 90000);
     ASSERT_GT(restarted, 0) << "no program holds the claim";
     EXPECT_EQ(programStartedOn(folder), restarted);
 
@@ -190,13 +178,12 @@ TEST_F(RestartAfterImport, TheProgramStartsAgainAndOffersTheImportedVersion)
     const QString information = openedProjectInformationFile(runtime + "/tmp");
     SingleInstance later(kSingleInstanceName);
     EXPECT_FALSE(later.claim());
-    bool opened = false;
-    while (!opened && !deadline.hasExpired()) {
-        later.handOver(project, 5000, 10000);
-        const QDeadlineTimer written(2000);
-        while (!(opened = fileBytes(information).contains("Restart check")) && !written.hasExpired())
-            QThread::msleep(50);
-    }
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            later.handOver(project, 5000, 10000);
+            return QTest::qWaitFor([&] { return fileBytes(information).contains("Restart check"); }, 2000);
+        },
+        90000);
     EXPECT_TRUE(opened) << "the project of the imported version did not open";
 }
 

@@ -3,8 +3,10 @@
 // and file dialog answered through the modal seam.
 
 #include "app/project/ProjectCommands.h"
+#include "FileSizeLimit.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "ProjectWindowTest.h"
 #include "ScriptedFileDialogs.h"
 #include "StrayKeys.h"
 #include "TestSupport.h"
@@ -34,27 +36,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace project_fixture;
 using namespace project_test;
 
 namespace
 {
-
-// The program's services, without pauses and with an open drive database.
-MainWindowServices quietServices(bool* dataBaseOpen)
-{
-    MainWindowServices s = MainWindowServices::Program();
-    s.pause = [](int) {};
-    s.processMessages = [] {};
-    s.loadRecentDocuments = [] {};
-    s.saveRecentDocuments = [] {};
-    s.refreshRecentLinks = [] {};
-    s.dataBaseOpen = [dataBaseOpen] { return *dataBaseOpen; };
-    return s;
-}
 
 // Whether the saved project holds the parameter line that starts so.
 bool holdsValue(const QString& path, const QString& start)
@@ -65,25 +54,9 @@ bool holdsValue(const QString& path, const QString& start)
     return false;
 }
 
-class ProjectCommands : public ::testing::Test
+class ProjectCommands : public ProjectWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        testing_support::useFreshSettings();
-        InitializeProgramUnits();
-        fixture = std::make_unique<ProjectFileFixture>();
-        folder = freshFolder();
-        window = std::make_unique<TMainform1>(quietServices(&dataBaseOpen));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
-        InitializeProgramUnits();
-    }
-
     QString save(const QStringList& lines, const QString& name = "plant.KTVSIMProj")
     {
         const QString path = folder + "/" + name;
@@ -119,11 +92,6 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << command;
         a->trigger();
     }
-
-    bool dataBaseOpen = true;
-    std::unique_ptr<ProjectFileFixture> fixture;
-    QString folder;
-    std::unique_ptr<TMainform1> window;
 };
 
 TEST_F(ProjectCommands, TheOpenCommandReadsTheChosenFileAndActivatesTheProject)
@@ -522,21 +490,16 @@ TEST_F(ProjectCommands, AFailedSaveKeepsThePreviousFileTheNameAndTheModifiedFlag
     const QByteArray before = fileBytes(path);
     // The disk runs full in the middle of the file.
     Project_Network.Project_Info = QString(20000, 'x');
-    struct rlimit saved {
-    };
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     modal::ScriptedAnswers answers;
-    answers.push(mrYes); // save before closing
-    answers.push(mrYes); // overwrite
-    const bool closed = window->Check_Project_Active_Save();
-    answers.push(mrYes);
-    trigger("SaveButton");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool closed = true;
+    {
+        const FileSizeLimit full(1024);
+        answers.push(mrYes); // save before closing
+        answers.push(mrYes); // overwrite
+        closed = window->Check_Project_Active_Save();
+        answers.push(mrYes);
+        trigger("SaveButton");
+    }
 
     EXPECT_FALSE(closed);
     EXPECT_EQ(texts(answers), (QStringList{"Save active project?", "Overwrite project file?", "FILE ERROR!",
@@ -696,7 +659,8 @@ TEST_F(ProjectCommands, EnterAtTheSaveQuestionsSavesTheProjectIntoItsFile)
              return true;
          },
          {"Overwrite project file? -> &Yes"}},
-        {"closing the window", [&] { return window->close(); },
+        {"closing the window",
+         [&] { return window->close(); },
          {"Save active project? -> &Yes", "Overwrite project file? -> &Yes"}},
     };
     for (const auto& c : cases) {
@@ -782,14 +746,17 @@ TEST_F(ProjectCommands, AnUnsupportedDriveIsNamedWithTheFile)
          "The file " + file + " asks for the drive series \"TVZ\", which the drive database does not hold."},
         {"no series", with("[DRIVE SERIES]", ""), model, "The file " + file + " names no drive series."},
         {"an unknown software version", with("[SOFTWARE VERSION]", "1031"), software,
-         "The file " + file + " asks for software version 1031 of the drive series TVX, which the drive database "
-                              "does not hold."},
+         "The file " + file +
+             " asks for software version 1031 of the drive series TVX, which the drive database "
+             "does not hold."},
         {"an unknown model", with("[DRIVE MODEL]", "23"), setup,
-         "The file " + file + " asks for the drive series TVX, software version 1030, model 23, control method 2 "
-                              "and initialization mode 1; that software version has no model 23."},
+         "The file " + file +
+             " asks for the drive series TVX, software version 1030, model 23, control method 2 "
+             "and initialization mode 1; that software version has no model 23."},
         {"no control method", with("[CONTROL METHOD]", ""), setup,
-         "The file " + file + " asks for the drive series TVX, software version 1030, model 22 and "
-                              "initialization mode 1; the file names no control method."},
+         "The file " + file +
+             " asks for the drive series TVX, software version 1030, model 22 and "
+             "initialization mode 1; the file names no control method."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "drivedata/DriveDllCache.h"
 #include "drivedata/DriveDllRead.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookups.h"
 #include "model/DatabasePassword.h"
 #include "model/DefinitionFileScan.h"
 #include "model/DriveDatabaseBuilder.h"
@@ -264,6 +265,17 @@ void ProjectStartTest::openShippedDatabase()
     DDB = database.get();
     ASSERT_TRUE(database->OpenDataBases()) << qPrintable(database->OpenFailureText);
     makeForms();
+}
+
+void ProjectStartTest::loadTiveraMaxProject(int32_t Version)
+{
+    Drive_Prm_Array& d = DriveRecord(1);
+    d.Active_Drive_Series_Index = FindSeriesByName("TVM");
+    d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, Version);
+    ASSERT_GT(d.Active_Flash_Series_Index, 0);
+    d.Active_Model_Series_Index = d.Active_Control_Method_Index = d.Active_Init_Mode_Index = 1;
+    ASSERT_TRUE(database->create_drive_table(1, false));
+    Project_Network.Number_of_Drives_On_Network = 1;
 }
 
 void ProjectStartTest::startNewShippedProject()

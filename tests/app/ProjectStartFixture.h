@@ -60,6 +60,9 @@ protected:
     void startNewShippedProject();
     // startNewShippedProject, then the window shown with the project's parameter overview.
     void showNewShippedProjectOverview();
+    // A project of one drive from the open database: a Tivera Max of the
+    // software version, its first model, control method and initialization mode.
+    void loadTiveraMaxProject(int32_t Version);
     // A program folder with the shipped database, the sample drive data
     // library, the shipped definition files, the report templates and the
     // pictures, started as the program starts: definition files, library

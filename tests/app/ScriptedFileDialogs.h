@@ -1,8 +1,9 @@
 #pragma once
 // Scripted answers for the file dialogs and a look at the messages asked.
 
-#include "platform/Messages.h"
+#include "AskedTexts.h"
 #include "app/project/ProjectFileDialogs.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QStringList>
@@ -21,9 +22,5 @@ inline void chooseFile(modal::ScriptedAnswers& answers, const QString& kind, con
 // The texts of the questions of a kind, in the order asked.
 inline QStringList texts(const modal::ScriptedAnswers& answers, const QString& kind = messages::kMessageDialogKind)
 {
-    QStringList list;
-    for (const modal::Question& q : answers.asked())
-        if (q.kind == kind)
-            list << q.text;
-    return list;
+    return AskedTexts(answers, kind);
 }

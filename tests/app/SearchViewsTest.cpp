@@ -3,6 +3,7 @@
 // by hand.
 
 #include "FixtureDrive.h"
+#include "FixtureDriveTest.h"
 #include "MainWindowInput.h"
 #include "OverviewTestSupport.h"
 #include "TestSupport.h"
@@ -29,36 +30,26 @@ using namespace window_input;
 namespace
 {
 
-class SearchViews : public ::testing::Test
+class SearchViews : public FixtureDriveTest
 {
 protected:
     void SetUp() override
     {
-        testing_support::useFreshSettings();
-        Project_Status = Project_Tabs_Type::Project_Active;
-        Active_Drive_Record = 1;
-        fixture = std::make_unique<TFixtureDrive>();
+        FixtureDriveTest::SetUp();
         fixture->addParameter(u"P1-04"_qs, u"Output Limit"_qs, 100, 0, 200, 1.0, 0, u"%"_qs, TFixtureDrive::BasicGroup,
                               TFixtureDrive::SetpointSubGroup);
         fixture->prm(u"P1-02"_qs).Drive_Value = 200; // the drive holds another acceleration time
         fixture->sort();
-        window = std::make_unique<TMainform1>(QuietMainWindowServices());
-        Mainform1 = window.get();
-        window->Services.chooseModifiedOverview = ChooseModifiedOverview;
-        window->Clear_Parameter_Overview();
-        window->Clear_Monitor_Overview();
-        window->Initialize_parameter_tree(1);
+        openWindow([](TMainform1& w) { w.Services.chooseModifiedOverview = ChooseModifiedOverview; });
         window->clear_and_enable_search();
         window->SelectTreeNode(TFixtureDrive::ApplicationCategory); // every parameter of the drive
     }
     void TearDown() override
     {
-        window.reset();
-        Mainform1 = nullptr;
+        closeWindow();
         delete SearchIt;
         delete ModifiedSelection;
-        fixture.reset();
-        Project_Status = Project_Tabs_Type::Project_Closed;
+        FixtureDriveTest::TearDown();
     }
 
     // Types the text into the search box key by key, as a person would.
@@ -81,9 +72,6 @@ protected:
             return int(mrOk);
         });
     }
-
-    std::unique_ptr<TFixtureDrive> fixture;
-    std::unique_ptr<TMainform1> window;
 };
 
 TEST_F(SearchViews, TheSearchBoxFindsItsTextLiterallyWithoutRegardToCase)

@@ -5,6 +5,7 @@
 // error that it waits, while the window opens the project once the dialog
 // closes. The running window is this test's own main window.
 
+#include "BuiltProgramStart.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
@@ -54,12 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        if (started.state() != QProcess::NotRunning) {
-            started.kill();
-            started.waitForFinished(10000);
-        }
-        if (!root.isEmpty()) // an empty name is the working folder
-            QDir(root).removeRecursively();
+        EndStartedProgram(started, root);
         ProjectStartTest::TearDown();
     }
 
@@ -128,18 +124,12 @@ TEST_F(SecondStart, AStartThatCannotHandOverSaysSoAndFails)
 TEST_F(SecondStart, AProjectHandedOverWhileADialogIsOpenOpensWhenItClosesAndTheSecondStartSaysItWaits)
 {
     ASSERT_NO_FATAL_FAILURE(openShippedProgramFolder());
-    Drive_Prm_Array& d = DriveRecord(1);
-    d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-    d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, 1020);
-    ASSERT_GT(d.Active_Flash_Series_Index, 0);
-    d.Active_Model_Series_Index = d.Active_Control_Method_Index = d.Active_Init_Mode_Index = 1;
-    ASSERT_TRUE(database->create_drive_table(1, false));
-    Project_Network.Number_of_Drives_On_Network = 1;
+    ASSERT_NO_FATAL_FAILURE(loadTiveraMaxProject(1020));
     const QString open = root + "/open.KTVSIMProj";
     const QString handedOver = root + "/handed over.KTVSIMProj";
     ASSERT_TRUE(Write_Project_File(Project_Network, open));
     ASSERT_TRUE(QFile::copy(open, handedOver));
-    TDDB::Dispose_active_record(d);
+    TDDB::Dispose_active_record(DriveRecord(1));
     // The window opens a project as the program's does.
     window->Services.openFile = [this](const QString& FileName) { window->ProjectCommands().OpenFile(FileName); };
     MutableSetupOptions()->SHOW_PROJECT_INFO = false;

@@ -1,10 +1,10 @@
 #include "app/startup/SingleInstance.h"
 
+#include "PrivateRuntimeFolder.h"
 #include "QtMessages.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
@@ -30,7 +31,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using testing_support::ScopedEnvironmentVariable;
 
@@ -41,29 +43,21 @@ QString uniqueName()
     return QStringLiteral("tvsim-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// Runs the event loop until done() or the deadline.
-template <typename Done>
-void pumpUntil(Done done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 TEST(HandOverText, CarriesTheTextWithItsZeroCharacter)
 {
     const QString name = QStringLiteral("C:\\a\\b.txt"); // 10 characters
     const QByteArray bytes = EncodeHandOverText(name);
     EXPECT_EQ(bytes.size(), 22);
     EXPECT_EQ(DecodeHandOverText(bytes), name);
-    EXPECT_EQ(DecodeHandOverText(EncodeHandOverText(QStringLiteral("Pl\u00e4ne \u6d4b"))), QStringLiteral("Pl\u00e4ne \u6d4b"));
+    EXPECT_EQ(DecodeHandOverText(EncodeHandOverText(QStringLiteral("Pl\u00e4ne \u6d4b"))),
+              QStringLiteral("Pl\u00e4ne \u6d4b"));
 }
 
 TEST(HandOverText, ReadsNoFurtherThanTheDataOrTheFirstZero)
 {
     QByteArray noZero = EncodeHandOverText(QStringLiteral("abcdef"));
-    noZero.chop(2);      // no terminating zero
-    noZero.chop(1);      // and an odd size: the half character is dropped
+    noZero.chop(2); // no terminating zero
+    noZero.chop(1); // and an odd size: the half character is dropped
     EXPECT_EQ(DecodeHandOverText(noZero), QStringLiteral("abcde"));
     const QByteArray early = EncodeHandOverText(QStringLiteral("ab")) + EncodeHandOverText(QStringLiteral("cd"));
     EXPECT_EQ(DecodeHandOverText(early), QStringLiteral("ab"));
@@ -89,7 +83,7 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     std::thread sender([&] {
         result = second.handOver(QStringLiteral("/plant/north line.KTVSIMProj")) == HandOverResult::Handled ? 1 : 0;
     });
-    pumpUntil([&] { return result.load() >= 0; });
+    (void)QTest::qWaitFor([&] { return result.load() >= 0; }, 10000);
     sender.join();
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(events, (QStringList{QStringLiteral("activate"), QStringLiteral("/plant/north line.KTVSIMProj")}));
@@ -98,7 +92,7 @@ TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
     events.clear();
     result = -1;
     std::thread bare([&] { result = second.handOver(QString()) == HandOverResult::Handled ? 1 : 0; });
-    pumpUntil([&] { return result.load() >= 0; });
+    (void)QTest::qWaitFor([&] { return result.load() >= 0; }, 10000);
     bare.join();
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(events, QStringList{QStringLiteral("activate")});
@@ -159,10 +153,10 @@ TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstan
         socket.abort();
         senderDone = true;
     });
-    pumpUntil([&] { return senderDone && !received.isEmpty(); });
+    (void)QTest::qWaitFor([&] { return senderDone && !received.isEmpty(); }, 10000);
     sender.join();
     // The event loop goes on over the place where the connection was.
-    pumpUntil([] { return false; }, 100);
+    QTest::qWait(100);
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/south.KTVSIMProj")});
     EXPECT_TRUE(closedBySendersEnd);
     EXPECT_FALSE(ranInsideConnectionSignal);
@@ -187,15 +181,15 @@ TEST(SingleInstance, AHandOverBeforeTheReceiverIsReadyWaitsForIt)
     std::thread patient([&] {
         waited = second.handOver(QStringLiteral("/plant/late.KTVSIMProj"), 5000, 30000) == HandOverResult::Handled;
     });
-    pumpUntil([&] { return gaveUp.load() >= 0; });
+    (void)QTest::qWaitFor([&] { return gaveUp.load() >= 0; }, 10000);
     impatient.join();
-    pumpUntil([] { return false; }, 300); // both have been read
+    QTest::qWait(300); // both have been read
     EXPECT_EQ(gaveUp.load(), 0);
     EXPECT_EQ(waited.load(), -1);
     EXPECT_TRUE(received.isEmpty());
 
     first.deliverHandOvers();
-    pumpUntil([&] { return waited.load() >= 0; });
+    (void)QTest::qWaitFor([&] { return waited.load() >= 0; }, 10000);
     patient.join();
     EXPECT_EQ(waited.load(), 1);
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/late.KTVSIMProj")});
@@ -249,7 +243,7 @@ TEST(SingleInstance, ARunningInstanceThatTakesLongerThanTheBoundIsWaitedFor)
     std::thread sender([&] {
         result = second.handOver(QStringLiteral("/plant/west.KTVSIMProj"), 5000, 1500) == HandOverResult::Handled;
     });
-    pumpUntil([&] { return result.load() >= 0; });
+    (void)QTest::qWaitFor([&] { return result.load() >= 0; }, 10000);
     sender.join();
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/west.KTVSIMProj")});
@@ -279,9 +273,7 @@ TEST(SingleInstance, AnOversizedHandOverIsRefused)
         socket.waitForDisconnected(5000);
         closed = socket.state() == QLocalSocket::UnconnectedState;
     });
-    QDeadlineTimer deadline(6000);
-    while (!deadline.hasExpired() && !closed)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)QTest::qWaitFor([&] { return closed.load(); }, 6000);
     sender.join();
     EXPECT_TRUE(closed.load());
     EXPECT_EQ(received, 0);
@@ -332,10 +324,12 @@ TEST(SingleInstance, NothingIsHandedToAServerOfAnotherUser)
                   QStringLiteral("-u"), QStringLiteral("UNIX-LISTEN:") + listening, QStringLiteral("STDOUT")});
     ASSERT_TRUE(server.waitForStarted(5000));
     QByteArray log;
-    QDeadlineTimer deadline(10000);
-    while (!log.contains("listening on") && !deadline.hasExpired() && server.state() == QProcess::Running)
-        if (server.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+    (void)QTest::qWaitFor(
+        [&] {
             log += server.readAllStandardError();
+            return log.contains("listening on") || server.state() != QProcess::Running;
+        },
+        10000);
     ASSERT_TRUE(log.contains("listening on")) << log.toStdString();
     ASSERT_EQ(std::rename(QFile::encodeName(listening).constData(), QFile::encodeName(second.socketPath()).constData()),
               0);
@@ -421,24 +415,22 @@ TEST_P(ForeignLockFile, IsNoRunningInstance)
     SCOPED_TRACE(c.what);
     if (c.needsRoot && getuid() != 0)
         GTEST_SKIP() << c.what << ": giving a file to another user needs root";
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    const QString runtimeFolder = base.path() + QStringLiteral("/run");
-    ASSERT_EQ(mkdir(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
-    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const PrivateRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.made());
+    const QString runtimeFolder = runtime.path();
     const QString name = uniqueName();
     const QString lockPath = runtimeFolder + u'/' + name + QStringLiteral(".lock");
 
     // What a lock of a live process of this program's name holds.
     QByteArray held;
     {
-        QLockFile live(base.path() + QStringLiteral("/live.lock"));
+        QLockFile live(runtime.base() + QStringLiteral("/live.lock"));
         ASSERT_TRUE(live.tryLock(0));
-        QFile f(base.path() + QStringLiteral("/live.lock"));
+        QFile f(runtime.base() + QStringLiteral("/live.lock"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         held = f.readAll();
     }
-    const QString planted = c.needsRoot ? lockPath : base.path() + QStringLiteral("/elsewhere.lock");
+    const QString planted = c.needsRoot ? lockPath : runtime.base() + QStringLiteral("/elsewhere.lock");
     {
         QFile f(planted);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -463,12 +455,10 @@ TEST_P(ForeignLockFile, IsNoRunningInstance)
     EXPECT_EQ(left.readAll(), held);
 }
 
-INSTANTIATE_TEST_SUITE_P(SingleInstance, ForeignLockFile,
-                         ::testing::Values(ForeignLockCase{"LockFileOfAnotherUser", "a lock file of another user", true},
-                                           ForeignLockCase{"LinkInTheLockFilesPlace",
-                                                           "a link in the lock file's place", false}),
-                         [](const ::testing::TestParamInfo<ForeignLockCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SingleInstance, ForeignLockFile,
+    ::testing::Values(ForeignLockCase{"LockFileOfAnotherUser", "a lock file of another user", true},
+                      ForeignLockCase{"LinkInTheLockFilesPlace", "a link in the lock file's place", false}),
+    [](const ::testing::TestParamInfo<ForeignLockCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 // place ends in that new program.
 
 #include "BuiltProgramStart.h"
+#include "FolderListing.h"
 #include "TestSupport.h"
 #include "files/ProjectFileTestSupport.h"
 #include "files/UpdateInstallation.h"
@@ -12,8 +13,6 @@
 #include "platform/Folders.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,30 +25,11 @@
 #include <unistd.h>
 
 using project_test::fileBytes;
+using testing_support::folderListing;
+using testing_support::sha256;
 
 namespace
 {
-
-QByteArray sha256Of(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-// Every name in a folder (hidden ones too) with its mode and the start of its SHA-256.
-QStringList namesAndContents(const QString& folder)
-{
-    QStringList lines;
-    for (const QString& name :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        struct stat st = {};
-        ::lstat(QFile::encodeName(folder + u'/' + name).constData(), &st);
-        lines << QStringLiteral("%1 %2 %3")
-                     .arg(name)
-                     .arg(st.st_mode, 0, 8)
-                     .arg(QString::fromLatin1(sha256Of(fileBytes(folder + u'/' + name)).toHex().left(12)));
-    }
-    return lines;
-}
 
 class UpdateRecoveryAtStart : public BuiltProgramStart
 {
@@ -90,11 +70,11 @@ TEST_F(UpdateRecoveryAtStart, AJournalPlantedInAFolderOthersCanWriteRenamesAndDe
     ASSERT_TRUE(write(UpdateJournal::PathIn(program), "tvsim update journal 1\n"
                                                       "file tvsim " +
                                                           QByteArray::number(ownProgram.size()) + ' ' +
-                                                          sha256Of(ownProgram).toHex() + " 1\nfile STD.TVPSIMDATA " +
+                                                          sha256(ownProgram).toHex() + " 1\nfile STD.TVPSIMDATA " +
                                                           QByteArray::number(database.size()) + ' ' +
-                                                          sha256Of(database).toHex() + " 0\n"));
+                                                          sha256(database).toHex() + " 0\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 01777), 0);
-    const QStringList before = namesAndContents(program);
+    const QStringList before = folderListing(program);
 
     ASSERT_NO_FATAL_FAILURE(start(built + "/tvsim"));
     QByteArray said;
@@ -105,7 +85,7 @@ TEST_F(UpdateRecoveryAtStart, AJournalPlantedInAFolderOthersCanWriteRenamesAndDe
             .arg(UpdateJournal::PathIn(program)),
         said))
         << said.toStdString();
-    EXPECT_EQ(namesAndContents(program), before);
+    EXPECT_EQ(folderListing(program), before);
     EXPECT_EQ(fileBytes(program + "/tvsim"), ownProgram);
     EXPECT_EQ(fileBytes(program + "/STD.TVPSIMDATA"), database);
 }
@@ -132,12 +112,12 @@ TEST_F(UpdateRecoveryAtStart, ARecoveryThatPutsANewProgramInPlaceRunsTheNewProgr
     };
     const QString journal = UpdateJournal::PathIn(program);
     try {
-        InstallUpdateFiles({UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim", newProgram.size(),
-                                                sha256Of(newProgram)}},
-                           program, {}, [&] {
-                               if (fileBytes(journal).endsWith("staged\n"))
-                                   throw Stopped{};
-                           });
+        InstallUpdateFiles(
+            {UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim", newProgram.size(), sha256(newProgram)}},
+            program, {}, [&] {
+                if (fileBytes(journal).endsWith("staged\n"))
+                    throw Stopped{};
+            });
         FAIL() << "the installation was not stopped";
     } catch (const Stopped&) {
     }

@@ -183,6 +183,22 @@ protected:
         events = RecordedEvents{};
     }
 
+    // An update that fails: how the test makes it fail, the status it ends
+    // with and a part of the reason it names.
+    struct FailingUpdate {
+        const char* what;
+        std::function<void()> arrange;
+        WebUpdateStatus expected;
+        const char* reason;
+    };
+    void expectFailure(const FailingUpdate& c)
+    {
+        EXPECT_FALSE(update->DoUpdate()) << c.what;
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
+        EXPECT_TRUE(events.failures.front().second.contains(QString::fromLatin1(c.reason)))
+            << c.what << ": " << events.failures.front().second.toStdString();
+    }
+
     static UpdateServerPeer* peer;
     static bool started;
     static QString startError;
@@ -417,12 +433,7 @@ TEST_F(WebUpdateTest, ASignedUpdateIsDownloadedWithProgressThenInstalledOverTheO
 
 TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
 {
-    const struct {
-        const char* what;
-        std::function<void()> arrange;
-        WebUpdateStatus expected;
-        const char* reason;
-    } cases[] = {
+    const FailingUpdate cases[] = {
         {"a file larger than stated",
          [&] {
              publish({{QStringLiteral("tvsim"), QByteArray("12345")}});
@@ -453,10 +464,7 @@ TEST_F(WebUpdateTest, AFailedDownloadOrInstallLeavesTheProgramAsItWas)
         useFolder(QStringLiteral("failing%1").arg(++n));
         update->InstallFolder = install;
         c.arrange();
-        EXPECT_FALSE(update->DoUpdate()) << c.what;
-        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
-        EXPECT_TRUE(events.failures.front().second.contains(QString::fromLatin1(c.reason)))
-            << c.what << ": " << events.failures.front().second.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectFailure(c));
         EXPECT_TRUE(QDir(install).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
         EXPECT_EQ(restarts, 0);
     }
@@ -493,8 +501,8 @@ TEST_F(WebUpdateTest, ANameAnotherUserTookInTheTemporaryFolderDoesNotStopAnUpdat
         const ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
         update->DownloadFolder.clear();
 
-        ASSERT_TRUE(update->DoUpdate())
-            << (events.failures.empty() ? "" : events.failures.front().second.toStdString());
+        ASSERT_TRUE(update->DoUpdate()) << (events.failures.empty() ? ""
+                                                                    : events.failures.front().second.toStdString());
         ASSERT_TRUE(events.download);
         EXPECT_EQ(events.download->Folder, cache + QStringLiteral("/tvsim/tmp/update"));
         EXPECT_EQ(updateFileBytesOf(install + QStringLiteral("/tvsim")), program);
@@ -634,12 +642,7 @@ TEST_F(WebUpdateTest, AFileIsInstalledOnlyUnderTheNameSizeAndHashTheInformationS
 TEST_F(WebUpdateTest, OnlyANewerVersionThanTheProgramsIsInstalled)
 {
     const QByteArray oldProgram("the program of 1.0.0");
-    const struct {
-        const char* what;
-        std::function<void()> arrange;
-        WebUpdateStatus expected;
-        const char* reason;
-    } cases[] = {
+    const FailingUpdate cases[] = {
         {"an older signed program announced as 99.0",
          [&] {
              publish({{QStringLiteral("tvsim"), oldProgram}}, QStringLiteral("1.0.0"));
@@ -673,10 +676,7 @@ TEST_F(WebUpdateTest, OnlyANewerVersionThanTheProgramsIsInstalled)
 
         EXPECT_FALSE(update->NewVersionAvailable()) << c.what;
         events = RecordedEvents{};
-        EXPECT_FALSE(update->DoUpdate()) << c.what;
-        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(c.expected)}) << c.what;
-        EXPECT_TRUE(events.failures.front().second.contains(QString::fromLatin1(c.reason)))
-            << c.what << ": " << events.failures.front().second.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectFailure(c));
         EXPECT_TRUE(events.listed.isEmpty()) << c.what << ": no file is offered";
         expectInstalledUnchanged({{QStringLiteral("tvsim"), "the program of 1.0.0, running"}}, c.what);
     }

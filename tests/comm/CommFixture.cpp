@@ -27,9 +27,6 @@ namespace
 //  TVC: a processor memory word;
 //  TVD: one register that answers and a second that must not.
 const char* kFixtureSql = R"SQL(
-INSERT INTO REV (ID, Revision_Number, DBDisplayName, Description) VALUES (1, '1.0', 'Comm fixture', 'test');
-INSERT INTO Units (UnitID, UnitNameID, UnitName, Unit, UnitCoef, UnitDigit) VALUES (0, 0, 'None', '', 1.0, 0);
-
 .series TVA
 INSERT INTO Inverters (InverterID, SeriesName, InverterType, InvMemoAdr, InvMemoKey, CPUID,
     softwareversion_address, Invmodel_address, ctrlmethod_address, Initmode_address, DisplayName, DispOrder)
@@ -119,12 +116,18 @@ QString CommFixture::databaseFile()
 
 void CommFixture::SetUpTestSuite()
 {
-    SetUpDatabase(kFixtureSql);
+    SetUpDatabase("Comm fixture", kFixtureSql);
     ASSERT_EQ(Product_Series_Count, 4);
 }
 
-void CommFixture::SetUpDatabase(const char* sql)
+void CommFixture::SetUpDatabase(const char* name, const char* sql)
 {
+    const QString text = QStringLiteral("INSERT INTO REV (ID, Revision_Number, DBDisplayName, Description) "
+                                        "VALUES (1, '1.0', '%1', 'test');\n"
+                                        "INSERT INTO Units (UnitID, UnitNameID, UnitName, Unit, UnitCoef, UnitDigit) "
+                                        "VALUES (0, 0, 'None', '', 1.0, 0);\n")
+                             .arg(QString::fromUtf8(name)) +
+                         QString::fromUtf8(sql);
     savedProgramFolder_ = Program_Folder;
     folder_ = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(folder_);
@@ -132,7 +135,7 @@ void CommFixture::SetUpDatabase(const char* sql)
     databaseFile_ = QDir(folder_).filePath(kDefaultDatabaseFileName);
     QString error;
     ASSERT_TRUE(BuildDriveDatabase(databaseFile(), QByteArray(kDefaultDatabasePassword),
-                                   {{QStringLiteral("fixture.sql"), QString::fromUtf8(sql)}}, error))
+                                   {{QStringLiteral("fixture.sql"), text}}, error))
         << qPrintable(error);
     openDatabase();
 }

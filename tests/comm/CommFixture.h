@@ -19,8 +19,9 @@ class CommFixture : public ::testing::Test
 protected:
     // The suite's drive database: the fixture's own, or the one shipped beside the program.
     static void SetUpTestSuite();
-    // The suite's drive database built from SQL of its own.
-    static void SetUpDatabase(const char* sql);
+    // The suite's drive database built from SQL of its own, after its
+    // revision (named so) and the unit "None".
+    static void SetUpDatabase(const char* name, const char* sql);
     static void SetUpShippedDatabase();
     static void TearDownTestSuite();
     void SetUp() override;

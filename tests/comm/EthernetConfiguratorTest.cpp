@@ -2,6 +2,7 @@
 // option cards on loopback: the datagrams on the wire, which replies make a
 // card, and which answers count as the card's acknowledgement.
 
+#include "AskedTexts.h"
 #include "OptionCardEmulator.h"
 #include "TestSupport.h"
 #include "comm/EthernetConfiguratorLogic.h"
@@ -9,8 +10,8 @@
 #include "platform/ModalSeam.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -18,17 +19,6 @@ namespace
 {
 
 const QHostAddress kTestBroadcast(QStringLiteral("127.255.255.255"));
-
-bool runEventsUntil(const std::function<bool()>& done, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // A card added after every other: it answers last, so once the program lists
 // it, every reply before it has been taken or passed over.
@@ -113,17 +103,11 @@ protected:
                     return i;
             return 0;
         };
-        return runEventsUntil([&] { return markerListed() > 0; }) && markerListed() == n + 1 &&
+        return QTest::qWaitFor([&] { return markerListed() > 0; }) && markerListed() == n + 1 &&
                logic.intNumberofDevices == n + 1;
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const modal::Question& q : answers.asked())
-            texts << q.text;
-        return texts;
-    }
+    QStringList messages() const { return AskedTexts(answers); }
 
     modal::ScriptedAnswers answers;
     OptionCardEmulator cards;
@@ -274,7 +258,7 @@ TEST_F(EthernetConfigurator, OnlyTheSelectedCardsOwnAcknowledgementCounts)
         scanOn(p);
         const int32_t expected = c.rogueNeighbour ? 2 : 1;
         logic.ScanNetwork();
-        ASSERT_TRUE(runEventsUntil([&] { return logic.intNumberofDevices == expected; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic.intNumberofDevices == expected; }));
         const int32_t id = logic.NetworkDevices[1].strMacID == card.mac.toUpper() ? 1 : 2;
         ASSERT_NE(logic.SelectNode(id), nullptr);
 
@@ -363,7 +347,7 @@ TEST_F(EthernetConfigurator, APortThatCannotBeOpenedIsReportedWithItsErrorCode)
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
     scanOn(holder.localPort());
     logic.ScanNetwork();
-    ASSERT_TRUE(runEventsUntil([&] { return !answers.asked().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.asked().empty(); }));
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_TRUE(answers.asked()[0].text.startsWith(QStringLiteral("Error Code:"))) << qPrintable(messages()[0]);
 }

@@ -7,6 +7,7 @@
 
 #include "CommFixture.h"
 
+#include "AbortAtBar.h"
 #include "SocatPair.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/ParameterWrite.h"
@@ -34,9 +35,6 @@ namespace
 // methods; a drive of it runs software 1000 unless told otherwise. Tivera X
 // answers at the same identity register with another code.
 const char* kWriteSql = R"SQL(
-INSERT INTO REV (ID, Revision_Number, DBDisplayName, Description) VALUES (1, '1.0', 'Write fixture', 'test');
-INSERT INTO Units (UnitID, UnitNameID, UnitName, Unit, UnitCoef, UnitDigit) VALUES (0, 0, 'None', '', 1.0, 0);
-
 .series TVW
 INSERT INTO Inverters (InverterID, SeriesName, InverterType, InvMemoAdr, InvMemoKey, CPUID,
     softwareversion_address, Invmodel_address, ctrlmethod_address, Initmode_address, EnterNonVolatile,
@@ -87,28 +85,12 @@ constexpr uint16_t kIdentity = 16, kVersionRegister = 32, kModelRegister = 33, k
 constexpr uint16_t kStatus = 64, kAutoDependency = 272, kStore = 2304, kVolatileStore = 2320;
 constexpr uint8_t kStation = 0x1F;
 
-// Progress that the user aborts when the bar reaches a position.
-class AbortingProgress : public TTransferProgress
-{
-public:
-    explicit AbortingProgress(int32_t at) : at_(at) {}
-    void SetBar(int32_t Position) override
-    {
-        TTransferProgress::SetBar(Position);
-        if (Position >= at_)
-            AbortClick();
-    }
-
-private:
-    int32_t at_;
-};
-
 enum class Wire { Tcp, Rtu };
 
 class ParameterWrite : public CommFixture, public ::testing::WithParamInterface<Wire>
 {
 protected:
-    static void SetUpTestSuite() { SetUpDatabase(kWriteSql); }
+    static void SetUpTestSuite() { SetUpDatabase("Write fixture", kWriteSql); }
 
     void SetUp() override
     {
@@ -516,7 +498,7 @@ TEST_P(ParameterWrite, AWriteThatStopsPartWaySaysWhatReachedTheDrive)
             break;
         case Stop::Aborted:
             delete StatusDlg;
-            StatusDlg = new AbortingProgress(4); // after C1-02
+            StatusDlg = new AbortAtBar(4); // after C1-02
             break;
         case Stop::NotStored:
             drive.registers.readOnly(kStore);
@@ -668,7 +650,7 @@ TEST_P(ParameterWrite, AStoppedWriteGivesTheAutomaticDependencySettingBack)
 
     // Aborted after C1-01: the link answers, the setting goes back.
     delete StatusDlg;
-    StatusDlg = new AbortingProgress(3);
+    StatusDlg = new AbortAtBar(3);
     EXPECT_FALSE(writeList({"C1-01", "C1-02"}));
     EXPECT_TRUE(write->Report().aborted);
     EXPECT_EQ(drive.registers.value(kAutoDependency), 1);

@@ -3,6 +3,12 @@
 // group of the user's own).
 #pragma once
 
+#include "UserGroups.h"
+#include "model/ProgramGlobals.h"
+#include "platform/TrustedFilesReport.h"
+
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <functional>
@@ -28,7 +34,8 @@ inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString
 {
     return {
         {"none", [](const QString&, const QString&) {}, nullptr},
-        {"a program folder anyone can write", [](const QString& program, const QString&) { SetFileMode(program, 0777); },
+        {"a program folder anyone can write",
+         [](const QString& program, const QString&) { SetFileMode(program, 0777); },
          "the program folder is writable by others"},
         {"a program folder its group can write, a group another user is in",
          [](const QString& program, const QString&) { SetFileMode(program, 0775); },
@@ -56,3 +63,37 @@ inline std::vector<ProgramFolderTampering> ProgramFolderTamperings(const QString
          "it is not a regular file"},
     };
 }
+
+// One case at a new start: while the object lives, the case's groups are the
+// system's, and the program folder is Program, holding the file Name with
+// Bytes, laid as only the user may change them, then changed as the case says.
+class TamperedProgramFolder
+{
+public:
+    explicit TamperedProgramFolder(const ProgramFolderTampering& Case)
+        : case_(Case), groups_(testing_support::UserPrivateGroups(Case.groupMate))
+    {
+    }
+
+    void lay(const QString& Program, const QString& Name, const QByteArray& Bytes)
+    {
+        program = Program;
+        ASSERT_TRUE(QDir().mkpath(program));
+        SetFileMode(program, 0755);
+        file = program + u'/' + Name;
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(Bytes) == Bytes.size());
+        written.close();
+        SetFileMode(file, 0644);
+        case_.change(program, file);
+        Program_Folder = program;
+        platform::ForgetReportedFiles();
+    }
+
+    QString program;
+    QString file;
+
+private:
+    const ProgramFolderTampering& case_;
+    testing_support::ScopedAccountDatabase groups_;
+};

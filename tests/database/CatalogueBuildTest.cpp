@@ -1,3 +1,4 @@
+#include "AskedTexts.h"
 #include "DatabaseFixture.h"
 
 #include "drivedata/DefinitionFileLoader.h"
@@ -228,9 +229,7 @@ TEST_F(CatalogueBuild, DefinitionFileVersionsNeedTheirBase)
 
     modal::ScriptedAnswers answers;
     ASSERT_TRUE(open());
-    QStringList shown;
-    for (const modal::Question& q : answers.asked())
-        shown << q.text;
+    const QStringList shown = AskedTexts(answers);
     EXPECT_EQ(shown, (QStringList{"External File Error!\n\nBase specified in foreign.KCMTVPFls does not exist.",
                                   "External File Error!\n\nBase specified in orphan.KCMTVPFls does not exist."}));
 

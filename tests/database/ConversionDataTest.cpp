@@ -4,6 +4,7 @@
 
 #include "DriveLoadFixture.h"
 
+#include "AskedTexts.h"
 #include "TestSupport.h"
 #include "model/CatalogueLookups.h"
 #include "model/ConversionData.h"
@@ -20,14 +21,6 @@ using namespace load_test;
 
 namespace
 {
-
-QStringList askedTexts(const modal::ScriptedAnswers& answers)
-{
-    QStringList list;
-    for (const modal::Question& q : answers.asked())
-        list << q.text;
-    return list;
-}
 
 class ShippedConversions : public ::testing::Test
 {
@@ -152,7 +145,7 @@ TEST_F(ConversionTables, AMissingTableIsReportedOnceAndGivesNothing)
         EXPECT_TRUE(ddb->Get_Parameter_Conversion_data(1, u"A1-01"_qs));
         EXPECT_EQ(Parameter_Conversion_Data.intTotalParameterEntries, 0);
     }
-    const QStringList texts = askedTexts(answers);
+    const QStringList texts = AskedTexts(answers);
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].contains(u"table Drive_Convert_KVA: no such table"_qs)) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].startsWith(u"The conversion data of the drive database STD.TVPSIMDATA cannot be read"_qs));
@@ -160,7 +153,7 @@ TEST_F(ConversionTables, AMissingTableIsReportedOnceAndGivesNothing)
     // The table that is there still serves.
     EXPECT_TRUE(ddb->Get_Drive_Conversion_Information(1));
     EXPECT_EQ(Drive_Conversion_Series.intTotalValidEntries, 0);
-    EXPECT_EQ(askedTexts(answers).size(), 2);
+    EXPECT_EQ(AskedTexts(answers).size(), 2);
 }
 
 TEST_F(ConversionTables, AtMostAHundredRowsAreReadWithOneWarning)
@@ -186,13 +179,13 @@ TEST_F(ConversionTables, AtMostAHundredRowsAreReadWithOneWarning)
     EXPECT_TRUE(ddb->Get_Parameter_Conversion_data(5, u"a1-01"_qs));
     EXPECT_EQ(Parameter_Conversion_Data.intTotalParameterEntries, 100);
     EXPECT_EQ(Parameter_Conversion_Data.conversion_parameter[100].target_value, u"100"_qs);
-    EXPECT_EQ(askedTexts(answers),
+    EXPECT_EQ(AskedTexts(answers),
               (QStringList{u"Series KVA conversion exceeded!"_qs, u"Parameter conversion exceeded!"_qs}));
     // A drive without a series: nothing, and no question.
     DriveRecord(1).Active_Drive_Series_Index = 0;
     EXPECT_TRUE(ddb->Get_Drive_Conversion_Information(1));
     EXPECT_EQ(Drive_Conversion_Series.intTotalValidEntries, 0);
-    EXPECT_EQ(askedTexts(answers).size(), 2);
+    EXPECT_EQ(AskedTexts(answers).size(), 2);
 }
 
 } // namespace

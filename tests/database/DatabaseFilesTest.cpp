@@ -1,3 +1,4 @@
+#include "AskedTexts.h"
 #include "DatabaseFixture.h"
 #include "ProgramFolderTampering.h"
 #include "UserGroups.h"
@@ -127,27 +128,22 @@ TEST_F(DatabaseFiles, ADatabaseOthersCouldChangeIsNamedAndNotOpened)
 {
     const auto cases = ProgramFolderTamperings(QStringLiteral(".TVPSIMDATA"));
     makeDatabase("built.db", baseSql("7.7", "Planted") + oneSeries());
+    QFile built(folder + "/built.db");
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray database = built.readAll();
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
-        const QString program = folder + QStringLiteral("/program%1").arg(++n);
-        ASSERT_TRUE(QDir().mkpath(program));
-        SetFileMode(program, 0755);
-        const QString file = program + "/STD.TVPSIMDATA";
-        ASSERT_TRUE(QFile::copy(folder + "/built.db", file));
-        SetFileMode(file, 0644);
-        c.change(program, file);
-        Program_Folder = program;
-        platform::ForgetReportedFiles(); // a new start
+        TamperedProgramFolder tampered(c);
+        ASSERT_NO_FATAL_FAILURE(
+            tampered.lay(folder + QStringLiteral("/program%1").arg(++n), "STD.TVPSIMDATA", database));
+        const QString& program = tampered.program;
         ClearDatabaseDiagnostics();
         modal::ScriptedAnswers answers;
         ddb.reset();
         EXPECT_EQ(open(), c.reason == nullptr);
         EXPECT_EQ(boolDataBaseOpen, c.reason == nullptr);
-        QStringList shown;
-        for (const modal::Question& q : answers.asked())
-            shown << q.text;
+        const QStringList shown = AskedTexts(answers);
         SetFileMode(program, 0755);
         if (!c.reason) {
             EXPECT_EQ(shown, QStringList());

@@ -1,3 +1,4 @@
+#include "AskedTexts.h"
 #include "DatabaseFixture.h"
 #include "ProgramFolderTampering.h"
 #include "UserGroups.h"
@@ -108,26 +109,16 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const testing_support::ScopedAccountDatabase groups(testing_support::UserPrivateGroups(c.groupMate));
-        const QString program = folder + QStringLiteral("/program%1").arg(++n);
-        ASSERT_TRUE(QDir().mkpath(program));
-        SetFileMode(program, 0755);
-        const QString file = program + "/custom.KCMTVPFls";
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(custom) == custom.size());
-        written.close();
-        SetFileMode(file, 0644);
-        c.change(program, file);
-        Program_Folder = program;
-        platform::ForgetReportedFiles(); // a new start
+        TamperedProgramFolder tampered(c);
+        ASSERT_NO_FATAL_FAILURE(
+            tampered.lay(folder + QStringLiteral("/program%1").arg(++n), "custom.KCMTVPFls", custom));
+        const QString& file = tampered.file;
         modal::ScriptedAnswers answers;
         EXPECT_EQ(Scan_External_Definition_Files(), c.reason == nullptr);
         EXPECT_EQ(ExtFlash_Version_Count, c.reason ? 0 : 1);
         // Read again in the same start (as for a drive of its version): not named twice.
         EXPECT_EQ(DefinitionFileLoader().Load(file, Project_Network, 0, 0), c.reason == nullptr);
-        QStringList shown;
-        for (const modal::Question& q : answers.asked())
-            shown << q.text;
+        const QStringList shown = AskedTexts(answers);
         if (!c.reason) {
             EXPECT_EQ(shown, QStringList());
             continue;
@@ -138,7 +129,7 @@ TEST_F(DefinitionFileTrust, AFileOthersCouldChangeIsNamedAndNotRegistered)
             << shown[0].toStdString();
         EXPECT_TRUE(shown[0].endsWith(u". Only files in the program folder that no other user can change are read."_qs))
             << shown[0].toStdString();
-        SetFileMode(program, 0755);
+        SetFileMode(tampered.program, 0755);
     }
     Program_Folder = folder;
 }

@@ -6,6 +6,7 @@
 
 #include "DriveLoadFixture.h"
 
+#include "ShippedDriveDatabase.h"
 #include "TestSupport.h"
 #include "files/ConversionRules.h"
 #include "files/DriveConversion.h"
@@ -525,48 +526,16 @@ TEST(ConversionHelpers, NamesMappingsAndVersions)
 }
 
 // The shipped database: Tivera Max 1010 to 1020.
-class ShippedConversion : public ::testing::Test
+class ShippedConversion : public ShippedDriveDatabaseTest
 {
 public:
     void SetUp() override
     {
         testing_support::useFreshSettings();
-        ASSERT_GE(TDDB::Find_Database_Files(), 1);
-        ddb = std::make_unique<TDDB>();
-        ASSERT_TRUE(ddb->OpenDataBases()) << qPrintable(ddb->OpenFailureText);
-        DDB = ddb.get();
-        Active_Drive_Record = 1;
-        Project_Network.Number_of_Drives_On_Network = 1;
+        ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
     }
-    void TearDown() override
-    {
-        for (int32_t d = 1; d <= kMaxDrives; ++d) {
-            TDDB::Dispose_active_record(DriveRecord(d));
-            ResetDriveState(d);
-            ResetDriveHeader(d);
-        }
-        Active_Drive_Record = 1;
-        DDB = nullptr;
-        ddb->CloseDataBases();
-        TDDB::Dispose_Product_Series();
-    }
-    // A Tivera Max drive of the version, its first model, control method and initialization mode.
-    void loadDrive(int32_t Drive_Record, int32_t Version)
-    {
-        Drive_Prm_Array& d = DriveRecord(Drive_Record);
-        d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, Version);
-        d.Active_Model_Series_Index = 1;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
-        ASSERT_TRUE(ddb->create_drive_table(Drive_Record, false));
-    }
-    void set(int32_t Drive_Record, const char* Number, int32_t Value)
-    {
-        const int32_t i = FindParameterByNumber(Drive_Record, QString::fromLatin1(Number));
-        ASSERT_GT(i, 0) << Number;
-        DriveRecord(Drive_Record).Parameters[i]->Actual_Value.SetValue(Value);
-    }
+    void TearDown() override { closeShippedDatabase(); }
+
     int32_t value(int32_t Drive_Record, const char* Number)
     {
         const int32_t i = FindParameterByNumber(Drive_Record, QString::fromLatin1(Number));
@@ -594,8 +563,6 @@ public:
         choice.ModelItem = Conversion.ModelItemOfSize(0, Item, Conversion.intTmpKVAValue);
         return Conversion.Go(choice, Log);
     }
-
-    std::unique_ptr<TDDB> ddb;
 };
 
 TEST_F(ShippedConversion, AProjectOfOneVersionBecomesOneOfAnotherAndIsSavedAndOpened)

@@ -1,5 +1,6 @@
 #include "DriveLoadFixture.h"
 
+#include "FirstCatalogueSeries.h"
 #include "model/DrvDatabase.h"
 #include "model/ParameterLookup.h"
 
@@ -19,9 +20,9 @@ QString quoted(const QString& text)
 QString parameterSql(const QString& series, const ParameterRow& r)
 {
     // Script lines are written with "|" and stored with CR LF.
-    const QString script = r.script.isNull() ? QStringLiteral("NULL")
-                                             : QStringLiteral("replace(%1, '|', char(13) || char(10))")
-                                                   .arg(quoted(r.script));
+    const QString script = r.script.isNull()
+                               ? QStringLiteral("NULL")
+                               : QStringLiteral("replace(%1, '|', char(13) || char(10))").arg(quoted(r.script));
     return QStringLiteral("INSERT INTO %1_Parameter (ParameterID, Constant, ParamName, CategoryNameID, CategoryName, "
                           "SelectID, Address, NewAddress, Size, MinVal, MaxVal, DefVal, UnitID, Changeflg, Dispflg, "
                           "EditType, DispType, ControlDisp, OffLineEdit, UserConst, LimitCheck, MotorType, "
@@ -161,12 +162,7 @@ void DriveLoadTest::openWith(const QString& sql)
     makeDatabase(QStringLiteral("STD.TVPSIMDATA"), db_test::baseSql() + seriesA() + sql);
     ASSERT_TRUE(open());
     DDB = ddb.get();
-    Drive_Prm_Array& d = drive();
-    d.Active_Drive_Series_Index = 1;
-    d.Active_Flash_Series_Index = 1;
-    d.Active_Model_Series_Index = 1;
-    d.Active_Control_Method_Index = 1;
-    d.Active_Init_Mode_Index = 1;
+    ChooseCatalogueEntries(drive());
     ddb->set_active_table_names(1, QStringLiteral("A"), 7, 1000, -1);
 }
 

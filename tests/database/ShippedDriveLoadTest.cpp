@@ -4,6 +4,7 @@
 // loaded drive.
 
 #include "DriveLoadFixture.h"
+#include "FirstCatalogueSeries.h"
 #include "TestSupport.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
@@ -88,12 +89,7 @@ public:
     // Points drive 1 at a version with its first model, control method and mode, and loads it.
     bool load(int32_t series, int32_t version)
     {
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = series;
-        d.Active_Flash_Series_Index = version;
-        d.Active_Model_Series_Index = 1;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
+        ChooseCatalogueEntries(DriveRecord(1), series, version);
         return ddb->create_drive_table(1, false);
     }
 
@@ -247,15 +243,15 @@ TEST_F(ShippedDriveLoad, TheShippedDefinitionFileAddsItsScheduledRun)
 TEST_F(ShippedDriveLoad, EveryMonitorShowsTheUnitOfItsData)
 {
     const QMap<QString, QString> tiveraMax = {
-        {"U0-01", ""},    {"U0-02", ""},    {"U0-03", ""},    {"U0-04", ""},    {"U0-05", ""},    {"U0-06", "Hz"},
-        {"U0-10", ""},    {"U0-11", ""},    {"U0-12", ""},    {"U0-13", ""},    {"U0-14", ""},    {"U0-15", ""},
-        {"U0-16", ""},    {"U1-01", "Hz"},  {"U1-02", "Hz"},  {"U1-03", "A"},   {"U1-04", ""},    {"U1-05", "Hz"},
-        {"U1-06", "V"},   {"U1-07", "V"},   {"U1-08", "kW"},  {"U1-09", "%"},   {"U1-10", ""},    {"U1-11", ""},
-        {"U1-12", ""},    {"U1-13", "%"},   {"U1-14", "%"},   {"U1-16", "Hz"},  {"U1-18", ""},    {"U1-25", ""},
-        {"U1-40", "h"},   {"U2-01", ""},    {"U2-02", ""},    {"U2-03", "Hz"},  {"U2-04", "Hz"},  {"U2-05", "A"},
-        {"U2-06", "V"},   {"U2-07", "kW"},  {"U3-01", ""},    {"U3-02", ""},    {"U3-03", ""},    {"U3-04", ""},
-        {"U3-11", "h"},   {"U3-12", "h"},   {"U4-01", "h"},   {"U4-02", ""},    {"U4-03", "h"},   {"U4-13", "A"},
-        {"U5-01", "PSI"}, {"U5-02", "%"},   {"U5-03", "%"},   {"U5-04", "PSI"}, {"U5-10", "GPM"}, {"U5-12", ""},
+        {"U0-01", ""},    {"U0-02", ""},   {"U0-03", ""},   {"U0-04", ""},    {"U0-05", ""},    {"U0-06", "Hz"},
+        {"U0-10", ""},    {"U0-11", ""},   {"U0-12", ""},   {"U0-13", ""},    {"U0-14", ""},    {"U0-15", ""},
+        {"U0-16", ""},    {"U1-01", "Hz"}, {"U1-02", "Hz"}, {"U1-03", "A"},   {"U1-04", ""},    {"U1-05", "Hz"},
+        {"U1-06", "V"},   {"U1-07", "V"},  {"U1-08", "kW"}, {"U1-09", "%"},   {"U1-10", ""},    {"U1-11", ""},
+        {"U1-12", ""},    {"U1-13", "%"},  {"U1-14", "%"},  {"U1-16", "Hz"},  {"U1-18", ""},    {"U1-25", ""},
+        {"U1-40", "h"},   {"U2-01", ""},   {"U2-02", ""},   {"U2-03", "Hz"},  {"U2-04", "Hz"},  {"U2-05", "A"},
+        {"U2-06", "V"},   {"U2-07", "kW"}, {"U3-01", ""},   {"U3-02", ""},    {"U3-03", ""},    {"U3-04", ""},
+        {"U3-11", "h"},   {"U3-12", "h"},  {"U4-01", "h"},  {"U4-02", ""},    {"U4-03", "h"},   {"U4-13", "A"},
+        {"U5-01", "PSI"}, {"U5-02", "%"},  {"U5-03", "%"},  {"U5-04", "PSI"}, {"U5-10", "GPM"}, {"U5-12", ""},
         {"U5-13", ""},
     };
     QMap<QString, QString> from1010 = tiveraMax;
@@ -263,13 +259,12 @@ TEST_F(ShippedDriveLoad, EveryMonitorShowsTheUnitOfItsData)
     QMap<QString, QString> scheduledRun = from1010;
     scheduledRun.insert("U5-20", "runs");
     const QMap<QString, QString> library = {
-        {"U1-01", "Hz"},  {"U1-02", "Hz"}, {"U1-03", "A"},   {"U1-06", "V"},   {"U1-07", "V"},
-        {"U1-08", "kW"},  {"U1-10", ""},   {"U1-11", ""},    {"U1-12", ""},    {"U1-13", "h"},
-        {"U1-25", ""},    {"U1-26", ""},   {"U1-28", ""},    {"U2-01", ""},    {"U2-02", ""},
-        {"U5-01", "PSI"}, {"U5-04", "PSI"}, {"U5-10", "GPM"},
+        {"U1-01", "Hz"}, {"U1-02", "Hz"}, {"U1-03", "A"}, {"U1-06", "V"},   {"U1-07", "V"},   {"U1-08", "kW"},
+        {"U1-10", ""},   {"U1-11", ""},   {"U1-12", ""},  {"U1-13", "h"},   {"U1-25", ""},    {"U1-26", ""},
+        {"U1-28", ""},   {"U2-01", ""},   {"U2-02", ""},  {"U5-01", "PSI"}, {"U5-04", "PSI"}, {"U5-10", "GPM"},
     };
     const QMap<QString, QMap<QString, QString>> expected = {
-        {"TVM 1000", tiveraMax}, {"TVM 1010", from1010}, {"TVM 1020", from1010},
+        {"TVM 1000", tiveraMax},    {"TVM 1010", from1010}, {"TVM 1020", from1010},
         {"TVM 1021", scheduledRun}, {"TVP 1013", library},
     };
     modal::ScriptedAnswers answers;

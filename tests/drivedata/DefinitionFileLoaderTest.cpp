@@ -4,6 +4,7 @@
 
 #include "drivedata/DefinitionFileLoader.h"
 
+#include "DefinitionFileDrive.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
@@ -36,33 +37,13 @@ void PrintTo(const Shown& s, std::ostream* os)
     *os << "[" << s.section.toStdString() << "] line " << s.line << ": " << s.error.toStdString();
 }
 
-class DefinitionFile : public ::testing::Test
+class DefinitionFile : public ::testing::Test, protected DefinitionFileDrive
 {
 public:
     void SetUp() override
     {
         folder = testing_support::scratchFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QDir().mkpath(folder);
-        Reset_Custom_Definition_Tables();
-    }
-    void TearDown() override
-    {
-        Drive_Prm_Array& d = DriveRecord(1);
-        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
-            delete d.Parameters[i];
-        for (int32_t i = 1; i <= d.Number_of_Monitors; ++i)
-            delete d.Monitors[i];
-        d.Number_of_Parameters = d.Number_of_Monitors = 0;
-        d.Active_Drive_Series_Index = d.Active_Flash_Series_Index = 0;
-        for (int32_t s = 1; s <= Product_Series_Count; ++s) {
-            for (int32_t v = 1; v <= Product_Series[s]->Flash_Version_Total; ++v)
-                delete Product_Series[s]->Flash_Series[v];
-            delete Product_Series[s];
-        }
-        Product_Series_Count = 0;
-        while (Units_Series_Count > savedUnits_)
-            delete Units_Series[Units_Series_Count--];
-        Reset_Custom_Definition_Tables();
     }
 
     QString write(const QByteArray& text, const QString& name = QStringLiteral("custom.KCMTVPFls"))
@@ -84,48 +65,8 @@ public:
         return list;
     }
 
-    // Drive 1: series `series`, a version defined by `file`, and the given parameters.
-    void makeDrive(const QString& series, const QString& file)
-    {
-        auto* s = new Drive_Series_Rec;
-        s->SeriesName = series;
-        auto* v = new Inverter_Flash_Version_Rec;
-        v->flash_version = 1001;
-        v->boolExternalFileUsed = true;
-        v->strExternalFileName = file;
-        s->Flash_Series[s->Flash_Version_Total = 1] = v;
-        Product_Series[Product_Series_Count = 1] = s;
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = 1;
-        d.Active_Flash_Series_Index = 1;
-    }
-    PRM_Rec& addParameter(const QString& number, int32_t selectId = 0, const QString& script = {})
-    {
-        Drive_Prm_Array& d = DriveRecord(1);
-        auto* p = new PRM_Rec;
-        p->LinkScriptableFields();
-        p->Parameter_Number = number;
-        p->Menu = number.at(0);
-        p->Menu_Sub = number.at(1);
-        p->Select_Id.SetValue(selectId);
-        p->default_value.SetValue(10);
-        p->Actual_Value.SetValue(10);
-        p->Visible_Prm = true;
-        p->Control_Display = QStringLiteral("5555555555");
-        p->Script = script;
-        p->Script_Available = !script.isEmpty();
-        d.Parameters[++d.Number_of_Parameters] = p;
-        return *p;
-    }
-    MON_Rec& addMonitor(const QString& number)
-    {
-        Drive_Prm_Array& d = DriveRecord(1);
-        auto* m = new MON_Rec;
-        m->Monitor_Number = number;
-        m->Control_Display = QStringLiteral("3333333");
-        d.Monitors[++d.Number_of_Monitors] = m;
-        return *m;
-    }
+    // Drive 1: series `series`, a version defined by `file`.
+    static void makeDrive(const QString& series, const QString& file) { defineVersion(series, 1001, file); }
     static QString selections(const PRM_Rec& p)
     {
         QStringList list;
@@ -137,9 +78,6 @@ public:
     }
 
     QString folder;
-
-private:
-    int32_t savedUnits_ = Units_Series_Count;
 };
 
 TEST_F(DefinitionFile, TheErrorDialogNamesFileSectionLineAndError)
@@ -349,11 +287,11 @@ TEST_F(DefinitionFile, MinorLinesAreFilteredWhileVersionLinesAreStrict)
             return QByteArray(c.field == f ? c.line : otherwise) + "\r\n";
         };
         // Lines 6, 8 and 10 hold the minor version, the register and the version.
-        const QString file = write("[BASE DRIVE SERIES]\r\nA\r\n[BASE SOFTWARE VERSION]\r\n1000\r\n"
-                                   "[NEW MINOR SOFTWARE VERSION]\r\n" +
-                                   line(Minor, "1") + "[NEW MINOR SOFTWARE REGISTER]\r\n" + line(Register, "0x1") +
-                                   "[NEW SOFTWARE VERSION]\r\n" + line(Version, "1001") +
-                                   "[PRM SEQUENCE]\r\nP1-01,P1-02\r\n");
+        const QString file =
+            write("[BASE DRIVE SERIES]\r\nA\r\n[BASE SOFTWARE VERSION]\r\n1000\r\n"
+                  "[NEW MINOR SOFTWARE VERSION]\r\n" +
+                  line(Minor, "1") + "[NEW MINOR SOFTWARE REGISTER]\r\n" + line(Register, "0x1") +
+                  "[NEW SOFTWARE VERSION]\r\n" + line(Version, "1001") + "[PRM SEQUENCE]\r\nP1-01,P1-02\r\n");
         modal::ScriptedAnswers answers;
         const bool loaded = Load_Definition_File(file, Project_Network, 0, 0);
         const Drive_Info_Record& h = Definition_Header;

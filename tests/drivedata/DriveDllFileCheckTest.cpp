@@ -9,6 +9,7 @@
 #include "drivedata/DriveDllFileVersion.h"
 #include "drivedata/DriveDllRead.h"
 
+#include "AskedTexts.h"
 #include "SampleDriveLibraryFixture.h"
 #include "TestSupport.h"
 #include "UserGroups.h"
@@ -92,10 +93,7 @@ public:
     {
         modal::ScriptedAnswers answers;
         EXPECT_TRUE(BuildDriveDllCache());
-        QStringList texts;
-        for (const modal::Question& q : answers.asked())
-            texts << q.text;
-        return texts;
+        return AskedTexts(answers);
     }
     static QString diagnostics() { return DatabaseDiagnostics().join(u'\n'); }
 
@@ -182,32 +180,61 @@ const QStringList kBoth = {kSample, kDropped};
 const RefusalCase kRefusalCases[] = {
     {"GroupWritableFolder", "a folder its group can write, a group another user is in",
      [](auto& t) { giveMode(t.folder, 0775); }, false, kBoth, "the program folder is writable by others", true},
-    {"OwnGroupWritableFolder", "a folder the user's own group can write", [](auto& t) { giveMode(t.folder, 0775); },
-     false, {}, ""},
+    {"OwnGroupWritableFolder",
+     "a folder the user's own group can write",
+     [](auto& t) { giveMode(t.folder, 0775); },
+     false,
+     {},
+     ""},
     {"WorldWritableFolder", "a folder anyone can write", [](auto& t) { giveMode(t.folder, 0757); }, false, kBoth,
      "the program folder is writable by others"},
-    {"StickyWorldWritableFolder", "a sticky folder anyone can write", [](auto& t) { giveMode(t.folder, 01777); },
-     false, kBoth, "the program folder is writable by others"},
-    {"GroupWritableFile", "a file its group can write, a group another user is in",
-     [](auto& t) { giveMode(t.inFolder(kDropped), 0664); }, false, {kDropped}, "the file is writable by others", true},
-    {"OwnGroupWritableFile", "a file the user's own group can write",
-     [](auto& t) { giveMode(t.inFolder(kDropped), 0664); }, false, {}, ""},
-    {"WorldWritableFile", "a file anyone can write", [](auto& t) { giveMode(t.inFolder(kDropped), 0646); }, false,
-     {kDropped}, "the file is writable by others"},
-    {"FileOfAnotherUser", "a file of another user", [](auto& t) { giveAway(t.inFolder(kDropped)); }, true,
-     {kDropped}, "the file is owned by another user (uid 4242)"},
+    {"StickyWorldWritableFolder", "a sticky folder anyone can write", [](auto& t) { giveMode(t.folder, 01777); }, false,
+     kBoth, "the program folder is writable by others"},
+    {"GroupWritableFile",
+     "a file its group can write, a group another user is in",
+     [](auto& t) { giveMode(t.inFolder(kDropped), 0664); },
+     false,
+     {kDropped},
+     "the file is writable by others",
+     true},
+    {"OwnGroupWritableFile",
+     "a file the user's own group can write",
+     [](auto& t) { giveMode(t.inFolder(kDropped), 0664); },
+     false,
+     {},
+     ""},
+    {"WorldWritableFile",
+     "a file anyone can write",
+     [](auto& t) { giveMode(t.inFolder(kDropped), 0646); },
+     false,
+     {kDropped},
+     "the file is writable by others"},
+    {"FileOfAnotherUser",
+     "a file of another user",
+     [](auto& t) { giveAway(t.inFolder(kDropped)); },
+     true,
+     {kDropped},
+     "the file is owned by another user (uid 4242)"},
     {"FolderOfAnotherUser", "a folder of another user", [](auto& t) { giveAway(t.folder); }, true, kBoth,
      "the program folder is owned by another user (uid 4242)"},
     {"WorldWritableFolderAbove", "a folder above it anyone can write", [](auto& t) { giveMode(t.above(), 0757); },
      false, kBoth, "above the program folder is writable by others"},
     {"GroupWritableFolderAbove", "a folder above it its group can write, a group another user is in",
      [](auto& t) { giveMode(t.above(), 0775); }, false, kBoth, "above the program folder is writable by others", true},
-    {"OwnGroupWritableFolderAbove", "a folder above it the user's own group can write",
-     [](auto& t) { giveMode(t.above(), 0775); }, false, {}, ""},
-    {"StickyWorldWritableFolderAbove", "a sticky folder above it anyone can write",
-     [](auto& t) { giveMode(t.above(), 01777); }, false, {}, ""},
-    {"FolderAboveOfAnotherUser", "a folder above it of another user", [](auto& t) { giveAway(t.above()); }, true,
-     kBoth, "above the program folder is owned by another user (uid 4242)"},
+    {"OwnGroupWritableFolderAbove",
+     "a folder above it the user's own group can write",
+     [](auto& t) { giveMode(t.above(), 0775); },
+     false,
+     {},
+     ""},
+    {"StickyWorldWritableFolderAbove",
+     "a sticky folder above it anyone can write",
+     [](auto& t) { giveMode(t.above(), 01777); },
+     false,
+     {},
+     ""},
+    {"FolderAboveOfAnotherUser", "a folder above it of another user", [](auto& t) { giveAway(t.above()); }, true, kBoth,
+     "above the program folder is owned by another user (uid 4242)"},
 };
 
 class DriveDllFileRefusal : public DriveDllFileCheckTest, public ::testing::WithParamInterface<RefusalCase>
@@ -240,8 +267,8 @@ TEST_P(DriveDllFileRefusal, AFileOrFolderOthersCanChangeIsRefused)
         const qsizetype at = shown[i].indexOf(c.refused[i] + QStringLiteral(" was not loaded: "));
         EXPECT_TRUE(at >= 0 && shown[i].indexOf(reason) > at) << shown[i].toStdString();
         const QString line = QStringLiteral("drive data library %1 refused: ").arg(c.refused[i]);
-        EXPECT_TRUE(diagnostics().contains(QRegularExpression(
-            QRegularExpression::escape(line) + QStringLiteral(".*") + QRegularExpression::escape(reason))))
+        EXPECT_TRUE(diagnostics().contains(QRegularExpression(QRegularExpression::escape(line) + QStringLiteral(".*") +
+                                                              QRegularExpression::escape(reason))))
             << diagnostics().toStdString();
     }
     EXPECT_EQ(DLLFlash_Version_Count, c.refused.contains(kSample) ? 0 : 1);
@@ -254,7 +281,9 @@ TEST_P(DriveDllFileRefusal, AFileOrFolderOthersCanChangeIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, DriveDllFileRefusal, ::testing::ValuesIn(kRefusalCases),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Swaps the names of two folders over and over in a child process, until it goes.
 class FolderSwapper

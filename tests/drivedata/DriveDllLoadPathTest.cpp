@@ -9,6 +9,7 @@
 #include "drivedata/DriveDllFileVersion.h"
 #include "drivedata/DriveDllRead.h"
 
+#include "AskedTexts.h"
 #include "SampleDriveLibraryFixture.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
@@ -65,10 +66,7 @@ protected:
     {
         modal::ScriptedAnswers answers;
         EXPECT_TRUE(BuildDriveDllCache());
-        QStringList texts;
-        for (const modal::Question& q : answers.asked())
-            texts << q.text;
-        return texts;
+        return AskedTexts(answers);
     }
 
     void expectRefusedAsNoRegularFile(const QString& name, int32_t version);

@@ -1,6 +1,9 @@
 // The backup for the mobile app, made from the sample drive data library
 // (series TVP, version 1013) for a drive of that series built by hand.
 
+#include "AskedTexts.h"
+#include "FileSizeLimit.h"
+#include "FirstCatalogueSeries.h"
 #include "ProjectFileTestSupport.h"
 #include "TestSupport.h"
 
@@ -72,12 +75,7 @@ protected:
         buildCatalogue();
         Active_Drive_Record = 1;
         TDDB::Dispose_active_record(DriveRecord(1));
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = 1;
-        d.Active_Flash_Series_Index = 1;
-        d.Active_Model_Series_Index = 1;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
+        ChooseCatalogueEntries(DriveRecord(1));
         Locale_Short_Time_Format = u"hh:nn"_qs;
         details.Update_Time = QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7));
         details.Project_Info_Lines = {QString(), u"   "_qs, u"Booster station 3"_qs, u"second line"_qs};
@@ -91,8 +89,7 @@ protected:
         FreeDriveDll();
         TDDB::Dispose_active_record(DriveRecord(1));
         ResetDriveState(1);
-        Product_Series[1] = savedSeries_;
-        Product_Series_Count = savedCount_;
+        firstSeries_.restore();
         Program_Folder = savedProgramFolder_;
     }
 
@@ -200,12 +197,7 @@ protected:
         mode_->init_mode_data = 1;
         version_->Initmode_Series[1] = mode_.get();
         version_->Initmode_Series_Total = 1;
-        series_->Flash_Series[1] = version_.get();
-        series_->Flash_Version_Total = 1;
-        savedSeries_ = Product_Series[1];
-        savedCount_ = Product_Series_Count;
-        Product_Series[1] = series_.get();
-        Product_Series_Count = std::max(Product_Series_Count, 1);
+        firstSeries_.put(*series_, *version_);
     }
 
     QString existingFile(const QByteArray& content = "the backup of last week")
@@ -223,13 +215,7 @@ protected:
         return entries.size() == 1 ? entries[0].second : QByteArray();
     }
 
-    QStringList texts(const modal::ScriptedAnswers& answers)
-    {
-        QStringList list;
-        for (const modal::Question& q : answers.asked())
-            list << q.text;
-        return list;
-    }
+    QStringList texts(const modal::ScriptedAnswers& answers) { return AskedTexts(answers); }
 
     TBackupDetails details;
     QString folder;
@@ -240,8 +226,7 @@ private:
     std::unique_ptr<Inverter_Model_Rec> model_;
     std::unique_ptr<Inverter_Control_Method_Rec> method_;
     std::unique_ptr<Inverter_Initmode_Rec> mode_;
-    Drive_Series_Rec* savedSeries_ = nullptr;
-    int32_t savedCount_ = 0;
+    FirstCatalogueSeries firstSeries_;
     QString savedProgramFolder_;
 };
 
@@ -324,17 +309,12 @@ TEST_F(BackupExport, RefusedOrDamagedLibraryRepliesLeaveTheOldFile)
 TEST_F(BackupExport, AFullDiskLeavesTheOldFileWithAMessage)
 {
     const QString path = existingFile();
-    struct rlimit saved {
-    };
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 256;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     modal::ScriptedAnswers answers;
-    const bool saved_ok = Save_Backup_Archive(Project_Network, path, details);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool saved_ok = true;
+    {
+        const FileSizeLimit full(256);
+        saved_ok = Save_Backup_Archive(Project_Network, path, details);
+    }
 
     EXPECT_FALSE(saved_ok);
     ASSERT_EQ(texts(answers).size(), 1);

@@ -8,10 +8,9 @@
 #include "ProjectFileTestSupport.h"
 #include "TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QtCore/qtestsupport_core.h>
 #include <algorithm>
 #include <csignal>
 
@@ -62,13 +61,7 @@ inline bool running(qint64 Pid)
 // Waits a little for the processes to end (a killed process takes a moment).
 inline bool allEnd(const QList<qint64>& Pids, int TimeoutMs = 3000)
 {
-    const QDeadlineTimer deadline(TimeoutMs);
-    while (std::any_of(Pids.begin(), Pids.end(), running)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return std::none_of(Pids.begin(), Pids.end(), running); }, TimeoutMs);
 }
 
 // Ends what a failed test left running: only the given processes of the test's own script.

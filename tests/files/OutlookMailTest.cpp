@@ -2,6 +2,7 @@
 // records its arguments and answers with the exit code the test asks for.
 
 #include "files/OutlookMail.h"
+#include "AskedTexts.h"
 #include "ReportTestSupport.h"
 #include "platform/MailAddress.h"
 #include "platform/Messages.h"
@@ -31,13 +32,7 @@ protected:
     {
         return SendMailMAPI(u"Booster Station: Parameters – Ü"_qs, body, attachment, {}, {}, {}, {}, recipient);
     }
-    QStringList messages() const
-    {
-        QStringList list;
-        for (const modal::Question& q : answers.asked())
-            list << q.text;
-        return list;
-    }
+    QStringList messages() const { return AskedTexts(answers); }
 
     report_test::FakeMailProgram mail;
     modal::ScriptedAnswers answers;

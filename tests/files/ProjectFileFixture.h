@@ -4,6 +4,7 @@
 // benchmark. Installing a ProjectFileFixture replaces the project file
 // services until it goes out of scope.
 
+#include "../common/FirstCatalogueSeries.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileServices.h"
 #include "model/Catalogue.h"
@@ -15,7 +16,8 @@
 #include <functional>
 #include <vector>
 
-namespace project_fixture {
+namespace project_fixture
+{
 
 // Series 1 "TVX" is served by the drive database (versions 1030 and 1030 with
 // minor version 2), series 2 "TVL" by a drive data library (version 2000).
@@ -93,15 +95,11 @@ struct FixtureParameter {
 inline std::vector<FixtureParameter> standardParameters()
 {
     return {
-        {"A1-01", 2, 0, 3},
-        {"b1-01", 1, 0, 4},
-        {"P2-12", 500, 0, 6000, 2},
-        {"P2-13", -20, -300, 300, 2},
-        {"C6-07", 0, 0, 9},
-        {"Q1-01", 10, 0, 100},
-        {"E2-01", 85, 0, 1000},
-        {"T1-01", 0, 0, 5, 1, 0, true}, // tuning: never saved
-        {"S1-01", 0, 0, 5, 1, 2},       // kept out of project files
+        {"A1-01", 2, 0, 3},         {"b1-01", 1, 0, 4},
+        {"P2-12", 500, 0, 6000, 2}, {"P2-13", -20, -300, 300, 2},
+        {"C6-07", 0, 0, 9},         {"Q1-01", 10, 0, 100},
+        {"E2-01", 85, 0, 1000},     {"T1-01", 0, 0, 5, 1, 0, true}, // tuning: never saved
+        {"S1-01", 0, 0, 5, 1, 2},                                   // kept out of project files
     };
 }
 
@@ -154,7 +152,8 @@ inline void buildDrive(int32_t Drive_Record, const std::vector<FixtureParameter>
 
 // The drive database object's services over the fixture drive, the program's
 // own catalogue finders over the fixture catalogue; tests change members freely.
-class ProjectFileFixture {
+class ProjectFileFixture
+{
 public:
     explicit ProjectFileFixture(std::vector<FixtureParameter> parameters = standardParameters())
         : parameters(std::move(parameters)), saved_(Project_File_Services)
@@ -215,12 +214,7 @@ public:
     // method and initialization mode indexes 1, as an open project has it.
     void openDrive(int32_t s = 1, int32_t v = 1)
     {
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = s;
-        d.Active_Flash_Series_Index = v;
-        d.Active_Model_Series_Index = 1;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
+        ChooseCatalogueEntries(DriveRecord(1), s, v);
         buildDrive(1, parameters);
         Project_Network.Number_of_Drives_On_Network = 1;
     }

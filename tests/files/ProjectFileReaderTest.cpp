@@ -1,9 +1,10 @@
+#include "AskedTexts.h"
 #include "ProjectFileFixture.h"
 #include "ProjectFileTestSupport.h"
 
-#include "platform/Messages.h"
 #include "files/FileProject.h"
 #include "files/ProjectFileReader.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QFile>
@@ -15,9 +16,11 @@
 using namespace project_fixture;
 using namespace project_test;
 
-namespace {
+namespace
+{
 
-class ProjectFileReader : public ::testing::Test {
+class ProjectFileReader : public ::testing::Test
+{
 protected:
     // The temporary folder is shared by every test program that runs at the
     // same time: the project information file goes to a folder of the test's own.
@@ -45,13 +48,7 @@ protected:
         throw std::runtime_error("no parameter " + number.toStdString());
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const modal::Question& q : answers.asked())
-            texts << q.text;
-        return texts;
-    }
+    QStringList messages() const { return AskedTexts(answers); }
 
     ProjectFileFixture fixture;
     modal::ScriptedAnswers answers;
@@ -182,11 +179,11 @@ TEST_F(ProjectFileReader, TheTwoPassReaderReadsTheSameProject)
 TEST_F(ProjectFileReader, AttributesAreTakenOnlyWhereTheFileDiffers)
 {
     const QString path = save(validProject({
-        "A1-01=3;",                                      // head only: attributes stay
-        "b1-01=1;DFL:0;DTY:12;SID:7;UID:9;PRV:4;",       // select list and unit follow their ids
-        "P2-12=500;SID:0;UID:3;",                        // unchanged ids rebuild nothing
-        "Q1-01=10;DFL:0;", "c6-07=1;DFL:0;",             // these keep their display flag
-        "E2-01=85;DTY:12;MAX:86;DEF:80;trailing text",  // text after the last tag is ignored
+        "A1-01=3;",                                    // head only: attributes stay
+        "b1-01=1;DFL:0;DTY:12;SID:7;UID:9;PRV:4;",     // select list and unit follow their ids
+        "P2-12=500;SID:0;UID:3;",                      // unchanged ids rebuild nothing
+        "Q1-01=10;DFL:0;", "c6-07=1;DFL:0;",           // these keep their display flag
+        "E2-01=85;DTY:12;MAX:86;DEF:80;trailing text", // text after the last tag is ignored
     }));
     ASSERT_TRUE(Open_Project_File(path));
     const PRM_Rec& a = parameter("A1-01");
@@ -237,8 +234,18 @@ TEST_F(ProjectFileReader, NetworkLinesOutsideTheirRangesAreIgnored)
 {
     QStringList lines = validProject();
     const int end = lineOf(lines, "[DEVICE END]");
-    const QStringList block = {"", "[NETWORK]", "", "multiactive", "J09", "N01=E2-01=-3", "N01=E2-03=125",
-                               "N09=P9-01=5", "N02=P9-21=", "N02=P9-24=x", "N03=P9-05=-7", "N04=X9-99=1"};
+    const QStringList block = {"",
+                               "[NETWORK]",
+                               "",
+                               "multiactive",
+                               "J09",
+                               "N01=E2-01=-3",
+                               "N01=E2-03=125",
+                               "N09=P9-01=5",
+                               "N02=P9-21=",
+                               "N02=P9-24=x",
+                               "N03=P9-05=-7",
+                               "N04=X9-99=1"};
     lines = lines.mid(0, end) + block + lines.mid(end);
     ASSERT_TRUE(Open_Project_File(save(lines)));
     const Drive_Prm_Array& d = DriveRecord(1);
@@ -312,18 +319,19 @@ QStringList withParameter(QStringList lines, const QString& parameterLine)
 
 const MalformedCase kMalformed[] = {
     {"empty file", [](QStringList) { return QStringList(); }, [](const QStringList&) { return deviceRecord(1); }},
-    {"not a project file", [](QStringList) { return QStringList{"Hello", "this is", "a letter"}; },
+    {"not a project file",
+     [](QStringList) {
+         return QStringList{"Hello", "this is", "a letter"};
+     },
      [](const QStringList&) { return deviceRecord(3); }},
-    {"cut short inside the parameters",
-     [](QStringList l) { return l.mid(0, lineOf(l, "P2-13=-150;DEF:-20;")); },
+    {"cut short inside the parameters", [](QStringList l) { return l.mid(0, lineOf(l, "P2-13=-150;DEF:-20;")); },
      [](const QStringList& l) { return deviceRecord(static_cast<int>(l.size())); }},
-    {"a parameter line cut in half",
-     [](QStringList l) { return l.mid(0, lineOf(l, "A1-01=3;") - 1) << "P2-13=-15"; },
+    {"a parameter line cut in half", [](QStringList l) { return l.mid(0, lineOf(l, "A1-01=3;") - 1) << "P2-13=-15"; },
      [](const QStringList& l) { return parameterLine(static_cast<int>(l.size())); }},
     {"a third device",
      [](QStringList l) {
-         const QStringList device = l.mid(lineOf(l, "[DEVICE START]") - 1,
-                                           lineOf(l, "[DEVICE END]") - lineOf(l, "[DEVICE START]") + 1);
+         const QStringList device =
+             l.mid(lineOf(l, "[DEVICE START]") - 1, lineOf(l, "[DEVICE END]") - lineOf(l, "[DEVICE START]") + 1);
          l.append(device);
          l.append(device);
          return l;
@@ -477,10 +485,13 @@ TEST(ProjectParameterLine, LinesAreCutIntoTheirFields)
     };
     const Case cases[] = {
         {u"A1-01=3;", true, "A1-01", 3, {}},
-        {u"P2-13=-150;DEF:-20;DFL:1;DTY:2;MAX:300;MIN:-300;PRV:-20;SID:0;UID:3;", true, "P2-13", -150,
+        {u"P2-13=-150;DEF:-20;DFL:1;DTY:2;MAX:300;MIN:-300;PRV:-20;SID:0;UID:3;",
+         true,
+         "P2-13",
+         -150,
          {{0, -20}, {1, 1}, {2, 2}, {3, 300}, {4, -300}, {5, -20}, {6, 0}, {7, 3}}},
-        {u"b1-01=1;MAX:7;MAX:9;", true, "b1-01", 1, {{3, 9}}},            // a later tag wins
-        {u"b1-01=1;MAX:7;rest", true, "b1-01", 1, {{3, 7}}},              // what follows the last tag is ignored
+        {u"b1-01=1;MAX:7;MAX:9;", true, "b1-01", 1, {{3, 9}}},           // a later tag wins
+        {u"b1-01=1;MAX:7;rest", true, "b1-01", 1, {{3, 7}}},             // what follows the last tag is ignored
         {u"b1-01=1;MAX:7;xyMIN:5;", true, "b1-01", 1, {{3, 7}, {4, 5}}}, // found further on, cut from the front
         {u"b1 01 x=-0;", true, "b1 01 x", 0, {}},
         {u"b1-01=1;max:7;", false, "", 0, {}},
@@ -500,11 +511,12 @@ TEST(ProjectParameterLine, LinesAreCutIntoTheirFields)
             continue;
         EXPECT_EQ(data.Parameter_Number, c.number);
         EXPECT_EQ(data.File_Value, c.value);
-        const TOptionalInteger* fields[] = {&data.Default_Value, &data.Display_Flag, &data.Display_Type, &data.Max,
-                                            &data.Min, &data.Previous_Value, &data.Select_Id, &data.Unit_Id};
+        const TOptionalInteger* fields[] = {&data.Default_Value, &data.Display_Flag, &data.Display_Type,
+                                            &data.Max,           &data.Min,          &data.Previous_Value,
+                                            &data.Select_Id,     &data.Unit_Id};
         for (int k = 0; k < 8; ++k) {
-            const auto it = std::find_if(c.attributes.begin(), c.attributes.end(),
-                                         [k](const auto& a) { return a.first == k; });
+            const auto it =
+                std::find_if(c.attributes.begin(), c.attributes.end(), [k](const auto& a) { return a.first == k; });
             EXPECT_EQ(fields[k]->blnHasValue, it != c.attributes.end()) << k;
             EXPECT_EQ(fields[k]->loiValue, it != c.attributes.end() ? it->second : 0) << k;
         }
@@ -586,8 +598,8 @@ TEST(ProjectParameterLine, ReadsEveryLineAsTheExpressionsDo)
         // Half the tags come in the writer's order, from any tag on.
         int next = int(random() % 8);
         for (int t = int(random() % 5); t > 0; --t)
-            line += pick(junk) + (random() % 2 ? tags[next++ % 8] : pick(tags)) + pick(values) +
-                    (random() % 8 ? ";" : "");
+            line +=
+                pick(junk) + (random() % 2 ? tags[next++ % 8] : pick(tags)) + pick(values) + (random() % 8 ? ";" : "");
         line += pick(junk);
         SCOPED_TRACE(line.toStdString());
         Parameter_Data expected;

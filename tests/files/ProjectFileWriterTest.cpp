@@ -1,8 +1,9 @@
+#include "FileSizeLimit.h"
 #include "ProjectFileFixture.h"
 #include "ProjectFileTestSupport.h"
 
-#include "platform/Messages.h"
 #include "files/FileProject.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QDir>
@@ -14,9 +15,11 @@
 using namespace project_fixture;
 using namespace project_test;
 
-namespace {
+namespace
+{
 
-class ProjectFileWriter : public ::testing::Test {
+class ProjectFileWriter : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -56,29 +59,66 @@ TEST_F(ProjectFileWriter, WritesTheSectionsInOrder)
     ASSERT_GT(lines.size(), 4);
     EXPECT_TRUE(lines[4].startsWith("DATE     : "));
     lines[4] = "DATE";
-    const QStringList expected = {
-        "[FILE INFO]", "", "PROGRAM  : " + strPROGRAM_ID, "VERSION  : 2.0.0.2", "DATE", "",
-        "[PROJECT NAME]", "", "Pump house",
-        "[USER NAME]", "", "Anna", "",
-        "[DEVICE START]", "",
-        "[DBINFO]", "", "Standard drive data", "",
-        "[DBNAME]", "", "STD.TVPSIMDATA", "",
-        "[DRIVE SERIES]", "", "TVX", "",
-        "[SOFTWARE VERSION]", "", "1030", "",
-        "[DRIVE MODEL]", "", "22", "",
-        "[CONTROL METHOD]", "", "2", "",
-        "[INITIALIZATION MODE]", "", "1", "",
-        "[PARAMETERS]", "",
-        "A1-01=2;DEF:2;DFL:1;DTY:1;MAX:3;MIN:0;PRV:2;SID:0;UID:3;",
-        "b1-01=1;DEF:1;DFL:1;DTY:1;MAX:4;MIN:0;PRV:1;SID:0;UID:3;",
-        "P2-12=500;DEF:500;DFL:1;DTY:2;MAX:5800;MIN:0;PRV:500;SID:0;UID:3;",
-        "P2-13=-150;DEF:-20;DFL:1;DTY:2;MAX:300;MIN:-300;PRV:-20;SID:0;UID:3;",
-        "C6-07=0;DEF:0;DFL:1;DTY:1;MAX:9;MIN:0;PRV:0;SID:0;UID:3;",
-        "Q1-01=10;DEF:10;DFL:1;DTY:1;MAX:100;MIN:0;PRV:10;SID:0;UID:3;",
-        "E2-01=85;DEF:85;DFL:1;DTY:1;MAX:1000;MIN:0;PRV:85;SID:0;UID:3;",
-        "", // the tuning parameter and the one kept out of files are absent
-        "[DEVICE END]",
-        "", "[PROJECT INFO]", "", "{\\rtf1 one", "two}", ""};
+    const QStringList expected = {"[FILE INFO]",
+                                  "",
+                                  "PROGRAM  : " + strPROGRAM_ID,
+                                  "VERSION  : 2.0.0.2",
+                                  "DATE",
+                                  "",
+                                  "[PROJECT NAME]",
+                                  "",
+                                  "Pump house",
+                                  "[USER NAME]",
+                                  "",
+                                  "Anna",
+                                  "",
+                                  "[DEVICE START]",
+                                  "",
+                                  "[DBINFO]",
+                                  "",
+                                  "Standard drive data",
+                                  "",
+                                  "[DBNAME]",
+                                  "",
+                                  "STD.TVPSIMDATA",
+                                  "",
+                                  "[DRIVE SERIES]",
+                                  "",
+                                  "TVX",
+                                  "",
+                                  "[SOFTWARE VERSION]",
+                                  "",
+                                  "1030",
+                                  "",
+                                  "[DRIVE MODEL]",
+                                  "",
+                                  "22",
+                                  "",
+                                  "[CONTROL METHOD]",
+                                  "",
+                                  "2",
+                                  "",
+                                  "[INITIALIZATION MODE]",
+                                  "",
+                                  "1",
+                                  "",
+                                  "[PARAMETERS]",
+                                  "",
+                                  "A1-01=2;DEF:2;DFL:1;DTY:1;MAX:3;MIN:0;PRV:2;SID:0;UID:3;",
+                                  "b1-01=1;DEF:1;DFL:1;DTY:1;MAX:4;MIN:0;PRV:1;SID:0;UID:3;",
+                                  "P2-12=500;DEF:500;DFL:1;DTY:2;MAX:5800;MIN:0;PRV:500;SID:0;UID:3;",
+                                  "P2-13=-150;DEF:-20;DFL:1;DTY:2;MAX:300;MIN:-300;PRV:-20;SID:0;UID:3;",
+                                  "C6-07=0;DEF:0;DFL:1;DTY:1;MAX:9;MIN:0;PRV:0;SID:0;UID:3;",
+                                  "Q1-01=10;DEF:10;DFL:1;DTY:1;MAX:100;MIN:0;PRV:10;SID:0;UID:3;",
+                                  "E2-01=85;DEF:85;DFL:1;DTY:1;MAX:1000;MIN:0;PRV:85;SID:0;UID:3;",
+                                  "", // the tuning parameter and the one kept out of files are absent
+                                  "[DEVICE END]",
+                                  "",
+                                  "[PROJECT INFO]",
+                                  "",
+                                  "{\\rtf1 one",
+                                  "two}",
+                                  ""};
     EXPECT_EQ(lines, expected);
 }
 
@@ -159,16 +199,12 @@ TEST_F(ProjectFileWriter, AFailedSaveKeepsThePreviousFile)
     for (const int infoLength : {20000, 2000}) {
         SCOPED_TRACE(infoLength);
         Project_Network.Project_Info = QString(infoLength, 'x');
-        struct rlimit saved {};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        struct rlimit small = saved;
-        small.rlim_cur = 1024;
-        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
         modal::ScriptedAnswers asked;
-        const bool written = Write_Project_File(Project_Network, path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            const FileSizeLimit full(1024);
+            written = Write_Project_File(Project_Network, path);
+        }
 
         EXPECT_FALSE(written);
         ASSERT_EQ(asked.asked().size(), 1u);

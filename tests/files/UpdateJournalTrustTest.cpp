@@ -8,10 +8,10 @@
 #include "files/UpdateInstallation.h"
 #include "files/UpdateJournal.h"
 
+#include "FolderListing.h"
 #include "TestSupport.h"
 #include "files/ProjectFileTestSupport.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -35,17 +35,14 @@ namespace
 {
 
 using project_test::fileBytes;
+using testing_support::folderListing;
+using testing_support::sha256;
 
 constexpr uid_t kOtherUser = 65534;
 
 const QByteArray kProgram = "#!/bin/sh\necho the user's own program\n";
 const QByteArray kDatabase = "the drive database";
 const QByteArray kPlantedScript = "#!/bin/sh\necho another user's program\n";
-
-QByteArray sha256(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
 
 void writeTestFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
 {
@@ -60,22 +57,6 @@ void makeTestFolder(const QString& path, mode_t mode = 0755)
 {
     ASSERT_TRUE(QDir().mkpath(path)) << qPrintable(path);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-// Every name in a folder (hidden ones too) with its mode and its bytes.
-QStringList folderListing(const QString& folder)
-{
-    QStringList lines;
-    for (const QString& name :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        struct stat st = {};
-        ::lstat(QFile::encodeName(folder + u'/' + name).constData(), &st);
-        lines << QStringLiteral("%1 %2 %3")
-                     .arg(name)
-                     .arg(st.st_mode, 0, 8)
-                     .arg(QString::fromLatin1(sha256(fileBytes(folder + u'/' + name)).toHex().left(12)));
-    }
-    return lines;
 }
 
 // A program folder with the user's program and drive database, and what
@@ -327,11 +308,11 @@ void cutShort(const QString& program, const QByteArray& newProgram, const QByteA
     ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/STD.TVPSIMDATA", kDatabase));
     UpdateJournal killed;
     QString why;
-    ASSERT_TRUE(killed.Begin(program,
-                             {UpdateJournalEntry{QStringLiteral("tvsim"), newProgram.size(), sha256(newProgram), true},
-                              UpdateJournalEntry{QStringLiteral("STD.TVPSIMDATA"), newDatabase.size(),
-                                                 sha256(newDatabase), true}},
-                             why))
+    ASSERT_TRUE(killed.Begin(
+        program,
+        {UpdateJournalEntry{QStringLiteral("tvsim"), newProgram.size(), sha256(newProgram), true},
+         UpdateJournalEntry{QStringLiteral("STD.TVPSIMDATA"), newDatabase.size(), sha256(newDatabase), true}},
+        why))
         << why.toStdString();
     ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/.tvsim.update", newProgram, 0755));
     ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/.STD.TVPSIMDATA.update", newDatabase));
@@ -429,10 +410,10 @@ TEST(UpdateJournalTrust, AReadLockOfAnotherProcessOnTheJournalStopsNeitherTheMen
             } else {
                 const QString download = project_test::freshFolder();
                 ASSERT_NO_FATAL_FAILURE(writeTestFile(download + "/tvsim", nextProgram, 0755));
-                const QString why = InstallUpdateFiles(
-                    {UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim", nextProgram.size(),
-                                         sha256(nextProgram)}},
-                    program);
+                const QString why =
+                    InstallUpdateFiles({UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim",
+                                                            nextProgram.size(), sha256(nextProgram)}},
+                                       program);
                 EXPECT_EQ(why, QString());
                 EXPECT_EQ(fileBytes(program + "/tvsim"), nextProgram);
                 EXPECT_EQ(fileBytes(program + "/STD.TVPSIMDATA"), newDatabase);

@@ -3,6 +3,7 @@
 // without a crash or a half-loaded list.
 
 #include "model/ApplicationList.h"
+#include "AskedTexts.h"
 #include "TestSupport.h"
 #include "model/DatabasePassword.h"
 #include "model/DriveDatabaseBuilder.h"
@@ -220,9 +221,7 @@ TEST(ApplicationList, AListOthersCouldChangeIsNamedAndNotRead)
         modal::ScriptedAnswers answers;
         TApplicationList list;
         EXPECT_EQ(list.Open(path, kKey), c.reason ? TApplicationList::State::Offline : TApplicationList::State::Online);
-        QStringList shown;
-        for (const modal::Question& q : answers.asked())
-            shown << q.text;
+        const QStringList shown = AskedTexts(answers);
         if (c.reason)
             EXPECT_EQ(shown, QStringList{QStringLiteral("The application list list.db was not read: %1. Only files in "
                                                         "the program folder that no other user can change are read.")

@@ -1,15 +1,20 @@
 #pragma once
 // A drive record 1 with a small catalogue behind it (one series, one software
 // version with control methods, initialization modes and models) and helpers
-// to add parameters, monitors and alarms. Everything is freed again.
+// to add parameters, monitors and alarms, or to serve the version from the
+// sample library. Everything is freed again.
 
 #include "Catalogue.h"
 #include "DriveRecords.h"
+#include "ParameterValues.h"
+#include "drivedata/SampleDriveLibraryFixture.h"
+#include "model/ProgramGlobals.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
-class DriveFixture : public ::testing::Test {
+class DriveFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -83,6 +88,19 @@ protected:
     Inverter_Flash_Version_Rec& version() { return *version_; }
     Drive_Series_Rec& series() { return *series_; }
 
+    // The version served by the sample library, loaded and initialized, with
+    // its automatic dependency switch (parameter 1112); the program folder is
+    // the build's meanwhile, the one it replaced goes to Saved.
+    void serveFromSampleLibrary(QString& Saved)
+    {
+        Saved = Program_Folder;
+        Program_Folder = testing_support::sampleProgramFolder();
+        ASSERT_TRUE(LoadDriveDll(QStringLiteral("TVP"), 1013));
+        ASSERT_EQ(DriveDllFunctions.InitDLL(0), 0);
+        version().boolExternalDLLUsed = true;
+        version().autodependency_PrmID = 1112;
+    }
+
     // A shown parameter with a committed value, linked to its refresh flag.
     PRM_Rec& addParameter(const QString& number, int32_t value, int32_t min = 0, int32_t max = 1000,
                           double multiplier = 1.0, int32_t digits = 0, int32_t displayType = 1)
@@ -95,14 +113,7 @@ protected:
         p->NAME = QStringLiteral("Name of ") + number;
         p->ADDRESS = 0x100 + d.Number_of_Parameters;
         p->Size = 2;
-        p->Actual_Value.SetValue(value);
-        p->Previous_Value.SetValue(value);
-        p->default_value.SetValue(value);
-        p->Min.SetValue(min);
-        p->Max.SetValue(max);
-        p->Unit_Multiplier.SetValue(multiplier);
-        p->Display_Digits.SetValue(digits);
-        p->Display_Type.SetValue(displayType);
+        SetParameterValues(*p, value, min, max, multiplier, digits, displayType);
         p->Visible_Prm = true;
         p->Control_Display = QStringLiteral("5555555555");
         p->LinkScriptableFields();

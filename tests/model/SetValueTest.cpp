@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 QString lines(std::initializer_list<const char*> list)
 {
@@ -20,7 +21,8 @@ QString lines(std::initializer_list<const char*> list)
     return l.join(QStringLiteral("\r\n"));
 }
 
-class SetValue : public DriveFixture {
+class SetValue : public DriveFixture
+{
 protected:
     int32_t set(PRM_Rec& p, int32_t value, bool showDialog = false, bool checkMax = true, bool refresh = true)
     {
@@ -261,17 +263,13 @@ TEST_F(SetValue, Wrappers)
 }
 
 // A library-served drive: the sample library holds the values the model writes.
-class SetValueLibrary : public SetValue {
+class SetValueLibrary : public SetValue
+{
 protected:
     void SetUp() override
     {
         SetValue::SetUp();
-        savedFolder_ = Program_Folder;
-        Program_Folder = testing_support::sampleProgramFolder();
-        ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
-        ASSERT_EQ(DriveDllFunctions.InitDLL(0), 0);
-        version().boolExternalDLLUsed = true;
-        version().autodependency_PrmID = 1112;
+        ASSERT_NO_FATAL_FAILURE(serveFromSampleLibrary(savedFolder_));
         accel = &addParameter(u"C1-01"_qs, 200, 0, 60000, 0.1, 1);
         accel->ID = 3101;
         model = &addParameter(u"o2-04"_qs, 0x63, 0, 255, 1, 0, 5);

@@ -1,9 +1,8 @@
 #include "SocatPair.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
+#include <QtCore/qtestsupport_core.h>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -48,15 +47,9 @@ bool SocatPair::start()
     process_.start();
     if (!process_.waitForStarted(3000))
         return false;
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (QFileInfo::exists(endA()) && QFileInfo::exists(endB()))
-            return true;
-        if (process_.state() == QProcess::NotRunning)
-            return false;
-        QThread::msleep(10);
-    }
-    return false;
+    const auto linked = [this] { return QFileInfo::exists(endA()) && QFileInfo::exists(endB()); };
+    (void)QTest::qWaitFor([&] { return linked() || process_.state() == QProcess::NotRunning; }, 5000);
+    return linked();
 }
 
 } // namespace emu

@@ -1,13 +1,13 @@
 #include "UpdateServerPeer.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QtCore/qtestsupport_core.h>
 
 UpdateServerPeer::UpdateServerPeer(QString user, QString password)
     : user_(std::move(user)), password_(std::move(password))
@@ -77,9 +77,12 @@ bool UpdateServerPeer::start(QString* error)
                     dir_.filePath("server.key"), QStringLiteral("--user"), user_});
     // Python starts slowly on a loaded machine; the wait ends as soon as the port is printed.
     QByteArray line;
-    QDeadlineTimer deadline(60000);
-    while (!line.contains('\n') && server_->waitForReadyRead(int(deadline.remainingTime())))
-        line += server_->readAllStandardOutput();
+    (void)QTest::qWaitFor(
+        [&] {
+            line += server_->readAllStandardOutput();
+            return line.contains('\n') || server_->state() == QProcess::NotRunning;
+        },
+        60000);
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^PORT (\\d+)")).match(QString::fromLatin1(line));
     if (!m.hasMatch()) {

@@ -374,12 +374,7 @@ protected:
     void SetUp() override
     {
         RelatedParameters::SetUp();
-        savedFolder_ = Program_Folder;
-        Program_Folder = testing_support::sampleProgramFolder();
-        ASSERT_TRUE(LoadDriveDll(u"TVP"_qs, 1013));
-        ASSERT_EQ(DriveDllFunctions.InitDLL(0), 0);
-        version().boolExternalDLLUsed = true;
-        version().autodependency_PrmID = 1112;
+        ASSERT_NO_FATAL_FAILURE(serveFromSampleLibrary(savedFolder_));
         model = &addParameter(u"o2-04"_qs, 0x63, 0, 255, 1, 0, 5);
         model->ID = 15204;
         voltage = &addParameter(u"E1-01"_qs, 230, 155, 255);

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,17 +25,6 @@
 
 namespace
 {
-
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class EthernetConfiguratorForm : public ::testing::Test
 {
@@ -94,7 +82,7 @@ TEST_F(EthernetConfiguratorForm, TheStartupScanListsBothCardsAndACardsLineFillsI
 {
     TETHForm form;
     form.show();
-    ASSERT_TRUE(waitFor([&] { return root(form)->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root(form)->rowCount() == 2; }));
     QStandardItem* network = root(form);
     EXPECT_EQ(network->text(), QStringLiteral("Network"));
     EXPECT_TRUE(form.NetworkTree->isExpanded(network->index()));
@@ -133,7 +121,7 @@ TEST_F(EthernetConfiguratorForm, AnAcceptedUpdateRewritesTheCardsNodeAndForgetsT
 {
     TETHForm form;
     form.show();
-    ASSERT_TRUE(waitFor([&] { return root(form)->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root(form)->rowCount() == 2; }));
     form.selectNode(nodeOf(form, QStringLiteral("192.168.1.20")));
     form.IP_EDIT->setText(QStringLiteral("192.168.1.60"));
     form.rbMODE_Boot->setChecked(true);
@@ -161,7 +149,7 @@ TEST_F(EthernetConfiguratorForm, TheTransferButtonHandsTheChosenCardsToTheCaller
         WhenModalShows act([&](QWidget* w) {
             auto* form = qobject_cast<TETHForm*>(w);
             ASSERT_NE(form, nullptr);
-            ASSERT_TRUE(waitFor([&] { return root(*form)->rowCount() == 2; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return root(*form)->rowCount() == 2; }));
             if (c.single)
                 form->selectNode(nodeOf(*form, QStringLiteral("192.168.1.22")));
             form->btnSelectIP->click();
@@ -210,7 +198,7 @@ TEST_F(EthernetConfiguratorForm, AHugeRefusalIsShownInABoxThatStaysOnTheScreen)
     });
     TETHForm form;
     form.show();
-    ASSERT_TRUE(waitFor([&] { return root(form)->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root(form)->rowCount() == 2; }));
     form.selectNode(nodeOf(form, QStringLiteral("192.168.1.20")));
     form.PASSWord_EDIT->setText(QStringLiteral("guess"));
     QTest::mouseClick(form.BtnUpdateDevice, Qt::LeftButton);

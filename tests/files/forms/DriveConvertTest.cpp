@@ -3,6 +3,7 @@
 // as it was, and the log saved as rich text and as plain text.
 
 #include "files/forms/DriveConvert.h"
+#include "ShippedDriveDatabase.h"
 #include "TestSupport.h"
 #include "app/ModalRunner.h"
 #include "app/StrayKeys.h"
@@ -49,50 +50,22 @@ bool SameRendering(const QImage& a, const QImage& b)
     return true;
 }
 
-class ConversionWindow : public ::testing::Test
+class ConversionWindow : public ShippedDriveDatabaseTest
 {
 public:
     void SetUp() override
     {
         testing_support::useFreshSettings();
-        ASSERT_GE(TDDB::Find_Database_Files(), 1);
-        ddb = std::make_unique<TDDB>();
-        ASSERT_TRUE(ddb->OpenDataBases()) << qPrintable(ddb->OpenFailureText);
-        DDB = ddb.get();
-        Active_Drive_Record = 1;
-        Project_Network.Number_of_Drives_On_Network = 1;
-        loadDrive(1, 1010);
+        ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
+        loadDrive(1, 1010, 2);
         set(1, "C1-01", 123);
     }
     void TearDown() override
     {
         window.reset();
-        for (int32_t d = 1; d <= kMaxDrives; ++d) {
-            TDDB::Dispose_active_record(DriveRecord(d));
-            ResetDriveState(d);
-            ResetDriveHeader(d);
-        }
-        Active_Drive_Record = 1;
-        DDB = nullptr;
-        ddb->CloseDataBases();
-        TDDB::Dispose_Product_Series();
+        closeShippedDatabase();
     }
-    void loadDrive(int32_t Drive_Record, int32_t Version)
-    {
-        Drive_Prm_Array& d = DriveRecord(Drive_Record);
-        d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, Version);
-        d.Active_Model_Series_Index = 2;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
-        ASSERT_TRUE(ddb->create_drive_table(Drive_Record, false));
-    }
-    void set(int32_t Drive_Record, const char* Number, int32_t Value)
-    {
-        const int32_t i = FindParameterByNumber(Drive_Record, QString::fromLatin1(Number));
-        ASSERT_GT(i, 0) << Number;
-        DriveRecord(Drive_Record).Parameters[i]->Actual_Value.SetValue(Value);
-    }
+
     QByteArray savedProject(int32_t Active, const QString& Name)
     {
         const int32_t was = Active_Drive_Record;
@@ -104,7 +77,6 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    std::unique_ptr<TDDB> ddb;
     std::unique_ptr<TDriveConverterSelect> window = std::make_unique<TDriveConverterSelect>();
 };
 
@@ -182,7 +154,7 @@ TEST_F(ConversionWindow, TheProjectsDutyChoosesTheProposedModel)
 
 TEST_F(ConversionWindow, CancelLeavesTheProjectAsItWas)
 {
-    loadDrive(2, 1000);
+    loadDrive(2, 1000, 2);
     set(2, "C1-02", 77);
     Project_Network.Number_of_Drives_On_Network = 2;
     const QByteArray first = savedProject(1, "first");

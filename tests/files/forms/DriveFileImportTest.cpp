@@ -5,6 +5,7 @@
 // open project, and a file that cannot be read safely is refused with its
 // reason.
 
+#include "ShippedDriveDatabase.h"
 #include "TestSupport.h"
 #include "app/ModalRunner.h"
 #include "app/dialogs/HVMessage.h"
@@ -38,7 +39,7 @@
 
 using namespace cmpfixture;
 
-class DriveFileImport : public ::testing::Test
+class DriveFileImport : public ShippedDriveDatabaseTest
 {
 public:
     void SetUp() override
@@ -46,12 +47,7 @@ public:
         testing_support::useFreshSettings();
         if (sevenzip::ProgramPath().isEmpty())
             GTEST_SKIP() << "the 7-Zip program is not installed (scripts/install-deps)";
-        ASSERT_GE(TDDB::Find_Database_Files(), 1);
-        ddb = std::make_unique<TDDB>();
-        ASSERT_TRUE(ddb->OpenDataBases()) << qPrintable(ddb->OpenFailureText);
-        DDB = ddb.get();
-        Active_Drive_Record = 1;
-        Project_Network.Number_of_Drives_On_Network = 1;
+        ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
         Project_Status = Project_Tabs_Type::Project_Closed;
         DriveConverterSelect = new TDriveConverterSelect;
         DriveImportInformation = new TDriveImportInformation;
@@ -62,17 +58,9 @@ public:
         delete DriveImportInformation;
         if (!ddb)
             return;
-        for (int32_t d = 1; d <= kMaxDrives; ++d) {
-            TDDB::Dispose_active_record(DriveRecord(d));
-            ResetDriveState(d);
-            ResetDriveHeader(d);
-        }
+        closeShippedDatabase();
         Project_Status = Project_Tabs_Type::Project_Closed;
         Project_Network.Project_Modified = false;
-        Active_Drive_Record = 1;
-        DDB = nullptr;
-        ddb->CloseDataBases();
-        TDDB::Dispose_Product_Series();
     }
 
     QString driveFile(const QList<Member>& Members)
@@ -123,13 +111,7 @@ public:
     }
     void loadProject(int32_t Version)
     {
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = FindSeriesByName("TVM");
-        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, Version);
-        d.Active_Model_Series_Index = 2;
-        d.Active_Control_Method_Index = 1;
-        d.Active_Init_Mode_Index = 1;
-        ASSERT_TRUE(ddb->create_drive_table(1, false));
+        ASSERT_NO_FATAL_FAILURE(loadDrive(1, Version, 2));
         Project_Status = Project_Tabs_Type::Project_Active;
         Project_Network.Project_Name = "open project";
     }
@@ -145,8 +127,6 @@ public:
         const int32_t i = FindParameterByNumber(1, QString::fromLatin1(Number));
         return i > 0 ? DriveRecord(1).Parameters[i]->Actual_Value.Value() : -12345;
     }
-
-    std::unique_ptr<TDDB> ddb;
 };
 
 TEST_F(DriveFileImport, ShowsTheFilesDriveAndConvertsItIntoANewProject)

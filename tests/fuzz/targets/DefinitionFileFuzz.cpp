@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
+#include "common/DefinitionFileDrive.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
@@ -24,56 +25,24 @@ namespace
 {
 
 // Drive 1 of series TVM, software 1021 defined by the file at Path.
-class DefinitionDrive
+class DefinitionDrive : public DefinitionFileDrive
 {
 public:
-    explicit DefinitionDrive(const QString& Path) : units_(Units_Series_Count)
+    explicit DefinitionDrive(const QString& Path)
     {
-        Reset_Custom_Definition_Tables();
-        auto* s = new Drive_Series_Rec;
-        s->SeriesName = QStringLiteral("TVM");
-        auto* v = new Inverter_Flash_Version_Rec;
-        v->flash_version = 1021;
-        v->boolExternalFileUsed = true;
-        v->strExternalFileName = Path;
-        s->Flash_Series[s->Flash_Version_Total = 1] = v;
-        Product_Series[Product_Series_Count = 1] = s;
-        Drive_Prm_Array& d = DriveRecord(1);
-        d.Active_Drive_Series_Index = 1;
-        d.Active_Flash_Series_Index = 1;
-        PRM_Rec& list = addParameter(QStringLiteral("P2-01"), QStringLiteral("CAL_P2-01\r\nENDCAL"));
+        defineVersion(QStringLiteral("TVM"), 1021, Path);
+        PRM_Rec& list = addParameter(QStringLiteral("P2-01"), 0, QStringLiteral("CAL_P2-01\r\nENDCAL"));
         for (int32_t k = 1; k <= 3; ++k) {
             list.Selections.SelectionData[k].SetValue(k - 1);
             list.Selections.SelectionStrArray[k].SetValue(QStringLiteral("Choice %1").arg(k));
             list.Selections.ControlDisplay[k].SetValue(QStringLiteral("5555"));
         }
         list.Selections.Total_Selections.SetValue(3);
-        addParameter(QStringLiteral("P2-03"), {});
-        addParameter(QStringLiteral("b1-01"), QStringLiteral("CAL_b1-01\r\nSET P2-03.VAL = 1\r\nENDCAL"));
+        addParameter(QStringLiteral("P2-03"));
+        addParameter(QStringLiteral("b1-01"), 0, QStringLiteral("CAL_b1-01\r\nSET P2-03.VAL = 1\r\nENDCAL"));
         addMonitor(QStringLiteral("U1-01"));
         addMonitor(QStringLiteral("U5-01"));
     }
-    ~DefinitionDrive()
-    {
-        Drive_Prm_Array& d = DriveRecord(1);
-        for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
-            delete d.Parameters[i];
-        for (int32_t i = 1; i <= d.Number_of_Monitors; ++i)
-            delete d.Monitors[i];
-        d.Number_of_Parameters = d.Number_of_Monitors = 0;
-        d.Active_Drive_Series_Index = d.Active_Flash_Series_Index = 0;
-        for (int32_t s = 1; s <= Product_Series_Count; ++s) {
-            for (int32_t v = 1; v <= Product_Series[s]->Flash_Version_Total; ++v)
-                delete Product_Series[s]->Flash_Series[v];
-            delete Product_Series[s];
-        }
-        Product_Series_Count = 0;
-        while (Units_Series_Count > units_)
-            delete Units_Series[Units_Series_Count--];
-        Reset_Custom_Definition_Tables();
-    }
-    DefinitionDrive(const DefinitionDrive&) = delete;
-    DefinitionDrive& operator=(const DefinitionDrive&) = delete;
 
     // Every counted entry exists and the counts keep to their bounds.
     static bool Consistent()
@@ -99,35 +68,6 @@ public:
                Custom_Control_Mode_Count <= kMaxCustomControlModeCases && Custom_Init_Mode_Count >= 0 &&
                Custom_Init_Mode_Count <= kMaxCustomInitModeCases;
     }
-
-private:
-    static PRM_Rec& addParameter(const QString& number, const QString& script)
-    {
-        Drive_Prm_Array& d = DriveRecord(1);
-        auto* p = new PRM_Rec;
-        p->LinkScriptableFields();
-        p->Parameter_Number = number;
-        p->Menu = number.at(0);
-        p->Menu_Sub = number.at(1);
-        p->default_value.SetValue(10);
-        p->Actual_Value.SetValue(10);
-        p->Visible_Prm = true;
-        p->Control_Display = QStringLiteral("5555555555");
-        p->Script = script;
-        p->Script_Available = !script.isEmpty();
-        d.Parameters[++d.Number_of_Parameters] = p;
-        return *p;
-    }
-    static void addMonitor(const QString& number)
-    {
-        Drive_Prm_Array& d = DriveRecord(1);
-        auto* m = new MON_Rec;
-        m->Monitor_Number = number;
-        m->Control_Display = QStringLiteral("3333333");
-        d.Monitors[++d.Number_of_Monitors] = m;
-    }
-
-    int32_t units_;
 };
 
 } // namespace
