@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QWidget>
 
 TReportProgressWindow::TReportProgressWindow(QWidget* Parent) : parent_(Parent)
 {
@@ -30,5 +31,9 @@ void TReportProgressWindow::ExportPage(int32_t Page)
 
 void TReportProgressWindow::ExportFinished()
 {
+    // The keyboard goes back to the window the export started from.
+    const bool hadTheKeyboard = dialog_ && dialog_->isActiveWindow();
     dialog_.reset();
+    if (hadTheKeyboard && parent_)
+        parent_->activateWindow();
 }
