@@ -151,7 +151,7 @@ TEST_F(FileDialogListingTest, NoDialogOpensAPipeThatSwapsPlacesWithAListedFile)
             shown = qobject_cast<QFileDialog*>(window) != nullptr;
             // Its outcome is checked below, the reads with the opens.
             (void)QTest::qWaitFor([&] { return swapping.pipeOpened() > 0 || swapping.folderReads() >= kFolderReads; },
-                                  8000);
+                                  30000); // a slow build reads the folder less often
             if (auto* dialog = qobject_cast<QDialog*>(window))
                 dialog->reject();
         });
