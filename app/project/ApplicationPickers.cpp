@@ -41,6 +41,7 @@ TApplicationPicker::TApplicationPicker(const QString& objectName, int32_t Series
         link->setIconSize(QSize(48, 48));
         link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         link->setAutoRaise(true);
+        link->setProperty("applicationChoice", true);
         link->setCursor(Qt::PointingHandCursor);
         link->setMinimumWidth(240);
         connect(link, &QToolButton::clicked, this, [this, code] {

@@ -109,8 +109,9 @@ TEST_F(MonitorPanelDriveSetup, AStartRefusedForTheDrivesSetupReadsTheDriveIntoTh
         const std::size_t askedBefore = answers.asked().size();
         const MeterStart start = startMeteringU102();
         EXPECT_EQ(start.opened, 1);
-        if (start.started)
+        if (start.started) {
             EXPECT_EQ(start.signalEnabled, !*start.started);
+        }
 
         // The refusal names the way, and the way is the answer.
         ASSERT_GT(answers.asked().size(), askedBefore);
