@@ -9,6 +9,7 @@
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
 #include "drivedata/DriveDllRead.h"
+#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DatabasePassword.h"
@@ -207,6 +208,9 @@ void ProjectStartTest::TearDown()
     // The group editor the overview made goes with the window it belongs to.
     delete GroupPRM2;
     GroupPRM2 = nullptr;
+    // A transfer without the program's window keeps its progress in one made for it.
+    delete StatusDlg;
+    StatusDlg = nullptr;
     window.reset();
     link.reset();
     pickerMax.reset();
