@@ -6,6 +6,7 @@
 // sequence runs whole (the save question, the link, the databases) and the
 // program quits with its last window.
 
+#include "ClosingBoxes.h"
 #include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -28,10 +28,6 @@ using namespace project_test;
 
 namespace
 {
-
-const QString kCloseQuestion = QStringLiteral(
-    "Parameters are being transferred to or from the drive. Stop the transfer and close the program? (No lets the "
-    "transfer go on.)");
 
 class ClosingDuringTransfer : public ProjectStartTest
 {
@@ -70,14 +66,7 @@ TEST_F(ClosingDuringTransfer, TheCloseAsksStopsTheWriteAndThenRunsTheWholeClosin
         const WhenModalShows act([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(box, nullptr);
-            if (box->text().startsWith(QStringLiteral("Save active project?"))) {
-                steps << box->text() + QStringLiteral(" -> No");
-                box->button(QMessageBox::No)->click();
-                return;
-            }
-            const QPushButton* enter = box->defaultButton();
-            steps << box->text() + QStringLiteral(" -> ") + (enter ? enter->text() : QStringLiteral("none"));
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            steps << AnswerClosingBox(*box);
         });
         return PresentMessageQuestion(q);
     });
@@ -112,7 +101,7 @@ TEST_F(ClosingDuringTransfer, TheCloseAsksStopsTheWriteAndThenRunsTheWholeClosin
     EXPECT_EQ(answers.count(kCommErrorQuestionKind), 0);
     ASSERT_EQ(steps.size(), 6) << qPrintable(steps.join(QStringLiteral(" | ")));
     EXPECT_TRUE(steps[0].startsWith(QStringLiteral("Write the "))) << qPrintable(steps[0]);
-    EXPECT_EQ(steps[1], kCloseQuestion + QStringLiteral(" -> &Yes"));
+    EXPECT_EQ(steps[1], kCloseDuringTransferQuestion + QStringLiteral(" -> &Yes"));
     EXPECT_TRUE(steps[2].startsWith(QStringLiteral("Writing to the drive was aborted."))) << qPrintable(steps[2]);
     EXPECT_TRUE(steps[2].contains(QStringLiteral(" Not written: "))) << qPrintable(steps[2]);
     EXPECT_EQ(steps[3], QStringLiteral("Save active project? -> No"));
