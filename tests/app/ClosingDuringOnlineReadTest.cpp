@@ -6,6 +6,7 @@
 // a program the user is closing.
 
 #include "ClosingDuringTransferFixture.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/forms/CommSetupPage.h"
 #include "platform/Messages.h"

@@ -7,6 +7,7 @@
 // program quits with its last window.
 
 #include "ClosingDuringTransferFixture.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "ModalRunner.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/ParameterTransferLog.h"
