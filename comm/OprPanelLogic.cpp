@@ -242,7 +242,7 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
             return false;
         }
         if (e->Temp_Value != e->Actual_Value.Value()) {
-            if (!Services.Read_All_Parameters_From_Drive || !Services.Read_All_Parameters_From_Drive(Drive_Record)) {
+            if (!projectTookDriveSetting(Drive_Record, *e)) {
                 oprMessage(QStringLiteral("Parameters have to be read out in order to use the Digital Operator with "
                                           "the proper engineering units."));
                 return false;
@@ -259,8 +259,7 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
             oprMessage(kUnableToReadSetup);
             return false;
         }
-        if (c->Temp_Value != c->Actual_Value.Value() &&
-            (!Services.Read_All_Parameters_From_Drive || !Services.Read_All_Parameters_From_Drive(Drive_Record))) {
+        if (c->Temp_Value != c->Actual_Value.Value() && !projectTookDriveSetting(Drive_Record, *c)) {
             oprMessage(QStringLiteral("Parameters have to be read out in order to use the Digital Operator with the "
                                       "scaling."));
             return false;
@@ -278,6 +277,14 @@ bool TOprPanelLogic::ShowDigitalOperatorForm(int32_t Drive_Record, int32_t)
     ControlTimer.start();
     changed();
     return true;
+}
+
+bool TOprPanelLogic::projectTookDriveSetting(int32_t Drive_Record, const PRM_Rec& Setting)
+{
+    if (!Services.Read_All_Parameters_From_Drive || !Services.Read_All_Parameters_From_Drive(Drive_Record))
+        return false;
+    // A drive value outside the project's range or list was named by the read and not taken.
+    return Setting.Temp_Value == Setting.Actual_Value.Value();
 }
 
 void TOprPanelLogic::clearQueuedCommands()

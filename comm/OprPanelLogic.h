@@ -188,6 +188,9 @@ private:
     int32_t linkStatusNumber() const;
     // A refusal the user is told of once the cycle has ended (the status line's text is soon replaced).
     void tellAfterCycle(const QString& Text);
+    // Reads the drive into the project for a setting the drive holds otherwise; false
+    // when the read failed or the project could not take the drive's value.
+    bool projectTookDriveSetting(int32_t Drive_Record, const PRM_Rec& Setting);
     // Clears every queued command (nothing queued before the window opened reaches the drive).
     void clearQueuedCommands();
 

@@ -240,9 +240,14 @@ void TMainform1::startup_window()
             PSetup->SHOWSCAN_DIALOG = false;
         if (ProjectStart.readAllParametersFromDrive)
             ProjectStart.readAllParametersFromDrive(Active_Drive_Record, 0);
-        GetApplicationClick();
+        // The user stopped the read to close the program: nothing more is asked.
+        const bool closing = closeAfterCommand_;
+        if (!closing)
+            GetApplicationClick();
         if (PSetup)
             PSetup->SHOWSCAN_DIALOG = showScan;
+        if (closing)
+            return;
     }
     if (!SetupOptions().SHOW_STARTUP_WINDOW)
         return;

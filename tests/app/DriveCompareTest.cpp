@@ -18,13 +18,11 @@
 #include "comm/forms/Commerr.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
-#include "model/DatabasePassword.h"
 #include "model/QuickSetupList.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -497,16 +495,7 @@ TEST_F(OutsideDriveValues, GoingOnlineFromTheDriveKeepsTheirDefaultsAndNamesThem
 {
     ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
     window->BoolMainFormActive = true;
-    emu::PersonaDescription description;
-    description.series = QStringLiteral("TVM");
-    QString error;
-    ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
-                                 QByteArray(kDefaultDatabasePassword), description, testDrive.persona, error))
-        << qPrintable(error);
-    emu::ApplyPersona(testDrive.persona, testDrive.drive);
-    holdOutsideValues(testDrive.drive);
-    testDrive.server = std::make_unique<emu::TcpEmulatorServer>(testDrive.drive);
-    ASSERT_TRUE(testDrive.server->listen());
+    ASSERT_NO_FATAL_FAILURE(testDrive.listenAsSeries(QStringLiteral("TVM"), holdOutsideValues));
 
     answers = std::make_unique<modal::ScriptedAnswers>();
     answers->setDefaultAnswer(mrOk);

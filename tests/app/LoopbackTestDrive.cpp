@@ -43,6 +43,22 @@ void LoopbackTestDrive::start(TDrive_Select_Serial_Setup& Link, const QString& E
     JoinLink(Link, server->port());
 }
 
+void LoopbackTestDrive::listenAsSeries(const QString& SeriesName,
+                                       const std::function<void(emu::DriveEmulator&)>& Adjust)
+{
+    emu::PersonaDescription description;
+    description.series = SeriesName;
+    QString error;
+    ASSERT_TRUE(emu::LoadPersona(QDir(Program_Folder).filePath(QStringLiteral("STD.TVPSIMDATA")),
+                                 QByteArray(kDefaultDatabasePassword), description, persona, error))
+        << qPrintable(error);
+    emu::ApplyPersona(persona, drive);
+    if (Adjust)
+        Adjust(drive);
+    server = std::make_unique<emu::TcpEmulatorServer>(drive);
+    ASSERT_TRUE(server->listen());
+}
+
 void LoopbackTestDrive::startLibmodbus(TDrive_Select_Serial_Setup& Link, emu::LibmodbusServer& Server,
                                        const QString& Extra)
 {

@@ -30,6 +30,10 @@ struct LoopbackTestDrive {
     // drive, numbered from one lower over Modbus TCP), started on the loopback
     // address with the link joined to it; Server is set up by the caller before.
     void startLibmodbus(TDrive_Select_Serial_Setup& Link, emu::LibmodbusServer& Server, const QString& Extra = {});
+    // A drive of the series as the shipped database describes it (its first
+    // version, model and control method), listening on the loopback address
+    // without a link joined: the drive a new project goes online to.
+    void listenAsSeries(const QString& SeriesName, const std::function<void(emu::DriveEmulator&)>& Adjust = {});
     // The description of project drive 1's drive.
     static QString ProjectDriveDescription();
     // The persona of project drive 1's drive (Extra: more description lines); fails the test when it cannot.
