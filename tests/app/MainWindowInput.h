@@ -49,7 +49,8 @@ inline void clickFoldedCommand(QToolButton* Fold, QAction* Command)
 }
 
 // Clicks the ribbon button of a command on the tab that holds it, in its
-// group's menu where the group is folded; false when no tab shows it enabled.
+// group's menu where the group is folded; false when no tab shows it enabled
+// within a few seconds.
 inline bool clickRibbonButton(TMainform1& w, const QString& Name)
 {
     controls::Ribbon* ribbon = w.RibbonMenu();
@@ -60,6 +61,11 @@ inline bool clickRibbonButton(TMainform1& w, const QString& Name)
                 continue;
             ribbon->setCurrentTab(tab);
             QToolButton* b = g->buttonFor(command);
+            // The tab lays out and enables its commands as the window's events come in.
+            (void)QTest::qWaitFor([&] {
+                return (b->isVisible() && b->isEnabled()) ||
+                       (g->foldButton()->isVisible() && command->isVisible() && command->isEnabled());
+            });
             if (b->isVisible() && b->isEnabled()) {
                 QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
                 return true;
