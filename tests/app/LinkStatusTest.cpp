@@ -13,7 +13,6 @@
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
 #include "WidgetFit.h"
-#include "app/startup/StartupSeams.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/SerialPortNames.h"
 #include "comm/forms/CommSetupPage.h"
@@ -79,14 +78,7 @@ protected:
     {
         ProjectStartTest::SetUp();
         openShippedDatabase();
-        // The status bar asks the program's drive link, as in the program.
-        window->Services.statusStrength = SerialStatusStrength;
-        window->Services.connectionText = ActiveConnectionText;
-        window->Services.connectionHint = ActiveConnectionHint;
-        window->Services.serialLockout = SerialLockout;
-        window->Services.serialHeartBeat = SerialHeartBeat;
-        window->Services.updateMonitorPanel = UpdateMonitorPanel;
-        window->BoolMainFormActive = true;
+        useProgramDriveLink();
         answers.setDefaultAnswer(mrOk);
 
         emu::PersonaDescription description;

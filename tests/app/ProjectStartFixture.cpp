@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/Projectinfo.h"
+#include "app/startup/StartupSeams.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
@@ -382,6 +383,17 @@ void ProjectStartTest::makeForms()
     ProjectView3 = pickerOmni.get();
     newProjectSelect = std::make_unique<TNewProjectSelect>();
     NewProjectSelect = newProjectSelect.get();
+}
+
+void ProjectStartTest::useProgramDriveLink()
+{
+    window->Services.statusStrength = SerialStatusStrength;
+    window->Services.connectionText = ActiveConnectionText;
+    window->Services.connectionHint = ActiveConnectionHint;
+    window->Services.serialLockout = SerialLockout;
+    window->Services.serialHeartBeat = SerialHeartBeat;
+    window->Services.updateMonitorPanel = UpdateMonitorPanel;
+    window->BoolMainFormActive = true;
 }
 
 int32_t ProjectStartTest::seriesIndexOf(int32_t seriesId)

@@ -74,6 +74,9 @@ protected:
     void openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles = {},
                                   const std::function<void()>& beforeStart = {},
                                   const std::function<void()>& beforeDatabases = {});
+    // The main window active, its status bar, heartbeat and monitor panel
+    // asking the program's drive link, as in the program.
+    void useProgramDriveLink();
 
     // For the built program started from the test (a process of its own, with
     // the test's settings): a project it opens shows neither its information
