@@ -6,6 +6,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
+#include "SliderClick.h"
 #include "StrayKeys.h"
 #include "TestSupport.h"
 #include "app/project/Projectinfo.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -239,13 +239,7 @@ template <typename Form> void RunSimulatorToSetPoint()
     form.show();
     const auto type = editing_keys::TypeOver;
     // A click on the valve slider at 70 %, as the user does it.
-    const QPointF at = form.ValvePercent->pointForValue(70);
-    QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.ValvePercent, &press);
-    QCoreApplication::sendEvent(form.ValvePercent, &release);
+    ClickSliderAt(form.ValvePercent, 70);
     type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
     type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
     form.btnAuto->click();
@@ -295,13 +289,7 @@ template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int 
     TModelScheduler timers;
     Form form{&unit, &timers};
     form.show();
-    const QPointF at = form.ValvePercent->pointForValue(valve);
-    QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.ValvePercent, &press);
-    QCoreApplication::sendEvent(form.ValvePercent, &release);
+    ClickSliderAt(form.ValvePercent, valve);
     editing_keys::TypeOver(form.FEEDBACK_EDITBOX, QStringLiteral("0"));
     const double setPoint = form.SetPoint->value();
     form.btnAuto->click();

@@ -6,6 +6,7 @@
 #include "SimulatorScenario.h"
 
 #include "EditingKeys.h"
+#include "SimulatorFormOnFixture.h"
 
 #include "controls/AnalogDisplay.h"
 #include "controls/InstrumentSlider.h"
@@ -24,34 +25,19 @@
 namespace
 {
 
-struct LagPumpFormOnFixture {
+struct LagPumpFormOnFixture : SimulatorFormOnFixture<TSimTV2A> {
     LagPumpFormOnFixture()
+        : SimulatorFormOnFixture({{"P1-01", 1.0},
+                                  {"P3-00", 3.0},
+                                  {"P3-03", 58.0},
+                                  {"P3-05", 2.0},
+                                  {"P3-09", 2.0},
+                                  {"P3-14", 2.0},
+                                  {"P3-10", 5.0},
+                                  {"P3-11", 10.0},
+                                  {"b5-03", 1.0},
+                                  {"Q1-01", 55.0}})
     {
-        for (const auto& [number, value] : {std::pair{"P1-01", 1.0},
-                                            {"P3-00", 3.0},
-                                            {"P3-03", 58.0},
-                                            {"P3-05", 2.0},
-                                            {"P3-09", 2.0},
-                                            {"P3-14", 2.0},
-                                            {"P3-10", 5.0},
-                                            {"P3-11", 10.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", 55.0}})
-            parameters.Set(number, value);
-    }
-    pump_fixture::FixtureDrive parameters;
-    TSimulatorUnit unit{TSimTV2A::WindowTraits().Kind};
-    TModelScheduler timers;
-    TSimTV2A form{&unit, &timers};
-
-    void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
-    QWidget* control(const QString& name) { return form.Control(name); }
-    bool visible(const QString& name) { return control(name) && control(name)->isVisible(); }
-    bool lit(const QString& name) { return qobject_cast<controls::Led*>(control(name))->isActive(); }
-    bool flowing(const QString& name) { return qobject_cast<controls::Pipe*>(control(name))->isFlowing(); }
-    controls::AnalogDisplay* display(const QString& name)
-    {
-        return qobject_cast<controls::AnalogDisplay*>(control(name));
     }
     void type(QLineEdit* box, const QString& text) { editing_keys::TypeOver(box, text); }
 };
