@@ -366,11 +366,8 @@ TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)
     {
         ModalSequence dialogs;
         dialogs.then([](QWidget* w) {
-            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
             ASSERT_NE(form, nullptr);
-            const int item = form->DriveSeries_Combo->findText(QStringLiteral("TVP"));
-            ASSERT_GE(item, 0) << "the library series is not offered";
-            form->DriveSeries_Combo->setCurrentIndex(item);
             EXPECT_EQ(form->SoftwareVersion_Combo->currentText(), QStringLiteral("01013"));
             EXPECT_EQ(form->ModelRating_Combo->count(), 6);
             form->btnOk->click();

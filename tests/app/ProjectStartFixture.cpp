@@ -25,6 +25,7 @@
 #include "script/ScriptEngineChanges.h"
 #include "script/forms/ScriptEngineUnit.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -184,6 +185,22 @@ MainWindowServices QuietServices()
     MainWindowServices s = QuietMainWindowServices();
     s.statusStrength = [](int32_t) { return 0; };
     return s;
+}
+
+TDrive_Select_Serial_Setup* ChooseDriveSeries(QWidget* W, const QString& Series)
+{
+    auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(W);
+    if (!form) {
+        ADD_FAILURE() << "not the Drive Selection dialog: " << qPrintable(W->objectName());
+        return nullptr;
+    }
+    const int item = form->DriveSeries_Combo->findText(Series);
+    if (item < 0) {
+        ADD_FAILURE() << "the series " << qPrintable(Series) << " is not offered";
+        return nullptr;
+    }
+    form->DriveSeries_Combo->setCurrentIndex(item);
+    return form;
 }
 
 void ProjectStartTest::SetUp()
