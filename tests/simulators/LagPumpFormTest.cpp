@@ -4,6 +4,7 @@
 // pumps, read from the widgets.
 
 #include "SimulatorScenario.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 
 #include "EditingKeys.h"
 #include "SimulatorFormOnFixture.h"
@@ -27,17 +28,10 @@ namespace
 
 struct LagPumpFormOnFixture : SimulatorFormOnFixture<TSimTV2A> {
     LagPumpFormOnFixture()
-        : SimulatorFormOnFixture({{"P1-01", 1.0},
-                                  {"P3-00", 3.0},
-                                  {"P3-03", 58.0},
-                                  {"P3-05", 2.0},
-                                  {"P3-09", 2.0},
-                                  {"P3-14", 2.0},
-                                  {"P3-10", 5.0},
-                                  {"P3-11", 10.0},
-                                  {"b5-03", 1.0},
-                                  {"Q1-01", 55.0}})
     {
+        pump_fixture::SetLagPumps(parameters, 3);
+        parameters.Set("P3-10", 5.0);
+        parameters.Set("P3-11", 10.0);
     }
     void type(QLineEdit* box, const QString& text) { editing_keys::TypeOver(box, text); }
 };

@@ -3,6 +3,7 @@
 // pipes, staging displays, pages and charts read from the widgets.
 
 #include "SimulatorScenario.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 
 #include "EditingKeys.h"
 #include "SimulatorFormOnFixture.h"
@@ -28,11 +29,7 @@ namespace
 {
 
 template <typename Form> struct NetworkedFormOnFixture : SimulatorFormOnFixture<Form> {
-    explicit NetworkedFormOnFixture(double setPoint)
-        : SimulatorFormOnFixture<Form>(
-              {{"P1-01", 3.0}, {"P9-25", 3.0}, {"P9-05", 0.0}, {"P9-13", 20.0}, {"b5-03", 1.0}, {"Q1-01", setPoint}})
-    {
-    }
+    explicit NetworkedFormOnFixture(double setPoint) { pump_fixture::SetNetworkedPumps(this->parameters, setPoint); }
     // The user: the valve slider clicked at 50 %, the feedback typed 0, the auto button.
     void demand()
     {

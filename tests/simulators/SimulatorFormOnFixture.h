@@ -13,17 +13,9 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
 
 template <typename Form> struct SimulatorFormOnFixture {
-    // The fixture drive's parameters take these values once the window is made.
-    explicit SimulatorFormOnFixture(std::initializer_list<std::pair<const char*, double>> values)
-    {
-        for (const auto& [number, value] : values)
-            parameters.Set(number, value);
-    }
-    pump_fixture::FixtureDrive parameters;
+    pump_fixture::FixtureDrive parameters; // before the unit: creating the window reads it
     TSimulatorUnit unit{Form::WindowTraits().Kind};
     TModelScheduler timers;
     Form form{&unit, &timers};
