@@ -11,6 +11,7 @@
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
 #include "TcpRelay.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/ParameterTransferLog.h"
 #include "model/ProgramGlobals.h"
