@@ -24,6 +24,7 @@
 #include "controls/InstrumentLook.h"
 #include "model/ProgramGlobals.h"
 #include "pumpmodel/LiveDriveScheduler.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 #include "pumpmodel/PumpFixtureDrive.h"
 #include "pumpmodel/UnitInitialization.h"
 #include "simulators/Keypad.h"
@@ -75,28 +76,11 @@ int main(int argc, char* argv[])
     const int pumps = parser.value(QStringLiteral("pumps")).toInt();
     const bool lagPumps = parser.isSet(QStringLiteral("lagpumps"));
     if (lagPumps) {
-        // Lag pumps on contactors added at 58 Hz after 2 s, removed at 40 Hz after 2 s; a quick integral.
-        for (const auto& [number, value] : {std::pair{"P1-01", 1.0},
-                                            {"P3-03", 58.0},
-                                            {"P3-05", 2.0},
-                                            {"P3-09", 2.0},
-                                            {"P3-14", 2.0},
-                                            {"P3-10", 5.0},
-                                            {"P3-11", 10.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", 55.0}})
-            drive.Set(number, value);
-        drive.Set("P3-00", parser.value(QStringLiteral("lagpumps")).toInt());
+        pump_fixture::SetLagPumps(drive, parser.value(QStringLiteral("lagpumps")).toInt());
+        drive.Set("P3-10", 5.0);
+        drive.Set("P3-11", 10.0);
     } else if (pumps > 0) {
-        // Three pumps may run; the lag drives at 45 Hz, removed at or below 20 Hz; a quick integral.
-        const double setPoint = pumps >= 3 ? 80 : pumps == 2 ? 55 : 30;
-        for (const auto& [number, value] : {std::pair{"P1-01", 3.0},
-                                            {"P9-25", 3.0},
-                                            {"P9-05", 0.0},
-                                            {"P9-13", 20.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", setPoint}})
-            drive.Set(number, value);
+        pump_fixture::SetNetworkedPumps(drive, pumps >= 3 ? 80 : pumps == 2 ? 55 : 30);
     }
     // The drives run live, after running ahead in simulated time.
     TLiveDriveScheduler live;

@@ -63,6 +63,8 @@ public:
     // The receiver is ready: the hand-overs that wait, and every later one, are
     // delivered from the event loop. One whose sender has given up is dropped.
     void deliverHandOvers();
+    // How many hand-overs have been read and wait for deliverHandOvers().
+    qsizetype heldHandOvers() const { return held_.size(); }
 
     // Second instance: brings the running instance forward and hands it the
     // file (empty for none); waits until it has been handled, for as long as

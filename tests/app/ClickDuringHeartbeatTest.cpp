@@ -11,7 +11,6 @@
 #include "ProjectStartFixture.h"
 #include "TcpRelay.h"
 #include "app/drivelink/ProgramDriveLink.h"
-#include "app/startup/StartupSeams.h"
 #include "comm/DriveLink.h"
 #include "comm/DriveSelectionSide.h"
 #include "comm/forms/CommSetupPage.h"
@@ -61,13 +60,7 @@ protected:
     {
         ProjectStartTest::SetUp();
         openShippedProgramFolder();
-        window->Services.statusStrength = SerialStatusStrength;
-        window->Services.connectionText = ActiveConnectionText;
-        window->Services.connectionHint = ActiveConnectionHint;
-        window->Services.serialLockout = SerialLockout;
-        window->Services.serialHeartBeat = SerialHeartBeat;
-        window->Services.updateMonitorPanel = UpdateMonitorPanel;
-        window->BoolMainFormActive = true;
+        useProgramDriveLink();
         answers.setDefaultAnswer(mrOk);
         // A TVP drive: its identity, software version and model (registers one lower on the wire).
         drive.registers.define(0, 0x10000);

@@ -8,6 +8,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
+#include "EnterAtEachBox.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
@@ -215,16 +216,7 @@ TEST_F(CopyUnitProject, EnterAtTheWriteQuestionWritesTheProject)
     ASSERT_EQ(SetParameterValue(1, DriveRecord(1), c102, 321, false, false, true, true), 0);
     QStringList asked; // each box and the button that was its default
     modal::ScriptedAnswers enterAtEachBox;
-    enterAtEachBox.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
-        const WhenModalShows act([&](QWidget* w) {
-            auto* shown = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(shown, nullptr);
-            const QPushButton* d = shown->defaultButton();
-            asked << shown->text() + " -> " + (d && d->isDefault() ? d->text() : QString());
-            QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Return);
-        });
-        return PresentMessageQuestion(q);
-    });
+    EnterAtEachBox(enterAtEachBox, asked);
     window->ButtonZendraWriteClick();
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Write the drive of the active project and its modified parameters to "
                                                  "the Zendra? What the Zendra holds now is replaced. -> &Yes"),

@@ -5,9 +5,9 @@
 #include "app/startup/DeferredStartupForms.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -155,10 +155,7 @@ protected:
     // Handles events until the forms are made or the time is up.
     void processUntilDone(int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (StartupFormsWaiting() && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        (void)QTest::qWaitFor([] { return !StartupFormsWaiting(); }, ms);
     }
 
     const QStringList expected = {QStringLiteral("step text X"), QStringLiteral("X"), QStringLiteral("step text Y"),

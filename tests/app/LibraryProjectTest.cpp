@@ -48,11 +48,8 @@ protected:
         ModalSequence dialogs;
         dialogs.then(EnterProjectInformation());
         dialogs.then([](QWidget* w) {
-            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
             ASSERT_NE(form, nullptr);
-            const int item = form->DriveSeries_Combo->findText(QStringLiteral("TVP"));
-            ASSERT_GE(item, 0) << "the library series is not offered";
-            form->DriveSeries_Combo->setCurrentIndex(item);
             QTest::mouseClick(form->btnOk, Qt::LeftButton);
         });
         ASSERT_TRUE(clickRibbonButton(*window, QStringLiteral("ButtonNewProject")));

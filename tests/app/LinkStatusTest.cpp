@@ -13,7 +13,6 @@
 #include "ProjectStartFixture.h"
 #include "SocatPair.h"
 #include "WidgetFit.h"
-#include "app/startup/StartupSeams.h"
 #include "comm/CommErrorQuestion.h"
 #include "comm/SerialPortNames.h"
 #include "comm/forms/CommSetupPage.h"
@@ -22,7 +21,6 @@
 #include "platform/ModalSeam.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -79,14 +77,7 @@ protected:
     {
         ProjectStartTest::SetUp();
         openShippedDatabase();
-        // The status bar asks the program's drive link, as in the program.
-        window->Services.statusStrength = SerialStatusStrength;
-        window->Services.connectionText = ActiveConnectionText;
-        window->Services.connectionHint = ActiveConnectionHint;
-        window->Services.serialLockout = SerialLockout;
-        window->Services.serialHeartBeat = SerialHeartBeat;
-        window->Services.updateMonitorPanel = UpdateMonitorPanel;
-        window->BoolMainFormActive = true;
+        useProgramDriveLink();
         answers.setDefaultAnswer(mrOk);
 
         emu::PersonaDescription description;
@@ -147,9 +138,7 @@ protected:
     // Lets the link's events run until the status bar says OFFLINE (3 s at most).
     void waitOffline()
     {
-        const QDeadlineTimer deadline(3000);
-        while (onlineOffline() != QStringLiteral("OFFLINE") && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        (void)QTest::qWaitFor([this] { return onlineOffline() == QStringLiteral("OFFLINE"); }, 3000);
     }
     QString onlineOffline() const
     {
@@ -280,9 +269,7 @@ TEST_P(LostLink, GoesOfflineAtOnceAndIsToldOnce)
     EXPECT_FALSE(DriveRecord(1).Comm_setup.Online_Active);
 
     // Told once, however many heartbeats and status ticks come after.
-    const QDeadlineTimer settle(1500);
-    while (told(kCommErrorQuestionKind).isEmpty() && !settle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)QTest::qWaitFor([&] { return !told(kCommErrorQuestionKind).isEmpty(); }, 1500);
     for (int i = 0; i < 5; ++i) {
         window->HeartbeatTimerTimer();
         window->StatusBarInfoUpdateTimer();
@@ -318,12 +305,14 @@ TEST_F(LinkStatus, ADriveThatFallsSilentIsToldAsSuchWithTheStatusOffline)
     });
 
     drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
-    const QDeadlineTimer deadline(20000);
-    while (told(kCommErrorQuestionKind).isEmpty() && !deadline.hasExpired()) {
-        window->HeartbeatTimerTimer();
-        window->StatusBarInfoUpdateTimer();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    // Each look ticks the heartbeat and the status bar first, as their timers do.
+    (void)QTest::qWaitFor(
+        [&] {
+            window->HeartbeatTimerTimer();
+            window->StatusBarInfoUpdateTimer();
+            return !told(kCommErrorQuestionKind).isEmpty();
+        },
+        20000);
     ASSERT_EQ(told(kCommErrorQuestionKind), QStringList{QStringLiteral("The Tivera Max stopped answering!")});
     EXPECT_TRUE(lossCauses().startsWith(QStringLiteral("The drive answered before and no longer answers")))
         << qPrintable(lossCauses());

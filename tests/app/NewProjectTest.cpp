@@ -6,6 +6,7 @@
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
+#include "SliderClick.h"
 #include "StrayKeys.h"
 #include "TestSupport.h"
 #include "app/project/Projectinfo.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -239,13 +239,7 @@ template <typename Form> void RunSimulatorToSetPoint()
     form.show();
     const auto type = editing_keys::TypeOver;
     // A click on the valve slider at 70 %, as the user does it.
-    const QPointF at = form.ValvePercent->pointForValue(70);
-    QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.ValvePercent, &press);
-    QCoreApplication::sendEvent(form.ValvePercent, &release);
+    ClickSliderAt(form.ValvePercent, 70);
     type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
     type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
     form.btnAuto->click();
@@ -295,13 +289,7 @@ template <typename Form> void RunNetworkedSimulatorToSetPoint(double valve, int 
     TModelScheduler timers;
     Form form{&unit, &timers};
     form.show();
-    const QPointF at = form.ValvePercent->pointForValue(valve);
-    QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.ValvePercent, &press);
-    QCoreApplication::sendEvent(form.ValvePercent, &release);
+    ClickSliderAt(form.ValvePercent, valve);
     editing_keys::TypeOver(form.FEEDBACK_EDITBOX, QStringLiteral("0"));
     const double setPoint = form.SetPoint->value();
     form.btnAuto->click();
@@ -378,11 +366,8 @@ TEST_F(NewProject, TheLibrarySeriesStartsAProjectThatRunsInItsSimulator)
     {
         ModalSequence dialogs;
         dialogs.then([](QWidget* w) {
-            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
             ASSERT_NE(form, nullptr);
-            const int item = form->DriveSeries_Combo->findText(QStringLiteral("TVP"));
-            ASSERT_GE(item, 0) << "the library series is not offered";
-            form->DriveSeries_Combo->setCurrentIndex(item);
             EXPECT_EQ(form->SoftwareVersion_Combo->currentText(), QStringLiteral("01013"));
             EXPECT_EQ(form->ModelRating_Combo->count(), 6);
             form->btnOk->click();

@@ -3,6 +3,7 @@
 // and file dialog answered through the modal seam.
 
 #include "app/project/ProjectCommands.h"
+#include "EnterAtEachBox.h"
 #include "FileSizeLimit.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
@@ -669,16 +670,7 @@ TEST_F(ProjectCommands, EnterAtTheSaveQuestionsSavesTheProjectIntoItsFile)
         parameter("P2-12").Actual_Value.SetValue(4321);
         QStringList asked;
         modal::ScriptedAnswers answers;
-        answers.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
-            const WhenModalShows act([&](QWidget* w) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                ASSERT_NE(box, nullptr);
-                const QPushButton* enter = box->defaultButton();
-                asked << box->text() + " -> " + (enter && enter->isDefault() ? enter->text() : QString("none"));
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            });
-            return PresentMessageQuestion(q);
-        });
+        EnterAtEachBox(answers, asked);
         EXPECT_TRUE(c.act());
         EXPECT_EQ(asked, c.asked);
         EXPECT_TRUE(holdsValue(path, "P2-12=4321;"));

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/Projectinfo.h"
+#include "app/startup/StartupSeams.h"
 #include "drivedata/DefinitionFileLoader.h"
 #include "drivedata/DriveDllBinding.h"
 #include "drivedata/DriveDllCache.h"
@@ -25,6 +26,7 @@
 #include "script/ScriptEngineChanges.h"
 #include "script/forms/ScriptEngineUnit.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -184,6 +186,22 @@ MainWindowServices QuietServices()
     MainWindowServices s = QuietMainWindowServices();
     s.statusStrength = [](int32_t) { return 0; };
     return s;
+}
+
+TDrive_Select_Serial_Setup* ChooseDriveSeries(QWidget* W, const QString& Series)
+{
+    auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(W);
+    if (!form) {
+        ADD_FAILURE() << "not the Drive Selection dialog: " << qPrintable(W->objectName());
+        return nullptr;
+    }
+    const int item = form->DriveSeries_Combo->findText(Series);
+    if (item < 0) {
+        ADD_FAILURE() << "the series " << qPrintable(Series) << " is not offered";
+        return nullptr;
+    }
+    form->DriveSeries_Combo->setCurrentIndex(item);
+    return form;
 }
 
 void ProjectStartTest::SetUp()
@@ -386,6 +404,17 @@ void ProjectStartTest::makeForms()
     ProjectView3 = pickerOmni.get();
     newProjectSelect = std::make_unique<TNewProjectSelect>();
     NewProjectSelect = newProjectSelect.get();
+}
+
+void ProjectStartTest::useProgramDriveLink()
+{
+    window->Services.statusStrength = SerialStatusStrength;
+    window->Services.connectionText = ActiveConnectionText;
+    window->Services.connectionHint = ActiveConnectionHint;
+    window->Services.serialLockout = SerialLockout;
+    window->Services.serialHeartBeat = SerialHeartBeat;
+    window->Services.updateMonitorPanel = UpdateMonitorPanel;
+    window->BoolMainFormActive = true;
 }
 
 int32_t ProjectStartTest::seriesIndexOf(int32_t seriesId)

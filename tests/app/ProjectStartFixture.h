@@ -45,6 +45,11 @@ MainWindowServices QuietServices();
 // behind what the edits hold and presses Enter in the project name.
 std::function<void(QWidget*)> EnterProjectInformation(const QString& name = {}, const QString& user = {});
 
+// On the open Drive Selection dialog W: the series of that name chosen in
+// its list. The dialog, or null (and a failure) when W is none or the list
+// does not offer the series.
+TDrive_Select_Serial_Setup* ChooseDriveSeries(QWidget* W, const QString& Series);
+
 class ProjectStartTest : public ::testing::Test
 {
 protected:
@@ -74,6 +79,9 @@ protected:
     void openShippedProgramFolder(const std::vector<std::pair<QString, QByteArray>>& furtherFiles = {},
                                   const std::function<void()>& beforeStart = {},
                                   const std::function<void()>& beforeDatabases = {});
+    // The main window active, its status bar, heartbeat and monitor panel
+    // asking the program's drive link, as in the program.
+    void useProgramDriveLink();
 
     // For the built program started from the test (a process of its own, with
     // the test's settings): a project it opens shows neither its information

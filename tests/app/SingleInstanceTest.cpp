@@ -183,7 +183,7 @@ TEST(SingleInstance, AHandOverBeforeTheReceiverIsReadyWaitsForIt)
     });
     (void)QTest::qWaitFor([&] { return gaveUp.load() >= 0; }, 10000);
     impatient.join();
-    QTest::qWait(300); // both have been read
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.heldHandOvers() == 2; })) << "both have been read";
     EXPECT_EQ(gaveUp.load(), 0);
     EXPECT_EQ(waited.load(), -1);
     EXPECT_TRUE(received.isEmpty());

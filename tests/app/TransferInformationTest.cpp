@@ -7,6 +7,7 @@
 // Against libmodbus's server, a drive that takes no value at all: the write
 // stops at its start and says which parameters never reached the drive.
 
+#include "EnterAtEachBox.h"
 #include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
@@ -404,21 +405,13 @@ TEST_F(TransferInformation, EnterAtTheWriteQuestionWritesTheParameters)
     QStringList asked; // each box and the button that was its default
     modal::ScriptedAnswers enterAtEachBox;
     enterAtEachBox.handle(kParameterTransferLogKind, [](modal::Question&) { return 0; });
-    enterAtEachBox.handle(messages::kMessageDialogKind, [&](modal::Question& q) {
-        const WhenModalShows act([&](QWidget* w) {
-            auto* shown = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(shown, nullptr);
-            const QPushButton* d = shown->defaultButton();
-            asked << shown->text().section(u'?', 0, 0) + " -> " + (d && d->isDefault() ? d->text() : QString());
-            QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Return);
-        });
-        return PresentMessageQuestion(q);
-    });
+    EnterAtEachBox(enterAtEachBox, asked);
     window->show();
     ASSERT_TRUE(window_input::clickRibbonButton(*window, QStringLiteral("WriteAllParametersButton")));
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.first(),
-              QStringLiteral("Write the %1 parameters of the active project to the drive -> &Yes")
+              QStringLiteral("Write the %1 parameters of the active project to the drive? The drive's own values "
+                             "are replaced. -> &Yes")
                   .arg(ProjectSettingsWriteList(1).size()));
     EXPECT_EQ(testDrive.drive.registers.value(uint16_t(accel.ADDRESS)), uint16_t(accel.Actual_Value.Value()));
 }

@@ -4,6 +4,7 @@
 // found in the catalogue, a project drive updated from it, and a project
 // drive written into it and read back.
 
+#include "AskedTexts.h"
 #include "CommFixture.h"
 #include "LinkRig.h"
 #include "SocatPair.h"
@@ -127,22 +128,8 @@ protected:
         return out;
     }
 
-    QStringList messageComments() const
-    {
-        QStringList out;
-        for (const modal::Question& q : script.asked())
-            if (q.kind == messages::kMessageKind)
-                out << q.comment;
-        return out;
-    }
-    QStringList dialogTexts() const
-    {
-        QStringList out;
-        for (const modal::Question& q : script.asked())
-            if (q.kind == messages::kMessageDialogKind)
-                out << q.text;
-        return out;
-    }
+    QStringList messageComments() const { return AskedComments(script, messages::kMessageKind); }
+    QStringList dialogTexts() const { return AskedTexts(script, messages::kMessageDialogKind); }
     static int32_t valueAt(uint16_t reg)
     {
         const int32_t i = Find_Parameter_By_Register(1, reg);

@@ -4,6 +4,7 @@
 // parameters read into a project and compared, the connection test, a
 // silent drive, and the link quality falling when the drive goes away.
 
+#include "AskedTexts.h"
 #include "CommFixture.h"
 
 #include "SocatPair.h"
@@ -42,22 +43,8 @@ protected:
     }
 
     // The comments of the program's own message boxes that were shown.
-    QStringList messageComments() const
-    {
-        QStringList out;
-        for (const modal::Question& q : script.asked())
-            if (q.kind == messages::kMessageKind)
-                out << q.comment;
-        return out;
-    }
-    QStringList dialogTexts() const
-    {
-        QStringList out;
-        for (const modal::Question& q : script.asked())
-            if (q.kind == messages::kMessageDialogKind)
-                out << q.text;
-        return out;
-    }
+    QStringList messageComments() const { return AskedComments(script, messages::kMessageKind); }
+    QStringList dialogTexts() const { return AskedTexts(script, messages::kMessageDialogKind); }
     QString text(const char* key) const { return form->Setup.siLang1[QString::fromLatin1(key)]; }
 
     modal::ScriptedAnswers script;

@@ -6,8 +6,7 @@
 #include "controls/Motor.h"
 #include "controls/Pipe.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,13 +82,7 @@ TEST(AnimationClock, AFasterFlowIntervalMovesThePatternFurther)
 TEST(AnimationClock, ItsTimerDrivesTheAnimation)
 {
     auto pipe = flowingPipe(true);
-    QElapsedTimer waited;
-    waited.start();
-    QEventLoop loop;
-    while (pipe->flowOffset() == 0.0 && waited.elapsed() < 3000) {
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pipe->flowOffset() != 0.0; }, 3000));
     EXPECT_GT(pipe->flowOffset(), 0.0);
 }
 

@@ -39,19 +39,27 @@ inline QString freshFolder()
     return path;
 }
 
-// A project of one device of the fixture's series TVX, version 1030, model 22,
-// control method 2 and initialization mode 1, with the given parameter lines.
-inline QStringList validProject(const QStringList& parameterLines = {"A1-01=3;", "P2-13=-150;DEF:-20;"})
+// The lines of a project file of one device of the fixture's series TVX,
+// version 1030, model 22, control method 2 and initialization mode 1.
+struct ProjectText {
+    QString programLine = "PROGRAM  : Tivera";
+    QString dateLine = "DATE     : 01.02.2024";
+    QString projectName = "Booster";
+    QStringList parameterLines = {"A1-01=3;", "P2-13=-150;DEF:-20;"};
+    QStringList informationLines = {"{\\rtf1 Info}"};
+};
+
+inline QStringList projectLines(const ProjectText& text)
 {
     QStringList lines = {"[FILE INFO]",
                          "",
-                         "PROGRAM  : Tivera",
+                         text.programLine,
                          "VERSION  : 2.0.0.2",
-                         "DATE     : 01.02.2024",
+                         text.dateLine,
                          "",
                          "[PROJECT NAME]",
                          "",
-                         "Booster",
+                         text.projectName,
                          "[USER NAME]",
                          "",
                          "Anna",
@@ -88,9 +96,17 @@ inline QStringList validProject(const QStringList& parameterLines = {"A1-01=3;",
                          "",
                          "[PARAMETERS]",
                          ""};
-    lines += parameterLines;
-    lines += QStringList{"", "[DEVICE END]", "", "[PROJECT INFO]", "", "{\\rtf1 Info}", ""};
+    lines += text.parameterLines;
+    lines += QStringList{"", "[DEVICE END]", "", "[PROJECT INFO]", ""};
+    lines += text.informationLines;
+    lines += "";
     return lines;
+}
+
+// A valid project of the fixture's drive with the given parameter lines.
+inline QStringList validProject(const QStringList& parameterLines = ProjectText{}.parameterLines)
+{
+    return projectLines({.parameterLines = parameterLines});
 }
 
 // The line number (from 1) of the first line equal to the text, or 0.

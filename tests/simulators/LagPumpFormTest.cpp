@@ -4,8 +4,10 @@
 // pumps, read from the widgets.
 
 #include "SimulatorScenario.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 
 #include "EditingKeys.h"
+#include "SimulatorFormOnFixture.h"
 
 #include "controls/AnalogDisplay.h"
 #include "controls/InstrumentSlider.h"
@@ -24,34 +26,12 @@
 namespace
 {
 
-struct LagPumpFormOnFixture {
+struct LagPumpFormOnFixture : SimulatorFormOnFixture<TSimTV2A> {
     LagPumpFormOnFixture()
     {
-        for (const auto& [number, value] : {std::pair{"P1-01", 1.0},
-                                            {"P3-00", 3.0},
-                                            {"P3-03", 58.0},
-                                            {"P3-05", 2.0},
-                                            {"P3-09", 2.0},
-                                            {"P3-14", 2.0},
-                                            {"P3-10", 5.0},
-                                            {"P3-11", 10.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", 55.0}})
-            parameters.Set(number, value);
-    }
-    pump_fixture::FixtureDrive parameters;
-    TSimulatorUnit unit{TSimTV2A::WindowTraits().Kind};
-    TModelScheduler timers;
-    TSimTV2A form{&unit, &timers};
-
-    void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
-    QWidget* control(const QString& name) { return form.Control(name); }
-    bool visible(const QString& name) { return control(name) && control(name)->isVisible(); }
-    bool lit(const QString& name) { return qobject_cast<controls::Led*>(control(name))->isActive(); }
-    bool flowing(const QString& name) { return qobject_cast<controls::Pipe*>(control(name))->isFlowing(); }
-    controls::AnalogDisplay* display(const QString& name)
-    {
-        return qobject_cast<controls::AnalogDisplay*>(control(name));
+        pump_fixture::SetLagPumps(parameters, 3);
+        parameters.Set("P3-10", 5.0);
+        parameters.Set("P3-11", 10.0);
     }
     void type(QLineEdit* box, const QString& text) { editing_keys::TypeOver(box, text); }
 };

@@ -4,6 +4,7 @@
 // pumps, and the window's own parameter links.
 
 #include "SimulatorScenario.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 
 #include "model/DriveRecords.h"
 #include "pumpmodel/StatusBits.h"
@@ -22,15 +23,7 @@ namespace
 struct LagPumpWindow : SimulatorScenario {
     explicit LagPumpWindow(int LagPumps = 3) : SimulatorScenario(LagPumpWindowTraits())
     {
-        for (const auto& [number, value] : {std::pair{"P1-01", 1.0},
-                                            {"P3-03", 58.0},
-                                            {"P3-05", 2.0},
-                                            {"P3-09", 2.0},
-                                            {"P3-14", 2.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", 55.0}})
-            parameters.Set(number, value);
-        parameters.Set("P3-00", LagPumps);
+        pump_fixture::SetLagPumps(parameters, LagPumps);
     }
     void ShowDemand()
     {

@@ -3,8 +3,11 @@
 // pipes, staging displays, pages and charts read from the widgets.
 
 #include "SimulatorScenario.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 
 #include "EditingKeys.h"
+#include "SimulatorFormOnFixture.h"
+#include "SliderClick.h"
 
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
@@ -15,9 +18,7 @@
 #include "controls/StripChart.h"
 #include "simulators/SimulatorWindows.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -27,42 +28,14 @@
 namespace
 {
 
-template <typename Form> struct NetworkedFormOnFixture {
-    explicit NetworkedFormOnFixture(double setPoint)
-    {
-        for (const auto& [number, value] : {std::pair{"P1-01", 3.0},
-                                            {"P9-25", 3.0},
-                                            {"P9-05", 0.0},
-                                            {"P9-13", 20.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", setPoint}})
-            parameters.Set(number, value);
-    }
-    pump_fixture::FixtureDrive parameters;
-    TSimulatorUnit unit{Form::WindowTraits().Kind};
-    TModelScheduler timers;
-    Form form{&unit, &timers};
-
-    void RunSeconds(double seconds) { timers.AdvanceBy(static_cast<int64_t>(std::llround(seconds * 1e9))); }
-    QWidget* control(const QString& name) { return form.Control(name); }
-    bool lit(const QString& name) { return qobject_cast<controls::Led*>(control(name))->isActive(); }
-    controls::AnalogDisplay* display(const QString& name)
-    {
-        return qobject_cast<controls::AnalogDisplay*>(control(name));
-    }
-    bool flowing(const QString& name) { return qobject_cast<controls::Pipe*>(control(name))->isFlowing(); }
+template <typename Form> struct NetworkedFormOnFixture : SimulatorFormOnFixture<Form> {
+    explicit NetworkedFormOnFixture(double setPoint) { pump_fixture::SetNetworkedPumps(this->parameters, setPoint); }
     // The user: the valve slider clicked at 50 %, the feedback typed 0, the auto button.
     void demand()
     {
-        const QPointF at = form.ValvePercent->pointForValue(50);
-        QMouseEvent press(QEvent::MouseButtonPress, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, form.ValvePercent->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.ValvePercent, &press);
-        QCoreApplication::sendEvent(form.ValvePercent, &release);
-        editing_keys::TypeOver(form.FEEDBACK_EDITBOX, QStringLiteral("0"));
-        form.btnAuto->click();
+        ClickSliderAt(this->form.ValvePercent, 50);
+        editing_keys::TypeOver(this->form.FEEDBACK_EDITBOX, QStringLiteral("0"));
+        this->form.btnAuto->click();
     }
 };
 

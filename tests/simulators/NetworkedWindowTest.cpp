@@ -4,6 +4,7 @@
 // staging displays' links and the run lamp.
 
 #include "SimulatorScenario.h"
+#include "pumpmodel/PumpFixtureDemands.h"
 
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -24,13 +25,7 @@ namespace
 struct Network : SimulatorScenario {
     explicit Network(const TSimulatorWindowTraits& Traits, double SetPoint = 55) : SimulatorScenario(Traits)
     {
-        for (const auto& [number, value] : {std::pair{"P1-01", 3.0},
-                                            {"P9-25", 3.0},
-                                            {"P9-05", 0.0},
-                                            {"P9-13", 20.0},
-                                            {"b5-03", 1.0},
-                                            {"Q1-01", SetPoint}})
-            parameters.Set(number, value);
+        pump_fixture::SetNetworkedPumps(parameters, SetPoint);
     }
     TTvMaxDrive& drive(int32_t n) { return unit.SimDrive(n); }
     void ShowDemand()

@@ -8,6 +8,7 @@
 
 #include "EditingKeys.h"
 #include "FocusShows.h"
+#include "SliderClick.h"
 #include "TestSupport.h"
 #include "WidgetFit.h"
 #include "app/ModalRunner.h"
@@ -65,22 +66,10 @@ template <typename Form> struct WindowOnFixture {
         box->setFocus();
         editing_keys::TypeOver(box, text);
     }
-    // A click on a slider's track at a value, as the user does it.
-    void clickSlider(controls::InstrumentSlider* slider, double value)
-    {
-        const QPointF at = slider->pointForValue(value);
-        QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(slider, &press);
-        QCoreApplication::sendEvent(slider, &release);
-    }
-
     // Valve at 20 %, feedback 20 and set point 50: the pump has to work.
     void regulate()
     {
-        clickSlider(form.ValvePercent, 20);
+        ClickSliderAt(form.ValvePercent, 20);
         type(form.FEEDBACK_EDITBOX, QStringLiteral("20"));
         type(form.SETPOINT_EDITBOX, QStringLiteral("50"));
         form.btnAuto->click();
@@ -131,7 +120,7 @@ template <typename Form> void RunsToItsSetPoint()
     // Water flows in the main pipes; a shut valve stops it while the motor turns.
     EXPECT_TRUE(w.template control<controls::Pipe>("Pump1_Pipe02")->isFlowing());
     EXPECT_FALSE(w.template control<controls::Pipe>("PipeHeader")->isFlowing());
-    w.clickSlider(w.form.ValvePercent, 0);
+    ClickSliderAt(w.form.ValvePercent, 0);
     w.RunSeconds(0.2);
     EXPECT_FALSE(w.template control<controls::Pipe>("Pump1_Pipe02")->isFlowing());
     EXPECT_TRUE(w.form.MOTOR1_MODE1A->isRunning());
@@ -169,7 +158,7 @@ template <typename Form> void ShowsALowFeedbackFaultAndItsRestarts()
     auto led = [&w](const char* name) { return w.template control<controls::Led>(name)->isActive(); };
     auto display = [&w](const char* name) { return w.template control<controls::AnalogDisplay>(name); };
     // The valve wide open: the pump adds nothing to the 20 PSI of the feedback slider.
-    w.clickSlider(w.form.ValvePercent, 100);
+    ClickSliderAt(w.form.ValvePercent, 100);
     w.type(w.form.FEEDBACK_EDITBOX, QStringLiteral("20"));
     w.form.btnAuto->click();
     EXPECT_FALSE(w.form.btnReset->isEnabled());
@@ -254,7 +243,7 @@ TEST(SimulatorForm, AutoRestartDisplayCountsTheWaitOfTheRestart)
         w.form.show();
         auto led = [&w](const char* name) { return w.template control<controls::Led>(name)->isActive(); };
         auto* display = w.template control<controls::AnalogDisplay>("dspAutoRestart1");
-        w.clickSlider(w.form.ValvePercent, 100);
+        ClickSliderAt(w.form.ValvePercent, 100);
         w.type(w.form.FEEDBACK_EDITBOX, QStringLiteral("20"));
         w.type(w.form.MOTORCURRENT_EDITBOX, QStringLiteral("4"));
         w.form.btnAuto->click();

@@ -27,7 +27,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,22 +35,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// Lets the program run until the condition holds (at most ms).
-bool runUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class MonitorPanelTest : public ::testing::Test
 {
@@ -148,7 +136,7 @@ TEST_F(MonitorPanelTest, TheMetersFollowTheDrivesMonitorsLive)
             }
             return true;
         };
-        EXPECT_TRUE(runUntil(follows)) << raw[0] << " " << raw[1] << " " << raw[2] << " " << raw[3];
+        EXPECT_TRUE(QTest::qWaitFor(follows)) << raw[0] << " " << raw[1] << " " << raw[2] << " " << raw[3];
     }
     EXPECT_NEAR(gauge.peakValue(), 42.0, 1e-9); // the highest value stays on the peak needle
     panel->btnResetMaxClick(1);
@@ -159,7 +147,7 @@ TEST_F(MonitorPanelTest, TheMetersFollowTheDrivesMonitorsLive)
     EXPECT_TRUE(panel->STOP1->isEnabled());
 
     panel->STOP1Click();
-    EXPECT_TRUE(runUntil([&] { return panel->START1->isEnabled(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->START1->isEnabled(); }));
     EXPECT_FALSE(Monitor_Panel_Active);
     EXPECT_FALSE(panel->STOP1->isEnabled());
     EXPECT_TRUE(panel->Meters[1].MonSig->isEnabled());
@@ -236,7 +224,7 @@ TEST_F(MonitorPanelTest, ACustomScaleSetsTheMetersRange)
     rig.setMonitorValue(u"U1-02"_qs, 5000);
     panel->START1Click();
     ASSERT_TRUE(Monitor_Panel_Active);
-    EXPECT_TRUE(runUntil([&] { return panel->Meters[1].V->value() == 50.0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->Meters[1].V->value() == 50.0; }));
     EXPECT_EQ(panel->Meters[1].L->maximum(), 90);
     panel->STOP1Click();
 }
@@ -257,13 +245,13 @@ TEST_F(MonitorPanelTest, DemoModeRunsWithoutADrive)
     panel->START1Click();
     ASSERT_TRUE(Monitor_Panel_Active);
     const double max = panel->Meters[2].L->maximum();
-    EXPECT_TRUE(runUntil([&] { return panel->Meters[2].V->value() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->Meters[2].V->value() > 0; }));
     EXPECT_GE(panel->Meters[2].V->value(), 0.35 * max);
     EXPECT_LE(panel->Meters[2].V->value(), 0.65 * max);
     panel->StatusTimerTimer();
     EXPECT_EQ(panel->StatusPanel2->text(), " STATUS: DEMO RUNNING");
     panel->DemoMode->trigger(); // off: the meters stop
-    EXPECT_TRUE(runUntil([&] { return !Monitor_Panel_Active && panel->START1->isEnabled(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Monitor_Panel_Active && panel->START1->isEnabled(); }));
 }
 
 TEST_F(MonitorPanelTest, TheReportIsExportedAndMailedAsPdf)
@@ -325,9 +313,9 @@ TEST_F(MonitorPanelTest, TheReportIsPreviewedAndPrintedWithThePanelsReadings)
     rig.setMonitorValue(u"U1-02"_qs, 4875);
     panel->START1Click();
     ASSERT_TRUE(Monitor_Panel_Active);
-    ASSERT_TRUE(runUntil([&] { return panel->Meters[1].V->value() == 48.75; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Meters[1].V->value() == 48.75; }));
     panel->STOP1Click();
-    ASSERT_TRUE(runUntil([&] { return panel->START1->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->START1->isEnabled(); }));
 
     QStringList shown;
     answers.handle(kReportPreviewKind, [&](modal::Question& q) {
@@ -378,7 +366,7 @@ TEST_F(MonitorPanelTest, TheDriveControlWindowOpensFromTheLiveLoopAndClosesWithT
     // While the meters run, the live loop opens the window and then runs its control cycle each pass.
     panel->DigitalOperatorControlClick();
     EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(runUntil([&] { return shown == 1 && cycles >= 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1 && cycles >= 2; }, 5000));
     panel->DigitalOperatorControlClick(); // already open: nothing
     panel->done(0);
     EXPECT_EQ(closed, 1);
