@@ -1,8 +1,8 @@
 #pragma once
 // Geometric checks on real windows: texts that do not fit the room their
 // widgets give them, texts that other widgets are painted over, and widgets
-// that lie over one another. For the tests of
-// windows (header only: it needs Qt Widgets).
+// that lie over one another. For the tests of windows (header only: it needs
+// Qt Widgets).
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -150,14 +150,21 @@ inline void cutTextsOf(const QWidget* w, QStringList& cut)
     }
 }
 
+// Root and every widget below it.
+inline QList<const QWidget*> rootAndBelow(const QWidget* root)
+{
+    QList<const QWidget*> all{root};
+    for (const QWidget* w : root->findChildren<const QWidget*>())
+        all << w;
+    return all;
+}
+
 // The visible labels, buttons, combo boxes, fields and tabs below root (root
 // included) whose text is cut, each as "name: "text"".
 inline QStringList CutTexts(const QWidget* root)
 {
     QStringList cut;
-    QList<const QWidget*> all{root};
-    for (const QWidget* w : root->findChildren<const QWidget*>())
-        all << w;
+    const QList<const QWidget*> all = rootAndBelow(root);
     for (const QWidget* w : all) {
         if (w->isVisible())
             cutTextsOf(w, cut);
@@ -241,9 +248,7 @@ inline QRect textExtent(const QWidget* w)
 // holding them, the window too, and are cut off there.
 inline QStringList CutOffTexts(const QWidget* root)
 {
-    QList<const QWidget*> all{root};
-    for (const QWidget* w : root->findChildren<const QWidget*>())
-        all << w;
+    const QList<const QWidget*> all = rootAndBelow(root);
     QStringList cutOff;
     for (const QWidget* w : all)
         if (w->isVisible() && textExtent(w) != textArea(w))
@@ -298,9 +303,7 @@ inline bool paintsIn(const QWidget* w, const QRect& area)
 // lines cross it.
 inline QStringList CoveredTexts(const QWidget* root)
 {
-    QList<const QWidget*> all{root};
-    for (const QWidget* w : root->findChildren<const QWidget*>())
-        all << w;
+    const QList<const QWidget*> all = rootAndBelow(root);
     QStringList covered;
     for (const QWidget* w : all) {
         if (!w->isVisible())
