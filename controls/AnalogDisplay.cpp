@@ -2,6 +2,7 @@
 
 #include "InstrumentLook.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,23 @@ void AnalogDisplay::setBold(bool bold)
         update();
 }
 
+double AnalogDisplay::textInset(double plateHeight)
+{
+    return std::max(2.0, plateHeight * 0.12) + 1;
+}
+
+QFont AnalogDisplay::textFont(double plateHeight) const
+{
+    return look::sizedFont(font(), plateHeight * kTextHeight, m_bold);
+}
+
+int AnalogDisplay::widthShowingWhole(const QString& shown) const
+{
+    const double plateHeight = height() - 1;
+    const double wide = QFontMetricsF(textFont(plateHeight)).horizontalAdvance(shown);
+    return static_cast<int>(std::ceil(wide + 2 * textInset(plateHeight))) + 1;
+}
+
 QSize AnalogDisplay::sizeHint() const
 {
     const QFontMetrics fm(look::sizedFont(font(), QFontInfo(font()).pixelSize() * 1.3, m_bold));
@@ -88,12 +106,12 @@ void AnalogDisplay::paintEvent(QPaintEvent*)
     p.drawRoundedRect(plate, radius, radius);
 
     const QString shown = text();
-    const double padding = std::max(2.0, plate.height() * 0.12);
-    const QRectF area = plate.adjusted(padding + 1, 1, -padding - 1, -1);
-    QFont f = look::sizedFont(font(), plate.height() * 0.62, m_bold);
+    const double inset = textInset(plate.height());
+    const QRectF area = plate.adjusted(inset, 1, -inset, -1);
+    QFont f = textFont(plate.height());
     const double wide = QFontMetricsF(f).horizontalAdvance(shown);
     if (wide > area.width() && wide > 0)
-        f = look::sizedFont(font(), plate.height() * 0.62 * area.width() / wide, m_bold);
+        f = look::sizedFont(font(), plate.height() * kTextHeight * area.width() / wide, m_bold);
     p.setFont(f);
     p.setPen(isEnabled() ? m_textColor : look::kInkMuted);
     p.drawText(area, static_cast<int>(m_alignment), shown);

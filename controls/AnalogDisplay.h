@@ -3,6 +3,7 @@
 #include "Instrument.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace controls
 {
@@ -46,6 +47,8 @@ public:
     void setBold(bool bold);
 
     QSize sizeHint() const override;
+    // The width at which the display shows a text at the full size its height gives it.
+    int widthShowingWhole(const QString& shown) const;
     QSize minimumSizeHint() const override { return {20, 12}; }
 
 signals:
@@ -55,6 +58,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text is as high as this share of the plate, inset from its ends.
+    static constexpr double kTextHeight = 0.62;
+    static double textInset(double plateHeight);
+    QFont textFont(double plateHeight) const;
+
     double m_value = 0.0;
     int m_precision = 0;
     QString m_unitsText;

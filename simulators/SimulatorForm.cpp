@@ -506,13 +506,17 @@ void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
                {"LOSS_OF_PRIME_ALARM_LED", "lblLOPSensed", "Loss of Prime", "dspLossofPrimeTimer1", " s"},
                {"OVER_CYCLING_ALARM_LED", "lblPOCSensed", "Pump Over Cycling", "dspPumpoverCyclingTimer1", " s"}},
               look::kLedYellow);
-    // The cycle counter sits beside the over-cycling delay.
-    const int w = panel->width();
-    const int row = rows.RowHeight();
+    // The cycle counter sits beside the over-cycling delay, as wide as the
+    // two digits it shows at most; its label has the room left of it.
+    const QWidget* delay = Control(rows.Name("dspPumpoverCyclingTimer1"));
+    AnalogDisplay* counter = timerDisplay(panel, rows.Name("dspPumpoverCyclingCount1"), QString(), 0,
+                                          QStringLiteral("dspPumpoverCyclingCount1"));
+    counter->ensurePolished();
+    counter->resize(counter->width(), delay->height());
+    const int counterWidth = counter->widthShowingWhole(QStringLiteral("00"));
+    counter->setGeometry(delay->x() - 4 - counterWidth, delay->y(), counterWidth, delay->height());
     if (QWidget* poc = Control(rows.Name("lblPOCSensed")))
-        poc->resize(w - 124, poc->height());
-    timerDisplay(panel, rows.Name("dspPumpoverCyclingCount1"), QString(), 0, QStringLiteral("dspPumpoverCyclingCount1"))
-        ->setGeometry(w - 92, rows.Top() - 8 - row + 1, 30, row - 4);
+        poc->resize(counter->x() - 2 - poc->x(), poc->height());
 
     // (The lag pump window's Label76 is the caption of its lag pump selector.)
     rows.Section(QStringLiteral("System Faults"), Traits().LagPumpSystem ? nullptr : "Label76");
@@ -604,8 +608,14 @@ void TSimulatorForm::buildReadouts(const TSimulatorLayout& layout, const QRect& 
         const bool onFace = r.placed.isEmpty();
         const QRect box = onFace ? QRect(face.left() + 4, y, face.width() - 8, 40) : r.placed;
         QLabel* caption = Caption(this, r.caption, QRect(box.left(), box.top(), box.width(), 14), !onFace);
-        if (onFace)
+        if (onFace) {
             caption->setProperty("driveCaption", true);
+        } else {
+            // A caption above its readout, as high as its font: taller ones reach up.
+            caption->ensurePolished();
+            const int high = std::max(14, caption->fontMetrics().height());
+            caption->setGeometry(box.left(), box.top() + 14 - high, box.width(), high);
+        }
         auto* d = new AnalogDisplay(this);
         name(d, simform::DriveComponentName(QString::fromLatin1(r.name), n));
         d->setGeometry(box.left(), box.top() + 14, box.width(), box.height() - 14);
@@ -761,10 +771,9 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     // "Supported Functions" and, right after it, the window's help (placed by placeLinks).
     OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
     name(OvcURL2, QStringLiteral("OvcURL2"));
-    OvcURL2->setGeometry(layout.Link);
+    linkRoom_ = layout.Link;
     HELP = new TLinkLabel(QStringLiteral("Help"), this);
     name(HELP, QStringLiteral("HELP"));
-    HELP->setGeometry(layout.Link);
     HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
     for (TLinkLabel* link : {OvcURL2, HELP}) {
         controls::MakeKeyboardLink(link, [link] { emit link->clicked(); });
@@ -923,13 +932,20 @@ void TSimulatorForm::SyncControls()
 void TSimulatorForm::placeLinks()
 {
     // As wide as their texts in the font they show with (the style sheet's).
+    // "Help" follows "Supported Functions" where the room of the links has
+    // space for both; else it wraps to a line below, and the links move up a
+    // line so that they keep the room's bottom.
+    constexpr int gap = 12;
     OvcURL2->ensurePolished();
     HELP->ensurePolished();
-    const int width = OvcURL2->sizeHint().width();
-    if (OvcURL2->width() != width)
-        OvcURL2->resize(width, OvcURL2->height());
-    const int left = !OvcURL2->isHidden() ? OvcURL2->geometry().right() + 12 : OvcURL2->x();
-    HELP->setGeometry(left, OvcURL2->y(), HELP->sizeHint().width(), OvcURL2->height());
+    const QRect& room = linkRoom_;
+    const QSize supported(OvcURL2->sizeHint().width(), room.height());
+    const QSize help(HELP->sizeHint().width(), room.height());
+    const bool both = !OvcURL2->isHidden();
+    const bool wraps = both && supported.width() + gap + help.width() > room.width();
+    OvcURL2->setGeometry(QRect(room.topLeft() - QPoint(0, wraps ? room.height() : 0), supported));
+    const QPoint helpAt = both && !wraps ? QPoint(OvcURL2->geometry().right() + 1 + gap, room.top()) : room.topLeft();
+    HELP->setGeometry(QRect(helpAt, help));
 }
 
 void TSimulatorForm::syncDrive(int n)

@@ -190,6 +190,8 @@ private:
     std::vector<controls::Pipe*> headerPipes_;
     std::vector<TContactorPicture*> contactors_;
     std::vector<controls::Motor*> motors_;
+    // Where "Supported Functions" and "Help" lie: a line, or two when one is too short for both.
+    QRect linkRoom_;
     std::vector<controls::Pump*> pumps_;
     qint64 chartOrigin_ = 0;
 };

@@ -58,7 +58,7 @@ const TSimulatorLayout& SubmersibleWindowLayout()
         l.Motor = QRect(606, 596, 88, 58);
         l.FeedbackGauge = QRect(380, 470, 150, 150);
         l.PumpLabel = QRect(640, 328, 110, 18); // above the header and its valve
-        l.Link = QRect(360, 660, 170, 22);
+        l.Link = QRect(360, 660, 220, 22);
         // The riser from the pump in the well up to the header above ground;
         // the header feeds the tank's bottom on the left and the valve on the right.
         l.Pipes = {
@@ -127,7 +127,7 @@ const TSimulatorLayout& PumpDownLevelWindowLayout()
         l.MotorMirrored = true;
         l.Valve = QRect(845, 492, 56, 56);
         l.ValveSlider = QRect(830, 398, 150, 56);
-        l.Link = QRect(190, 664, 170, 22);
+        l.Link = QRect(190, 664, 230, 22);
         l.Pipes = {
             {QStringLiteral("PipeSuction"), Shape::Horizontal, QRect(638, 626, 42, 18)},
             {QStringLiteral("Pump1_Pipe01"), Shape::Vertical, QRect(738, 538, 18, 52)},
@@ -158,7 +158,7 @@ const TSimulatorLayout& LagPumpWindowLayout()
         l.FlowBox = QRect(510, 24, 92, 64);
         l.FeedbackGauge = QRect(614, 12, 132, 132);
         l.ValveSlider = QRect(604, 180, 140, 56);
-        l.Link = QRect(560, 660, 170, 22);
+        l.Link = QRect(450, 660, 290, 22); // right of the supply's caption
 
         // The drive's own pump and the three lag pumps side by side below the
         // discharge header, which runs from pump 1 to the valve on the right.
@@ -176,12 +176,15 @@ const TSimulatorLayout& LagPumpWindowLayout()
         l.Pump = QRect(column(1), pumpTop, 50, 50);
         l.Motor = QRect(column(1) + 50, pumpTop + 8, 38, 34);
         l.MotorMirrored = true;
-        l.Pump1Led = QRect(column(1) + 4, 482, 14, 14);
-        l.Pump1Caption = QRect(column(1) + 20, 479, 66, 20);
+        // A pump's lamp and caption below it, clear of its motor's wire.
+        auto led = [&](int k) { return QRect(column(k) - 6, 482, 14, 14); };
+        auto caption = [&](int k) { return QRect(column(k) + 10, 479, 54, 20); };
+        l.Pump1Led = led(1);
+        l.Pump1Caption = caption(1);
         for (int k = 2; k <= 4; ++k) {
             const int x = column(k);
-            l.LagPumps.push_back({QRect(x, pumpTop, 50, 50), QRect(x + 50, pumpTop + 8, 38, 34),
-                                  QRect(x + 4, 482, 14, 14), QRect(x + 20, 479, 66, 20), QRect(x + 46, 508, 44, 60)});
+            l.LagPumps.push_back({QRect(x, pumpTop, 50, 50), QRect(x + 50, pumpTop + 8, 38, 34), led(k), caption(k),
+                                  QRect(x + 46, 508, 44, 60)});
             // Motor to contactor, and contactor to the supply.
             const int wire = x + 68;
             l.Cables.push_back({QPoint(wire, pumpTop + 42), QPoint(wire, 508)});

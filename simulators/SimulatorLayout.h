@@ -118,6 +118,7 @@ struct TSimulatorLayout {
     QRect PumpLabel;
     // The page control's tabs in a row of their own across the window (empty: on the page control).
     QRect PageTabs;
+    // The line of the links "Supported Functions" and "Help" (the line above it too, when they wrap).
     QRect Link;
     // A well drawn below the ground line (the submersible pump); empty for none.
     QRect Well;

@@ -7,6 +7,7 @@
 
 #include "FocusShows.h"
 #include "MainWindowInput.h"
+#include "ProgramStyleSheet.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
 #include "files/ReportTestSupport.h"
@@ -16,7 +17,6 @@
 
 #include "app/parameters/PRMGRP2.h"
 #include "app/project/Projectinfo.h"
-#include "controls/AppStyle.h"
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "controls/uLink.h"
@@ -77,12 +77,6 @@ private:
     std::function<void(QWidget*)> act_;
     QTimer timer_;
     QPointer<QWidget> current_;
-};
-
-// The program's style sheet on the whole application while it lives.
-struct ProgramStyleSheet {
-    ProgramStyleSheet() { qApp->setStyleSheet(controls::applicationStyleSheet()); }
-    ~ProgramStyleSheet() { qApp->setStyleSheet(QString()); }
 };
 
 class KeyboardUser : public ProjectStartTest

@@ -1,14 +1,17 @@
 #pragma once
 // Geometric checks on real windows: texts that do not fit the room their
-// widgets give them, and widgets that lie over one another. For the tests of
-// windows (header only: it needs Qt Widgets).
+// widgets give them, texts that other widgets are painted over, and widgets
+// that lie over one another. For the tests of windows (header only: it needs
+// Qt Widgets).
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
@@ -80,14 +83,37 @@ inline int lineEditRoom(const QLineEdit* edit)
     return room;
 }
 
+// The room a label lays its text out in: inside its contents, its margin and
+// its indent; a label with a frame (a style sheet's border too) and no indent
+// of its own indents its text by half an "x", as Qt's label does.
+inline QRect labelTextRoom(const QLabel* label)
+{
+    const int m = label->margin();
+    QRect room = label->contentsRect().adjusted(m, m, -m, -m);
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = label->fontMetrics().horizontalAdvance(u'x') / 2 - m;
+    if (indent > 0) {
+        const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + indent);
+        if (align & Qt::AlignRight)
+            room.setRight(room.right() - indent);
+        if (align & Qt::AlignTop)
+            room.setTop(room.top() + indent);
+        if (align & Qt::AlignBottom)
+            room.setBottom(room.bottom() - indent);
+    }
+    return room;
+}
+
 inline void cutTextsOf(const QWidget* w, QStringList& cut)
 {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         const QString text = label->text();
         if (text.isEmpty() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
             return;
-        const int inset = 2 * label->margin() + qMax(0, label->indent());
-        const QRect room = label->contentsRect().adjusted(0, 0, -inset, 0);
+        const QRect room = labelTextRoom(label);
         const bool fit =
             label->wordWrap() ? label->heightForWidth(label->width()) <= label->height() : fits(label, text, room);
         if (!fit)
@@ -124,14 +150,21 @@ inline void cutTextsOf(const QWidget* w, QStringList& cut)
     }
 }
 
+// Root and every widget below it.
+inline QList<const QWidget*> rootAndBelow(const QWidget* root)
+{
+    QList<const QWidget*> all{root};
+    for (const QWidget* w : root->findChildren<const QWidget*>())
+        all << w;
+    return all;
+}
+
 // The visible labels, buttons, combo boxes, fields and tabs below root (root
 // included) whose text is cut, each as "name: "text"".
 inline QStringList CutTexts(const QWidget* root)
 {
     QStringList cut;
-    QList<const QWidget*> all{root};
-    for (const QWidget* w : root->findChildren<const QWidget*>())
-        all << w;
+    const QList<const QWidget*> all = rootAndBelow(root);
     for (const QWidget* w : all) {
         if (w->isVisible())
             cutTextsOf(w, cut);
@@ -154,6 +187,139 @@ inline QStringList Overlapping(const QWidget* w, const QList<const QWidget*>& ca
             over << nameOf(other);
     }
     return over;
+}
+
+// The text a label or button shows (empty for other widgets).
+inline QString shownTextOf(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return shownText(label->text());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return shownText(button->text());
+    return {};
+}
+
+// The part of a widget that the widgets holding it show, in its window's coordinates.
+inline QRect shownRect(const QWidget* w)
+{
+    QRect shown = inWindow(w);
+    for (const QWidget* x = w; !x->isWindow() && x->parentWidget();) {
+        x = x->parentWidget();
+        shown &= inWindow(x);
+    }
+    return shown;
+}
+
+// Where a widget lays out its text, in its window's coordinates: a plain
+// label's text where its alignment puts it, a tab bar's tabs, the whole widget
+// of a button, field or combo box; empty for a widget that shows no text.
+inline QRect textArea(const QWidget* w)
+{
+    QRect extent;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        const QString text = label->text();
+        if (text.isEmpty())
+            return {};
+        const QRect room = labelTextRoom(label);
+        if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) {
+            extent = room;
+        } else {
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            extent = label->fontMetrics().boundingRect(room, flags, shownText(text)) & room;
+        }
+    } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                extent |= tabs->tabRect(i);
+    } else if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+               qobject_cast<const QComboBox*>(w)) {
+        extent = w->rect();
+    }
+    return extent.isEmpty() ? QRect() : extent.translated(inWindow(w).topLeft());
+}
+
+// The part of its text area that a widget shows: what the widgets holding it leave of it.
+inline QRect textExtent(const QWidget* w)
+{
+    return textArea(w) & shownRect(w);
+}
+
+// The visible texts below root (root included) that reach out of a widget
+// holding them, the window too, and are cut off there.
+inline QStringList CutOffTexts(const QWidget* root)
+{
+    const QList<const QWidget*> all = rootAndBelow(root);
+    QStringList cutOff;
+    for (const QWidget* w : all)
+        if (w->isVisible() && textExtent(w) != textArea(w))
+            cutOff << describe(w, shownTextOf(w));
+    return cutOff;
+}
+
+// Whether other is painted over w (neither holding the other): of the
+// children of their closest common holder, the one holding other lies above
+// the one holding w.
+inline bool paintedOver(const QWidget* other, const QWidget* w)
+{
+    QList<const QWidget*> chain; // w and the widgets that hold it, up to its window
+    for (const QWidget* x = w; x; x = x->isWindow() ? nullptr : x->parentWidget())
+        chain << x;
+    const QWidget* otherSide = other;
+    while (!otherSide->isWindow() && !chain.contains(otherSide->parentWidget()))
+        otherSide = otherSide->parentWidget();
+    if (otherSide->isWindow())
+        return false; // another window
+    const QWidget* holder = otherSide->parentWidget();
+    const QWidget* wSide = chain.at(chain.indexOf(holder) - 1);
+    const QObjectList& stack = holder->children(); // bottom to top
+    return stack.indexOf(otherSide) > stack.indexOf(wSide);
+}
+
+// Whether a widget paints any pixel of an area (in its window's coordinates):
+// it is drawn with its children alone, on a clear picture of the area.
+inline bool paintsIn(const QWidget* w, const QRect& area)
+{
+    const QRect local = area.translated(-inWindow(w).topLeft()) & w->rect();
+    if (local.isEmpty())
+        return false;
+    const qreal ratio = w->devicePixelRatioF();
+    QImage picture((QSizeF(local.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    // Drawing changes nothing of the widget.
+    const_cast<QWidget*>(w)->render(&picture, QPoint(), QRegion(local), QWidget::DrawChildren);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return true;
+    }
+    return false;
+}
+
+// The visible texts below root (root included) that a visible widget painted
+// over them covers in part, each as "name: "text" under other". Only what a
+// widget draws covers: a transparent drawing covers a text only where its
+// lines cross it.
+inline QStringList CoveredTexts(const QWidget* root)
+{
+    const QList<const QWidget*> all = rootAndBelow(root);
+    QStringList covered;
+    for (const QWidget* w : all) {
+        if (!w->isVisible())
+            continue;
+        const QRect extent = textExtent(w);
+        if (extent.isEmpty())
+            continue;
+        for (const QWidget* other : all) {
+            if (other == w || !other->isVisible() || w->isAncestorOf(other) || other->isAncestorOf(w) ||
+                !shownRect(other).intersects(extent) || !paintedOver(other, w))
+                continue;
+            if (paintsIn(other, extent & shownRect(other)))
+                covered << describe(w, shownTextOf(w)) + QStringLiteral(" under ") + nameOf(other);
+        }
+    }
+    return covered;
 }
 
 // Whether a widget lies whole inside every widget that holds it, up to its

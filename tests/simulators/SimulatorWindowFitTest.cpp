@@ -1,15 +1,18 @@
-// The six simulator windows as a user sees them with the default fonts: every
-// text fits its widget on every page, no page cuts its controls, the pump
-// control caption lies clear of the drawing, and on a screen of 1024 x 768
-// the window opens on the screen. No two controls of a simulator window, its
-// keypad or its information window claim one access letter.
+// The six simulator windows as a user sees them, in the program's style sheet
+// and with its links: every text fits its widget on every page and no other
+// widget is painted over it, no page cuts its controls, the pump control
+// caption lies clear of the drawing, and on a screen of 1024 x 768 the window
+// opens on the screen. No two controls of a simulator window, its keypad or
+// its information window claim one access letter.
 
 #include "MnemonicClashes.h"
+#include "ProgramStyleSheet.h"
 #include "SimulatorScenario.h"
 #include "WidgetFit.h"
 
 #include "simulators/Keypad.h"
 #include "simulators/SimInfo.h"
+#include "simulators/SimulatorServices.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,22 @@
 
 namespace
 {
+
+// The links the program's windows offer: "Supported Functions" and "Help".
+struct ProgramLinks {
+    ProgramLinks()
+    {
+        SimulatorServices().showInformation = [](int32_t) {};
+        SimulatorServices().getHelp = [](const QString&) {};
+    }
+    ~ProgramLinks()
+    {
+        SimulatorServices().showInformation = nullptr;
+        SimulatorServices().getHelp = nullptr;
+    }
+    ProgramLinks(const ProgramLinks&) = delete;
+    ProgramLinks& operator=(const ProgramLinks&) = delete;
+};
 
 // The letters claimed twice on each page of a window's page control (all of it when it has none).
 QStringList clashesOnEveryPage(QWidget& window, QTabWidget* pages)
@@ -48,8 +67,42 @@ template <typename Form> QStringList FormClashes()
     return clashesOnEveryPage(form, form.PageControl1);
 }
 
-template <typename Form> void EveryPageFits(const char* window)
+// The texts of a window that a cable or wire of its picture runs through
+// (drawn as wide as the picture draws them), each as "name: "text"".
+QStringList textsCrossedByCables(const QWidget& window, const TSimulatorLayout& layout)
 {
+    struct Line {
+        const std::vector<QPoint>* path;
+        int width;
+    };
+    std::vector<Line> lines{{&layout.Cable, 5}};
+    for (const std::vector<QPoint>& cable : layout.Cables)
+        lines.push_back({&cable, 5});
+    for (const TWirePlacement& wire : layout.Wires)
+        lines.push_back({&wire.Path, 3});
+    auto runsThrough = [&lines](const QRect& extent) {
+        for (const Line& line : lines)
+            for (std::size_t k = 1; k < line.path->size(); ++k) {
+                const int half = line.width / 2 + 1;
+                const QRect stroke = QRect((*line.path)[k - 1], (*line.path)[k]).normalized();
+                if (stroke.adjusted(-half, -half, half, half).intersects(extent))
+                    return true;
+            }
+        return false;
+    };
+    QStringList crossed;
+    for (const QWidget* w : window.findChildren<const QWidget*>()) {
+        const QRect extent = widget_fit::textExtent(w);
+        if (w->isVisible() && !extent.isEmpty() && runsThrough(extent))
+            crossed << widget_fit::describe(w, widget_fit::shownTextOf(w));
+    }
+    return crossed;
+}
+
+template <typename Form> void EveryPageFits(const char* window, const TSimulatorLayout& layout)
+{
+    const ProgramStyleSheet look;
+    const ProgramLinks links;
     pump_fixture::FixtureDrive parameters;
     TSimulatorUnit unit{Form::WindowTraits().Kind};
     TModelScheduler timers;
@@ -65,6 +118,9 @@ template <typename Form> void EveryPageFits(const char* window)
         const std::string page =
             std::string(window) + ", page " + widget_fit::shownText(pages->tabText(i)).toStdString();
         EXPECT_EQ(widget_fit::CutTexts(&form), QStringList()) << page;
+        EXPECT_EQ(widget_fit::CutOffTexts(&form), QStringList()) << page;
+        EXPECT_EQ(widget_fit::CoveredTexts(&form), QStringList()) << page;
+        EXPECT_EQ(textsCrossedByCables(form, layout), QStringList()) << page;
         EXPECT_EQ(widget_fit::OutsideOf(pages->widget(i)), QStringList()) << page;
     }
 
@@ -82,14 +138,14 @@ template <typename Form> void EveryPageFits(const char* window)
 
 } // namespace
 
-TEST(SimulatorWindowFit, TextsFitAndNothingLiesOverTheDrawing)
+TEST(SimulatorWindowFit, TextsShowWholeAndNothingLiesOverTheDrawing)
 {
-    EveryPageFits<TSimTV1A>("simplex");
-    EveryPageFits<TSimTV1B>("submersible");
-    EveryPageFits<TSimTV1C>("pump-down level");
-    EveryPageFits<TSimTV2A>("lag pump");
-    EveryPageFits<TSimTV2>("duplex");
-    EveryPageFits<TSimTV3>("triplex");
+    EveryPageFits<TSimTV1A>("simplex", SimplexWindowLayout());
+    EveryPageFits<TSimTV1B>("submersible", SubmersibleWindowLayout());
+    EveryPageFits<TSimTV1C>("pump-down level", PumpDownLevelWindowLayout());
+    EveryPageFits<TSimTV2A>("lag pump", LagPumpWindowLayout());
+    EveryPageFits<TSimTV2>("duplex", DuplexWindowLayout());
+    EveryPageFits<TSimTV3>("triplex", TriplexWindowLayout());
 }
 
 TEST(SimulatorWindowFit, NoLetterIsClaimedTwice)
