@@ -34,7 +34,6 @@ constexpr int32_t kNonVolatileStore = 1410;
 constexpr int32_t kVolatileStore = 1420;
 constexpr int32_t kSoftwareVersionRegister = 1501;
 
-constexpr int32_t kNameBytes = 80;
 constexpr int32_t kSeriesBytes = 30;
 constexpr int32_t kLongTextBytes = 255;
 
@@ -169,7 +168,8 @@ void readModels(int32_t languageId)
         m.KVA_Data = value;
         m.data_type = 0;
         QString name;
-        m.actual_name = CallDriveDllText(lib().InvForm_GetFormName, value, kNameBytes, name) == 0 ? name : text;
+        m.actual_name =
+            CallDriveDllText(lib().InvForm_GetFormName, value, TVSIM_DLL_NAME_TEXT_BYTES, name) == 0 ? name : text;
         m.display_name = m.actual_name;
         int32_t voltage = 0;
         m.Rating_Voltage = ok(lib().InvForm_GetVoltage, value, &voltage) ? voltage : 0;
@@ -228,7 +228,7 @@ void readInitModes(int32_t languageId)
             Inverter_Initmode_KVA_Mode_Rec& names = model.actual_name_based_on_init_mode;
             names.actual_name_KVA[0] = model.actual_name;
             QString name;
-            if (CallDriveDllText(lib().InvForm_GetFormName2, model.KVA_Data, v, kNameBytes, name) == 0) {
+            if (CallDriveDllText(lib().InvForm_GetFormName2, model.KVA_Data, v, TVSIM_DLL_NAME_TEXT_BYTES, name) == 0) {
                 names.actual_name_KVA[k] = name;
                 names.intTotalInitMode = k;
             } else {
@@ -409,7 +409,7 @@ bool DllSelectionText(int32_t ParameterId, int32_t SelectionIndex, int32_t Langu
         return false;
     if (!ok(lib().SelVal_GetInvMessageID, ParameterId, value, &message))
         return false;
-    if (CallDriveDllText(lib().GetResourceString, message, LanguageId, kNameBytes, Text) != 0)
+    if (CallDriveDllText(lib().GetResourceString, message, LanguageId, TVSIM_DLL_NAME_TEXT_BYTES, Text) != 0)
         return false;
     return !Text.isEmpty();
 }

@@ -28,14 +28,6 @@ bool NamesExistingFile(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-bool NamesRegularFile(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
-}
-
 QString CommandLineProjectFile(const QStringList& arguments)
 {
     if (arguments.size() < 2)

@@ -20,10 +20,9 @@ QString ProjectFileFromCommandLine(const QString& commandLine, const QStringList
 // quoted program path, a blank, then the parameters joined with single blanks.
 QString WholeCommandLine(const QStringList& arguments);
 
-// An existing file or folder (symbolic links followed).
+// An existing file or folder (symbolic links followed). Opening it as a
+// project names what is no regular file.
 bool NamesExistingFile(const QString& path);
-// An existing regular file (symbolic links followed): what may be opened as a project.
-bool NamesRegularFile(const QString& path);
 
 // The project file of a command line (arguments with the program path
 // first) as a full path, so that it names the same file from any working

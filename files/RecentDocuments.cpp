@@ -222,7 +222,8 @@ bool TRecentDocumentsIni::UpdateFile() const
     }
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
     QString why;
-    if (platform::ReplaceFileContents(fileName_, text.toUtf8(), &why))
+    // Which projects a user opened is the user's own business.
+    if (platform::ReplaceFileContents(fileName_, text.toUtf8(), &why, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return true;
     // Saved as the lists change, while a window may or may not be up.
     qWarning().noquote() << QStringLiteral("The recent projects could not be saved to %1 (%2); the file keeps the "
@@ -233,8 +234,27 @@ bool TRecentDocumentsIni::UpdateFile() const
 
 QString RecentDocumentsFileName()
 {
-    return QFileInfo(platform::SettingsStore::defaultFileName()).absolutePath() +
-           QStringLiteral("/KCMTVPAPP_RecentDocuments.ini");
+    return QFileInfo(platform::SettingsStore::defaultFileName()).absoluteFilePath() + QStringLiteral(".recent");
+}
+
+QString EarlierRecentDocumentsFileName()
+{
+    const QFileInfo settings(platform::SettingsStore::defaultFileName());
+    if (settings.absoluteFilePath() != QFileInfo(platform::SettingsStore::userFileName()).absoluteFilePath())
+        return {};
+    return settings.absolutePath() + QStringLiteral("/KCMTVPAPP_RecentDocuments.ini");
+}
+
+void LoadRecentDocuments(TRecentDocumentsController& Controller)
+{
+    const QString own = RecentDocumentsFileName();
+    const QString earlier = EarlierRecentDocumentsFileName();
+    if (QFileInfo::exists(own) || earlier.isEmpty() || !QFileInfo(earlier).isFile()) {
+        Controller.LoadFromIniFile(own);
+        return;
+    }
+    Controller.LoadFromIniFile(earlier);
+    Controller.SaveToIniFile(own);
 }
 
 QString RecentFolderOf(const QString& FileName)

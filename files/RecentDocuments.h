@@ -1,11 +1,12 @@
 #pragma once
 // The recently used project files and folders of the backstage view. The
 // controller owns both lists, keeps each entry's full path and pin, and
-// stores them between runs in the recent-documents INI file
-// "KCMTVPAPP_RecentDocuments.ini", beside the program's settings file. A path
-// that holds a line break or another control character is stored as a
-// percent-encoded file address ("file:///plant/a%0Ab.KTVSIMProj"), so that
-// no path can start a line or a key of its own; plain paths stay as they are.
+// stores them between runs in a recent-documents INI file of the settings
+// file's own ("settings.ini.recent" beside "settings.ini"), which only the
+// user may read. A path that holds a line break or another control character
+// is stored as a percent-encoded file address
+// ("file:///plant/a%0Ab.KTVSIMProj"), so that no path can start a line or a
+// key of its own; plain paths stay as they are.
 
 #include <QList>
 #include <QPair>
@@ -71,7 +72,8 @@ public:
     void WriteInteger(const QString& Section, const QString& Key, int32_t Value);
     void WriteBool(const QString& Section, const QString& Key, bool Value);
     void EraseSection(const QString& Section);
-    // Writes the file; false when it could not be written (the old file stays).
+    // Writes the file, for the user alone (mode 0600); false when it could not
+    // be written (the old file stays).
     bool UpdateFile() const;
 
 private:
@@ -127,9 +129,17 @@ private:
     bool loading_ = false;
 };
 
-// The recent-documents INI file: in the user's configuration folder, or
-// beside the settings file that TVSIM_SETTINGS names.
+// The recent-documents INI file of the settings file in use (the user's own,
+// or the one TVSIM_SETTINGS names): beside it, its name followed by ".recent",
+// so that settings files of one folder keep a list each.
 QString RecentDocumentsFileName();
+// The list that earlier versions kept for every settings file of a folder
+// ("KCMTVPAPP_RecentDocuments.ini"), where it is the list of the settings file
+// in use: beside the user's own settings file; empty for any other.
+QString EarlierRecentDocumentsFileName();
+// Loads the lists of the settings file in use. While it has none of its own,
+// the earlier list of the same settings file is read once and kept as its own.
+void LoadRecentDocuments(TRecentDocumentsController& Controller);
 // The folder of a file: the path without its last component and without a
 // trailing separator, except for the root.
 QString RecentFolderOf(const QString& FileName);

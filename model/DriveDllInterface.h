@@ -14,9 +14,10 @@
  *    ended by a NUL character and never more than sizeInBytes bytes, i.e. at
  *    most sizeInBytes / 2 - 1 characters and the NUL. The caller reads up to
  *    the first NUL and never beyond sizeInBytes bytes, whatever the library
- *    wrote. The program passes 80 bytes for names, units, tags, fault texts and
- *    model names, 30 bytes for display masks, series names and selection masks,
- *    and 255 bytes for document links and write orders.
+ *    wrote. The program passes TVSIM_DLL_NAME_TEXT_BYTES for names, units,
+ *    tags, fault texts and model names, 30 bytes for display masks, series
+ *    names and selection masks, and 255 bytes for document links and write
+ *    orders.
  *  - Param_SetValue stores a value in the library's parameter memory without
  *    committing it; Param_SetEnter commits the values set since the last
  *    commit, after which the library derives the dependent attributes anew.
@@ -47,6 +48,10 @@ typedef struct MRec {
     int32_t PrmID;
     int32_t Val;
 } MRec;
+
+/* The size of the caller's buffer for a name, unit, tag, fault text or model
+ * name: 80 characters, the NUL included. */
+#define TVSIM_DLL_NAME_TEXT_BYTES 160
 
 /* The size of the caller's buffer for Backup_EEPROMTable. */
 #define TVSIM_DLL_EEPROM_BUFFER_BYTES 8193

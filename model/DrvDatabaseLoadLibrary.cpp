@@ -49,7 +49,8 @@ public:
     // The text of a message id.
     bool message(int32_t messageId, int32_t language, QString& out, const char* what) const
     {
-        if (CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, language, 80, out) == 0)
+        if (CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, language, TVSIM_DLL_NAME_TEXT_BYTES,
+                             out) == 0)
             return true;
         LoadDiagnostic(number_, QString::fromLatin1(what), QStringLiteral("GetResourceString"));
         return false;
@@ -65,7 +66,8 @@ bool keyText(const QString& key, int32_t language, QString& text)
 {
     int32_t messageId = 0;
     return CallDriveDllKey(DriveDllFunctions.GetResourceMessageId, key, messageId) == 0 &&
-           CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, language, 80, text) == 0;
+           CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, language, TVSIM_DLL_NAME_TEXT_BYTES,
+                            text) == 0;
 }
 
 int32_t statusOfAttribute(int32_t a)
@@ -184,7 +186,7 @@ void TDDB::loadLibraryParameters(int32_t Drive_Record)
             call.message(x, language, text, "no name text"))
             p.NAME = text;
         text.clear();
-        if (!call.text(LIBRARY_CALL(Param_GetUnitName), id, 80, text, "no unit text"))
+        if (!call.text(LIBRARY_CALL(Param_GetUnitName), id, TVSIM_DLL_NAME_TEXT_BYTES, text, "no unit text"))
             text.clear();
         p.Unit_Name.SetValue(text);
         p.Unit_Id.SetValue(0);
@@ -365,7 +367,7 @@ bool TDDB::refresh_DLL_Parameters(int32_t Drive_Record, bool BoolShowStatusBar)
         int32_t x = 0;
         QString text;
 
-        if (CallDriveDllText(DriveDllFunctions.Param_GetUnitName, id, 80, text) != 0) {
+        if (CallDriveDllText(DriveDllFunctions.Param_GetUnitName, id, TVSIM_DLL_NAME_TEXT_BYTES, text) != 0) {
             p.Unit_Name.SetValue(QString());
         } else {
             if (text != p.Unit_Name.Value())

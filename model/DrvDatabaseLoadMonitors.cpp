@@ -153,13 +153,14 @@ bool Load_DLL_Monitor_Record(Drive_Prm_Array& d, int32_t index, int32_t id, int3
     m.NAME_FULL = m.NAME;
     if (ok("Mon_GetInvMessageID", "no name message", CallDriveDll(f.Mon_GetInvMessageID, id, &x))) {
         if (!ok("GetResourceString", "no name text, dropped",
-                CallDriveDllText(f.GetResourceString, x, language, 80, text)))
+                CallDriveDllText(f.GetResourceString, x, language, TVSIM_DLL_NAME_TEXT_BYTES, text)))
             return false;
         m.NAME = text;
         m.NAME_FULL = text;
     }
     text.clear();
-    if (!ok("Mon_GetUnitName", "no unit text, dropped", CallDriveDllText(f.Mon_GetUnitName, id, 80, text))) {
+    if (!ok("Mon_GetUnitName", "no unit text, dropped",
+            CallDriveDllText(f.Mon_GetUnitName, id, TVSIM_DLL_NAME_TEXT_BYTES, text))) {
         m.Unit_Name.clear();
         return false;
     }
@@ -180,7 +181,7 @@ bool Load_DLL_Monitor_Record(Drive_Prm_Array& d, int32_t index, int32_t id, int3
     text.clear();
     m.Category_Name =
         CallDriveDllKey(f.GetResourceMessageId, number.left(2).toUpper(), messageId) == 0 &&
-                CallDriveDllText(f.GetResourceString, messageId, language, 80, text) == 0
+                CallDriveDllText(f.GetResourceString, messageId, language, TVSIM_DLL_NAME_TEXT_BYTES, text) == 0
             ? text
             : QString();
     m.Category_ID = 0;
@@ -220,10 +221,12 @@ bool Load_DLL_Monitor_Record(Drive_Prm_Array& d, int32_t index, int32_t id, int3
         m.Display_Digits.SetValue(0);
         m.Unit_Name.clear();
     }
-    if (!ok("Mon_GetMinTag", "no minimum tag, dropped", CallDriveDllText(f.Mon_GetMinTag, id, 80, m.MinTag)) ||
-        !ok("Mon_GetMaxTag", "no maximum tag, dropped", CallDriveDllText(f.Mon_GetMaxTag, id, 80, m.MaxTag)) ||
+    if (!ok("Mon_GetMinTag", "no minimum tag, dropped",
+            CallDriveDllText(f.Mon_GetMinTag, id, TVSIM_DLL_NAME_TEXT_BYTES, m.MinTag)) ||
+        !ok("Mon_GetMaxTag", "no maximum tag, dropped",
+            CallDriveDllText(f.Mon_GetMaxTag, id, TVSIM_DLL_NAME_TEXT_BYTES, m.MaxTag)) ||
         !ok("Mon_GetActualMaxTag", "no actual maximum tag, dropped",
-            CallDriveDllText(f.Mon_GetActualMaxTag, id, 80, m.MaxActualTag)))
+            CallDriveDllText(f.Mon_GetActualMaxTag, id, TVSIM_DLL_NAME_TEXT_BYTES, m.MaxActualTag)))
         return false;
     m.Min = 0;
     if (!ok("Mon_GetMinRange", "no minimum, dropped", CallDriveDll(f.Mon_GetMinRange, id, &m.Min)))

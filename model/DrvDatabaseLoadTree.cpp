@@ -129,7 +129,7 @@ void TDDB::buildParameterTree(int32_t Drive_Record)
                         QString text;
                         if (CallDriveDllKey(DriveDllFunctions.GetResourceMessageId, key.toUpper(), messageId) == 0)
                             CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, v.loiDisplayLanguageID,
-                                             80, text);
+                                             TVSIM_DLL_NAME_TEXT_BYTES, text);
                         title = key + u' ' + text;
                     } else {
                         Get_Sub_Catergory_List(Drive_Record, s.InverterID, v.flash_version, key, title);

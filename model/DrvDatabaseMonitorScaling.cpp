@@ -18,7 +18,7 @@ bool TDDB::GetFaultInfo_DLL(int32_t loiFaultCode, ALARM_Rec& FaultRecord)
     FaultRecord.AlarmCode = QStringLiteral("-");
     FaultRecord.AlarmName = QStringLiteral("-");
     QString text;
-    if (CallDriveDllText(DriveDllFunctions.Fault_GetLCDMessage, loiFaultCode, 80, text) != 0)
+    if (CallDriveDllText(DriveDllFunctions.Fault_GetLCDMessage, loiFaultCode, TVSIM_DLL_NAME_TEXT_BYTES, text) != 0)
         return false;
     FaultRecord.AlarmCode = text;
     int32_t messageId = 0;
@@ -27,8 +27,8 @@ bool TDDB::GetFaultInfo_DLL(int32_t loiFaultCode, ALARM_Rec& FaultRecord)
     const Inverter_Flash_Version_Rec* v =
         IsValidDriveNumber(Active_Drive_Record) ? VersionOf(DriveRecord(Active_Drive_Record)) : nullptr;
     text.clear();
-    if (CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, v ? v->loiDisplayLanguageID : -1, 80, text) !=
-        0)
+    if (CallDriveDllText(DriveDllFunctions.GetResourceString, messageId, v ? v->loiDisplayLanguageID : -1,
+                         TVSIM_DLL_NAME_TEXT_BYTES, text) != 0)
         return false;
     FaultRecord.AlarmName = text;
     return true;
@@ -71,7 +71,7 @@ bool TDDB::refresh_DLL_Monitor(int32_t Drive_Record, int32_t Monitor_index)
     m.Display_Digits.blnDirty = nullptr;
 
     QString text;
-    if (CallDriveDllText(f.Mon_GetUnitName, id, 80, text) != 0)
+    if (CallDriveDllText(f.Mon_GetUnitName, id, TVSIM_DLL_NAME_TEXT_BYTES, text) != 0)
         return false;
     m.Unit_Name = text;
     text.clear();

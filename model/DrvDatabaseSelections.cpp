@@ -251,7 +251,7 @@ bool TDDB::Get_DLL_Selection_Value_Text(int32_t Id, int32_t Index, int32_t Langu
     if (CallDriveDll(f.SelVal_GetInvMessageID, Id, Value, &messageId) != 0)
         return false;
     Text.clear();
-    if (CallDriveDllText(f.GetResourceString, messageId, Language, 80, Text) != 0)
+    if (CallDriveDllText(f.GetResourceString, messageId, Language, TVSIM_DLL_NAME_TEXT_BYTES, Text) != 0)
         return false;
     return !Text.isEmpty();
 }

@@ -78,6 +78,11 @@ QString SettingsStore::defaultFileName()
     const QByteArray env = qgetenv("TVSIM_SETTINGS");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
+    return userFileName();
+}
+
+QString SettingsStore::userFileName()
+{
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (folder.isEmpty())
         folder = QDir::homePath() + "/.config";

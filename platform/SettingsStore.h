@@ -16,7 +16,10 @@ public:
 
     // The store of this user (or of TVSIM_SETTINGS).
     static SettingsStore& user();
+    // The file TVSIM_SETTINGS names, else userFileName().
     static QString defaultFileName();
+    // The user's own file, in the user's configuration folder.
+    static QString userFileName();
 
     std::optional<QString> read(const QString& keyPath, const QString& name) const;
     // Writes the value, creating the key; false when the file could not be written.

@@ -244,7 +244,7 @@ void TfrmScriptEngineChanges::collectFromLibrary(int32_t Drive_Record, Drive_Prm
             library.multiplier = p.Unit_Multiplier.Value();
         }
         library.unit = p.Unit_Name.Value();
-        CallDriveDllText(DriveDllFunctions.Param_GetUnitName, p.ID, 80, library.unit);
+        CallDriveDllText(DriveDllFunctions.Param_GetUnitName, p.ID, TVSIM_DLL_NAME_TEXT_BYTES, library.unit);
         if (p.Actual_Value.Value() != library.value || p.Unit_Multiplier.Value() != library.multiplier)
             p.Parameter_Modified_By_Script = true;
         collectParameter(Drive_Record, Drive, index, library);

@@ -971,7 +971,8 @@ void TMainform1::applyStatusBarState(const StatusBarState& s)
 
 void TMainform1::WMCopyData(const QString& text)
 {
-    if (BoolCommandFileActive || !NamesRegularFile(text))
+    // Whatever is there is opened as the first start's file is: what is no regular file is named so.
+    if (BoolCommandFileActive || !NamesExistingFile(text))
         return;
     BoolCommandFileActive = true;
     try {

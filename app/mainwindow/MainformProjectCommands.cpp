@@ -71,9 +71,7 @@ void TMainform1::attachProjectCommands()
         Services.saveProject = [this] { return projectCommands_->SaveProject(); };
 
     if (!Services.loadRecentDocuments)
-        Services.loadRecentDocuments = [this] {
-            FRecentDocumentsController->LoadFromIniFile(RecentDocumentsFileName());
-        };
+        Services.loadRecentDocuments = [this] { LoadRecentDocuments(*FRecentDocumentsController); };
     if (!Services.saveRecentDocuments)
         Services.saveRecentDocuments = [this] { FRecentDocumentsController->SaveToIniFile(RecentDocumentsFileName()); };
     // The lists are kept as soon as they change, not only when the program ends.

@@ -359,8 +359,13 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
         deadline.setRemainingTime(answerTimeoutMs);
         if (answer == kAliveReply)
             continue;
+        if (answer == kHandledReply) {
+            if (!fileName.isEmpty())
+                qWarning("handed %s over to the running instance (process %ld)", qUtf8Printable(fileName), running);
+            return HandOverResult::Handled;
+        }
         if (answer != kWaitingForDialogReply)
-            return answer == kHandledReply ? HandOverResult::Handled : noAnswer("gave an unknown answer");
+            return noAnswer("gave an unknown answer");
         if (!toldOfDialog)
             qWarning("the running instance shows a dialog: it opens %s when its dialog closes; this start waits "
                      "until then",

@@ -69,8 +69,9 @@ public:
     // Second instance: brings the running instance forward and hands it the
     // file (empty for none); waits until it has been handled, for as long as
     // the running instance says it is alive. It says so on the standard error
-    // at once, naming the running process, and gives up (NoAnswer) when
-    // nothing came for answerTimeoutMs: a hung instance says nothing.
+    // at once, naming the running process, and again once the file was handed
+    // over; it gives up (NoAnswer) when nothing came for answerTimeoutMs: a
+    // hung instance says nothing.
     HandOverResult handOver(const QString& fileName, int connectTimeoutMs = 5000,
                             int answerTimeoutMs = kAnswerTimeoutMs) const;
 

@@ -329,7 +329,10 @@ TEST_F(MainWindowTest, HeartbeatRefreshesTheOfflineDrivesMonitors)
     EXPECT_TRUE(w.HeartbeatTimer()->isActive());
 }
 
-TEST_F(MainWindowTest, AHandedOverFileIsOpenedOnlyWhenItIsARegularFile)
+// What is there is opened (the opening names what is no regular file, as for
+// the command line's file); a name that is gone, or one handed over while
+// another is being opened, is dropped.
+TEST_F(MainWindowTest, AHandedOverFileIsOpenedWhenItIsThereAndNoOtherIsBeingOpened)
 {
     TMainform1& w = make();
     const QString file = testing_support::scratchFolder() + QStringLiteral("/handed.KTVSIMProj");
@@ -337,7 +340,6 @@ TEST_F(MainWindowTest, AHandedOverFileIsOpenedOnlyWhenItIsARegularFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     recorder.log.clear();
-    w.WMCopyData(testing_support::scratchFolder());
     w.WMCopyData(file + QStringLiteral(".gone"));
     EXPECT_TRUE(recorder.log.isEmpty());
     w.BoolCommandFileActive = true; // another hand-over is being opened
@@ -348,6 +350,10 @@ TEST_F(MainWindowTest, AHandedOverFileIsOpenedOnlyWhenItIsARegularFile)
     // The forms still waiting behind the window are made before the project opens.
     EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("finish start-up forms"), QStringLiteral("open ") + file}));
     EXPECT_FALSE(w.BoolCommandFileActive);
+    recorder.log.clear();
+    w.WMCopyData(testing_support::scratchFolder());
+    EXPECT_EQ(recorder.log, (QStringList{QStringLiteral("finish start-up forms"),
+                                         QStringLiteral("open ") + testing_support::scratchFolder()}));
 }
 
 TEST_F(MainWindowTest, ClosingTheProjectResetsItAndTheHotSpotsFollowTheirCommands)

@@ -14,10 +14,13 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -177,6 +180,56 @@ TEST_P(OverviewEditing, ATypedValueIsTakenOnlyAsANumberOfItsKind)
                                                "0.0 to 3600.0 s; it keeps %1.")
                                     .arg(before)});
     EXPECT_EQ(shownValue(QStringLiteral("P1-20")), QStringLiteral("30.0 s"));
+}
+
+// The simulator application's list holds each entry whole, and the widest,
+// chosen with the keys, shows whole in the list and in its open popup.
+TEST_P(OverviewEditing, TheSimulatorApplicationListShowsItsEntriesWhole)
+{
+    const QStringList entries = {
+        QStringLiteral("0:Not Selected"),
+        QStringLiteral("101:Constant Pressure Simplex Application"),
+        QStringLiteral("102:Constant Pressure Submersible Application"),
+        QStringLiteral("103:Pump Down Level Simplex Application"),
+        QStringLiteral("104:Constant Pressure VTC Application (Lag Pumps)"),
+        QStringLiteral("105:Duplex Pump Application"),
+        QStringLiteral("106:Triplex Pump Application"),
+    };
+    const int widest = 4;
+    typeSearch(*window, QStringLiteral("A1-99"));
+    ASSERT_FALSE(clickParameter(*window, QStringLiteral("A1-99")).isNull());
+    editSelected([&](TGroupPRM2& editor) {
+        QComboBox* list = editor.ValueList();
+        ASSERT_NE(list, nullptr);
+        QStringList listed;
+        for (int k = 0; k < list->count(); ++k)
+            listed << list->itemText(k);
+        EXPECT_EQ(listed, entries);
+
+        list->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int k = 0; k < widest; ++k)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex(), widest);
+        QStyleOptionComboBox shown;
+        shown.initFrom(list);
+        shown.editable = list->isEditable();
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &shown, QStyle::SC_ComboBoxEditField, list);
+        EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(entries[widest]))
+            << "the list is " << list->width() << " px wide";
+
+        QTest::keyClick(list, Qt::Key_F4);
+        QAbstractItemView* popup = list->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+        const QModelIndex item = popup->model()->index(widest, list->modelColumn(), popup->rootIndex());
+        EXPECT_GE(popup->viewport()->width(), popup->sizeHintForIndex(item).width());
+        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSeries, OverviewEditing, ::testing::ValuesIn(kSeries),

@@ -12,13 +12,20 @@
 #include "model/SetValue.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
+#include "platform/uHelp.h"
 
 #include "model/ScriptTables.h"
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QTimer>
 #include <QTreeView>
 
@@ -415,6 +422,41 @@ TEST_F(OverviewTest, ClearingEmptiesTreeAndGrid)
     EXPECT_TRUE(window->Refresh_Overview);
     EXPECT_FALSE(window->BoolTreeNotActive);
     EXPECT_EQ(window->Last_Overview_Mode, Parameter_Overview_Filter_Type::None);
+}
+
+// The help page on editing parameters names the grid's columns as the grid
+// shows them, in their order.
+TEST_F(OverviewTest, TheHelpPageNamesTheColumnsTheGridShows)
+{
+    const QStringList columns = {QStringLiteral("No."), QStringLiteral("Parameter"), QStringLiteral("Working Value"),
+                                 QStringLiteral("Info (Working Value)"), QStringLiteral("Default")};
+    window->show();
+    const QTableView* grid = window->ParameterGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isVisible(); }));
+    QStringList shown;
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column) && header->sectionSize(column) > 0)
+            shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(shown, columns);
+
+    THelp help;
+    help.SetChmFile(QStringLiteral("KSIMTVP.chm"));
+    QFile page(help.TopicPage(help_topic::Edit_Parameters));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << qPrintable(page.fileName());
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(page.readAll()));
+    QStringList named;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextTable* table = QTextCursor(block).currentTable();
+        if (!table || table->cellAt(block.position()).column() != 0 || table->cellAt(block.position()).row() == 0 ||
+            table->cellAt(0, 0).firstCursorPosition().block().text() != QStringLiteral("Column"))
+            continue;
+        named << block.text();
+    }
+    EXPECT_EQ(named, columns);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // instance, a start that cannot hand over says so and fails, and one that
 // hands a project to a running window with a dialog open says on its standard
 // error that it waits, while the window opens the project once the dialog
-// closes. The running window is this test's own main window.
+// closes; a named pipe handed over is named there as what it is. The running
+// window is this test's own main window.
 
+#include "AskedTexts.h"
 #include "BuiltProgramStart.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace project_test;
 using testing_support::ScopedEnvironmentVariable;
@@ -80,6 +83,17 @@ protected:
         started.setProcessEnvironment(environment);
         started.start(built + "/tvsim", Arguments);
         ASSERT_TRUE(started.waitForStarted(10000));
+    }
+
+    // The running instance: this test's window, as the program's main wires it.
+    void listenWithTheWindow(SingleInstance& running)
+    {
+        ASSERT_TRUE(running.claim());
+        ASSERT_TRUE(running.listen());
+        QObject::connect(&running, &SingleInstance::activationRequested, window.get(), &TMainform1::BringToFront);
+        QObject::connect(&running, &SingleInstance::handedOver, window.get(), &TMainform1::WMCopyData);
+        running.deliverHandOvers();
+        window->show();
     }
 
     QString built;
@@ -137,12 +151,7 @@ TEST_F(SecondStart, AProjectHandedOverWhileADialogIsOpenOpensWhenItClosesAndTheS
 
     const ScopedEnvironmentVariable folder("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     SingleInstance running(kSingleInstanceName);
-    ASSERT_TRUE(running.claim());
-    ASSERT_TRUE(running.listen());
-    QObject::connect(&running, &SingleInstance::activationRequested, window.get(), &TMainform1::BringToFront);
-    QObject::connect(&running, &SingleInstance::handedOver, window.get(), &TMainform1::WMCopyData);
-    running.deliverHandOvers();
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(listenWithTheWindow(running));
     const QByteArray waiting = QFile::encodeName(QStringLiteral("the running instance shows a dialog: it opens %1 "
                                                                 "when its dialog closes; this start waits until then")
                                                      .arg(handedOver));
@@ -199,6 +208,44 @@ TEST_F(SecondStart, AProjectHandedOverWhileADialogIsOpenOpensWhenItClosesAndTheS
         EXPECT_EQ(Project_Network.Saved_File_Name, handedOver);
         EXPECT_EQ(texts(answers), QStringList{c.question});
     }
+}
+
+// A named pipe on the command line of a second start is handed over like a
+// project file; the running window names it as the first start does, and the
+// second start says that it handed it over.
+TEST_F(SecondStart, APipeHandedOverIsNamedInTheRunningWindowAndTheSecondStartSaysItHandedItOver)
+{
+    ASSERT_NO_FATAL_FAILURE(openShippedProgramFolder());
+    window->Services.openFile = [this](const QString& FileName) { window->ProjectCommands().OpenFile(FileName); };
+    const QString pipe = root + "/pipe.KTVSIMProj";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const ScopedEnvironmentVariable folder("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    SingleInstance running(kSingleInstanceName);
+    ASSERT_NO_FATAL_FAILURE(listenWithTheWindow(running));
+    modal::ScriptedAnswers answers;
+    // Started in the pipe's folder, so that the second start makes the full path itself.
+    started.setWorkingDirectory(root);
+    ASSERT_NO_FATAL_FAILURE(start({"pipe.KTVSIMProj"}));
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += started.readAllStandardError();
+            return started.state() == QProcess::NotRunning;
+        },
+        60000));
+    said += started.readAllStandardError();
+
+    ASSERT_EQ(AskedTexts(answers), QStringList{"File is not a regular file!"});
+    EXPECT_EQ(answers.asked()[0].comment,
+              pipe + " is a named pipe, not a regular file. Only a regular file opens as a project.");
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    EXPECT_EQ(started.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(started.exitCode(), 0);
+    EXPECT_FALSE(started.readAllStandardOutput().contains("shown"));
+    const QString handedOver =
+        QStringLiteral("handed %1 over to the running instance (process %2)").arg(pipe).arg(::getpid());
+    EXPECT_TRUE(QString::fromLocal8Bit(said).contains(handedOver)) << said.toStdString();
 }
 
 } // namespace

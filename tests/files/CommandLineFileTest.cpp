@@ -64,7 +64,7 @@ TEST(CommandLineFile, StartupFileWithBlanksGivenUnquotedIsFound)
     EXPECT_FALSE(Startup_File_Exists);
 }
 
-TEST(CommandLineFile, OnlyARegularFileCanBeOpened)
+TEST(CommandLineFile, AFileOrFolderThatIsThereIsNamedWithLinksFollowed)
 {
     const QString folder = testing_support::scratchFolder();
     const QString file = folder + QStringLiteral("/regular.KTVSIMProj");
@@ -72,14 +72,17 @@ TEST(CommandLineFile, OnlyARegularFileCanBeOpened)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     const QString link = folder + QStringLiteral("/link.KTVSIMProj");
+    const QString dangling = folder + QStringLiteral("/dangling.KTVSIMProj");
     QFile::remove(link);
+    QFile::remove(dangling);
     ASSERT_TRUE(QFile::link(file, link));
-    EXPECT_TRUE(NamesRegularFile(file));
-    EXPECT_TRUE(NamesRegularFile(link)); // links are followed
-    EXPECT_FALSE(NamesRegularFile(folder));
-    EXPECT_FALSE(NamesRegularFile(folder + QStringLiteral("/none")));
-    EXPECT_FALSE(NamesRegularFile(QString()));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/none"), dangling));
+    EXPECT_TRUE(NamesExistingFile(file));
+    EXPECT_TRUE(NamesExistingFile(link));
     EXPECT_TRUE(NamesExistingFile(folder));
+    EXPECT_FALSE(NamesExistingFile(dangling));
+    EXPECT_FALSE(NamesExistingFile(folder + QStringLiteral("/none")));
+    EXPECT_FALSE(NamesExistingFile(QString()));
 }
 
 } // namespace

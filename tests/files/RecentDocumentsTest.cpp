@@ -8,12 +8,17 @@
 #include "RecentDocumentsTestSupport.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace project_test;
 using namespace recent_documents_test;
+using testing_support::ScopedEnvironmentVariable;
 
 namespace
 {
@@ -168,10 +173,92 @@ TEST(RecentDocuments, ASaveTheDiskRefusesKeepsTheOldListAndSaysSo)
     EXPECT_EQ(hints(reread.FRecentDocuments), QStringList{north});
 }
 
-TEST(RecentDocuments, TheFileLivesBesideTheSettings)
+// The recent lists as the program keeps them for the settings file in use.
+QStringList keptProjects()
 {
-    EXPECT_EQ(RecentDocumentsFileName(), QFileInfo(QString::fromLocal8Bit(qgetenv("TVSIM_SETTINGS"))).absolutePath() +
-                                             "/KCMTVPAPP_RecentDocuments.ini");
+    TRecentDocumentsController c;
+    LoadRecentDocuments(c);
+    return hints(c.FRecentDocuments);
+}
+void keep(const QString& Project)
+{
+    TRecentDocumentsController c;
+    LoadRecentDocuments(c);
+    c.Add(Project);
+    ASSERT_TRUE(c.SaveToIniFile(RecentDocumentsFileName()));
+}
+mode_t modeOf(const QString& File)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(File).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Two settings files in one folder keep a list each, named after each, that
+// only the user may read, whatever the umask allows.
+TEST(RecentDocuments, EachSettingsFileKeepsAListOfItsOwnForTheUserAlone)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString south = touch(folder + "/plant/South.KTVSIMProj");
+    const mode_t umaskBefore = ::umask(022);
+    {
+        const ScopedEnvironmentVariable one("TVSIM_SETTINGS", QFile::encodeName(folder + "/one.ini"));
+        EXPECT_EQ(RecentDocumentsFileName(), folder + "/one.ini.recent");
+        ASSERT_NO_FATAL_FAILURE(keep(north));
+    }
+    {
+        const ScopedEnvironmentVariable two("TVSIM_SETTINGS", QFile::encodeName(folder + "/two.ini"));
+        EXPECT_EQ(RecentDocumentsFileName(), folder + "/two.ini.recent");
+        EXPECT_TRUE(keptProjects().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(keep(south));
+        EXPECT_EQ(keptProjects(), QStringList{south});
+    }
+    {
+        const ScopedEnvironmentVariable one("TVSIM_SETTINGS", QFile::encodeName(folder + "/one.ini"));
+        EXPECT_EQ(keptProjects(), QStringList{north});
+    }
+    ::umask(umaskBefore);
+    EXPECT_EQ(modeOf(folder + "/one.ini.recent"), mode_t(0600));
+    EXPECT_EQ(modeOf(folder + "/two.ini.recent"), mode_t(0600));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/KCMTVPAPP_RecentDocuments.ini"));
+}
+
+// The list earlier versions kept beside the user's own settings file is that
+// file's: it is read once and kept as its list. Beside another settings file
+// it may be any settings file's of the folder: that one starts empty.
+TEST(RecentDocuments, TheEarlierListOfTheUsersOwnSettingsIsReadOnceAndNoOtherIs)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString south = touch(folder + "/plant/South.KTVSIMProj");
+    const QString config = folder + "/config";
+    const ScopedEnvironmentVariable home("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString earlier = config + "/tvsim/KCMTVPAPP_RecentDocuments.ini";
+    ASSERT_NO_FATAL_FAILURE(saveList(earlier, {north}, {0}));
+    {
+        const ScopedEnvironmentVariable own("TVSIM_SETTINGS", std::nullopt);
+        ASSERT_EQ(RecentDocumentsFileName(), config + "/tvsim/settings.ini.recent");
+        TRecentDocumentsController c;
+        LoadRecentDocuments(c);
+        EXPECT_EQ(hints(c.FRecentDocuments), QStringList{north});
+        EXPECT_TRUE(c.FRecentDocuments.Item(0).Pinned);
+        EXPECT_EQ(modeOf(config + "/tvsim/settings.ini.recent"), mode_t(0600));
+
+        // Once: what the earlier list holds later is not read again.
+        ASSERT_NO_FATAL_FAILURE(saveList(earlier, {south}, {}));
+        EXPECT_EQ(keptProjects(), QStringList{north});
+    }
+    {
+        const ScopedEnvironmentVariable other("TVSIM_SETTINGS", QFile::encodeName(config + "/tvsim/other.ini"));
+        EXPECT_TRUE(keptProjects().isEmpty());
+    }
+    {
+        const QString elsewhere = folder + "/elsewhere";
+        ASSERT_NO_FATAL_FAILURE(saveList(elsewhere + "/KCMTVPAPP_RecentDocuments.ini", {south}, {}));
+        const ScopedEnvironmentVariable other("TVSIM_SETTINGS", QFile::encodeName(elsewhere + "/settings.ini"));
+        EXPECT_TRUE(keptProjects().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + "/settings.ini.recent"));
+    }
 }
 
 } // namespace
