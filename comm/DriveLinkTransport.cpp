@@ -12,7 +12,6 @@
 #include "UsbLinkMedium.h"
 #include "model/DriveRecords.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -345,7 +344,7 @@ void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseApp
     if (BUFFER_POINTER > 0)
         DATA_RECEIVED = true;
     // Bytes that already arrived stay stored; nothing else is waiting for them.
-    QCoreApplication::processEvents(waiter_.flagsNow(flags));
+    waiter_.passEvents(flags);
 }
 
 void TDriveLink::Reset_Watchdog_Timer()

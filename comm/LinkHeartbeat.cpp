@@ -7,7 +7,6 @@
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace
@@ -134,7 +133,7 @@ void TLinkHeartbeat::Update_monitor_panel(int32_t Drive_Record, uint8_t, const Q
             index = 1;
             d.tmdtDataMonReadfromDrive = CurrentDateTimeValue();
         }
-        QCoreApplication::processEvents(link_.waiter().flagsNow());
+        link_.waiter().passEvents();
         if (SearchActive) {
             const QString wanted = SearchText.toUpper();
             const auto matches = [&](int32_t i) {

@@ -1,5 +1,6 @@
 #include "LinkWait.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -55,6 +56,11 @@ void LinkWaiter::pause(int ms, QEventLoop::ProcessEventsFlags flags)
 QEventLoop::ProcessEventsFlags LinkWaiter::flagsNow(QEventLoop::ProcessEventsFlags flags) const
 {
     return inputHeld_ > 0 ? flags | QEventLoop::ExcludeUserInputEvents : flags;
+}
+
+void LinkWaiter::passEvents(QEventLoop::ProcessEventsFlags flags) const
+{
+    QCoreApplication::processEvents(flagsNow(flags));
 }
 
 void LinkWaiter::wake()

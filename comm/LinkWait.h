@@ -34,6 +34,8 @@ public:
     void releaseInput() { --inputHeld_; }
     // The flags a wait or an event pass runs with now.
     QEventLoop::ProcessEventsFlags flagsNow(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) const;
+    // Lets pending events run once, with the flags of now.
+    void passEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) const;
 
 private:
     struct Running;

@@ -337,7 +337,7 @@ void TOprPanelLogic::FormClose()
         return;
     }
     stop_motor(false);
-    ProcessPendingEvents();
+    passEvents();
 }
 
 QString TOprPanelLogic::sourceNames() const
@@ -390,7 +390,7 @@ TOprPanelLogic::ClosingAction TOprPanelLogic::decideClosing()
 bool TOprPanelLogic::waitForStandstill()
 {
     DisplayWaitMessage(QStringLiteral("Stopping the motor before control is given back to the drive..."));
-    LinkWaiter waiter;
+    LinkWaiter& waiter = Services.Link->waiter();
     QElapsedTimer waited;
     waited.start();
     bool standing = false;
@@ -419,10 +419,12 @@ void TOprPanelLogic::carryOutClosing()
         tellClosing(Outcome::LinkLost); // gone before it could be reached
         return;
     }
+    // The closing runs of its own accord: no command starts inside its waits.
+    const TDriveLink::BackgroundExchange closing(*Services.Link);
     Set_Status_Number(6);
     Update_Status_Label();
     changed();
-    ProcessPendingEvents();
+    passEvents();
     stopping_ = true;
     bool standing = true;
     if (action == ClosingAction::StopAndGiveBack) {
@@ -969,7 +971,7 @@ bool TOprPanelLogic::stop_motor(bool Overide)
     Set_Status_Number(6);
     Update_Status_Label();
     changed();
-    ProcessPendingEvents();
+    passEvents();
     const bool during = stopping_;
     stopping_ = true;
     writeStop();
@@ -982,12 +984,20 @@ void TOprPanelLogic::writeStop()
     const Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     if (Display.LedComSeq) {
         writeWhole(d.inv_status_addr_monitor_runstop_index, 0);
-        ProcessPendingEvents();
+        passEvents();
     }
     if (Display.LedComRef) {
         writeWhole(d.inv_status_addr_monitor_opr_reference_index, 0);
-        ProcessPendingEvents();
+        passEvents();
     }
+}
+
+void TOprPanelLogic::passEvents()
+{
+    if (Services.Link)
+        Services.Link->waiter().passEvents();
+    else
+        ProcessPendingEvents();
 }
 
 // ---- status line

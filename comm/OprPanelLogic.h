@@ -205,6 +205,8 @@ private:
     void carryOutClosing();
     // The command word and the reference to 0, as far as they come from the PC.
     void writeStop();
+    // Lets pending events run once; the user's input stays queued while an exchange of the program's own holds it.
+    void passEvents();
     // Waits until the drive says the motor stands (bounded); false when it does not.
     bool waitForStandstill();
     // The source selection parameters, as "b1-01 and b1-02".

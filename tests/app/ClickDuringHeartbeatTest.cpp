@@ -9,12 +9,12 @@
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
+#include "QueuedClick.h"
 #include "TcpRelay.h"
 #include "app/drivelink/ProgramDriveLink.h"
 #include "comm/DriveLink.h"
 #include "comm/DriveSelectionSide.h"
 #include "comm/forms/CommSetupPage.h"
-#include "controls/Ribbon.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
@@ -29,29 +29,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <qpa/qwindowsysteminterface.h>
 
 using namespace project_test;
 
 namespace
 {
-
-// A left click on a widget as the window system reports one: queued, and
-// handled when the event loop next takes the user's input.
-void queueClick(QWidget* w)
-{
-    QWidget* top = w->window();
-    QWindow* handle = top->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    const QPoint centre = w->rect().center();
-    const QPointF local = w->mapTo(top, centre);
-    const QPointF global = w->mapToGlobal(centre);
-    using Input = QWindowSystemInterface;
-    Input::handleMouseEvent<Input::AsynchronousDelivery>(handle, local, global, Qt::LeftButton, Qt::LeftButton,
-                                                         QEvent::MouseButtonPress);
-    Input::handleMouseEvent<Input::AsynchronousDelivery>(handle, local, global, Qt::NoButton, Qt::LeftButton,
-                                                         QEvent::MouseButtonRelease);
-}
 
 class ClickDuringHeartbeat : public ProjectStartTest
 {
@@ -92,18 +74,6 @@ protected:
         page.PortNo[1]->setText(QString::number(relay->port()));
         page.Response_Delay_Ethernet[1]->setText(QStringLiteral("200"));
     }
-    QToolButton* ribbonButton(const QString& Name)
-    {
-        controls::Ribbon* ribbon = window->RibbonMenu();
-        QAction* command = window->command(Name);
-        for (const QString& tab : ribbon->tabNames())
-            for (controls::RibbonGroup* g : ribbon->groups(tab))
-                if (command && g->commands().contains(command)) {
-                    ribbon->setCurrentTab(tab);
-                    return g->buttonFor(command);
-                }
-        return nullptr;
-    }
     int seriesNamed(const QString& Name)
     {
         for (int32_t s = 1; s <= Product_Series_Count; ++s)
@@ -135,7 +105,7 @@ TEST_F(ClickDuringHeartbeat, DriveSelectionOpensAfterTheLateReplyAndScansTheDriv
     ASSERT_EQ(ProgramDriveLink()->State(), LinkState::Online);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QToolButton* driveSelection = ribbonButton(QStringLiteral("DriveSelectionButton"));
+    QToolButton* driveSelection = ribbonButton(*window, QStringLiteral("DriveSelectionButton"));
     ASSERT_NE(driveSelection, nullptr);
 
     // Every reply comes 800 ms late; the click comes while a heartbeat request waits.

@@ -6,8 +6,11 @@
 // takes the values that lent the drive to the PC. The cycle never reaches a
 // drive the link was connected to later, keeps its period when the monitor
 // panel's meters stop, and the window opens again from the monitor panel.
+// A closing made while the link is busy runs once it is free, and a click
+// that comes while it waits for the motor to stop runs after it.
 
 #include "DriveControlPanelFixture.h"
+#include "QueuedClick.h"
 
 #include "app/mainwindow/Mainform1.h"
 #include "comm/DriveControlClosing.h"
@@ -20,10 +23,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace
@@ -375,6 +380,115 @@ TEST_F(DriveControlClosing, TheCycleKeepsItsPeriodWhenTheMetersStop)
     for (qsizetype i = from + 1; i < writtenAt.size(); ++i)
         EXPECT_GE(writtenAt[i] - writtenAt[i - 1], kShortestGapMs) << "between cycles " << i - 1 << " and " << i;
     motion->log = nullptr;
+}
+
+// Calls back when the object receives an event of the type.
+class EventSeen : public QObject
+{
+public:
+    EventSeen(QObject* on, QEvent::Type type, std::function<void()> seen)
+        : on_(on), type_(type), seen_(std::move(seen))
+    {
+        on_->installEventFilter(this);
+    }
+    ~EventSeen() override
+    {
+        if (on_)
+            on_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QPointer<QObject> on_;
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
+
+// What holds the link as the program closes the window: the closing waits for it to end.
+enum class Busy { Heartbeat, ControlCycle };
+
+TEST_F(DriveControlClosing, AClickDuringTheStopMadeOfItsOwnAccordRunsAfterIt)
+{
+    constexpr uint16_t kReferenceSource = 0x0181, kRunSource = 0x0182;
+    const QString stop = QStringLiteral("command word 0000h: stop");
+    script.handle(kDriveControlClosingKind, [](modal::Question&) { return kDriveControlStopMotor; });
+    for (const Busy busy : {Busy::Heartbeat, Busy::ControlCycle}) {
+        SCOPED_TRACE(busy == Busy::Heartbeat ? "closed during a heartbeat" : "closed during a control cycle");
+        ASSERT_TRUE(connectThroughRelay());
+        const uint16_t ownReference = reg(kReferenceSource), ownRun = reg(kRunSource);
+        showMainWindow();
+        panel->done(0);
+        TOprPanelForm* w = openFromMainWindow();
+        ASSERT_TRUE(w) << qPrintable(messages().join(u'|'));
+        ASSERT_TRUE(runMotor(*w));
+        QToolButton* driveControl = ribbonButton(*main, QStringLiteral("OperatorPanelButton"));
+        ASSERT_NE(driveControl, nullptr);
+        main->command(QStringLiteral("OperatorPanelButton"))->setEnabled(true);
+        ASSERT_TRUE(waitFor([&] { return driveControl->isVisible() && driveControl->isEnabled(); }));
+
+        const qsizetype toldBefore = messages().size();
+        const qsizetype mark = emulatorLog.size();
+        const auto stopsWritten = [&] { return emulatorLog.mid(mark).count(stop); };
+        // The click on the command, as the button takes it: whether the closing had ended then.
+        bool ran = false, closingEndedFirst = false;
+        QStringList seenWhenClicked;
+        EventSeen pressed(driveControl, QEvent::MouseButtonPress, [&] {
+            if (ran)
+                return;
+            ran = true;
+            seenWhenClicked = emulatorLog.mid(mark);
+            closingEndedFirst = messages().size() > toldBefore && stopsWritten() == 2;
+        });
+
+        // Every reply comes late; the window closes while a request of the program's own waits.
+        relay->setReplyDelay(300);
+        TDriveLink& link = form->Link;
+        bool closed = false, queued = false;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!closed) {
+                const bool holding = busy == Busy::Heartbeat ? link.SerialLockout : w->Logic.boolOperatorUpdating;
+                if (holding && link.waiter().waiting()) {
+                    closed = true;
+                    w->close();
+                }
+            } else if (!queued && stopsWritten() == 1) {
+                // The motor was told to stop: the closing waits for it to stand.
+                queued = true;
+                queueClick(driveControl);
+            }
+        });
+        watch.start();
+        if (busy == Busy::Heartbeat) {
+            w->Logic.ControlTimer.stop();
+            ASSERT_TRUE(waitFor([&] { return !w->Logic.boolOperatorUpdating; }));
+            QTimer::singleShot(0, [&] { form->Serial_Heart_Beat(1, 0); });
+        }
+        ASSERT_TRUE(waitFor([&] { return ran; }, 20000)) << "closed " << closed << ", clicked " << queued;
+        watch.stop();
+        relay->setReplyDelay(0);
+
+        EXPECT_TRUE(closingEndedFirst) << qPrintable(seenWhenClicked.join(u'|'));
+        // The closing ended as it does without a click: stopped, control given back, told once.
+        EXPECT_TRUE(waitFor([&] { return OprPanelForm && OprPanelForm->isVisible(); })) << "Drive Control opens again";
+        EXPECT_EQ(messages().mid(toldBefore),
+                  QStringList{QStringLiteral("The motor was stopped and control was given back to the drive: b1-01 "
+                                             "and b1-02 hold the drive's own settings again.")});
+        EXPECT_EQ(reg(kReferenceSource), ownReference);
+        EXPECT_EQ(reg(kRunSource), ownRun);
+        EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+        OprPanelForm->close();
+        main.reset();
+        Project_Status = Project_Tabs_Type::Project_Active;
+        if (!panel->isVisible())
+            showPanel();
+    }
 }
 
 } // namespace
