@@ -18,6 +18,9 @@ void TReportProgressWindow::ExportStarted(int32_t Pages)
     dialog_->setWindowTitle(QStringLiteral("Export"));
     dialog_->setCancelButton(nullptr);
     dialog_->setMinimumDuration(300);
+    // It stays until the export has finished, which gives the keyboard back.
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
     dialog_->setValue(0);
 }
 
