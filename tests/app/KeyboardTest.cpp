@@ -5,13 +5,16 @@
 // frame and takes Enter; Tab follows the texts of Project Information and
 // leaves its information text for the buttons.
 
+#include "AskedTexts.h"
 #include "FocusShows.h"
+#include "ModalRunner.h"
 #include "MainWindowInput.h"
 #include "ProgramStyleSheet.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
 #include "files/ReportTestSupport.h"
 
+#include "app/dialogs/HvsAutoUpdate.h"
 #include "app/mainwindow/BackstageAboutPage.h"
 #include "app/mainwindow/ReportPanel.h"
 
@@ -20,6 +23,8 @@
 #include "controls/Backstage.h"
 #include "controls/Ribbon.h"
 #include "controls/uLink.h"
+#include "platform/DialogPresenter.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,6 +43,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -513,3 +519,42 @@ TEST_F(KeyboardUser, EveryWidgetTheKeyboardReachesShowsTheFocus)
 }
 
 } // namespace
+
+// HELP › Check for Update from the keyboard alone: F10 to the tabs, the arrows
+// to HELP, Down into its commands, Tab to the command and Space; the update
+// window's Check Now answers to its letter and says the check is not set up.
+TEST_F(KeyboardUser, TheUpdateCheckIsReachedAndRunFromTheKeyboard)
+{
+    TUpdateAvailableDialog dialog;
+    UpdateAvailableDialog = &dialog;
+    modal::ScriptedAnswers answers;
+    answers.handle(kUpdateDialogKind, ExecDialogPayload<TUpdateAvailableDialog>);
+    bool checkNowShown = false;
+    WhenModalShows act([&](QWidget* w) {
+        ASSERT_EQ(w, &dialog);
+        checkNowShown = dialog.btnCheckNow->isVisible();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_N,
+                        Qt::AltModifier); // Check &Now
+        (void)QTest::qWaitFor([&] { return !AskedTexts(answers, messages::kMessageDialogKind).isEmpty(); });
+        dialog.reject();
+    });
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    press(Qt::Key_F10);
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    const auto onTheCommand = [&] {
+        auto* b = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        return b && b->defaultAction() == window->command(QStringLiteral("AutoUpdateButton"));
+    };
+    for (int tabs = 0; !onTheCommand() && tabs < 10; ++tabs)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(onTheCommand()) << qPrintable(focusName());
+    press(Qt::Key_Space);
+    UpdateAvailableDialog = nullptr;
+    EXPECT_TRUE(checkNowShown);
+    EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind),
+              QStringList{QStringLiteral("Automatic Update Not Initialized!")});
+}
