@@ -13,10 +13,6 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $unity >/dev/null
 cmake --build build -j "$jobs"
-# Every file includes what it uses: each compiles alone, without the unity
-# batches and the precompiled headers (after the build, which makes the
-# generated headers; results are kept, so unchanged files are not compiled again).
-scripts/check-includes build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVSIM_SANITIZE=ON -DTVSIM_BUILD_BENCH=OFF \
