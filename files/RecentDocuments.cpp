@@ -290,8 +290,11 @@ int32_t TRecentDocumentsController::FindItem(const TRecentDocumentGroup& Group, 
     return -1;
 }
 
-void TRecentDocumentsController::AddItem(TRecentDocumentGroup& Group, const QString& Path)
+void TRecentDocumentsController::AddItem(TRecentDocumentGroup& Group, const QString& AnyPath)
 {
+    // "///plant//a.KTVSIMProj" and "/plant/a.KTVSIMProj" are one file: one entry,
+    // and a file address of it never takes "plant" for a host.
+    const QString Path = QDir::cleanPath(AnyPath);
     Group.BeginUpdate();
     int32_t index = FindItem(Group, Path);
     if (index < 0) {
