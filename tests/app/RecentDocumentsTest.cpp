@@ -122,6 +122,24 @@ TEST_F(RecentDocumentsWindow, ARecentProjectOpensAndAFileThatHasGoneStaysListed)
     EXPECT_FALSE(window->BackstageView()->isVisibleTo(window.get()));
 }
 
+// A name that holds a right-to-left override would show its end reversed
+// ("North<RLO>jorPmISVTK.exe" reads as an ".exe"): the gallery shows such
+// characters by their codes, as it does a line break.
+TEST_F(RecentDocumentsWindow, ANameWithADirectionOverrideShowsTheOverrideByItsCode)
+{
+    const QString name = QStringLiteral("North\u202Egpj.KTVSIMProj");
+    const QString tricky = project(name);
+    window->FRecentDocumentsController->Add(tricky);
+    window->ShowBackstage(true);
+    const QTreeWidgetItem* item = pane->RecentDocumentsGallery()->topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    const QString shown = item->text(0);
+    EXPECT_TRUE(shown.startsWith("North<U+202E>gpj.KTVSIMProj\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/North<U+202E>gpj.KTVSIMProj")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    EXPECT_FALSE(item->toolTip(0).contains(QChar(0x202E)));
+}
+
 QList<bool> pins(const TRecentDocumentGroup& group)
 {
     QList<bool> list;

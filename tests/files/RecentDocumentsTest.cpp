@@ -204,6 +204,33 @@ TEST(RecentDocuments, ASaveTheDiskRefusesKeepsTheOldListAndSaysSo)
     EXPECT_EQ(hints(reread.FRecentDocuments), QStringList{north});
 }
 
+// On a full disk the failure is named once, not at every later save (the
+// program saves at each change and when it ends), and lists that did not
+// change are not written at all: a start and an end on a full disk with no
+// list file say nothing of it.
+TEST(RecentDocuments, AFullDiskIsNamedOnceAndUnchangedListsAreNotWritten)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString ini = folder + "/recent.ini";
+    QtMessages::recorded().clear();
+    const QtMessages messages;
+    const FileSizeLimit full(64);
+
+    TRecentDocumentsController untouched;
+    untouched.LoadFromIniFile(ini);
+    EXPECT_TRUE(untouched.SaveChangesToIniFile(ini));
+    EXPECT_FALSE(QFileInfo::exists(ini));
+
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    c.Add(north);
+    EXPECT_FALSE(c.SaveChangesToIniFile(ini));
+    EXPECT_FALSE(c.SaveChangesToIniFile(ini));
+    EXPECT_EQ(QtMessages::count("The recent projects could not be saved to " + ini + " (File too large)"), 1)
+        << QtMessages::recorded().join('\n').toStdString();
+}
+
 // The recent lists as the program keeps them for the settings file in use.
 QStringList keptProjects()
 {
