@@ -463,4 +463,29 @@ TEST_F(RecentDocumentsWindow, AProjectNamedOnTheCommandLineIsListedByItsFullPath
     EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentPaths), QStringList{folder});
 }
 
+// A command line that names no file, or a name whose bytes are not UTF-8 (it
+// reaches the program with U+FFFD where a byte is no character), opens nothing
+// and says which name it was, as the Open dialog does.
+TEST_F(RecentDocumentsWindow, ACommandLineThatNamesNoFileIsNamedAtTheStart)
+{
+    const struct {
+        QString argument;
+        QString detailHolds;
+    } cases[] = {
+        {folder + "/Missing Line.KTVSIMProj", "The command line names \"" + folder + "/Missing Line.KTVSIMProj\", which is no file."},
+        {folder + "/Nord\uFFFD.KTVSIMProj", "is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        ReadStartupFileFromCommandLine({"/usr/bin/tvsim", c.argument});
+        modal::ScriptedAnswers answers;
+        window->FormShow();
+        Startup_File_Name.clear();
+        ASSERT_EQ(texts(answers), QStringList{"File does not exist!"});
+        EXPECT_TRUE(answers.asked().front().comment.contains(c.detailHolds))
+            << answers.asked().front().comment.toStdString();
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+}
+
 } // namespace
