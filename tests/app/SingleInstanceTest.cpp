@@ -64,6 +64,29 @@ TEST(HandOverText, ReadsNoFurtherThanTheDataOrTheFirstZero)
     EXPECT_EQ(DecodeHandOverText(QByteArray()), QString());
 }
 
+// While the running window shows a dialog a later start says what happens
+// when it closes: a project opens, a pipe or a folder is only named.
+TEST(HandOverText, TheWaitForADialogSaysWhatTheRunningWindowWillDo)
+{
+    const QString folder = testing_support::scratchFolder() + QStringLiteral("/waiting");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/a folder")));
+    const QString project = folder + QStringLiteral("/North.KTVSIMProj");
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString pipe = folder + QStringLiteral("/pipe.KTVSIMProj");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString tail = QStringLiteral(" when its dialog closes; this start waits until then");
+    const QString head = QStringLiteral("the running instance shows a dialog: ");
+    EXPECT_EQ(WaitingForDialogText(project), head + QStringLiteral("it opens ") + project + tail);
+    EXPECT_EQ(WaitingForDialogText(pipe), head + QStringLiteral("it names ") + pipe +
+                                              QStringLiteral(", which is no regular file,") + tail);
+    EXPECT_EQ(WaitingForDialogText(folder + QStringLiteral("/a folder")),
+              head + QStringLiteral("it names ") + folder + QStringLiteral("/a folder, which is no regular file,") + tail);
+    EXPECT_EQ(WaitingForDialogText(QString()), head + QStringLiteral("it comes forward") + tail);
+}
+
 TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
 {
     const QString name = uniqueName();
