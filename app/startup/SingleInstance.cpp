@@ -278,8 +278,10 @@ void SingleInstance::waitForDialogs(const HeldHandOver& handOver)
 
 void SingleInstance::deliverAfterDialogs()
 {
-    if (ModalWindowWatch::ModalWindowOpen())
+    if (!dialogs_ || ModalWindowWatch::ModalWindowOpen())
         return;
+    // The watch has done its work: the dialogs the openings below show must not call here again.
+    disconnect(dialogs_, nullptr, this, nullptr);
     dialogs_->deleteLater();
     dialogs_ = nullptr;
     // In their order; one whose sender has given up is dropped, and one that

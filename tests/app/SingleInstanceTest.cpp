@@ -4,7 +4,9 @@
 #include "QtMessages.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -183,6 +185,48 @@ TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstan
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/south.KTVSIMProj")});
     EXPECT_TRUE(closedBySendersEnd);
     EXPECT_FALSE(ranInsideConnectionSignal);
+}
+
+// A project handed over while a dialog shows opens when the dialog closes;
+// the opening shows a dialog of its own (a file that is no project), whose
+// closing must not reach the watch of the first dialog again.
+TEST(SingleInstance, AHandOverHeldForADialogOpensOnceWhenItCloses)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
+
+    QWidget shownFirst;
+    shownFirst.setWindowModality(Qt::ApplicationModal);
+    shownFirst.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) {
+        received << text;
+        QDialog openingsOwn;
+        QTimer::singleShot(0, &openingsOwn, &QDialog::accept);
+        openingsOwn.exec();
+        // The opening goes on, letting events run as the window's does.
+        QCoreApplication::processEvents();
+    });
+    QtMessages::recorded().clear();
+    const QtMessages messages;
+    SingleInstance second(name);
+    std::atomic<int> result{-1};
+    std::thread sender([&] {
+        result = second.handOver(QStringLiteral("/plant/held.KTVSIMProj")) == HandOverResult::Handled ? 1 : 0;
+    });
+    (void)QTest::qWaitFor([&] { return !QtMessages::recorded().filter("shows a dialog").isEmpty(); }, 10000);
+    EXPECT_TRUE(received.isEmpty());
+    shownFirst.hide();
+    (void)QTest::qWaitFor([&] { return result.load() >= 0; }, 10000);
+    sender.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/held.KTVSIMProj")});
+    EXPECT_EQ(QtMessages::count(QStringLiteral("null receiver")), 0) << QtMessages::recorded().join(u'\n').toStdString();
 }
 
 // A later start that hands over while the running instance is still starting
