@@ -33,6 +33,7 @@
 #include "platform/TrustedFilesReport.h"
 #include "pumpmodel/UnitInitialization.h"
 
+#include <QDebug>
 #include <QIcon>
 #include <QProgressBar>
 #include <cstdlib>
@@ -48,6 +49,8 @@ std::optional<int> handOverToRunningInstance(const SingleInstance& instance, con
 {
     // The running instance has its own working folder: hand over a full path.
     const QString file = CommandLineProjectFile(arguments);
+    if (const TCommandLineProblem problem = CommandLineProblem(arguments); !problem.Empty())
+        qWarning().noquote() << problem.Message << problem.Detail;
     switch (instance.handOver(file)) {
     case HandOverResult::Handled:
         return 0;

@@ -44,4 +44,27 @@ void ReadStartupFileFromCommandLine(const QStringList& arguments)
     // The project is kept by its full path (its recent entry too), as a hand-over has it.
     Startup_File_Name = CommandLineProjectFile(arguments);
     Startup_File_Exists = !Startup_File_Name.isEmpty();
+    StartupFileProblem() = CommandLineProblem(arguments);
+}
+
+TCommandLineProblem CommandLineProblem(const QStringList& arguments)
+{
+    if (arguments.size() < 2 || !CommandLineProjectFile(arguments).isEmpty())
+        return {};
+    const QString named = ProjectFileFromCommandLine(WholeCommandLine(arguments), arguments, NamesExistingFile);
+    if (named.isEmpty() || named.startsWith(u'-'))
+        return {};
+    if (named.contains(QChar::ReplacementCharacter))
+        return {QStringLiteral("File does not exist!"),
+                QStringLiteral("The name given on the command line is not UTF-8 text, so no file can be opened by it: "
+                               "\"%1\" (each \uFFFD stands for bytes that are no character). Rename the file to open it.")
+                    .arg(named)};
+    return {QStringLiteral("File does not exist!"),
+            QStringLiteral("The command line names \"%1\", which is no file.").arg(QFileInfo(named).absoluteFilePath())};
+}
+
+TCommandLineProblem& StartupFileProblem()
+{
+    static TCommandLineProblem problem;
+    return problem;
 }

@@ -30,5 +30,21 @@ bool NamesExistingFile(const QString& path);
 QString CommandLineProjectFile(const QStringList& arguments);
 
 // Reads the project file of the command line into Startup_File_Name and
-// Startup_File_Exists (the loading screen's creation does this).
+// Startup_File_Exists (the loading screen's creation does this), and into
+// StartupFileProblem() what to tell when the command line names no file.
 void ReadStartupFileFromCommandLine(const QStringList& arguments);
+
+// What the command line gave that opens nothing: the message and its detail
+// (empty when it named a file, or nothing at all).
+struct TCommandLineProblem {
+    QString Message;
+    QString Detail;
+    bool Empty() const { return Message.isEmpty(); }
+};
+// The problem of a command line (arguments with the program path first). A
+// name that is not UTF-8 reaches the program with each byte that is no
+// character as U+FFFD, and so names no file: it is named as such. An
+// argument that starts with "-" is an option of the toolkit's, not a file.
+TCommandLineProblem CommandLineProblem(const QStringList& arguments);
+// That of the last ReadStartupFileFromCommandLine.
+TCommandLineProblem& StartupFileProblem();

@@ -212,7 +212,7 @@ void TRecentDocumentsIni::EraseSection(const QString& Section)
         }
 }
 
-bool TRecentDocumentsIni::UpdateFile() const
+bool TRecentDocumentsIni::UpdateFile(QString* Why) const
 {
     QString text;
     for (const Section& s : sections_) {
@@ -221,15 +221,8 @@ bool TRecentDocumentsIni::UpdateFile() const
             text += v.first + u'=' + v.second + QStringLiteral("\r\n");
     }
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QString why;
     // Which projects a user opened is the user's own business.
-    if (platform::ReplaceFileContents(fileName_, text.toUtf8(), &why, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return true;
-    // Saved as the lists change, while a window may or may not be up.
-    qWarning().noquote() << QStringLiteral("The recent projects could not be saved to %1 (%2); the file keeps the "
-                                           "lists it held before.")
-                                .arg(QDir::toNativeSeparators(fileName_), why);
-    return false;
+    return platform::ReplaceFileContents(fileName_, text.toUtf8(), Why, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString RecentDocumentsFileName()
@@ -277,7 +270,10 @@ TRecentDocumentsController::TRecentDocumentsController()
 {
     for (TRecentDocumentGroup* group : {&FRecentDocuments, &FRecentPaths})
         group->Watch([this] {
-            if (!loading_ && ListsChanged)
+            if (loading_)
+                return;
+            unsaved_ = true;
+            if (ListsChanged)
                 ListsChanged();
         });
 }
@@ -290,8 +286,11 @@ int32_t TRecentDocumentsController::FindItem(const TRecentDocumentGroup& Group, 
     return -1;
 }
 
-void TRecentDocumentsController::AddItem(TRecentDocumentGroup& Group, const QString& Path)
+void TRecentDocumentsController::AddItem(TRecentDocumentGroup& Group, const QString& AnyPath)
 {
+    // "///plant//a.KTVSIMProj" and "/plant/a.KTVSIMProj" are one file: one entry,
+    // and a file address of it never takes "plant" for a host.
+    const QString Path = QDir::cleanPath(AnyPath);
     Group.BeginUpdate();
     int32_t index = FindItem(Group, Path);
     if (index < 0) {
@@ -390,5 +389,22 @@ bool TRecentDocumentsController::SaveToIniFile(const QString& AFileName) const
 {
     TRecentDocumentsIni ini(AFileName);
     SaveLists(ini);
-    return ini.UpdateFile();
+    QString why;
+    if (ini.UpdateFile(&why)) {
+        unsaved_ = false;
+        failureNamed_ = false;
+        return true;
+    }
+    // Saved as the lists change, while a window may or may not be up.
+    if (!failureNamed_)
+        qWarning().noquote() << QStringLiteral("The recent projects could not be saved to %1 (%2); the file keeps the "
+                                               "lists it held before.")
+                                    .arg(QDir::toNativeSeparators(AFileName), why);
+    failureNamed_ = true;
+    return false;
+}
+
+bool TRecentDocumentsController::SaveChangesToIniFile(const QString& AFileName) const
+{
+    return !unsaved_ || SaveToIniFile(AFileName);
 }

@@ -73,8 +73,8 @@ public:
     void WriteBool(const QString& Section, const QString& Key, bool Value);
     void EraseSection(const QString& Section);
     // Writes the file, for the user alone (mode 0600); false when it could not
-    // be written (the old file stays).
-    bool UpdateFile() const;
+    // be written (the old file stays), with the reason in Why.
+    bool UpdateFile(QString* Why = nullptr) const;
 
 private:
     struct Section {
@@ -104,7 +104,11 @@ public:
     TRecentDocumentGroup FCurrentFolder{1};
 
     void LoadFromIniFile(const QString& AFileName);
+    // Writes the lists; a failure is named on the standard error once, until a
+    // save succeeds again.
     bool SaveToIniFile(const QString& AFileName) const;
+    // Writes the lists when they changed since they were loaded or last saved.
+    bool SaveChangesToIniFile(const QString& AFileName) const;
     // The project at the top of the recent projects, its folder at the top of the recent folders.
     void Add(const QString& AFileName);
     // Adds the file when it exists.
@@ -127,6 +131,8 @@ public:
 
 private:
     bool loading_ = false;
+    mutable bool unsaved_ = false;      // changed since loaded or last saved
+    mutable bool failureNamed_ = false; // the last save failed and was named
 };
 
 // The recent-documents INI file of the settings file in use (the user's own,

@@ -141,9 +141,14 @@ private:
             TPreparedItem item;
             item.object = source.kind == TReportObjectKind::RichText ? CloneReportObject(source) : source;
             TReportObject& o = item.object;
-            if (o.kind == TReportObjectKind::Memo && report_.OnGetTextKind)
-                if (const QString name = soleVariableOf(o.text); !name.isEmpty())
-                    item.textKind = report_.OnGetTextKind(name, record);
+            if (o.kind == TReportObjectKind::Memo && report_.OnGetTextKind) {
+                // A memo without a variable takes its text before it prints: it is asked by its own name.
+                const QString variable = soleVariableOf(o.text);
+                if (!variable.isEmpty())
+                    item.textKind = report_.OnGetTextKind(variable, record);
+                else if (!o.text.contains(u'['))
+                    item.textKind = report_.OnGetTextKind(o.name, record);
+            }
             if (o.kind == TReportObjectKind::Memo && o.text.contains(u'['))
                 o.text = ResolveReportVariables(o.text, [&](const QString& name) {
                     QString value;

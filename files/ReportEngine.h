@@ -69,7 +69,9 @@ public:
     // Resolves a variable of a memo text for a record; false leaves it to the
     // engine's own variables ("Page#", "TotalPages#"), else it shows empty.
     std::function<bool(const QString& Name, int32_t Record, QString& Value)> OnGetValue;
-    // What the value of a variable is, for a memo whose whole text is that variable.
+    // What the value of a variable is, for a memo whose whole text is that
+    // variable; for a memo without variables (its text is set before it
+    // prints), what that text is, by the memo's name.
     std::function<TReportTextKind(const QString& Name, int32_t Record)> OnGetTextKind;
     // When set, every page takes this orientation whatever its before-print event chose.
     std::optional<QPageLayout::Orientation> ForcedOrientation;

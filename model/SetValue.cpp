@@ -245,8 +245,18 @@ int32_t SetParameterDisplayValue(int32_t Drive_Record, Drive_Prm_Array& Drive, i
 {
     if (!IsParameterAssigned(Drive.Parameters, ParameterIndex))
         return 4;
-    const double multiplier = Drive.Parameters[ParameterIndex]->Unit_Multiplier.Value();
+    const PRM_Rec& P = *Drive.Parameters[ParameterIndex];
+    const double multiplier = P.Unit_Multiplier.Value();
     const int32_t raw = RoundHalfAway(multiplier == 0.0 ? Value : Value / multiplier);
+    // A shown value is a number, never a drive word: one past the signed range
+    // of its size is out of range, not the word of a value below zero.
+    if (P.Min.Value() < 0 && (P.Size == 1 || P.Size == 2)) {
+        const int32_t highest = P.Size == 1 ? INT8_MAX : INT16_MAX;
+        if (raw > highest)
+            return 2;
+        if (raw < -highest - 1)
+            return 1;
+    }
     return SetParameterValue(Drive_Record, Drive, ParameterIndex, raw, ShowDialog, ShowProgress, CheckMax, RefreshDll);
 }
 

@@ -26,7 +26,7 @@ QString escapeText(const QString& text, bool isName)
             out += u"\\n";
         else if (c == u'\r')
             out += u"\\r";
-        else if (isName && (c == u'=' || c == u'[')) {
+        else if (isName && (c == u'=' || c == u'[' || c == u';')) { // ";" would start a comment
             out += u'\\';
             out += c;
         }

@@ -6,6 +6,8 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
+#include <cmath>
+
 TKeypadLogic& KeypadLogic()
 {
     static TKeypadLogic logic;
@@ -15,6 +17,18 @@ TKeypadLogic& KeypadLogic()
 QString TKeypadLogic::Fixed(double Value) const
 {
     return FloatToFixedText(intPoint, Value);
+}
+
+double TKeypadLogic::RoundedWithinLimits(double Value) const
+{
+    const double rounded = Read(Fixed(Value));
+    const double step = std::pow(10.0, -intPoint);
+    // A small allowance, so that a limit that is itself a multiple of the step stays as it is.
+    if (rounded > DataMax)
+        return std::floor(DataMax / step + 1e-9) * step;
+    if (rounded < DataMin)
+        return std::ceil(DataMin / step - 1e-9) * step;
+    return rounded;
 }
 
 double TKeypadLogic::Read(const QString& Text)
@@ -40,7 +54,7 @@ double TKeypadLogic::EnterValue(double ActualValue, double MinValue, double MaxV
     DataMax = MaxValue;
     intPoint = intDecimalPoint < 0 ? 0 : intDecimalPoint;
     RealNewValue = ActualValue;
-    Entry = Fixed(ActualValue);
+    Entry = FixedWithinLimits(ActualValue);
     ClearOnNextKey = true;
     DecimalCaption = QString(Decimal_Separator);
     boolKeypadAccept = false;
@@ -49,12 +63,12 @@ double TKeypadLogic::EnterValue(double ActualValue, double MinValue, double MaxV
     if (DisplayType % 1000 == keypad::kSignedDisplayType) {
         boolPlusSignEnable = true;
         SignCaption = QStringLiteral("+");
-        RangeText = QStringLiteral("0 - +") + Fixed(DataMax) + u' ' + strExt;
+        RangeText = QStringLiteral("0 - +") + FixedWithinLimits(DataMax) + u' ' + strExt;
         if (Entry.startsWith(u'-'))
             Entry[0] = u'+';
     } else {
         boolPlusSignEnable = false;
-        RangeText = Fixed(DataMin) + QStringLiteral(" - ") + Fixed(DataMax) + u' ' + strExt;
+        RangeText = FixedWithinLimits(DataMin) + QStringLiteral(" - ") + FixedWithinLimits(DataMax) + u' ' + strExt;
         SignCaption = QStringLiteral("-/+");
     }
     SignKeyEnabled = MinValue < 0;
@@ -125,7 +139,7 @@ void TKeypadLogic::EnterbuttonClick()
     }
     if (value > DataMax) {
         // An entry above the maximum is taken as the maximum.
-        Entry = Fixed(DataMax);
+        Entry = FixedWithinLimits(DataMax);
         RealNewValue = Read(Entry);
         boolKeypadAccept = true;
         CloseRequested = true;
@@ -133,12 +147,12 @@ void TKeypadLogic::EnterbuttonClick()
     }
     if (value < DataMin) {
         // The minimum is shown; a second ENTER takes it.
-        Entry = Fixed(DataMin);
+        Entry = FixedWithinLimits(DataMin);
         if (boolPlusSignEnable && Entry.startsWith(u'-'))
             Entry[0] = u'+';
         return;
     }
-    RealNewValue = Read(Fixed(value));
+    RealNewValue = RoundedWithinLimits(value);
     boolKeypadAccept = true;
     CloseRequested = true;
 }

@@ -72,6 +72,10 @@ public:
 
 private:
     QString Fixed(double Value) const;
+    // The value rounded to the digits shown, never past the limits: a maximum
+    // of 32.767 shown without decimals is 32, not 33.
+    double RoundedWithinLimits(double Value) const;
+    QString FixedWithinLimits(double Value) const { return Fixed(RoundedWithinLimits(Value)); }
     static double Read(const QString& Text);
 };
 

@@ -60,6 +60,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 TMainform1* Mainform1 = nullptr;
 int32_t Heartbeat_Count = 0;
@@ -618,6 +619,8 @@ void TMainform1::FormShow()
     Startup_File_Exists = NamesExistingFile(Startup_File_Name);
     if (Startup_File_Exists)
         OpenFile(Startup_File_Name);
+    else if (const TCommandLineProblem problem = std::exchange(StartupFileProblem(), {}); !problem.Empty())
+        MessageDlgDetailed(problem.Message, problem.Detail, TMsgDlgType::mtInformation, mbOK, this);
 
     statusTimer_->start();
     runUpdateReminder();

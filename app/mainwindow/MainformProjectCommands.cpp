@@ -73,7 +73,7 @@ void TMainform1::attachProjectCommands()
     if (!Services.loadRecentDocuments)
         Services.loadRecentDocuments = [this] { LoadRecentDocuments(*FRecentDocumentsController); };
     if (!Services.saveRecentDocuments)
-        Services.saveRecentDocuments = [this] { FRecentDocumentsController->SaveToIniFile(RecentDocumentsFileName()); };
+        Services.saveRecentDocuments = [this] { FRecentDocumentsController->SaveChangesToIniFile(RecentDocumentsFileName()); };
     // The lists are kept as soon as they change, not only when the program ends.
     FRecentDocumentsController->ListsChanged = [this] {
         if (Services.saveRecentDocuments)

@@ -4,6 +4,7 @@
 #include "files/RecentDocuments.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
+#include "platform/VisibleText.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -225,8 +226,9 @@ void TRecentDocumentsPane::fill(QTreeWidget* Gallery, const TRecentDocumentGroup
         const TRecentDocumentItem& entry = Group.Item(i);
         QTreeWidgetItem* item =
             i < Gallery->topLevelItemCount() ? Gallery->topLevelItem(i) : new QTreeWidgetItem(Gallery);
-        item->setText(CaptionColumn, entry.Caption + u'\n' + entry.Hint);
-        item->setToolTip(CaptionColumn, entry.Description);
+        // A name may hold a line break or a direction override: shown by their codes, never acting.
+        item->setText(CaptionColumn, platform::VisibleText(entry.Caption) + u'\n' + platform::VisibleText(entry.Hint));
+        item->setToolTip(CaptionColumn, platform::VisibleText(entry.Description));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(PinColumn, entry.Pinned ? Qt::Checked : Qt::Unchecked);
         item->setToolTip(PinColumn, QStringLiteral("Pin to list"));

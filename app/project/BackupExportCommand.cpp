@@ -11,6 +11,7 @@
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/SetupOptions.h"
 #include "platform/Messages.h"
 
 #include <QFileInfo>
@@ -38,6 +39,10 @@ bool TBackupExportCommand::Run()
     SaveBackupFile.FilterIndex = 0;
     SaveBackupFile.FileName =
         ActiveProjectFileName(Project_Network.Saved_File_Name, Project_Network.Project_Name, strDefault_Filename);
+    // Beside the project's file; a project that has none starts in the default project folder.
+    SaveBackupFile.InitialDir = Project_Network.Saved_File_Name.isEmpty()
+                                    ? SetupOptions().ProjectFolderDefault
+                                    : QFileInfo(Project_Network.Saved_File_Name).absolutePath();
     if (!SaveBackupFile.Execute(parent_))
         return false;
     const QString name = ChangeFileNameExtension(SaveBackupFile.FileName, u'.' + kBackupFileExtension);

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -277,8 +278,10 @@ void SingleInstance::waitForDialogs(const HeldHandOver& handOver)
 
 void SingleInstance::deliverAfterDialogs()
 {
-    if (ModalWindowWatch::ModalWindowOpen())
+    if (!dialogs_ || ModalWindowWatch::ModalWindowOpen())
         return;
+    // The watch has done its work: the dialogs the openings below show must not call here again.
+    disconnect(dialogs_, nullptr, this, nullptr);
     dialogs_->deleteLater();
     dialogs_ = nullptr;
     // In their order; one whose sender has given up is dropped, and one that
@@ -291,6 +294,19 @@ void SingleInstance::deliverAfterDialogs()
         else
             open(h.socket, h.data);
     }
+}
+
+QString WaitingForDialogText(const QString& fileName)
+{
+    QString then;
+    if (fileName.isEmpty())
+        then = QStringLiteral("it comes forward");
+    else if (QFileInfo(fileName).isFile())
+        then = QStringLiteral("it opens %1").arg(fileName);
+    else
+        then = QStringLiteral("it names %1, which is no regular file,").arg(fileName);
+    return QStringLiteral("the running instance shows a dialog: %1 when its dialog closes; this start waits until then")
+        .arg(then);
 }
 
 HandOverResult SingleInstance::handOver(const QString& fileName, int connectTimeoutMs, int answerTimeoutMs) const
@@ -367,9 +383,7 @@ HandOverResult SingleInstance::handOver(const QString& fileName, int connectTime
         if (answer != kWaitingForDialogReply)
             return noAnswer("gave an unknown answer");
         if (!toldOfDialog)
-            qWarning("the running instance shows a dialog: it opens %s when its dialog closes; this start waits "
-                     "until then",
-                     qUtf8Printable(fileName));
+            qWarning("%s", qUtf8Printable(WaitingForDialogText(fileName)));
         toldOfDialog = true;
     }
 }

@@ -35,6 +35,11 @@ QByteArray EncodeHandOverText(const QString& text);
 // The text of hand-over bytes: at most size / 2 characters, up to the first zero.
 QString DecodeHandOverText(const QByteArray& data);
 
+// What a later start says while the running window shows a dialog: what the
+// window does with the handed-over path once the dialog closes (it opens a
+// regular file; it names anything else, a pipe or a folder, as what it is).
+QString WaitingForDialogText(const QString& fileName);
+
 enum class HandOverResult {
     Handled,       // the running instance has dealt with it
     NoAnswer,      // nobody answered, or not in time

@@ -11,6 +11,7 @@
 #include "drivedata/SampleDriveLibraryFixture.h"
 #include "files/ProjectFileFixture.h"
 #include "files/ProjectFileTestSupport.h"
+#include "model/SetupOptions.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/UnitInitialization.h"
 
@@ -108,6 +109,35 @@ TEST_F(BackupCommand, SavesTheArchiveUnderTheChosenNameAndAsksBeforeReplacingIt)
         EXPECT_EQ(texts(answers), QStringList{path + u" already exists!\rDo you want to replace it?"_qs});
         EXPECT_EQ(fileBytes(path).size() > 2, w.replaced);
     }
+}
+
+// The save dialog starts beside the project's file, else in the default
+// project folder: never in the program's working folder.
+TEST_F(BackupCommand, TheSaveDialogStartsInTheProjectsFolder)
+{
+    openLibraryDrive();
+    TPSetupOptions* const registered = MutableSetupOptions();
+    TPSetupOptions options = SetupOptions();
+    options.ProjectFolderDefault = folder + u"/projects"_qs;
+    RegisterSetupOptions(&options);
+    const struct {
+        QString savedFileName;
+        QString initialDir;
+    } cases[] = {
+        {folder + u"/site/North.KTVSIMProj"_qs, folder + u"/site"_qs},
+        {QString(), folder + u"/projects"_qs},
+    };
+    for (const auto& c : cases) {
+        Project_Network.Saved_File_Name = c.savedFileName;
+        modal::ScriptedAnswers answers;
+        answers.push(mrCancel);
+        trigger();
+        EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 1);
+        if (!answers.asked().empty())
+            EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), c.initialDir);
+    }
+    Project_Network.Saved_File_Name.clear();
+    RegisterSetupOptions(registered);
 }
 
 TEST_F(BackupCommand, ADatabaseDriveHasNoBackupAndNoFileIsAskedFor)

@@ -122,6 +122,24 @@ TEST_F(RecentDocumentsWindow, ARecentProjectOpensAndAFileThatHasGoneStaysListed)
     EXPECT_FALSE(window->BackstageView()->isVisibleTo(window.get()));
 }
 
+// A name that holds a right-to-left override would show its end reversed
+// ("North<RLO>jorPmISVTK.exe" reads as an ".exe"): the gallery shows such
+// characters by their codes, as it does a line break.
+TEST_F(RecentDocumentsWindow, ANameWithADirectionOverrideShowsTheOverrideByItsCode)
+{
+    const QString name = QStringLiteral("North\u202Egpj.KTVSIMProj");
+    const QString tricky = project(name);
+    window->FRecentDocumentsController->Add(tricky);
+    window->ShowBackstage(true);
+    const QTreeWidgetItem* item = pane->RecentDocumentsGallery()->topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    const QString shown = item->text(0);
+    EXPECT_TRUE(shown.startsWith("North<U+202E>gpj.KTVSIMProj\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/North<U+202E>gpj.KTVSIMProj")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    EXPECT_FALSE(item->toolTip(0).contains(QChar(0x202E)));
+}
+
 QList<bool> pins(const TRecentDocumentGroup& group)
 {
     QList<bool> list;
@@ -443,6 +461,31 @@ TEST_F(RecentDocumentsWindow, AProjectNamedOnTheCommandLineIsListedByItsFullPath
     ASSERT_TRUE(QDir::setCurrent(working));
     EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentDocuments), QStringList{north});
     EXPECT_EQ(hints(window->FRecentDocumentsController->FRecentPaths), QStringList{folder});
+}
+
+// A command line that names no file, or a name whose bytes are not UTF-8 (it
+// reaches the program with U+FFFD where a byte is no character), opens nothing
+// and says which name it was, as the Open dialog does.
+TEST_F(RecentDocumentsWindow, ACommandLineThatNamesNoFileIsNamedAtTheStart)
+{
+    const struct {
+        QString argument;
+        QString detailHolds;
+    } cases[] = {
+        {folder + "/Missing Line.KTVSIMProj", "The command line names \"" + folder + "/Missing Line.KTVSIMProj\", which is no file."},
+        {folder + "/Nord\uFFFD.KTVSIMProj", "is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        ReadStartupFileFromCommandLine({"/usr/bin/tvsim", c.argument});
+        modal::ScriptedAnswers answers;
+        window->FormShow();
+        Startup_File_Name.clear();
+        ASSERT_EQ(texts(answers), QStringList{"File does not exist!"});
+        EXPECT_TRUE(answers.asked().front().comment.contains(c.detailHolds))
+            << answers.asked().front().comment.toStdString();
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
 }
 
 } // namespace

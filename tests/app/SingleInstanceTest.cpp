@@ -4,7 +4,9 @@
 #include "QtMessages.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -62,6 +64,29 @@ TEST(HandOverText, ReadsNoFurtherThanTheDataOrTheFirstZero)
     const QByteArray early = EncodeHandOverText(QStringLiteral("ab")) + EncodeHandOverText(QStringLiteral("cd"));
     EXPECT_EQ(DecodeHandOverText(early), QStringLiteral("ab"));
     EXPECT_EQ(DecodeHandOverText(QByteArray()), QString());
+}
+
+// While the running window shows a dialog a later start says what happens
+// when it closes: a project opens, a pipe or a folder is only named.
+TEST(HandOverText, TheWaitForADialogSaysWhatTheRunningWindowWillDo)
+{
+    const QString folder = testing_support::scratchFolder() + QStringLiteral("/waiting");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/a folder")));
+    const QString project = folder + QStringLiteral("/North.KTVSIMProj");
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString pipe = folder + QStringLiteral("/pipe.KTVSIMProj");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString tail = QStringLiteral(" when its dialog closes; this start waits until then");
+    const QString head = QStringLiteral("the running instance shows a dialog: ");
+    EXPECT_EQ(WaitingForDialogText(project), head + QStringLiteral("it opens ") + project + tail);
+    EXPECT_EQ(WaitingForDialogText(pipe), head + QStringLiteral("it names ") + pipe +
+                                              QStringLiteral(", which is no regular file,") + tail);
+    EXPECT_EQ(WaitingForDialogText(folder + QStringLiteral("/a folder")),
+              head + QStringLiteral("it names ") + folder + QStringLiteral("/a folder, which is no regular file,") + tail);
+    EXPECT_EQ(WaitingForDialogText(QString()), head + QStringLiteral("it comes forward") + tail);
 }
 
 TEST(SingleInstance, ASecondStartHandsItsFileToTheFirstAndWaitsForIt)
@@ -160,6 +185,48 @@ TEST(SingleInstance, ASenderThatEndsWhileTheHandOverIsOpenLeavesTheRunningInstan
     EXPECT_EQ(received, QStringList{QStringLiteral("/plant/south.KTVSIMProj")});
     EXPECT_TRUE(closedBySendersEnd);
     EXPECT_FALSE(ranInsideConnectionSignal);
+}
+
+// A project handed over while a dialog shows opens when the dialog closes;
+// the opening shows a dialog of its own (a file that is no project), whose
+// closing must not reach the watch of the first dialog again.
+TEST(SingleInstance, AHandOverHeldForADialogOpensOnceWhenItCloses)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.deliverHandOvers();
+
+    QWidget shownFirst;
+    shownFirst.setWindowModality(Qt::ApplicationModal);
+    shownFirst.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::handedOver, [&](const QString& text) {
+        received << text;
+        QDialog openingsOwn;
+        QTimer::singleShot(0, &openingsOwn, &QDialog::accept);
+        openingsOwn.exec();
+        // The opening goes on, letting events run as the window's does.
+        QCoreApplication::processEvents();
+    });
+    QtMessages::recorded().clear();
+    const QtMessages messages;
+    SingleInstance second(name);
+    std::atomic<int> result{-1};
+    std::thread sender([&] {
+        result = second.handOver(QStringLiteral("/plant/held.KTVSIMProj")) == HandOverResult::Handled ? 1 : 0;
+    });
+    (void)QTest::qWaitFor([&] { return !QtMessages::recorded().filter("shows a dialog").isEmpty(); }, 10000);
+    EXPECT_TRUE(received.isEmpty());
+    shownFirst.hide();
+    (void)QTest::qWaitFor([&] { return result.load() >= 0; }, 10000);
+    sender.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/plant/held.KTVSIMProj")});
+    EXPECT_EQ(QtMessages::count(QStringLiteral("null receiver")), 0) << QtMessages::recorded().join(u'\n').toStdString();
 }
 
 // A later start that hands over while the running instance is still starting

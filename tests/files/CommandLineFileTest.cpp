@@ -85,4 +85,36 @@ TEST(CommandLineFile, AFileOrFolderThatIsThereIsNamedWithLinksFollowed)
     EXPECT_FALSE(NamesExistingFile(QString()));
 }
 
+// What a command line that opens nothing is told: the name it gave, also
+// one that is not UTF-8; nothing for a file that is there, no argument, or
+// an option of the toolkit's.
+TEST(CommandLineFile, ACommandLineThatNamesNoFileIsNamed)
+{
+    const QString folder = testing_support::scratchFolder();
+    const QString there = folder + QStringLiteral("/there.KTVSIMProj");
+    QFile f(there);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString program = QStringLiteral("/usr/bin/tvsim");
+    const struct {
+        QStringList arguments;
+        QString detail;
+    } cases[] = {
+        {{program, there}, QString()},
+        {{program}, QString()},
+        {{program, QStringLiteral("-platform"), QStringLiteral("offscreen")}, QString()},
+        {{program, folder + QStringLiteral("/gone.KTVSIMProj")},
+         QStringLiteral("The command line names \"") + folder + QStringLiteral("/gone.KTVSIMProj\", which is no file.")},
+        {{program, QStringLiteral("/plant/Nord\uFFFD.KTVSIMProj")},
+         QStringLiteral("The name given on the command line is not UTF-8 text, so no file can be opened by it: "
+                        "\"/plant/Nord\uFFFD.KTVSIMProj\" (each \uFFFD stands for bytes that are no character). "
+                        "Rename the file to open it.")},
+    };
+    for (const auto& c : cases) {
+        const TCommandLineProblem problem = CommandLineProblem(c.arguments);
+        EXPECT_EQ(problem.Detail, c.detail) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(problem.Message, c.detail.isEmpty() ? QString() : QStringLiteral("File does not exist!"));
+    }
+}
+
 } // namespace

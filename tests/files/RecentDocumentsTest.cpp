@@ -141,6 +141,37 @@ TEST(RecentDocuments, APathWithALineBreakStaysOneValueOfItsOwnEntry)
                                                   folder + "/plant"}));
 }
 
+// A path written with extra slashes ("///plant//North") names the same file
+// as its clean form: one entry, and one whose stored file address keeps its
+// whole path (a leading "//" is no host), also when it holds a character the
+// address encodes.
+TEST(RecentDocuments, APathWithExtraSlashesIsOneEntryThatSurvivesASave)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString tabbed = touch(folder + "/plant/Tab\tbed.KTVSIMProj");
+    const QString ini = folder + "/recent.ini";
+    {
+        QFile out(ini);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString text = "[RecentDocuments]\r\nCount=3\r\n0=//" + north + "\r\n1=" + north + "\r\n2=///" +
+                             QString(tabbed).replace(u'/', QStringLiteral("//")) + "\r\n";
+        out.write(text.toUtf8());
+    }
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    ASSERT_EQ(hints(c.FRecentDocuments), (QStringList{north, tabbed}));
+
+    c.Add("//" + tabbed);
+    EXPECT_EQ(hints(c.FRecentDocuments), (QStringList{tabbed, north}));
+    EXPECT_EQ(hints(c.FRecentPaths), QStringList{folder + "/plant"});
+    ASSERT_TRUE(c.SaveToIniFile(ini));
+    TRecentDocumentsController reread;
+    reread.LoadFromIniFile(ini);
+    EXPECT_EQ(hints(reread.FRecentDocuments), (QStringList{tabbed, north}))
+        << QString::fromUtf8(fileBytes(ini)).toStdString();
+}
+
 // The lists are saved as they change, also while no window is up: a disk that
 // runs full keeps the file as it was and the failure is named on the
 // standard error.
@@ -171,6 +202,33 @@ TEST(RecentDocuments, ASaveTheDiskRefusesKeepsTheOldListAndSaysSo)
     TRecentDocumentsController reread;
     reread.LoadFromIniFile(ini);
     EXPECT_EQ(hints(reread.FRecentDocuments), QStringList{north});
+}
+
+// On a full disk the failure is named once, not at every later save (the
+// program saves at each change and when it ends), and lists that did not
+// change are not written at all: a start and an end on a full disk with no
+// list file say nothing of it.
+TEST(RecentDocuments, AFullDiskIsNamedOnceAndUnchangedListsAreNotWritten)
+{
+    const QString folder = freshFolder();
+    const QString north = touch(folder + "/plant/North.KTVSIMProj");
+    const QString ini = folder + "/recent.ini";
+    QtMessages::recorded().clear();
+    const QtMessages messages;
+    const FileSizeLimit full(64);
+
+    TRecentDocumentsController untouched;
+    untouched.LoadFromIniFile(ini);
+    EXPECT_TRUE(untouched.SaveChangesToIniFile(ini));
+    EXPECT_FALSE(QFileInfo::exists(ini));
+
+    TRecentDocumentsController c;
+    c.LoadFromIniFile(ini);
+    c.Add(north);
+    EXPECT_FALSE(c.SaveChangesToIniFile(ini));
+    EXPECT_FALSE(c.SaveChangesToIniFile(ini));
+    EXPECT_EQ(QtMessages::count("The recent projects could not be saved to " + ini + " (File too large)"), 1)
+        << QtMessages::recorded().join('\n').toStdString();
 }
 
 // The recent lists as the program keeps them for the settings file in use.

@@ -156,6 +156,22 @@ TEST_F(ReportExportTest, XlsxHoldsNumbersAsNumberCellsAndTextsAsTexts)
         EXPECT_EQ(cells[qsizetype(i)], cases[i].second) << cases[i].first.toStdString();
 }
 
+// The header's identity of the drive is a text in every series: a software
+// version that reads as a number ("1020") is no number cell.
+TEST_F(ReportExportTest, TheHeadersSoftwareVersionIsAText)
+{
+    const TPreparedReport& prepared = prepare();
+    int seen = 0;
+    for (const TPreparedPage& page : prepared.pages)
+        for (const TPreparedBand& band : page.bands)
+            for (const TPreparedItem& item : band.items)
+                if (item.object.name == u"SoftwareVersion"_qs) {
+                    ++seen;
+                    EXPECT_EQ(item.textKind, TReportTextKind::Text) << item.object.text.toStdString();
+                }
+    EXPECT_GT(seen, 0);
+}
+
 TEST_F(ReportExportTest, HtmlOpensInChromiumWithDriveTextsAsText)
 {
     project.fixture.prm(u"P1-02"_qs).NAME = u"<script>document.title='x'</script>Ramp"_qs;

@@ -234,6 +234,16 @@ TEST_F(SetValue, Wrappers)
     }
     EXPECT_EQ(SetParameterDisplayValue(1, drive(), 99, 1.0, false, false, true, true), 4);
 
+    // Shown values past the signed range of a two-byte value are refused, not
+    // taken as the word of a value below zero (33.0 would be 33000, the word of -32536).
+    PRM_Rec& fine = addParameter(u"C1-03"_qs, 500, -100, 32767, 0.001, 3);
+    fine.Size = 2;
+    EXPECT_EQ(SetParameterDisplayValue(1, drive(), indexOf(fine), 33.0, false, false, true, true), 2);
+    EXPECT_EQ(SetParameterDisplayValue(1, drive(), indexOf(fine), -33.0, false, false, true, true), 1);
+    EXPECT_EQ(fine.Actual_Value.Value(), 500);
+    EXPECT_EQ(SetParameterDisplayValue(1, drive(), indexOf(fine), 32.767, false, false, true, true), 0);
+    EXPECT_EQ(fine.Actual_Value.Value(), 32767);
+
     PRM_Rec& temp = addParameter(u"C1-02"_qs, 7, -100, 100);
     EXPECT_EQ(SetParameterTempValue(1, drive(), indexOf(temp), 65535), 0);
     EXPECT_EQ(temp.Temp_Value, -1);

@@ -78,4 +78,26 @@ TEST(SettingsStoreOnAFullDisk, AWriteThatTheDiskRefusesKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(reread.read(QStringLiteral("SETUP\\OPTIONS"), QStringLiteral("AUTO_UPDATE")), QStringLiteral("0"));
 }
 
+// Names that hold what the file's syntax uses (a leading ";" starts a
+// comment, "=" ends the name, "[" starts a key) come back as they were after
+// the store wrote them again.
+TEST(SettingsStoreNames, NamesWithTheFileSyntaxSurviveARewrite)
+{
+    const QString file = testing_support::scratchFolder() + QStringLiteral("/escaped-names.ini");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write("[Forms\\Main]\n\\;Width=120\n\\[Left=7\nA\\=B=3\n");
+    }
+    platform::SettingsStore store(file);
+    ASSERT_EQ(store.read(QStringLiteral("Forms\\Main"), QStringLiteral(";Width")), QStringLiteral("120"));
+    ASSERT_TRUE(store.write(QStringLiteral("Forms\\Main"), QStringLiteral("Height"), QStringLiteral("80")));
+
+    platform::SettingsStore reread(file);
+    EXPECT_EQ(reread.read(QStringLiteral("Forms\\Main"), QStringLiteral(";Width")), QStringLiteral("120"));
+    EXPECT_EQ(reread.read(QStringLiteral("Forms\\Main"), QStringLiteral("[Left")), QStringLiteral("7"));
+    EXPECT_EQ(reread.read(QStringLiteral("Forms\\Main"), QStringLiteral("A=B")), QStringLiteral("3"));
+    EXPECT_EQ(reread.read(QStringLiteral("Forms\\Main"), QStringLiteral("Height")), QStringLiteral("80"));
+}
+
 } // namespace

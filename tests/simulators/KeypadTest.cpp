@@ -201,6 +201,34 @@ TEST(Keypad, RangeTextAndKeysFollowTheLimits)
     });
 }
 
+// Rounded to the digits shown, a value never passes the limits: a maximum of
+// 32.767 shown without decimals is 32, in the range, the entry and what ENTER takes.
+TEST(Keypad, RoundingToTheShownDigitsStaysWithinTheLimits)
+{
+    KeypadSession s;
+    QString range;
+    QString shown;
+    QString afterEnter;
+    const double v = s.Open({32.767, 0.5, 32.767, 0}, [&](TKeypadLogic& k) {
+        range = k.RangeText;
+        shown = k.Entry;
+        Type(k, QStringLiteral("40"));
+        k.EnterbuttonClick();
+        afterEnter = k.Entry;
+    });
+    EXPECT_EQ(range, QStringLiteral("1 - 32 PSI"));
+    EXPECT_EQ(shown, QStringLiteral("32"));
+    EXPECT_EQ(afterEnter, QStringLiteral("32"));
+    EXPECT_TRUE(s.keypad.boolKeypadAccept);
+    EXPECT_DOUBLE_EQ(v, 32);
+
+    const double typedAtTheLimit = s.Open({20, 0, 32.767, 0}, [](TKeypadLogic& k) {
+        Type(k, QStringLiteral("32.9"));
+        k.EnterbuttonClick();
+    });
+    EXPECT_DOUBLE_EQ(typedAtTheLimit, 32);
+}
+
 TEST(Keypad, KeyFilterOfTheEntry)
 {
     using A = TKeypadLogic::TKeyAction;
