@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -201,6 +202,15 @@ void FileReplacement::removeTemporaryFile()
     if (!temporaryName_.isEmpty() && place_.placed())
         ::unlinkat(place_.Folder.get(), temporaryName_.constData(), 0);
     temporaryName_.clear();
+}
+
+void IgnoreFileSizeSignal()
+{
+    struct sigaction ignore {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool ReplaceFileContents(const QString& FileName, const QByteArray& Bytes, QString* Why,

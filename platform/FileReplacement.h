@@ -64,6 +64,11 @@ private:
     QString reason_;
 };
 
+// A write past the process's file-size limit then fails with EFBIG ("File
+// too large"), named as any failed write, instead of ending the program by
+// SIGXFSZ with the file half written. Called first thing at the start.
+void IgnoreFileSizeSignal();
+
 // Bytes as the whole new contents of the file, written as above; false, with
 // the reason in Why, when the old file was kept.
 bool ReplaceFileContents(const QString& FileName, const QByteArray& Bytes, QString* Why = nullptr,
