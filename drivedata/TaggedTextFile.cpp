@@ -1,8 +1,8 @@
 #include "TaggedTextFile.h"
 
-#include "platform/Messages.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileReplacement.h"
+#include "platform/Messages.h"
 #include "platform/UserFileAccess.h"
 
 #include <QFile>
@@ -36,7 +36,8 @@ TFileIOResult readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
     QFile file(FileName);
     if (platform::UserFileRefusal refusal; !platform::OpenUserFile(file, refusal)) {
-        TFileIOResult failure = TFileIOResult::Failure(QFileDevice::OpenError, FileName, TFileAccess::Read, refusal.Reason);
+        TFileIOResult failure =
+            TFileIOResult::Failure(QFileDevice::OpenError, FileName, TFileAccess::Read, refusal.Reason);
         failure.NotRegular = refusal.NotRegular;
         return failure;
     }

@@ -64,7 +64,9 @@ FileReplacement::SyncCall FileReplacement::setSyncCall(SyncCall Call)
     return previous;
 }
 
-FileReplacement::FileReplacement(const QString& FileName) : fileName_(FileName) {}
+FileReplacement::FileReplacement(const QString& FileName) : fileName_(FileName)
+{
+}
 
 // An uncommitted temporary file goes with the object.
 FileReplacement::~FileReplacement()
@@ -104,8 +106,7 @@ bool FileReplacement::open(std::optional<QFileDevice::Permissions> Mode)
         return false;
     }
     // A file the user may not write is not replaced behind its back.
-    if (exists && S_ISREG(existing.st_mode) &&
-        ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
+    if (exists && S_ISREG(existing.st_mode) && ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0) {
         failBySystem(QFileDevice::OpenError, errno);
         return false;
     }

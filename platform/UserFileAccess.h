@@ -60,8 +60,8 @@ bool OthersMayWriteFolder(mode_t FolderMode);
 
 // Why a file the user named was not opened for reading.
 struct UserFileRefusal {
-    QString Reason;         // "it is a named pipe, not a regular file", "No such file or directory"
-    mode_t NotRegular = 0;  // the file type (S_IFIFO, S_IFDIR...) of what is there instead of a regular file
+    QString Reason;        // "it is a named pipe, not a regular file", "No such file or directory"
+    mode_t NotRegular = 0; // the file type (S_IFIFO, S_IFDIR...) of what is there instead of a regular file
     int Errno = 0;
 };
 

@@ -12,8 +12,8 @@
 #include "model/SetupOptions.h"
 #include "platform/FileProblem.h"
 #include "platform/FileReplacement.h"
-#include "platform/UserFileAccess.h"
 #include "platform/Messages.h"
+#include "platform/UserFileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -521,8 +521,8 @@ TEST_F(ProjectCommands, SaveAsWritesThroughNoLinkAnotherUserPlanted)
         answers.setDefaultAnswer(mrYes);
         EXPECT_FALSE(window->SaveProjectAs());
         EXPECT_EQ(texts(answers), c.asked);
-        EXPECT_EQ(answers.asked().back().comment, "The file " + c.name + " cannot be written: " +
-                                                      testing_support::RefusedLinkReason(c.name) + ".");
+        EXPECT_EQ(answers.asked().back().comment,
+                  "The file " + c.name + " cannot be written: " + testing_support::RefusedLinkReason(c.name) + ".");
         EXPECT_EQ(fileBytes(notes), before);
         EXPECT_FALSE(QFileInfo::exists(keys));
         EXPECT_TRUE(QFileInfo(c.name).isSymLink());

@@ -284,9 +284,10 @@ TEST_F(ReportExportTest, AnExportWritesThroughNoLinkAnotherUserPlanted)
     }
     const QString shared = folder + "/shared";
     ASSERT_TRUE(testing_support::MakeSharedFolder(shared));
-    for (const auto& [format, name] :
-         {std::pair{TReportExportFormat::Pdf, "Parameters.pdf"}, {TReportExportFormat::Xlsx, "Parameters.xlsx"},
-          {TReportExportFormat::Rtf, "Parameters.rtf"}, {TReportExportFormat::Html, "Parameters.htm"}}) {
+    for (const auto& [format, name] : {std::pair{TReportExportFormat::Pdf, "Parameters.pdf"},
+                                       {TReportExportFormat::Xlsx, "Parameters.xlsx"},
+                                       {TReportExportFormat::Rtf, "Parameters.rtf"},
+                                       {TReportExportFormat::Html, "Parameters.htm"}}) {
         const QString link = shared + u'/' + QString::fromLatin1(name);
         ASSERT_TRUE(testing_support::PlantLink(link, notes));
         QString error;

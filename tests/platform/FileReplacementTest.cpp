@@ -234,10 +234,10 @@ TEST_F(FileReplacementTest, AnotherUsersLinkInASharedFolderIsNotFollowed)
         }
         EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                   QStringList{c.linkName});
-        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("victim-notes.txt")} + (c.target == missing && c.followed
-                                                                         ? QStringList{QStringLiteral("authorized_keys")}
-                                                                         : QStringList{}));
+        EXPECT_EQ(
+            QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("victim-notes.txt")} +
+                (c.target == missing && c.followed ? QStringList{QStringLiteral("authorized_keys")} : QStringList{}));
     }
 }
 
@@ -249,12 +249,15 @@ TEST_F(FileReplacementTest, TheUsersOwnLinksLeadToTheFileTheyName)
     ASSERT_TRUE(testing_support::MakeSharedFolder(shared));
     ASSERT_TRUE(testing_support::PlantLink(shared + QStringLiteral("/first"), QStringLiteral("second"), true));
     ASSERT_TRUE(testing_support::PlantLink(shared + QStringLiteral("/second"), QStringLiteral("../list.ini"), true));
-    ASSERT_TRUE(testing_support::PlantLink(shared + QStringLiteral("/later"), folder + QStringLiteral("/later.ini"), true));
+    ASSERT_TRUE(
+        testing_support::PlantLink(shared + QStringLiteral("/later"), folder + QStringLiteral("/later.ini"), true));
     QString why;
-    ASSERT_TRUE(platform::ReplaceFileContents(shared + QStringLiteral("/first"), newContents, &why)) << why.toStdString();
+    ASSERT_TRUE(platform::ReplaceFileContents(shared + QStringLiteral("/first"), newContents, &why))
+        << why.toStdString();
     EXPECT_EQ(contents(), newContents);
     EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/first")).isSymLink());
-    ASSERT_TRUE(platform::ReplaceFileContents(shared + QStringLiteral("/later"), oldContents, &why)) << why.toStdString();
+    ASSERT_TRUE(platform::ReplaceFileContents(shared + QStringLiteral("/later"), oldContents, &why))
+        << why.toStdString();
     QFile later(folder + QStringLiteral("/later.ini"));
     ASSERT_TRUE(later.open(QIODevice::ReadOnly));
     EXPECT_EQ(later.readAll(), oldContents);

@@ -44,8 +44,8 @@ protected:
 
 TEST_F(UserFileAccess, ARegularFileIsReadByAnyPathThatLeadsToIt)
 {
-    ASSERT_TRUE(testing_support::PlantLink(folder + QStringLiteral("/own"), QStringLiteral("plant/north.KTVSIMProj"),
-                                           true));
+    ASSERT_TRUE(
+        testing_support::PlantLink(folder + QStringLiteral("/own"), QStringLiteral("plant/north.KTVSIMProj"), true));
     const QString old = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder + QStringLiteral("/plant")));
     const QString relative = readOf(QStringLiteral("north.KTVSIMProj"));
