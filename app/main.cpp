@@ -28,6 +28,7 @@
 #include "model/SharedHelpers.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
+#include "platform/FileReplacement.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/TrustedFilesReport.h"
@@ -66,6 +67,8 @@ std::optional<int> handOverToRunningInstance(const SingleInstance& instance, con
 // The program from its start to the end of its shutdown.
 int runProgram(int argc, char* argv[])
 {
+    // Before the first file is written: a file-size limit fails a write, which is named, and ends nothing.
+    platform::IgnoreFileSizeSignal();
     // Before anything reads the program folder: an update a killed run left half installed is finished or undone.
     const TInterruptedUpdate interruptedUpdate = RecoverInterruptedUpdateAtStart(argv);
     // The key derivation of the databases runs on worker threads while Qt and the windows start.

@@ -1,8 +1,9 @@
 #include "TaggedTextFile.h"
 
-#include "platform/Messages.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileReplacement.h"
+#include "platform/Messages.h"
+#include "platform/UserFileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +35,12 @@ QString megabytes(qint64 Bytes)
 TFileIOResult readAnsiBytes(const QString& FileName, QByteArray& bytes)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return failureOf(file, QFileDevice::OpenError, TFileAccess::Read);
+    if (platform::UserFileRefusal refusal; !platform::OpenUserFile(file, refusal)) {
+        TFileIOResult failure =
+            TFileIOResult::Failure(QFileDevice::OpenError, FileName, TFileAccess::Read, refusal.Reason);
+        failure.NotRegular = refusal.NotRegular;
+        return failure;
+    }
     if (file.size() > kMaxTaggedTextFileBytes)
         return TFileIOResult::Failure(QFileDevice::ReadError, FileName, TFileAccess::Read,
                                       QStringLiteral("at %1 MB it is larger than the %2 MB a file of the program holds")
@@ -130,11 +135,10 @@ namespace
 // A regular file that holds exactly these bytes.
 bool holdsBytes(const QString& FileName, const QByteArray& bytes)
 {
-    const QFileInfo info(FileName);
-    if (!info.isFile() || info.size() != bytes.size())
-        return false;
     QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes && file.error() == QFileDevice::NoError;
+    platform::UserFileRefusal refusal;
+    return platform::OpenUserFile(file, refusal) && file.size() == bytes.size() && file.readAll() == bytes &&
+           file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -241,6 +245,12 @@ bool Check_File_IO_Error(const TFileIOResult& IOResult)
 {
     if (IOResult == 0)
         return false;
+    if (IOResult.NotRegular != 0) {
+        MessageDlgDetailed(QStringLiteral("File is not a regular file!"),
+                           NotRegularFileText(IOResult.FileName, IOResult.NotRegular), TMsgDlgType::mtInformation,
+                           mbOK);
+        return true;
+    }
     MessageDlgDetailed(QStringLiteral("FILE ERROR!"),
                        FileProblemText(IOResult.FileName, IOResult.Access, IOResult.Reason), TMsgDlgType::mtWarning,
                        mbOK);

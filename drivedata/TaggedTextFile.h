@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform
@@ -27,6 +28,7 @@ struct TFileIOResult {
     QString FileName;
     TFileAccess Access = TFileAccess::Read;
     QString Reason; // the system's text of what went wrong
+    mode_t NotRegular = 0; // the file type found under the name when it is no regular file
 
     static TFileIOResult Failure(QFileDevice::FileError Error, const QString& FileName, TFileAccess Access,
                                  const QString& Reason);
@@ -78,5 +80,6 @@ private:
 extern TTaggedTextFile Tagged_Text_File;
 
 // For a failed result shows the warning "FILE ERROR!", with the file and the
-// reason under it, and returns true.
+// reason under it ("File is not a regular file!" for a pipe, a folder...),
+// and returns true.
 bool Check_File_IO_Error(const TFileIOResult& IOResult);

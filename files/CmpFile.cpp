@@ -8,6 +8,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/UserFileAccess.h"
 #include "platform/WaitMessage.h"
 
 #include <QDeadlineTimer>
@@ -111,14 +112,17 @@ void TCmpFile::Clear()
     m_strParametersFileName.clear();
     LastError.clear();
     Cancelled = false;
+    NotRegularFile = 0;
 }
 
 bool TCmpFile::LoadHeader(const QString& FileName)
 {
     Clear();
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file cannot be opened: %1.").arg(file.errorString()));
+    if (platform::UserFileRefusal refusal; !platform::OpenUserFile(file, refusal)) {
+        NotRegularFile = refusal.NotRegular;
+        return fail(QStringLiteral("The file cannot be opened: %1.").arg(refusal.Reason));
+    }
     // Only the version, the length and the header block are read here.
     const QByteArray start = file.read(6);
     qint64 length = 0;
@@ -203,8 +207,10 @@ bool TCmpFile::LoadParameters(const QByteArray& Password)
         return fail(QStringLiteral("The drive header of the file has not been read."));
 
     QFile file(m_strHeaderFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file cannot be opened: %1.").arg(file.errorString()));
+    if (platform::UserFileRefusal refusal; !platform::OpenUserFile(file, refusal)) {
+        NotRegularFile = refusal.NotRegular;
+        return fail(QStringLiteral("The file cannot be opened: %1.").arg(refusal.Reason));
+    }
     if (file.size() > kMaxFileSize)
         return fail(QStringLiteral("The file is too large for a Ctrlmate drive file."));
     const QByteArray bytes = file.readAll();

@@ -126,6 +126,8 @@ public:
     QString LastError;
     // The last load ended because the user cancelled its wait.
     bool Cancelled = false;
+    // The last load found no regular file under the name: its file type (S_IFIFO, S_IFDIR...), else 0.
+    uint32_t NotRegularFile = 0;
     // The time-out of reading the archive (kArchiveTimeoutMs unless a test shortens it).
     int ArchiveTimeoutMs = kArchiveTimeoutMs;
 

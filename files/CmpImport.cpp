@@ -50,12 +50,14 @@ QString ImportedDriveSeriesName()
     return listName.isEmpty() ? f.Header.m_strInverter.trimmed() : listName;
 }
 
-bool ReadImportedDriveFile(const QString& FileName, QString& Error)
+bool ReadImportedDriveFile(const QString& FileName, QString& Error, uint32_t* NotRegularFile)
 {
     Error.clear();
     Imported_Series_ID.clear();
     if (!ImportedCmpFile.LoadHeader(FileName) || !ImportedCmpFile.LoadParameters(CmpArchivePassword())) {
         Error = ImportedCmpFile.Cancelled ? QString() : ImportedCmpFile.LastError;
+        if (NotRegularFile)
+            *NotRegularFile = ImportedCmpFile.NotRegularFile;
         ImportedCmpFile.Clear();
         return false;
     }

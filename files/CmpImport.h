@@ -23,7 +23,7 @@ struct TCmpImportIdentity {
 // password of the settings) and sets Imported_Series_ID. False, with the
 // reason in Error, when the header or the parameter list cannot be read;
 // False with Error empty when the user cancelled the reading.
-bool ReadImportedDriveFile(const QString& FileName, QString& Error);
+bool ReadImportedDriveFile(const QString& FileName, QString& Error, uint32_t* NotRegularFile = nullptr);
 
 // The drive series of ImportedCmpFile: the catalogue series of its series
 // number, else the one of its series name, else the name as the file gives it.

@@ -10,6 +10,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
+
+class QWidget;
 
 inline const QString kProjectFileExtension = QStringLiteral("KTVSIMProj");
 inline const QString kProjectTemplateExtension = QStringLiteral("KTVSIMSProj");
@@ -50,6 +53,11 @@ bool Read_Project_File(const QString& FileName, Drive_network& Network, uint16_t
 // folder) and the project status is closed: the caller activates it. On
 // failure the user was told why and the open project is as it was.
 bool Open_Project_File(const QString& FileName);
+
+// Tells that the path opened as a project names no regular file ("File is
+// not a regular file!"), and what it names: Type is the file type the opened
+// descriptor showed, 0 to look it up by the path.
+void ShowNotRegularProjectFile(const QString& FileName, mode_t Type, QWidget* Parent = nullptr);
 
 // The project information file in the temporary folder.
 QString Project_Info_File_Name();

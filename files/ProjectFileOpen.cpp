@@ -13,6 +13,8 @@
 #include "model/CommSetup.h"
 #include "model/DriveRecordBackup.h"
 #include "model/ProgramGlobals.h"
+#include "platform/FileProblem.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -122,7 +124,13 @@ bool Open_Project_File(const QString& FileName)
 {
     TProjectFileText text;
     text.FileName = FileName;
-    if (Check_File_IO_Error(Read_Ansi_Text_Views(FileName, text.Text, text.Lines)))
+    // Opened without blocking: a name swapped for a pipe since it was chosen is named as what it is.
+    const TFileIOResult lines = Read_Ansi_Text_Views(FileName, text.Text, text.Lines);
+    if (lines.NotRegular != 0) {
+        ShowNotRegularProjectFile(FileName, lines.NotRegular);
+        return false;
+    }
+    if (Check_File_IO_Error(lines))
         return false;
 
     // Every line that can be judged without the drive tables is judged here,
@@ -146,4 +154,12 @@ bool Open_Project_File(const QString& FileName)
         Project_File_Services.FreeDriveDll();
     Project_Network.Saved_File_Name = FileName;
     return true;
+}
+
+void ShowNotRegularProjectFile(const QString& FileName, mode_t Type, QWidget* Parent)
+{
+    const QString what = Type != 0 ? NotRegularFileText(FileName, Type) : NotRegularFileText(FileName);
+    MessageDlgDetailed(QStringLiteral("File is not a regular file!"),
+                       what + QStringLiteral(" Only a regular file opens as a project."), TMsgDlgType::mtInformation,
+                       mbOK, Parent);
 }

@@ -1,11 +1,11 @@
 #include "ReportExport.h"
 #include "ReportFlow.h"
 #include "platform/FileReplacement.h"
+#include "platform/Folders.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -258,10 +258,13 @@ bool ExportReportXlsx(const TPreparedReport& Report, const QString& FileName, co
     const std::vector<TReportFlowRow> rows = ReportFlowRows(Report);
     const std::vector<double> columns = ReportFlowColumns(rows);
 
-    // The workbook writes a scratch file beside the target; its bytes then replace the target.
-    const QFileInfo target(FileName);
-    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
+    // The workbook writes a scratch file by its name in the program's private
+    // folder (beside the target, in a folder others may write, a link could
+    // take the name meanwhile); its bytes then replace the target.
+    const QString privateFolder = platform::temporaryFilesFolder(&Error);
+    if (privateFolder.isEmpty())
+        return false;
+    QTemporaryFile scratch(privateFolder + QStringLiteral("/export-XXXXXX.xlsx"));
     if (!scratch.open()) {
         Error = scratch.errorString();
         return false;

@@ -36,20 +36,43 @@ QString FileProblemText(const QString& FileName, TFileAccess Access, const QStri
     return text;
 }
 
+namespace
+{
+
+// "is a named pipe, not a regular file"
+QString notRegularKind(mode_t Type)
+{
+    switch (Type) {
+    case S_IFDIR:
+        return QStringLiteral("is a folder, not a regular file");
+    case S_IFIFO:
+        return QStringLiteral("is a named pipe, not a regular file");
+    case S_IFSOCK:
+        return QStringLiteral("is a socket, not a regular file");
+    case S_IFCHR:
+    case S_IFBLK:
+        return QStringLiteral("is a device, not a regular file");
+    default:
+        return QStringLiteral("is not a regular file");
+    }
+}
+
+} // namespace
+
 QString NotRegularFileText(const QString& FileName)
 {
     struct stat st {
     };
-    QString kind = QStringLiteral("is not a regular file");
-    if (::stat(QFile::encodeName(FileName).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            kind = QStringLiteral("is a folder, not a regular file");
-        else if (S_ISFIFO(st.st_mode))
-            kind = QStringLiteral("is a named pipe, not a regular file");
-        else if (S_ISSOCK(st.st_mode))
-            kind = QStringLiteral("is a socket, not a regular file");
-        else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            kind = QStringLiteral("is a device, not a regular file");
-    }
-    return QDir::toNativeSeparators(FileName) + u' ' + kind + u'.';
+    const mode_t type = ::stat(QFile::encodeName(FileName).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    return NotRegularFileText(FileName, type);
+}
+
+QString NotRegularFileText(const QString& FileName, mode_t Type)
+{
+    return QDir::toNativeSeparators(FileName) + u' ' + notRegularKind(Type) + u'.';
+}
+
+QString NotRegularFileReason(mode_t Type)
+{
+    return QStringLiteral("it ") + notRegularKind(Type);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 class QFileDevice;
 
@@ -24,3 +25,7 @@ QString FileProblemText(const QString& FileName, TFileAccess Access, const QStri
 // What a path that is there but no regular file is (symbolic links followed):
 // "/p/plant.KTVSIMProj is a named pipe, not a regular file."
 QString NotRegularFileText(const QString& FileName);
+// The same for what an opened descriptor showed (its S_IFMT file type).
+QString NotRegularFileText(const QString& FileName, mode_t Type);
+// As a reason after the file's name: "it is a named pipe, not a regular file".
+QString NotRegularFileReason(mode_t Type);

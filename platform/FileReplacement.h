@@ -1,12 +1,17 @@
 #pragma once
 // Rewrites a file as a whole: the new contents go to a temporary file beside
-// it, which is flushed and synced to disk and only then renamed over the old
-// one. A write cut short (a full disk, a file-size limit, a failed sync)
-// renames nothing: the old file stays whole, and the system's reason is kept
-// for the message that names the file.
+// it, which is synced to disk and only then renamed over the old one. A write
+// cut short (a full disk, a file-size limit, a failed sync) renames nothing:
+// the old file stays whole, and the system's reason is kept for the message
+// that names the file.
+//
+// The path is followed as UserFileAccess.h says: a link of the user's own
+// leads to the file it names, which is replaced; another user's link in a
+// folder that others may write is refused, and named with its owner.
+
+#include "UserFileAccess.h"
 
 #include <QFileDevice>
-#include <QSaveFile>
 #include <QString>
 #include <optional>
 
@@ -35,20 +40,34 @@ public:
     // Drops what was written; the file stays as it was.
     void cancel();
 
-    bool isOpen() const { return file_.isOpen(); }
+    bool isOpen() const { return fd_ >= 0; }
     const QString& fileName() const { return fileName_; }
     // The kind and the system's reason of the first failure.
     QFileDevice::FileError error() const { return error_; }
     const QString& reason() const { return reason_; }
 
+    // The call that syncs a file to the disk (fsync). A test puts one in its
+    // place that fails, as a disk does; the previous call is returned.
+    using SyncCall = int (*)(int Fd);
+    static SyncCall setSyncCall(SyncCall Call);
+
 private:
     void fail(QFileDevice::FileError Error, const QString& Reason);
+    void failBySystem(QFileDevice::FileError Error, int Errno);
+    void removeTemporaryFile();
 
     QString fileName_;
-    QSaveFile file_;
+    UserFilePlace place_;
+    QByteArray temporaryName_;
+    int fd_ = -1;
     QFileDevice::FileError error_ = QFileDevice::NoError;
     QString reason_;
 };
+
+// A write past the process's file-size limit then fails with EFBIG ("File
+// too large"), named as any failed write, instead of ending the program by
+// SIGXFSZ with the file half written. Called first thing at the start.
+void IgnoreFileSizeSignal();
 
 // Bytes as the whole new contents of the file, written as above; false, with
 // the reason in Why, when the old file was kept.

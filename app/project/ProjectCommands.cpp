@@ -13,6 +13,7 @@
 #include "platform/FileProblem.h"
 #include "platform/FileReplacement.h"
 #include "platform/Messages.h"
+#include "platform/UserFileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,8 +63,11 @@ bool CopyFileReplacing(const QString& Source, const QString& Target, QString* Wh
         return false;
     };
     QFile in(Source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in, TFileAccess::Read);
+    if (platform::UserFileRefusal refusal; !platform::OpenUserFile(in, refusal)) {
+        if (Why)
+            *Why = FileProblemText(Source, TFileAccess::Read, refusal.Reason);
+        return false;
+    }
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return fail(in, TFileAccess::Read);
@@ -130,9 +134,7 @@ void TProjectCommands::OpenFile(const QString& FileName)
         return;
     if (const QFileInfo file(FileName); !file.isFile()) {
         if (file.exists())
-            MessageDlgDetailed(QStringLiteral("File is not a regular file!"),
-                               NotRegularFileText(FileName) + QStringLiteral(" Only a regular file opens as a project."),
-                               TMsgDlgType::mtInformation, mbOK, calls_.parent);
+            ShowNotRegularProjectFile(FileName, 0, calls_.parent);
         else
             ShowInformationMessage(QStringLiteral("File does not exist!"), calls_.parent);
         callIfSet(calls_.enableMenuFunctions, true);
@@ -231,9 +233,14 @@ void TProjectCommands::importDriveFile(const QString& FileName)
         ~Forget() { ImportedCmpFile.Clear(); }
     } forget;
     QString error;
-    if (!ReadImportedDriveFile(FileName, error)) {
+    uint32_t notRegular = 0;
+    if (!ReadImportedDriveFile(FileName, error, &notRegular)) {
         if (error.isEmpty()) // cancelled
             return;
+        if (notRegular != 0) { // swapped for a pipe or a folder since it was chosen
+            ShowNotRegularProjectFile(FileName, notRegular, calls_.parent);
+            return;
+        }
         ShowErrorMessage(
             QStringLiteral("The drive file %1 cannot be imported.\r\r%2").arg(QFileInfo(FileName).fileName(), error),
             calls_.parent);

@@ -1,8 +1,9 @@
 // The built program (a process of its own) started where no file may grow
 // beyond 200 bytes, as on a disk filled to its last byte but for the small
-// files a start makes anew (its lock file): the settings it would rewrite at
-// the start (the update server configured) and the library summary it would
-// write are kept as they were, and the start names both on its standard error.
+// files a start makes anew (its lock file), with SIGXFSZ as a shell leaves it:
+// the start is not ended by the limit, the settings it would rewrite at the
+// start (the update server configured) and the library summary it would write
+// are kept as they were, and the start names both on its standard error.
 
 #include "BuiltProgramStart.h"
 #include "FileSizeLimit.h"
@@ -44,6 +45,7 @@ TEST_F(FullDiskStart, TheSettingsAndTheLibrarySummaryStayWholeAndTheStartSaysSo)
     started.setChildProcessModifier([] { FileSizeLimit::applyInChild(200); });
     ASSERT_NO_FATAL_FAILURE(start(built + "/tvsim"));
     ASSERT_TRUE(started.waitForFinished(60000));
+    EXPECT_EQ(started.exitStatus(), QProcess::NormalExit) << "ended by a signal (SIGXFSZ is " << SIGXFSZ << ")";
     EXPECT_TRUE(started.readAllStandardOutput().contains("shown"));
     EXPECT_EQ(started.exitCode(), 0);
     const QString said = QString::fromLocal8Bit(started.readAllStandardError());

@@ -6,6 +6,8 @@
 #include "EnterAtEachBox.h"
 #include "FileSizeLimit.h"
 #include "ModalSequence.h"
+#include "PipeWatchdog.h"
+#include "PlantedLinks.h"
 #include "ProjectStartFixture.h"
 #include "ProjectWindowTest.h"
 #include "ScriptedFileDialogs.h"
@@ -485,6 +487,50 @@ TEST_F(ProjectCommands, SaveAsDoesNotReplaceAFileWithoutAYes)
     }
 }
 
+// In a folder everyone may write, another user made the chosen name a link
+// to the user's own file, or to one not there yet: Save As, Yes at the
+// replace question, writes through neither, and names the link and its owner.
+TEST_F(ProjectCommands, SaveAsWritesThroughNoLinkAnotherUserPlanted)
+{
+    if (!testing_support::CanPlantLinksOfOthers())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    fixture->openDrive();
+    Project_Status = Project_Tabs_Type::Project_Active;
+    Project_Network.Project_Modified = true;
+    const QString notes = folder + "/victim-notes.txt";
+    writeLines(notes, {"my notes"});
+    const QByteArray before = fileBytes(notes);
+    const QString keys = folder + "/authorized_keys";
+    const QString shared = folder + "/shared";
+    ASSERT_TRUE(testing_support::MakeSharedFolder(shared));
+    const QString link = shared + "/plan.KTVSIMProj";
+    const QString dangling = shared + "/keys.KTVSIMProj";
+    ASSERT_TRUE(testing_support::PlantLink(link, notes));
+    ASSERT_TRUE(testing_support::PlantLink(dangling, keys));
+    const struct {
+        QString name;
+        QStringList asked;
+    } cases[] = {
+        {link, {link + " already exists!\rDo you want to replace it?", "FILE ERROR!"}},
+        {dangling, {"FILE ERROR!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        modal::ScriptedAnswers answers;
+        chooseFile(answers, file_dialogs::kSaveFileKind, c.name);
+        answers.setDefaultAnswer(mrYes);
+        EXPECT_FALSE(window->SaveProjectAs());
+        EXPECT_EQ(texts(answers), c.asked);
+        EXPECT_EQ(answers.asked().back().comment,
+                  "The file " + c.name + " cannot be written: " + testing_support::RefusedLinkReason(c.name) + ".");
+        EXPECT_EQ(fileBytes(notes), before);
+        EXPECT_FALSE(QFileInfo::exists(keys));
+        EXPECT_TRUE(QFileInfo(c.name).isSymLink());
+        EXPECT_TRUE(Project_Network.Project_Modified);
+        EXPECT_TRUE(Project_Network.Saved_File_Name.isEmpty());
+    }
+}
+
 TEST_F(ProjectCommands, AFailedSaveKeepsThePreviousFileTheNameAndTheModifiedFlags)
 {
     const QString path = openModifiedProject();
@@ -760,6 +806,44 @@ TEST_F(ProjectCommands, AnUnsupportedDriveIsNamedWithTheFile)
         EXPECT_EQ(answers.asked()[0].details.value("type").toInt(), int(TMsgDlgType::mtInformation));
         EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
     }
+}
+
+// The chosen name holds a project when it is looked at, and a named pipe
+// when it is read (another user swapped them while the save question was
+// open): the window says what the name holds, and waits for no writer. The
+// open project stays. A support file swapped so is refused as well.
+TEST_F(ProjectCommands, ANameSwappedForAPipeAfterItWasChosenIsNamedAndNothingWaits)
+{
+    const QString open = openModifiedProject();
+    const QString path = save(validProject(), "swapped.KTVSIMProj");
+    modal::ScriptedAnswers answers;
+    answers.handle(messages::kMessageDialogKind, [&](modal::Question&) {
+        if (answers.asked().size() > 1)
+            return int(mrOk);
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return int(mrNo); // the save question
+    });
+    {
+        const testing_support::PipeWatchdog watchdog(path);
+        window->OpenFile(path);
+        ASSERT_FALSE(watchdog.fired()) << "the open waited for a writer of the pipe";
+    }
+    ASSERT_EQ(texts(answers).size(), 2);
+    EXPECT_EQ(texts(answers)[1], "File is not a regular file!");
+    EXPECT_EQ(answers.asked()[1].comment,
+              path + " is a named pipe, not a regular file. Only a regular file opens as a project.");
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    EXPECT_EQ(Project_Network.Saved_File_Name, open);
+
+    QString why;
+    {
+        const testing_support::PipeWatchdog watchdog(path);
+        EXPECT_FALSE(CopyFileReplacing(path, folder + "/Booster.kcmTVPfls", &why));
+        ASSERT_FALSE(watchdog.fired()) << "the copy waited for a writer of the pipe";
+    }
+    EXPECT_EQ(why, "The file " + path + " cannot be read: it is a named pipe, not a regular file.");
+    EXPECT_FALSE(QFile::exists(folder + "/Booster.kcmTVPfls"));
 }
 
 // A path that is there but no regular file is named as what it is, from

@@ -4,6 +4,7 @@
 
 #include "FixtureDrive.h"
 #include "OverviewTestSupport.h"
+#include "PlantedLinks.h"
 #include "QtMessages.h"
 #include "ScriptedFileDialogs.h"
 #include "TestSupport.h"
@@ -147,6 +148,39 @@ TEST_F(ReportCommandsTest, PrintingTakesThePrinterAndOrientationChosen)
     const report_test::ProgramRun info = report_test::run(u"pdfinfo"_qs, {file});
     EXPECT_TRUE(info.output.contains("595 x 842")) << info.output.toStdString(); // A4 upright
     EXPECT_TRUE(pdfText(file).contains(u"Acceleration Time"_qs));
+}
+
+// Printed to a file whose name another user made, in a folder everyone may
+// write, a link to the user's own file: that file stays, and the link is named.
+TEST_F(ReportCommandsTest, PrintingToAFileWritesThroughNoLinkAnotherUserPlanted)
+{
+    if (!testing_support::CanPlantLinksOfOthers())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString notes = folder + u"/victim-notes.txt"_qs;
+    {
+        QFile victim(notes);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("my notes\n");
+    }
+    const QString shared = folder + u"/shared"_qs;
+    ASSERT_TRUE(testing_support::MakeSharedFolder(shared));
+    const QString link = shared + u"/printed.pdf"_qs;
+    ASSERT_TRUE(testing_support::PlantLink(link, notes));
+    answers.handle(kReportPrintKind, [&](modal::Question& q) {
+        QPrinter* printer = std::any_cast<TReportPrintRequest*>(q.payload)->Printer;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(link);
+        return int(mrOk);
+    });
+    const size_t before = answers.asked().size();
+    window->print_reportClick();
+    ASSERT_EQ(answers.asked().size(), before + 2); // the print dialog, then the error
+    EXPECT_EQ(answers.asked().back().text, u"FILE ERROR!"_qs);
+    EXPECT_EQ(answers.asked().back().comment,
+              u"The file "_qs + link + u" cannot be written: "_qs + testing_support::RefusedLinkReason(link) + u'.');
+    QFile victim(notes);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("my notes\n"));
 }
 
 TEST_F(ReportCommandsTest, PreviewShowsTheReportOfTheView)

@@ -27,10 +27,12 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-    // For a child process (QProcess's child modifier): the same limit there alone.
+    // For a child process (QProcess's child modifier): the same limit there
+    // alone, with SIGXFSZ as a shell leaves it (ending the process): the
+    // program itself must keep it from ending it.
     static void applyInChild(rlim_t Bytes)
     {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = Bytes;

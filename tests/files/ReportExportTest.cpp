@@ -4,6 +4,7 @@
 
 #include "files/ReportExport.h"
 #include "FileSizeLimit.h"
+#include "PlantedLinks.h"
 #include "ReportTestSupport.h"
 #include "files/ParameterReport.h"
 #include "files/PrintOverview.h"
@@ -281,6 +282,38 @@ TEST_F(ReportExportTest, AnExportTheDiskRefusesKeepsTheOldFileAndSaysWhy)
     // Nothing is left beside them.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 8)
         << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+// Another user made the export's name in a folder everyone may write a link
+// to the user's own file: no export writes through it, and each names the link.
+TEST_F(ReportExportTest, AnExportWritesThroughNoLinkAnotherUserPlanted)
+{
+    if (!testing_support::CanPlantLinksOfOthers())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    prepare();
+    const QString notes = folder + "/victim-notes.txt";
+    const QByteArray before = "my notes\n";
+    {
+        QFile victim(notes);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write(before);
+    }
+    const QString shared = folder + "/shared";
+    ASSERT_TRUE(testing_support::MakeSharedFolder(shared));
+    for (const auto& [format, name] : {std::pair{TReportExportFormat::Pdf, "Parameters.pdf"},
+                                       {TReportExportFormat::Xlsx, "Parameters.xlsx"},
+                                       {TReportExportFormat::Rtf, "Parameters.rtf"},
+                                       {TReportExportFormat::Html, "Parameters.htm"}}) {
+        const QString link = shared + u'/' + QString::fromLatin1(name);
+        ASSERT_TRUE(testing_support::PlantLink(link, notes));
+        QString error;
+        EXPECT_FALSE(ExportReport(report.Prepared(), format, link, TReportExportOptions{}, error)) << name;
+        EXPECT_EQ(error, testing_support::RefusedLinkReason(link)) << name;
+        QFile victim(notes);
+        ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+        EXPECT_EQ(victim.readAll(), before) << name;
+    }
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 4);
 }
 
 } // namespace
