@@ -133,8 +133,9 @@ TEST_F(BackupCommand, TheSaveDialogStartsInTheProjectsFolder)
         answers.push(mrCancel);
         trigger();
         EXPECT_EQ(answers.count(file_dialogs::kSaveFileKind), 1);
-        if (!answers.asked().empty())
+        if (!answers.asked().empty()) {
             EXPECT_EQ(answers.asked()[0].details.value(file_dialogs::kInitialDir).toString(), c.initialDir);
+        }
     }
     Project_Network.Saved_File_Name.clear();
     RegisterSetupOptions(registered);

@@ -317,8 +317,9 @@ TEST_P(Engine, EachWayARequestEndsIsOneOutcome)
         EXPECT_EQ(o.result, c.result) << RequestOutcomeName(o).toStdString();
         EXPECT_EQ(o.exceptionCode, c.code);
         EXPECT_EQ(o.Succeeded(), c.succeeded);
-        if (c.write)
+        if (c.write) {
             EXPECT_EQ(o.MayHaveBeenTaken(), c.mayHaveBeenTaken);
+        }
         EXPECT_EQ(Exception_Reply_Accepted, c.result == RequestResult::Refused && c.succeeded);
     }
     drive().clearFaults();
