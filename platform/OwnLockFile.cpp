@@ -44,9 +44,24 @@ OwnLock LockOwnFile(const QString& Path, unsigned Mode)
             ::close(fd);
             return failed(QStringLiteral("%1 is no file of this user's own").arg(shown));
         }
+        // Closed to others before its lock is believed; while it was open to
+        // them, any of them may have opened it and hold a lock on it since.
+        const bool wasOpenToOthers = (st.st_mode & ~Mode & 066) != 0;
+        if ((st.st_mode & 07777) != Mode && ::fchmod(fd, Mode) != 0) {
+            ::close(fd);
+            return failed(QStringLiteral("%1 cannot be closed to others: %2")
+                              .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        }
         // The lock is what decides, never what the file holds.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;
+            if (busy && wasOpenToOthers) {
+                // A lock that may be another user's stands for no run: the file makes way for a new one.
+                if (stillNamed(fd, path))
+                    ::unlink(path.constData());
+                ::close(fd);
+                continue;
+            }
             ::close(fd);
             if (busy)
                 return OwnLock{OwnLockTaken::Busy, -1, {}};
