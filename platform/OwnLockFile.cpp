@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -27,11 +28,19 @@ bool stillNamed(int fd, const QByteArray& path)
            open.st_ino == named.st_ino;
 }
 
+// Whether users other than the owner may pass through the folder at path.
+bool othersMayEnter(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::stat(path.constData(), &st) != 0 || (st.st_mode & 011) != 0;
+}
+
 } // namespace
 
 OwnLock LockOwnFile(const QString& Path, unsigned Mode)
 {
     const QByteArray path = QFile::encodeName(Path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(Path).absolutePath());
     const QString shown = QDir::toNativeSeparators(Path);
     const auto failed = [&](const QString& why) { return OwnLock{OwnLockTaken::Failed, -1, why}; };
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -45,8 +54,9 @@ OwnLock LockOwnFile(const QString& Path, unsigned Mode)
             return failed(QStringLiteral("%1 is no file of this user's own").arg(shown));
         }
         // Closed to others before its lock is believed; while it was open to
-        // them, any of them may have opened it and hold a lock on it since.
-        const bool wasOpenToOthers = (st.st_mode & ~Mode & 066) != 0;
+        // them, any of them who could enter its folder may have opened it and
+        // hold a lock on it since.
+        const bool wasOpenToOthers = (st.st_mode & ~Mode & 066) != 0 && othersMayEnter(folder);
         if ((st.st_mode & 07777) != Mode && ::fchmod(fd, Mode) != 0) {
             ::close(fd);
             return failed(QStringLiteral("%1 cannot be closed to others: %2")
