@@ -133,8 +133,9 @@ QString folderInCache(const QString& name, QString& whyNot)
     return folder;
 }
 
-// Sockets have room for about 108 bytes of path; the runtime folder leaves room for a name.
-constexpr qsizetype kMaxRuntimeFolderBytes = 72;
+// A local socket's path has room for 106 bytes; the runtime folder leaves room
+// for the program's socket name (30 bytes with its slash).
+constexpr qsizetype kMaxRuntimeFolderBytes = 76;
 } // namespace
 
 QString programFolder()

@@ -5,16 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include <sched.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,21 +27,16 @@ constexpr uid_t kOtherUser = 65534;
 enum LongPaths { kNoneLong = 0, kLongRuntime = 1, kLongTemp = 2, kLongCache = 4 };
 const QString kLongName = QStringLiteral("a-name-of-sixty-characters-that-a-deep-folder-gives-its-path");
 
-// Whether a socket of the program's name can listen in Folder.
+// Whether a socket of the program's name can listen in Folder, as the single instance's does.
 bool socketFitsIn(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/Maridex_-_Tivera_Edition.sock"));
-    struct sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    ::unlink(path.constData());
-    return bound;
+    const QString path = folder + QStringLiteral("/Maridex_-_Tivera_Edition.sock");
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path);
+    const bool listening = server.listen(path);
+    server.close();
+    return listening;
 }
 
 // A system temporary folder and a runtime folder of the test's own.
