@@ -252,6 +252,30 @@ TEST_F(WebUpdateTest, TheProxyOfTheSettingsCarriesTheCheckWithItsOwnLogin)
     EXPECT_GT(proxy.refusedForLogin(), 0);
 }
 
+// A hostile proxy answers CONNECT with a header line that never ends: what
+// is read of it is bounded as a server's answer is, and the check ends at once
+// saying that the proxy sent too much.
+TEST_F(WebUpdateTest, AProxyWhoseAnswerNeverEndsItsHeadersIsRefusedAtTheBound)
+{
+    publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
+    ConnectProxy proxy(QStringLiteral("engineer"), QStringLiteral("proxy-Secret-77"),
+                       ConnectProxy::Answer::EndlessHeaderLine);
+    ASSERT_TRUE(proxy.start());
+    update->Proxy = {QStringLiteral("127.0.0.1"), proxy.serverPort(), QStringLiteral("engineer"),
+                     QStringLiteral("proxy-Secret-77")};
+
+    EXPECT_FALSE(update->NewVersionAvailable());
+    ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
+    EXPECT_EQ(events.failures.front().second,
+              QStringLiteral("The proxy 127.0.0.1:%1 sent too large an answer when asked for a connection to %2: more "
+                             "than 65536 bytes came before its end")
+                  .arg(proxy.serverPort())
+                  .arg(QUrl(update->URL).authority()));
+    // What was read is bounded: a little more than the loopback's buffers hold.
+    EXPECT_LT(proxy.bytesSent(), 32 * 1024 * 1024);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return proxy.clientLeft(); }));
+}
+
 TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)
 {
     publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
