@@ -1,5 +1,6 @@
 #include "ConnectProxy.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -11,6 +12,7 @@ namespace
 // What the endless line sends before it gives up, and how much may wait to go out.
 constexpr qint64 kMaxFloodBytes = qint64(512) * 1024 * 1024;
 constexpr qint64 kFloodQueued = 1024 * 1024;
+constexpr int kProxyTrickleForMs = 20000;
 
 } // namespace
 
@@ -36,6 +38,20 @@ void ConnectProxy::flood(QTcpSocket* client)
     connect(fill, &QTimer::timeout, client, more);
     fill->start(20);
     more();
+}
+
+void ConnectProxy::trickle(QTcpSocket* client)
+{
+    sent_ += client->write("HTTP/1.1 200 Connection established\r\nX-Slow: ");
+    auto* timer = new QTimer(client);
+    const QDeadlineTimer giveUp(kProxyTrickleForMs);
+    connect(timer, &QTimer::timeout, client, [this, client, giveUp] {
+        if (giveUp.hasExpired())
+            client->disconnectFromHost();
+        else
+            sent_ += client->write("x");
+    });
+    timer->start(50);
 }
 
 void ConnectProxy::incomingConnection(qintptr descriptor)
@@ -85,8 +101,16 @@ void ConnectProxy::incomingConnection(qintptr descriptor)
         }
         const QByteArray hostPort = words.value(1);
         tunnels_ << QString::fromLatin1(hostPort);
-        if (answer_ == Answer::EndlessHeaderLine) {
+        switch (answer_) {
+        case Answer::Tunnel:
+            break;
+        case Answer::EndlessHeaderLine:
             flood(client);
+            return;
+        case Answer::TrickledHeaderLine:
+            trickle(client);
+            return;
+        case Answer::Silence:
             return;
         }
         const qsizetype colon = hostPort.lastIndexOf(':');

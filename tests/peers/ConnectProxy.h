@@ -4,7 +4,8 @@
 // client has given the proxy's login (HTTP Basic), 407 before; then the bytes
 // pass both ways untouched. It records the targets it was asked for. A hostile
 // one answers CONNECT with a header line that never ends, sent as fast as the
-// client takes it (up to a bound of its own).
+// client takes it (up to a bound of its own), or one byte every 50 ms (for
+// 20 s), or not at all.
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,7 @@ class QTcpSocket;
 class ConnectProxy : public QTcpServer
 {
 public:
-    enum class Answer { Tunnel, EndlessHeaderLine };
+    enum class Answer { Tunnel, EndlessHeaderLine, TrickledHeaderLine, Silence };
 
     ConnectProxy(QString user, QString password, Answer answer = Answer::Tunnel);
 
@@ -36,6 +37,7 @@ protected:
 
 private:
     void flood(QTcpSocket* client);
+    void trickle(QTcpSocket* client);
 
     Answer answer_;
     QByteArray expected_;
