@@ -58,7 +58,8 @@ struct AnswerHead {
     QByteArray transferEncoding;
     QByteArray contentEncoding;
     QByteArray location;
-    QList<QByteArray> challenges;
+    QList<QByteArray> challenges;      // WWW-Authenticate
+    QList<QByteArray> proxyChallenges; // Proxy-Authenticate
 };
 
 // The head split into its fields; a text saying what is wrong when it is no HTTP/1 answer.
@@ -85,6 +86,8 @@ std::variant<AnswerHead, QString> readHead(const QByteArray& head)
             a.location = value.trimmed();
         else if (name == "www-authenticate")
             a.challenges << value.trimmed();
+        else if (name == "proxy-authenticate")
+            a.proxyChallenges << value.trimmed();
     };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = withoutCr(lines[i]);
@@ -251,6 +254,8 @@ struct HttpsGet::Exchange {
             return false;
         if (a.status < 200 || a.status > 299) {
             finish(Kind::HttpStatus, a.reason, a.status);
+            if (a.status == 407)
+                result.LoginSchemes = loginSchemes(a.proxyChallenges);
             return true;
         }
         // Nothing may come before the server's own answer to the encryption.

@@ -64,7 +64,7 @@ struct HttpsGetResult {
     // The HTTP proxy ("host:port") when the GET ended before its tunnel stood:
     // the kind, status and detail are then the proxy's.
     QString Proxy;
-    // The schemes of the login a 401 answer asks for ("Basic", "Digest").
+    // The schemes of the login a 401 answer, or a proxy's 407, asks for ("Basic", "Digest").
     QStringList LoginSchemes;
 };
 

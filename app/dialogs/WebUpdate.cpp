@@ -159,6 +159,11 @@ QString TWebUpdate::proxyFailure(const HttpsGetResult& r) const
             .arg(r.Proxy, server)
             .arg(kMaxHeadBytes);
     case Kind::HttpStatus:
+        if (r.Status == 407 && !r.LoginSchemes.isEmpty() &&
+            !r.LoginSchemes.contains(QStringLiteral("Basic"), Qt::CaseInsensitive))
+            return QStringLiteral("The proxy %1 asks for a login by %2, which this program cannot give (it logs in by "
+                                  "Basic only)")
+                .arg(r.Proxy, r.LoginSchemes.join(QStringLiteral(" or ")));
         return QStringLiteral("The proxy %1 refused the connection to %2: it answered %3 %4")
             .arg(r.Proxy, server)
             .arg(r.Status)

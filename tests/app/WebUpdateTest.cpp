@@ -250,12 +250,18 @@ TEST_F(WebUpdateTest, TheProxyOfTheSettingsCarriesTheCheckWithItsOwnLogin)
     EXPECT_FALSE(update->NewVersionAvailable());
     EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
     EXPECT_GT(proxy.refusedForLogin(), 0);
+    ASSERT_FALSE(events.failures.empty());
+    EXPECT_EQ(events.failures.front().second,
+              QStringLiteral("The proxy 127.0.0.1:%1 refused the connection to %2: it answered 407 Proxy "
+                             "Authentication Required")
+                  .arg(proxy.serverPort())
+                  .arg(server));
 }
 
 // A hostile proxy answers CONNECT with a header line that never ends, or
 // trickles it, or says nothing: what is read of it is bounded as a server's
 // answer is, the check's deadline and the time-out hold for it too, and the
-// reason names the proxy.
+// reason names the proxy, as it does for a login the program cannot give.
 TEST_F(WebUpdateTest, AProxyThatNeverEndsItsAnswerIsRefusedAtTheBoundOrTheDeadline)
 {
     publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
@@ -271,6 +277,9 @@ TEST_F(WebUpdateTest, AProxyThatNeverEndsItsAnswerIsRefusedAtTheBoundOrTheDeadli
         {"a header line one byte at a time", ConnectProxy::Answer::TrickledHeaderLine,
          "The proxy 127.0.0.1:%1 is too slow: the check for an update did not end within 1 s"},
         {"no answer", ConnectProxy::Answer::Silence, "No data arrived from the proxy 127.0.0.1:%1 for 0.3 s"},
+        {"a login by NTLM", ConnectProxy::Answer::NtlmLogin,
+         "The proxy 127.0.0.1:%1 asks for a login by NTLM, which this program cannot give (it logs in by Basic "
+         "only)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -93,6 +93,12 @@ void ConnectProxy::incomingConnection(qintptr descriptor)
         for (const QByteArray& line : lines)
             if (line.toLower().startsWith("proxy-authorization:"))
                 loggedIn = line.mid(line.indexOf(':') + 1).trimmed() == expected_;
+        if (answer_ == Answer::NtlmLogin) {
+            ++refused_;
+            client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: NTLM\r\n"
+                          "Content-Length: 0\r\n\r\n");
+            return;
+        }
         if (words.value(0) != "CONNECT" || !loggedIn) {
             ++refused_;
             client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"plant\"\r\n"
@@ -111,6 +117,7 @@ void ConnectProxy::incomingConnection(qintptr descriptor)
             trickle(client);
             return;
         case Answer::Silence:
+        case Answer::NtlmLogin:
             return;
         }
         const qsizetype colon = hostPort.lastIndexOf(':');

@@ -5,7 +5,7 @@
 // pass both ways untouched. It records the targets it was asked for. A hostile
 // one answers CONNECT with a header line that never ends, sent as fast as the
 // client takes it (up to a bound of its own), or one byte every 50 ms (for
-// 20 s), or not at all.
+// 20 s), or not at all; or it asks for a login by NTLM, which it never takes.
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +17,7 @@ class QTcpSocket;
 class ConnectProxy : public QTcpServer
 {
 public:
-    enum class Answer { Tunnel, EndlessHeaderLine, TrickledHeaderLine, Silence };
+    enum class Answer { Tunnel, EndlessHeaderLine, TrickledHeaderLine, Silence, NtlmLogin };
 
     ConnectProxy(QString user, QString password, Answer answer = Answer::Tunnel);
 
