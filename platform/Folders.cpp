@@ -59,9 +59,9 @@ QString notUsersOwnFolder(const QByteArray& native)
     return QString();
 }
 
-// Why the cache folder is no folder of this user's own that no one
-// else can write or replace; empty when it is one. A link serves only when it
-// is the user's own and leads to such a folder.
+// Why the cache folder is no folder of this user's own that no one else can
+// write or replace; empty when it is one. A link serves only when it is the
+// user's own and leads to such a folder.
 QString notUsersOwnCacheFolder(const QString& folder)
 {
     const QByteArray native = QFile::encodeName(folder);
