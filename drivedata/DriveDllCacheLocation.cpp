@@ -14,18 +14,13 @@
 namespace
 {
 
-// The user's cache folder, made when missing; empty (with the reason) when it cannot be.
-QString userCacheFolderMade(QString& whyNot)
+// The folder for the user's copy: the user's cache folder, or where the
+// program's temporary files go when another user could write or replace it;
+// the cache folder itself, to name it, when neither serves.
+QString userCopyFolder()
 {
-    const QString folder = platform::userCacheFolder();
-    if (QFileInfo(folder).isDir())
-        return folder;
-    if (!QDir().mkpath(folder)) {
-        whyNot = QStringLiteral("the folder cannot be made");
-        return {};
-    }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    const QString folder = platform::privateCacheFolder();
+    return folder.isEmpty() ? platform::userCacheFolder() : folder;
 }
 
 } // namespace
@@ -42,7 +37,7 @@ QString DriveDllCacheFilePath(int32_t LanguageId)
 
 QString DriveDllUserCacheFilePath(int32_t LanguageId)
 {
-    return QDir(platform::userCacheFolder()).filePath(DriveDllCacheFileName(LanguageId));
+    return QDir(userCopyFolder()).filePath(DriveDllCacheFileName(LanguageId));
 }
 
 QStringList DriveDllCacheFilesToRead(int32_t LanguageId)
@@ -56,15 +51,17 @@ QString WriteDriveDllCache(int32_t LanguageId, const QString& Fingerprint, int32
     // Beside the libraries only where it would be read again: in a folder no one else can change.
     const platform::TrustedHandle folder = OpenDriveDllFolder();
     QString programFolderWhyNot = folder.trusted() ? QStringLiteral("the folder cannot be written") : folder.Reason;
+    QString userWhyNot;
+    const QString userFolder = platform::privateCacheFolder(&userWhyNot);
+    const QString inUserCache = QDir(userFolder.isEmpty() ? platform::userCacheFolder() : userFolder)
+                                    .filePath(DriveDllCacheFileName(LanguageId));
     if (folder.trusted() && QFileInfo(DriveDllFolder()).isWritable() &&
         WriteDriveDllCacheFile(inProgramFolder, Fingerprint, RegionCode, &programFolderWhyNot)) {
-        QFile::remove(DriveDllUserCacheFilePath(LanguageId));
+        if (!userFolder.isEmpty())
+            QFile::remove(inUserCache);
         return inProgramFolder;
     }
-    const QString inUserCache = DriveDllUserCacheFilePath(LanguageId);
-    QString userWhyNot;
-    if (!userCacheFolderMade(userWhyNot).isEmpty() &&
-        WriteDriveDllCacheFile(inUserCache, Fingerprint, RegionCode, &userWhyNot))
+    if (!userFolder.isEmpty() && WriteDriveDllCacheFile(inUserCache, Fingerprint, RegionCode, &userWhyNot))
         return inUserCache;
     const QString line = QStringLiteral("The drive data library cache could not be written to %1 (%2) nor to %3 (%4); "
                                         "the next start reads the libraries again.")

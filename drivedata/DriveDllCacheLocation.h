@@ -1,7 +1,8 @@
 #pragma once
 // Where the drive data library cache file lives. Beside the libraries in the
 // program folder; when that folder cannot be written (a program installed for
-// all users), in the user's cache folder instead. The user's copy is read
+// all users), in the user's cache folder instead (or where the temporary files
+// go, when others could write or replace that one). The user's copy is read
 // first, and a cache that can be written nowhere is reported.
 
 #include <QString>
@@ -12,7 +13,7 @@
 QString DriveDllCacheFileName(int32_t LanguageId);
 // The cache file of a language in the program folder.
 QString DriveDllCacheFilePath(int32_t LanguageId);
-// The cache file of a language in the user's cache folder.
+// The cache file of a language in the user's cache folder (platform::privateCacheFolder).
 QString DriveDllUserCacheFilePath(int32_t LanguageId);
 // The cache files in the order they are tried: the user's, then the program folder's.
 QStringList DriveDllCacheFilesToRead(int32_t LanguageId);

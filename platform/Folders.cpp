@@ -3,6 +3,7 @@
 #include "TrustedFiles.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -32,7 +33,7 @@ QString privateTempFolderPath()
 bool isUsersOwnFolder(const QByteArray& native)
 {
     struct stat st {};
-    return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+    return lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
            (st.st_mode & 077) == 0;
 }
 
@@ -51,11 +52,58 @@ QString notUsersOwnFolder(const QByteArray& native)
         return QStringLiteral("it is a link");
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("it is not a folder");
-    if (st.st_uid != getuid())
+    if (st.st_uid != geteuid())
         return QStringLiteral("it belongs to another user (uid %1)").arg(st.st_uid);
     if ((st.st_mode & 077) != 0)
         return QStringLiteral("other users may enter it");
     return QString();
+}
+
+// Why the cache folder is no folder of this user's own that no one else can
+// write or replace; empty when it is one. A link serves only when it is the
+// user's own and leads to such a folder.
+QString notUsersOwnCacheFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (lstat(native.constData(), &st) != 0)
+        return systemError();
+    if (S_ISLNK(st.st_mode)) {
+        if (st.st_uid != geteuid())
+            return QStringLiteral("it is a link of another user (uid %1)").arg(st.st_uid);
+        if (stat(native.constData(), &st) != 0)
+            return QStringLiteral("it is a link to nothing");
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (st.st_uid != geteuid())
+        return QStringLiteral("it belongs to another user (uid %1)").arg(st.st_uid);
+    const TrustedHandle trusted = OpenTrustedFolder(folder, QStringLiteral("it"));
+    if (!trusted.trusted())
+        return trusted.Reason;
+    return QString();
+}
+
+// The user's cache folder, made for this user alone when missing; empty, with
+// the reason, when it cannot be made or, with refused set, when what is there
+// is not the user's own or others could write it.
+QString cacheFolderMade(QString& whyNot, bool& refused)
+{
+    refused = false;
+    const QString folder = userCacheFolder();
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (lstat(native.constData(), &st) != 0 &&
+        (!QDir().mkpath(QFileInfo(folder).path()) || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))) {
+        whyNot = QStringLiteral("%1 cannot be made: %2").arg(folder, systemError());
+        return {};
+    }
+    if (const QString why = notUsersOwnCacheFolder(folder); !why.isEmpty()) {
+        refused = true;
+        whyNot = QStringLiteral("%1 is not used: %2").arg(folder, why);
+        return {};
+    }
+    return folder;
 }
 
 // The folder Name below the user's cache folder, made for this user alone;
@@ -63,12 +111,12 @@ QString notUsersOwnFolder(const QByteArray& native)
 // closed to others too, or its name could be made to point elsewhere.
 QString folderInCache(const QString& name, QString& whyNot)
 {
-    const QString folder = userCacheFolder() + u'/' + name;
-    const QByteArray native = QFile::encodeName(folder);
-    if (!QDir().mkpath(userCacheFolder())) {
-        whyNot = QStringLiteral("%1 cannot be made").arg(userCacheFolder());
+    bool refused = false;
+    const QString cache = cacheFolderMade(whyNot, refused);
+    if (cache.isEmpty())
         return {};
-    }
+    const QString folder = cache + u'/' + name;
+    const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
         whyNot = QStringLiteral("%1 cannot be made: %2").arg(folder, systemError());
         return {};
@@ -85,8 +133,9 @@ QString folderInCache(const QString& name, QString& whyNot)
     return folder;
 }
 
-// Sockets have room for about 108 bytes of path; the runtime folder leaves room for a name.
-constexpr qsizetype kMaxRuntimeFolderBytes = 72;
+// A local socket's path has room for 106 bytes; the runtime folder leaves room
+// for the program's socket name (30 bytes with its slash).
+constexpr qsizetype kMaxRuntimeFolderBytes = 76;
 } // namespace
 
 QString programFolder()
@@ -118,9 +167,9 @@ QString privateTempFolder(QString* whyNot)
     }
     // Someone else's folder or a link in its place is never used, nor one that
     // others could write to: what they left in it would be taken for the user's.
-    if (S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return refuse(QStringLiteral("other users may write to it"));
-    if (S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) != 0700)
+    if (S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) != 0700)
         chmod(native.constData(), 0700);
     if (const QString why = notUsersOwnFolder(native); !why.isEmpty())
         return refuse(why);
@@ -154,25 +203,63 @@ QString userCacheFolder()
     return withoutTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("/tvsim");
 }
 
+QString privateCacheFolder(QString* whyNot)
+{
+    QString cacheWhyNot;
+    bool refused = false;
+    const QString cache = cacheFolderMade(cacheWhyNot, refused);
+    if (!cache.isEmpty() || !refused) {
+        if (whyNot)
+            *whyNot = cacheWhyNot;
+        return cache;
+    }
+    QString tempWhyNot;
+    const QString temp = temporaryFilesFolder(&tempWhyNot);
+    if (temp.isEmpty() && whyNot)
+        *whyNot = QStringLiteral("%1; %2").arg(cacheWhyNot, tempWhyNot);
+    return temp;
+}
+
 QString privateRuntimeFolder(QString* whyNot)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isUsersOwnFolder(QFile::encodeName(runtime)))
-        return withoutTrailingSeparator(QDir::cleanPath(runtime));
+    const auto fitsSocket = [](const QString& folder) {
+        return QFile::encodeName(folder).size() <= kMaxRuntimeFolderBytes;
+    };
+    const auto tooLong = [](const QString& folder) {
+        return QStringLiteral("%1 is too long a path for a socket").arg(folder);
+    };
+    const QString runtime = withoutTrailingSeparator(QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    const bool runtimeOwn = !runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+                            isUsersOwnFolder(QFile::encodeName(runtime));
+    if (runtimeOwn && fitsSocket(runtime))
+        return runtime;
     QString tempWhyNot;
-    const QString temp = privateTempFolder(&tempWhyNot);
-    if (!temp.isEmpty())
-        return temp;
-    // One per machine: a home folder may be shared by several.
+    if (fitsSocket(privateTempFolderPath())) {
+        const QString temp = privateTempFolder(&tempWhyNot);
+        if (!temp.isEmpty())
+            return temp;
+    } else {
+        tempWhyNot = tooLong(privateTempFolderPath());
+    }
+    // One per machine: a home folder may be shared by several. A long host
+    // name is shortened to a digest of it.
+    const QString host = QSysInfo::machineHostName();
+    QString name = QStringLiteral("run-") + host;
+    if (!fitsSocket(userCacheFolder() + u'/' + name))
+        name = QStringLiteral("run-") +
+               QString::fromLatin1(QCryptographicHash::hash(host.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
     QString cacheWhyNot;
-    const QString inCache = folderInCache(QStringLiteral("run-") + QSysInfo::machineHostName(), cacheWhyNot);
-    if (!inCache.isEmpty() && QFile::encodeName(inCache).size() <= kMaxRuntimeFolderBytes)
-        return inCache;
+    QString inCache;
+    if (fitsSocket(userCacheFolder() + u'/' + name))
+        inCache = folderInCache(name, cacheWhyNot);
+    else
+        cacheWhyNot = tooLong(userCacheFolder() + u'/' + name);
     if (!inCache.isEmpty())
-        cacheWhyNot = QStringLiteral("%1 is too long a path for a socket").arg(inCache);
+        return inCache;
     if (whyNot)
         *whyNot = QStringLiteral("XDG_RUNTIME_DIR is %1; %2; %3")
                       .arg(runtime.isEmpty() ? QStringLiteral("not set")
+                           : runtimeOwn      ? QStringLiteral("too long a path for a socket")
                                              : QStringLiteral("not a folder of this user alone"),
                            tempWhyNot, cacheWhyNot);
     return QString();

@@ -24,11 +24,18 @@ QString temporaryFilesFolder(QString* whyNot = nullptr);
 // The program's folder in the user's cache folder: tvsim below XDG_CACHE_HOME
 // when that is an absolute path, else below ~/.cache. Not created here.
 QString userCacheFolder();
+// The folder for the program's cached files: the user's cache folder, made
+// for this user alone when missing; when what is there is not the user's own
+// or others could write it (another user's, open to others, a link of another
+// user's or to another user's folder), the folder for temporary files. Empty
+// when it cannot be made, or when neither serves, with the reasons in whyNot.
+QString privateCacheFolder(QString* whyNot = nullptr);
 // The folder for the program's per-user sockets and lock files: XDG_RUNTIME_DIR
 // when it is a folder of this user that nobody else may enter, else the private
-// temporary folder, else run-<host name> in the user's cache folder, made for
-// this user alone; never a shared one. Empty when none serves, with each
-// folder and the reason in whyNot.
+// temporary folder, else run-<host name> in the user's cache folder (a digest
+// of the host name when that is too long), made for this user alone; never a
+// shared one, and each only when its path leaves room for a socket's name.
+// Empty when none serves, with each folder and the reason in whyNot.
 QString privateRuntimeFolder(QString* whyNot = nullptr);
 
 // Whether RealPath lies below RealFolder (both real paths, links resolved).

@@ -4,10 +4,12 @@
 #include <QMutexLocker>
 
 #include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <variant>
 #include <vector>
 
 namespace platform
@@ -30,7 +32,14 @@ std::optional<AccountDatabase>& filledDatabase()
     return database;
 }
 
-// A group with many members needs more room than the system suggests.
+std::function<AccountListStep()>& filledAccountList()
+{
+    static std::function<AccountListStep()> open;
+    return open;
+}
+
+// A group with many members, or an account with a long comment, needs more
+// room than the system suggests.
 constexpr size_t kMaxEntryBytes = 16 * 1024 * 1024;
 
 std::vector<char> entryBuffer()
@@ -39,15 +48,23 @@ std::vector<char> entryBuffer()
     return std::vector<char>(size_t(suggested > 0 ? suggested : 16384) * 4);
 }
 
+// Calls read(buffer) with a buffer that grows while it answers ERANGE; its last answer.
+template <typename Read> int withRoom(std::vector<char>& buffer, Read read)
+{
+    int failed = 0;
+    while ((failed = read(buffer)) == ERANGE && buffer.size() < kMaxEntryBytes)
+        buffer.resize(buffer.size() * 2);
+    return failed;
+}
+
 std::optional<GroupEntry> systemGroup(gid_t gid)
 {
     std::vector<char> buffer = entryBuffer();
     struct group entry = {};
     struct group* found = nullptr;
-    int failed = 0;
-    while ((failed = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-           buffer.size() < kMaxEntryBytes)
-        buffer.resize(buffer.size() * 2);
+    const int failed = withRoom(buffer, [&](std::vector<char>& b) {
+        return ::getgrgid_r(gid, &entry, b.data(), b.size(), &found);
+    });
     if (failed != 0 || !found)
         return std::nullopt;
     GroupEntry group{gid, QByteArray(found->gr_name), {}};
@@ -56,15 +73,31 @@ std::optional<GroupEntry> systemGroup(gid_t gid)
     return group;
 }
 
-QList<AccountEntry> systemAccounts()
+// Every account of the list Step reads, or why the list could not be read to its end.
+std::variant<QList<AccountEntry>, QString> listedAccounts(const AccountListStep& step)
 {
     QList<AccountEntry> accounts;
     std::vector<char> buffer = entryBuffer();
-    ::setpwent();
-    struct passwd entry = {};
-    struct passwd* found = nullptr;
-    while (::getpwent_r(&entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    for (;;) {
+        struct passwd entry = {};
+        struct passwd* found = nullptr;
+        const int failed = withRoom(buffer, [&](std::vector<char>& b) { return step(entry, b.data(), b.size(), found); });
+        if (failed == ENOENT || (failed == 0 && !found))
+            return accounts;
+        if (failed == ERANGE)
+            return QStringLiteral("an entry is longer than %1 bytes").arg(kMaxEntryBytes);
+        if (failed != 0)
+            return QString::fromLocal8Bit(std::strerror(failed));
         accounts << AccountEntry{found->pw_uid, found->pw_gid, QByteArray(found->pw_name)};
+    }
+}
+
+std::variant<QList<AccountEntry>, QString> systemAccounts()
+{
+    ::setpwent();
+    auto accounts = listedAccounts([](struct passwd& entry, char* buffer, size_t size, struct passwd*& found) {
+        return ::getpwent_r(&entry, buffer, size, &found);
+    });
     ::endpwent();
     return accounts;
 }
@@ -74,7 +107,10 @@ std::optional<AccountEntry> systemAccount(uid_t uid)
     std::vector<char> buffer = entryBuffer();
     struct passwd entry = {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+    const int failed = withRoom(buffer, [&](std::vector<char>& b) {
+        return ::getpwuid_r(uid, &entry, b.data(), b.size(), &found);
+    });
+    if (failed != 0 || !found)
         return std::nullopt;
     return AccountEntry{uid, found->pw_gid, QByteArray(found->pw_name)};
 }
@@ -99,9 +135,13 @@ std::optional<AccountEntry> accountOf(uid_t uid)
     return std::nullopt;
 }
 
-QList<AccountEntry> allAccounts()
+std::variant<QList<AccountEntry>, QString> allAccounts()
 {
-    return filledDatabase() ? filledDatabase()->Accounts : systemAccounts();
+    if (filledAccountList())
+        return listedAccounts(filledAccountList()());
+    if (filledDatabase())
+        return filledDatabase()->Accounts;
+    return systemAccounts();
 }
 
 } // namespace
@@ -120,7 +160,12 @@ QString ForeignGroupReason(gid_t Gid, uid_t Owner)
     for (const QByteArray& member : group->Members)
         if (member != owner->Name)
             return QStringLiteral("the group %1 has other members: %2").arg(groupName, QString::fromLocal8Bit(member));
-    for (const AccountEntry& account : allAccounts())
+    // Accounts not read could have it as primary group: then it is no one's own.
+    const std::variant<QList<AccountEntry>, QString> accounts = allAccounts();
+    if (const QString* unread = std::get_if<QString>(&accounts))
+        return QStringLiteral("the group %1 may have other members, as the account list cannot be read to its end: %2")
+            .arg(groupName, *unread);
+    for (const AccountEntry& account : std::get<QList<AccountEntry>>(accounts))
         if (account.PrimaryGroup == Gid && account.Uid != Owner)
             return QStringLiteral("the group %1 has other members: %2")
                 .arg(groupName, QString::fromLocal8Bit(account.Name));
@@ -136,6 +181,12 @@ void UseAccountDatabase(std::optional<AccountDatabase> Database)
 {
     const QMutexLocker lock(&databaseGuard());
     filledDatabase() = std::move(Database);
+}
+
+void UseAccountList(std::function<AccountListStep()> OpenList)
+{
+    const QMutexLocker lock(&databaseGuard());
+    filledAccountList() = std::move(OpenList);
 }
 
 } // namespace platform

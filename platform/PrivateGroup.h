@@ -8,13 +8,18 @@
 // joins, it is the owner's own no longer.
 //
 // The accounts and groups come from the system (passwd and group, through the
-// name service), unless a test fills them.
+// name service), unless a test fills them. An account list that cannot be
+// read to its end leaves the other members unknown: the group is refused.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <optional>
 
+#include <cstddef>
+#include <functional>
+
+#include <pwd.h>
 #include <sys/types.h>
 
 namespace platform
@@ -44,5 +49,16 @@ QString ForeignGroupReason(gid_t Gid, uid_t Owner);
 // Reads Database instead of the system's accounts and groups (tests);
 // std::nullopt goes back to the system's.
 void UseAccountDatabase(std::optional<AccountDatabase> Database);
+
+// The next account of the list as getpwent_r gives it: 0 with Found set, or
+// with Found null at the end; ENOENT at the end; ERANGE when Buffer is too
+// small for the entry (the same entry comes again); another error number when
+// the list cannot be read.
+using AccountListStep = std::function<int(struct passwd& Entry, char* Buffer, size_t Size, struct passwd*& Found)>;
+
+// Lists the accounts through a step that OpenList gives for each listing,
+// from the list's start, instead of the system's list or a filled database's
+// (tests); an empty function goes back to those.
+void UseAccountList(std::function<AccountListStep()> OpenList);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QIODevice>
+#include <QNetworkProxy>
 #include <QSslError>
 #include <QSslSocket>
 #include <QTimer>
@@ -57,7 +58,8 @@ struct AnswerHead {
     QByteArray transferEncoding;
     QByteArray contentEncoding;
     QByteArray location;
-    QList<QByteArray> challenges;
+    QList<QByteArray> challenges;      // WWW-Authenticate
+    QList<QByteArray> proxyChallenges; // Proxy-Authenticate
 };
 
 // The head split into its fields; a text saying what is wrong when it is no HTTP/1 answer.
@@ -84,6 +86,8 @@ std::variant<AnswerHead, QString> readHead(const QByteArray& head)
             a.location = value.trimmed();
         else if (name == "www-authenticate")
             a.challenges << value.trimmed();
+        else if (name == "proxy-authenticate")
+            a.proxyChallenges << value.trimmed();
     };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = withoutCr(lines[i]);
@@ -108,14 +112,40 @@ std::variant<AnswerHead, QString> readHead(const QByteArray& head)
     return a;
 }
 
-// One of the challenges (a header may list several, with their parameters, split by commas) is Basic.
-bool asksForBasicLogin(const QList<QByteArray>& challenges)
+// The schemes the challenges name; a header may list several, each with its
+// parameters, split by commas: a scheme is a word not followed by "=".
+QStringList loginSchemes(const QList<QByteArray>& challenges)
 {
+    QStringList schemes;
     for (const QByteArray& header : challenges)
-        for (const QByteArray& part : header.split(','))
-            if (const QByteArray p = part.trimmed().toLower(); p == "basic" || p.startsWith("basic "))
-                return true;
-    return false;
+        for (const QByteArray& part : header.split(',')) {
+            const QByteArray p = part.trimmed();
+            const qsizetype space = p.indexOf(' ');
+            const QByteArray word = space < 0 ? p : p.left(space);
+            if (word.isEmpty() || word.contains('=') ||
+                !std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(uchar(c)) || c == '-'; }))
+                continue;
+            const QString scheme = QString::fromLatin1(word);
+            if (!schemes.contains(scheme, Qt::CaseInsensitive))
+                schemes << scheme;
+        }
+    return schemes;
+}
+
+bool asksForBasicLogin(const QStringList& schemes)
+{
+    return schemes.contains(QStringLiteral("basic"), Qt::CaseInsensitive);
+}
+
+// host:port as CONNECT and Host name them, an IPv6 address in brackets.
+QByteArray authority(const QUrl& url, bool withDefaultPort)
+{
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (QHostAddress(url.host()).protocol() == QAbstractSocket::IPv6Protocol)
+        host = '[' + host + ']';
+    if (withDefaultPort || url.port(443) != 443)
+        host += ':' + QByteArray::number(url.port(443));
+    return host;
 }
 
 } // namespace
@@ -137,8 +167,18 @@ struct HttpsGet::Exchange {
             finish(Kind::DeadlinePassed);
             return;
         }
-        socket.setProxy(settings.Proxy);
+        // The tunnel through an HTTP proxy is asked for here, under this GET's bounds.
+        tunnel = settings.Proxy.type() == QNetworkProxy::HttpProxy;
+        socket.setProxy(tunnel ? QNetworkProxy(QNetworkProxy::NoProxy) : settings.Proxy);
         socket.setSslConfiguration(settings.Ssl);
+        if (tunnel) {
+            phase = Phase::ProxyHead;
+            proxy = settings.Proxy.hostName() + u':' + QString::number(settings.Proxy.port());
+            QObject::connect(&socket, &QAbstractSocket::connected, &loop, [this] {
+                idle.start();
+                askForTunnel();
+            });
+        }
         QObject::connect(&socket, &QSslSocket::encrypted, &loop, [this] {
             idle.start();
             sendRequest();
@@ -164,7 +204,10 @@ struct HttpsGet::Exchange {
             deadline.start(int(std::clamp<qint64>(settings.Deadline.remainingTime(), 0, INT_MAX)));
         }
         idle.start();
-        socket.connectToHostEncrypted(url.host(), quint16(url.port(443)));
+        if (tunnel)
+            socket.connectToHost(settings.Proxy.hostName(), settings.Proxy.port());
+        else
+            socket.connectToHostEncrypted(url.host(), quint16(url.port(443)));
         if (!finished)
             loop.exec();
         QObject::disconnect(&socket, nullptr, &loop, nullptr);
@@ -177,9 +220,54 @@ struct HttpsGet::Exchange {
             return;
         finished = true;
         result = HttpsGetResult{kind, status, detail, url};
+        if (phase == Phase::ProxyHead && kind != Kind::Cancelled)
+            result.Proxy = proxy;
         idle.stop();
         deadline.stop();
         loop.quit();
+    }
+
+    void askForTunnel()
+    {
+        const QByteArray target = authority(url, true);
+        QByteArray request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target +
+                             "\r\nUser-Agent: " + settings.Agent.toLatin1() + "\r\n";
+        if (!settings.Proxy.user().isEmpty())
+            request += "Proxy-Authorization: Basic " +
+                       (settings.Proxy.user() + u':' + settings.Proxy.password()).toUtf8().toBase64() + "\r\n";
+        request += "\r\n";
+        socket.write(request);
+    }
+
+    // A head of the proxy's answer to CONNECT has come whole: the tunnel
+    // stands, or the proxy refused it; false for an interim answer, whose rest
+    // is the next head.
+    bool tunnelAnswered(const QByteArray& rest)
+    {
+        std::variant<AnswerHead, QString> read = readHead(head);
+        if (const QString* wrong = std::get_if<QString>(&read)) {
+            finish(Kind::NotHttp, *wrong);
+            return true;
+        }
+        const AnswerHead& a = std::get<AnswerHead>(read);
+        if (a.status >= 100 && a.status < 200 && a.status != 101)
+            return false;
+        if (a.status < 200 || a.status > 299) {
+            finish(Kind::HttpStatus, a.reason, a.status);
+            if (a.status == 407)
+                result.LoginSchemes = loginSchemes(a.proxyChallenges);
+            return true;
+        }
+        // Nothing may come before the server's own answer to the encryption.
+        if (!rest.isEmpty() || socket.bytesAvailable() > 0) {
+            finish(Kind::NotHttp, QStringLiteral("it sent more than its answer"));
+            return true;
+        }
+        phase = Phase::Head;
+        headBytes = 0;
+        socket.setPeerVerifyName(url.host());
+        socket.startClientEncryption();
+        return true;
     }
 
     void sendRequest()
@@ -189,12 +277,7 @@ struct HttpsGet::Exchange {
             target = "/";
         if (url.hasQuery())
             target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-        QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-        if (QHostAddress(url.host()).protocol() == QAbstractSocket::IPv6Protocol)
-            host = '[' + host + ']';
-        if (url.port(443) != 443)
-            host += ':' + QByteArray::number(url.port());
-        QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + host +
+        QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + authority(url, false) +
                              "\r\nUser-Agent: " + settings.Agent.toLatin1() +
                              "\r\nAccept: */*\r\nAccept-Encoding: identity\r\n";
         if (!authorization.isEmpty())
@@ -242,6 +325,7 @@ struct HttpsGet::Exchange {
     {
         while (!finished && !data.isEmpty()) {
             switch (phase) {
+            case Phase::ProxyHead:
             case Phase::Head: {
                 const qsizetype before = head.size();
                 head += data;
@@ -256,7 +340,10 @@ struct HttpsGet::Exchange {
                 data = head.mid(end);
                 head.truncate(end);
                 headBytes += end;
-                headReceived();
+                if (phase != Phase::ProxyHead)
+                    headReceived();
+                else if (tunnelAnswered(data))
+                    data.clear();
                 head.clear();
                 break;
             }
@@ -352,9 +439,12 @@ struct HttpsGet::Exchange {
                 finish(Kind::NotHttp, QStringLiteral("it switched to another protocol"));
             return; // an interim answer: the real one follows
         }
-        if (a.status == 401 && mayAskLogin && asksForBasicLogin(a.challenges)) {
-            next = Next::Login;
+        if (a.status == 401) {
+            const QStringList schemes = loginSchemes(a.challenges);
+            if (mayAskLogin && asksForBasicLogin(schemes))
+                next = Next::Login;
             finish(Kind::HttpStatus, a.reason, a.status);
+            result.LoginSchemes = schemes;
             return;
         }
         if ((a.status == 301 || a.status == 302 || a.status == 303 || a.status == 307 || a.status == 308) &&
@@ -424,7 +514,7 @@ struct HttpsGet::Exchange {
             settings.Progress(received, total);
     }
 
-    enum class Phase { Head, BodyOfLength, BodyToClose, ChunkSize, ChunkData, ChunkEnd, Trailers };
+    enum class Phase { ProxyHead, Head, BodyOfLength, BodyToClose, ChunkSize, ChunkData, ChunkEnd, Trailers };
 
     const HttpsGetSettings& settings;
     QIODevice& sink;
@@ -441,6 +531,8 @@ struct HttpsGet::Exchange {
     QTimer deadline;
     QSslSocket socket;
     bool finished = false;
+    bool tunnel = false;
+    QString proxy; // host:port of the HTTP proxy the tunnel goes through
     QString certificateProblem;
     Phase phase = Phase::Head;
     QByteArray head;

@@ -7,12 +7,16 @@
 // whatever comes. Redirects are followed to https addresses only, at most
 // kMaxRedirects; a server that asks for a login (401 with Basic) gets the one
 // the caller gives for its address, once. Nothing compressed is asked for, and
-// a compressed body is refused. Waits in an event loop of its own.
+// a compressed body is refused. Through an HTTP proxy the tunnel is asked for
+// here too (CONNECT, with the proxy's login given at once as Basic), and the
+// proxy's answer is read under the same bounds and deadline. Waits in an
+// event loop of its own.
 
 #include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <cstdint>
 #include <functional>
@@ -57,6 +61,11 @@ struct HttpsGetResult {
     int Status = 0;
     QString Detail;
     QUrl Url; // the address asked last
+    // The HTTP proxy ("host:port") when the GET ended before its tunnel stood:
+    // the kind, status and detail are then the proxy's.
+    QString Proxy;
+    // The schemes of the login a 401 answer, or a proxy's 407, asks for ("Basic", "Digest").
+    QStringList LoginSchemes;
 };
 
 // One scheme, host and port (443 when none is named).

@@ -530,9 +530,11 @@ void TUpdateAvailableDialog::Status(const QString& reason, int32_t code)
     QString text = StatusCodeText(code);
     if (text.isEmpty() || boolAbortAutoUpdate)
         return;
-    // What the server sent was refused, or it took too long: the user is told why.
-    if (code == int32_t(WebUpdateStatus::IncorrectSource) || code == int32_t(WebUpdateStatus::SignatureError) ||
-        code == int32_t(WebUpdateStatus::UpdateError))
+    // What the server sent was refused, it took too long, or it could not be
+    // reached or refused access: the user is told why (a refused certificate
+    // is no fault of the network).
+    if (code == int32_t(WebUpdateStatus::AccessError) || code == int32_t(WebUpdateStatus::IncorrectSource) ||
+        code == int32_t(WebUpdateStatus::SignatureError) || code == int32_t(WebUpdateStatus::UpdateError))
         text += QStringLiteral("\n\n") + reason + QStringLiteral(".");
     boolAbortAutoUpdate = true;
     WebUpdate.Cancel();

@@ -142,6 +142,40 @@ TWebUpdate::Transfer TWebUpdate::fetch(const QUrl& address, QIODevice& sink, int
     return transferOf(result, url, maxBytes);
 }
 
+QString TWebUpdate::proxyFailure(const HttpsGetResult& r) const
+{
+    using Kind = HttpsGetResult::Kind;
+    const QString server = r.Url.host() + u':' + QString::number(r.Url.port(443));
+    switch (r.kind) {
+    case Kind::IdleTimeout:
+        return QStringLiteral("No data arrived from the proxy %1 for %2 s").arg(r.Proxy).arg(ReceiveTimeout / 1000.0);
+    case Kind::DeadlinePassed:
+        return QStringLiteral("The proxy %1 is too slow: the check for an update did not end within %2 s")
+            .arg(r.Proxy)
+            .arg(CheckTimeout / 1000.0);
+    case Kind::HeadTooLarge:
+        return QStringLiteral("The proxy %1 sent too large an answer when asked for a connection to %2: more than %3 "
+                              "bytes came before its end")
+            .arg(r.Proxy, server)
+            .arg(kMaxHeadBytes);
+    case Kind::HttpStatus:
+        if (r.Status == 407 && !r.LoginSchemes.isEmpty() &&
+            !r.LoginSchemes.contains(QStringLiteral("Basic"), Qt::CaseInsensitive))
+            return QStringLiteral("The proxy %1 asks for a login by %2, which this program cannot give (it logs in by "
+                                  "Basic only)")
+                .arg(r.Proxy, r.LoginSchemes.join(QStringLiteral(" or ")));
+        return QStringLiteral("The proxy %1 refused the connection to %2: it answered %3 %4")
+            .arg(r.Proxy, server)
+            .arg(r.Status)
+            .arg(r.Detail)
+            .trimmed();
+    case Kind::NotHttp:
+        return QStringLiteral("The proxy %1 was not taken: %2").arg(r.Proxy, r.Detail);
+    default:
+        return QStringLiteral("The connection through the proxy %1 failed: %2").arg(r.Proxy, r.Detail);
+    }
+}
+
 TWebUpdate::Transfer TWebUpdate::transferOf(const HttpsGetResult& r, const QUrl& asked, int64_t maxBytes) const
 {
     Transfer t;
@@ -152,6 +186,9 @@ TWebUpdate::Transfer TWebUpdate::transferOf(const HttpsGetResult& r, const QUrl&
     };
     using Kind = HttpsGetResult::Kind;
     const QString server = r.Url.host();
+    // Before the tunnel stood, the proxy answered: a fault of the connection.
+    if (!r.Proxy.isEmpty() && r.kind != Kind::Done && r.kind != Kind::Cancelled)
+        return failed(WebUpdateStatus::AccessError, proxyFailure(r));
     switch (r.kind) {
     case Kind::Done:
         t.ok = true;
@@ -182,6 +219,13 @@ TWebUpdate::Transfer TWebUpdate::transferOf(const HttpsGetResult& r, const QUrl&
     case Kind::SinkFailed:
         return failed(WebUpdateStatus::UpdateError, QStringLiteral("%1 could not be written").arg(r.Url.fileName()));
     case Kind::HttpStatus:
+        // A login this program cannot give, named as such: it logs in by Basic only.
+        if (r.Status == 401 && !r.LoginSchemes.isEmpty() &&
+            !r.LoginSchemes.contains(QStringLiteral("Basic"), Qt::CaseInsensitive))
+            return failed(WebUpdateStatus::AccessError,
+                          QStringLiteral("%1: the server asks for a login by %2, which this program cannot give (it "
+                                         "logs in by Basic only)")
+                              .arg(shownUrl(r.Url), r.LoginSchemes.join(QStringLiteral(" or "))));
         return failed(
             statusOfAnswer(r.Status),
             QStringLiteral("%1: the server answered %2 %3").arg(shownUrl(r.Url)).arg(r.Status).arg(r.Detail).trimmed());

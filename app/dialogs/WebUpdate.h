@@ -127,6 +127,8 @@ private:
     Transfer fetch(const QUrl& url, QByteArray& data, int64_t maxBytes, const QDeadlineTimer& deadline);
     // What a GET of `asked` came to, with the reason told to the user.
     Transfer transferOf(const HttpsGetResult& result, const QUrl& asked, int64_t maxBytes) const;
+    // Why a GET the proxy ended before its tunnel stood failed.
+    QString proxyFailure(const HttpsGetResult& result) const;
     void setBusy(bool busy);
     bool readInformation();
     // Why the information read last is not to be installed over this program; empty when its version is newer.

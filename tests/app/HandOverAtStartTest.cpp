@@ -32,7 +32,8 @@ protected:
     void SetUp() override
     {
         ProjectStartTest::SetUp();
-        runtime = testing_support::scratchFolder() + "/handover-" + QString::number(QCoreApplication::applicationPid());
+        runtime =
+            testing_support::shortScratchFolder() + "/handover-" + QString::number(QCoreApplication::applicationPid());
         QDir(runtime).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(runtime + "/tmp"));
         ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);

@@ -83,7 +83,7 @@ protected:
     {
         ProjectStartTest::SetUp();
         // Named before anything can stop the set-up: the tear-down removes it.
-        runtime = testing_support::scratchFolder() + "/run-" + QString::number(QCoreApplication::applicationPid());
+        runtime = testing_support::shortScratchFolder() + "/run-" + QString::number(QCoreApplication::applicationPid());
         built = Program_Folder; // the build's program folder, with the program itself
         ASSERT_NO_FATAL_FAILURE(openShippedProgramFolder());
         ASSERT_NO_FATAL_FAILURE(copyMissing(built, folder));

@@ -50,7 +50,9 @@ protected:
     {
         ProjectStartTest::SetUp();
         built = platform::programFolder();
-        root = testing_support::scratchFolder() + "/second-start-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // Its runtime folder leaves room for the socket, whatever TMPDIR is.
+        root = testing_support::shortScratchFolder() + "/second-start-" +
+               QUuid::createUuid().toString(QUuid::WithoutBraces);
         runtime = root + "/run";
         ASSERT_TRUE(QDir().mkpath(runtime));
         ASSERT_TRUE(QDir().mkpath(root + "/tmp"));

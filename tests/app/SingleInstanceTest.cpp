@@ -2,6 +2,7 @@
 
 #include "PrivateRuntimeFolder.h"
 #include "QtMessages.h"
+#include "ShortTemporaryFolder.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -419,14 +419,15 @@ TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
         GTEST_SKIP() << "giving a folder to another user needs root";
     for (const bool cacheUsable : {true, false}) {
         SCOPED_TRACE(cacheUsable ? "a cache folder" : "no cache folder");
-        QTemporaryDir systemTemp;
+        // Short, whatever TMPDIR is: the socket's path has little room.
+        const ShortTemporaryFolder systemTemp;
         ASSERT_TRUE(systemTemp.isValid());
         ASSERT_EQ(chmod(QFile::encodeName(systemTemp.path()).constData(), 01777), 0);
         const QByteArray taken =
             QFile::encodeName(systemTemp.path() + QStringLiteral("/tvsim-") + QString::number(getuid()));
         ASSERT_EQ(mkdir(taken.constData(), 0777), 0);
         ASSERT_EQ(chown(taken.constData(), kOtherUser, kOtherUser), 0);
-        QTemporaryDir cacheBase;
+        const ShortTemporaryFolder cacheBase;
         ASSERT_TRUE(cacheBase.isValid());
         QFile plain(cacheBase.path() + QStringLiteral("/file"));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -443,8 +444,10 @@ TEST(SingleInstance, AForeignPrivateFolderLeadsToNoSharedFolder)
             SingleInstance instance(QStringLiteral("tvsim-test-%1").arg(QCoreApplication::applicationPid()));
             EXPECT_EQ(instance.available(), cacheUsable);
             if (cacheUsable) {
-                const QString folder = cache + QStringLiteral("/tvsim/run-") + QSysInfo::machineHostName();
-                EXPECT_EQ(QFileInfo(instance.socketPath()).path(), folder);
+                // The folder of this machine (its host name, or a digest of a long one).
+                const QString folder = QFileInfo(instance.socketPath()).path();
+                EXPECT_TRUE(folder.startsWith(cache + QStringLiteral("/tvsim/run-"))) << folder.toStdString();
+                EXPECT_EQ(QFileInfo(folder).path(), cache + QStringLiteral("/tvsim"));
                 EXPECT_TRUE(instance.claim());
                 EXPECT_TRUE(instance.listen());
             } else {

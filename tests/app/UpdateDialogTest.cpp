@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -303,17 +304,51 @@ TEST_F(UpdateDialogTest, ServerFailuresAreToldWithTheirErrorTextsAndCloseTheDial
                                  server->serverKeyFile());
     HostileHttpsServer endlessLine(HostileHttpsServer::Behaviour::EndlessHeaderLine, server->serverCertificateFile(),
                                    server->serverKeyFile());
-    for (HostileHttpsServer* s : {&trickling, &endlessLine}) {
+    HostileHttpsServer loginServer(HostileHttpsServer::Behaviour::Scripted, server->serverCertificateFile(),
+                                   server->serverKeyFile());
+    for (HostileHttpsServer* s : {&trickling, &endlessLine, &loginServer}) {
         QString error;
         ASSERT_TRUE(s->start(&error)) << error.toStdString();
     }
+    loginServer.script(QStringLiteral("digest/TVMAXSIM2.INF"),
+                       "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"updates\", qop=\"auth\", "
+                       "nonce=\"7f3a\"\r\nContent-Length: 0\r\n\r\n");
+    loginServer.script(QStringLiteral("ntlm/TVMAXSIM2.INF"),
+                       "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM\r\nWWW-Authenticate: Negotiate\r\n"
+                       "Content-Length: 0\r\n\r\n");
+    // A port of this machine where nothing listens.
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        closedPort = listener.serverPort();
+    }
+    const QString closedUrl = QStringLiteral("https://127.0.0.1:%1/update/TVMAXSIM2.INF").arg(closedPort);
+    const QString accessError = QStringLiteral("Update aborted : Access Error #1\n\n");
     const struct {
         const char* what;
         std::function<void(TWebUpdate&)> arrange;
         QString text;
     } cases[] = {
         {"a refused certificate", [](TWebUpdate& u) { u.ExtraCaCertificates.clear(); },
-         QStringLiteral("Update aborted : Access Error #1") + kAbortedTail},
+         accessError +
+             QStringLiteral("The certificate of 127.0.0.1 was refused: The issuer certificate of a locally looked up "
+                            "certificate could not be found.") +
+             kAbortedTail},
+        {"a login by Digest",
+         [&](TWebUpdate& u) { u.URL = loginServer.url(QStringLiteral("digest/TVMAXSIM2.INF")); },
+         accessError + loginServer.url(QStringLiteral("digest/TVMAXSIM2.INF")) +
+             QStringLiteral(": the server asks for a login by Digest, which this program cannot give (it logs in by "
+                            "Basic only).") +
+             kAbortedTail},
+        {"a login by NTLM",
+         [&](TWebUpdate& u) { u.URL = loginServer.url(QStringLiteral("ntlm/TVMAXSIM2.INF")); },
+         accessError + loginServer.url(QStringLiteral("ntlm/TVMAXSIM2.INF")) +
+             QStringLiteral(": the server asks for a login by NTLM or Negotiate, which this program cannot give (it "
+                            "logs in by Basic only).") +
+             kAbortedTail},
+        {"an unreachable server", [&](TWebUpdate& u) { u.URL = closedUrl; },
+         accessError + closedUrl + QStringLiteral(": Connection refused.") + kAbortedTail},
         {"no information file",
          [](TWebUpdate& u) { u.URL.replace(QStringLiteral("TVMAXSIM2.INF"), QStringLiteral("GONE.INF")); },
          QStringLiteral("Update aborted : Update Not Found Error #2") + kAbortedTail},

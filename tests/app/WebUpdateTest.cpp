@@ -250,6 +250,56 @@ TEST_F(WebUpdateTest, TheProxyOfTheSettingsCarriesTheCheckWithItsOwnLogin)
     EXPECT_FALSE(update->NewVersionAvailable());
     EXPECT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
     EXPECT_GT(proxy.refusedForLogin(), 0);
+    ASSERT_FALSE(events.failures.empty());
+    EXPECT_EQ(events.failures.front().second,
+              QStringLiteral("The proxy 127.0.0.1:%1 refused the connection to %2: it answered 407 Proxy "
+                             "Authentication Required")
+                  .arg(proxy.serverPort())
+                  .arg(server));
+}
+
+// A hostile proxy answers CONNECT with a header line that never ends, or
+// trickles it, or says nothing: what is read of it is bounded as a server's
+// answer is, the check's deadline and the time-out hold for it too, and the
+// reason names the proxy, as it does for a login the program cannot give.
+TEST_F(WebUpdateTest, AProxyThatNeverEndsItsAnswerIsRefusedAtTheBoundOrTheDeadline)
+{
+    publish({{QStringLiteral("tvsim"), QByteArray("new program")}});
+    const QString server = QUrl(update->URL).authority();
+    const struct {
+        const char* what;
+        ConnectProxy::Answer answer;
+        const char* reason; // %1: the proxy's port, %2: the server's host and port
+    } cases[] = {
+        {"a header line that never ends", ConnectProxy::Answer::EndlessHeaderLine,
+         "The proxy 127.0.0.1:%1 sent too large an answer when asked for a connection to %2: more than 65536 bytes "
+         "came before its end"},
+        {"a header line one byte at a time", ConnectProxy::Answer::TrickledHeaderLine,
+         "The proxy 127.0.0.1:%1 is too slow: the check for an update did not end within 1 s"},
+        {"no answer", ConnectProxy::Answer::Silence, "No data arrived from the proxy 127.0.0.1:%1 for 0.3 s"},
+        {"a login by NTLM", ConnectProxy::Answer::NtlmLogin,
+         "The proxy 127.0.0.1:%1 asks for a login by NTLM, which this program cannot give (it logs in by Basic "
+         "only)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events = RecordedEvents{};
+        ConnectProxy proxy(QStringLiteral("engineer"), QStringLiteral("proxy-Secret-77"), c.answer);
+        ASSERT_TRUE(proxy.start());
+        update->Proxy = {QStringLiteral("127.0.0.1"), proxy.serverPort(), QStringLiteral("engineer"),
+                         QStringLiteral("proxy-Secret-77")};
+        update->CheckTimeout = 1000;
+        update->ReceiveTimeout = c.answer == ConnectProxy::Answer::Silence ? 300 : 5000;
+
+        EXPECT_FALSE(update->NewVersionAvailable());
+        ASSERT_EQ(events.codes(), std::vector<int32_t>{int32_t(WebUpdateStatus::AccessError)});
+        EXPECT_EQ(events.failures.front().second, QString::fromLatin1(c.reason)
+                                                      .replace(QStringLiteral("%1"), QString::number(proxy.serverPort()))
+                                                      .replace(QStringLiteral("%2"), server));
+        // What was read is bounded: a little more than the loopback's buffers hold.
+        EXPECT_LT(proxy.bytesSent(), 32 * 1024 * 1024);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return proxy.clientLeft(); }));
+    }
 }
 
 TEST_F(WebUpdateTest, ACheckThatFailsReportsWhy)

@@ -1,12 +1,13 @@
 #pragma once
-// A runtime folder of the test's own (mode 700, in a temporary folder) that
-// is XDG_RUNTIME_DIR while the object lives.
+// A runtime folder of the test's own (mode 700, in a temporary folder whose
+// path leaves room for sockets, whatever TMPDIR is) that is XDG_RUNTIME_DIR
+// while the object lives.
 
+#include "ShortTemporaryFolder.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -27,7 +28,7 @@ public:
     QString base() const { return base_.path(); }
 
 private:
-    QTemporaryDir base_;
+    ShortTemporaryFolder base_;
     QString path_;
     bool made_;
     testing_support::ScopedEnvironmentVariable variable_;

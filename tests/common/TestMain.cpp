@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     // The program's temporary files (and its single-instance socket) stay the
     // test program's own, apart from other test programs running beside it.
     qputenv("TMPDIR", testing_support::scratchFolder().toLocal8Bit());
-    const QString runtime = testing_support::scratchFolder() + "/runtime";
+    const QString runtime = testing_support::shortScratchFolder() + "/runtime";
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());

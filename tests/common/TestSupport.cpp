@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "ShortTemporaryFolder.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -11,6 +12,12 @@ namespace testing_support {
 QString scratchFolder()
 {
     static QTemporaryDir dir;
+    return dir.path();
+}
+
+QString shortScratchFolder()
+{
+    static ShortTemporaryFolder dir;
     return dir.path();
 }
 

@@ -11,6 +11,9 @@ namespace testing_support {
 
 // A folder private to this test program, removed when it ends.
 QString scratchFolder();
+// The same with a short path whatever TMPDIR is (ShortTemporaryFolder.h),
+// for the folders of sockets.
+QString shortScratchFolder();
 // The checkout's root folder, for the sources the tests read.
 QString sourceFolder();
 // Points the user's settings store at a fresh, empty file.

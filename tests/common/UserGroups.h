@@ -5,6 +5,12 @@
 
 #include "platform/PrivateGroup.h"
 
+#include <QList>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -38,6 +44,56 @@ public:
     ~ScopedAccountDatabase() { platform::UseAccountDatabase(std::nullopt); }
     ScopedAccountDatabase(const ScopedAccountDatabase&) = delete;
     ScopedAccountDatabase& operator=(const ScopedAccountDatabase&) = delete;
+};
+
+// An account of a listing as the system gives it, with a comment (the GECOS
+// field) of CommentBytes.
+struct ListedAccount {
+    uid_t Uid = 0;
+    gid_t PrimaryGroup = 0;
+    QByteArray Name;
+    size_t CommentBytes = 0;
+};
+
+// Lists Accounts as getpwent_r does: an entry needs room for its strings, and
+// one that does not fit is answered ERANGE and comes again. After FailAfter
+// entries (-1: never) the list answers Failure instead.
+class ScopedAccountList
+{
+public:
+    explicit ScopedAccountList(QList<ListedAccount> Accounts, int FailAfter = -1, int Failure = EIO)
+    {
+        platform::UseAccountList([Accounts, FailAfter, Failure] {
+            auto next = std::make_shared<int>(0);
+            return platform::AccountListStep(
+                [Accounts, FailAfter, Failure, next](struct passwd& entry, char* buffer, size_t size,
+                                                     struct passwd*& found) {
+                    found = nullptr;
+                    if (*next == FailAfter)
+                        return Failure;
+                    if (*next >= Accounts.size())
+                        return ENOENT;
+                    const ListedAccount& a = Accounts[*next];
+                    if (size < size_t(a.Name.size()) + 1 + a.CommentBytes + 1)
+                        return ERANGE;
+                    std::memcpy(buffer, a.Name.constData(), size_t(a.Name.size()) + 1);
+                    char* comment = buffer + a.Name.size() + 1;
+                    std::memset(comment, 'c', a.CommentBytes);
+                    comment[a.CommentBytes] = '\0';
+                    entry = {};
+                    entry.pw_name = buffer;
+                    entry.pw_gecos = comment;
+                    entry.pw_uid = a.Uid;
+                    entry.pw_gid = a.PrimaryGroup;
+                    found = &entry;
+                    ++*next;
+                    return 0;
+                });
+        });
+    }
+    ~ScopedAccountList() { platform::UseAccountList({}); }
+    ScopedAccountList(const ScopedAccountList&) = delete;
+    ScopedAccountList& operator=(const ScopedAccountList&) = delete;
 };
 
 } // namespace testing_support

@@ -639,6 +639,74 @@ TEST_F(DriveDllCache, AProgramFolderThatCannotBeWrittenKeepsTheCacheInTheUsersCa
     EXPECT_EQ(tableDocument(), fromLibraries);
 }
 
+// The user's cache folder made or replaced by another user in a shared
+// folder, or open to others: the summary goes where the program's temporary
+// files go, never into a folder others could write, and is read from there.
+TEST_F(DriveDllCache, ACacheFolderOthersCouldWriteOrReplaceGetsNoSummary)
+{
+    constexpr uid_t kOtherUser = 4242;
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    // Root acts as nobody without write access (WithoutWriteAccess): nobody is then the user.
+    const uid_t user = root ? kNobody : ::geteuid();
+    const auto own = [](const QString& path, uid_t owner) {
+        return ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
+    };
+    const auto openFolder = [](const QString& path) {
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 0777) == 0;
+    };
+    const struct {
+        const char* what;
+        bool needsRoot;
+        // Plants the cache folder at tvsim, the folder it leads to at elsewhere.
+        std::function<bool(const QString& tvsim, const QString& elsewhere)> plant;
+        bool viaLink;
+    } cases[] = {
+        {"another user's folder anyone can write", true,
+         [&](const QString& tvsim, const QString&) { return openFolder(tvsim) && own(tvsim, kOtherUser); }, false},
+        {"another user's link to that user's folder anyone can write", true,
+         [&](const QString& tvsim, const QString& elsewhere) {
+             return openFolder(elsewhere) && own(elsewhere, kOtherUser) && QFile::link(elsewhere, tvsim) &&
+                    own(tvsim, kOtherUser);
+         },
+         true},
+        {"the user's own folder anyone can write", false,
+         [&](const QString& tvsim, const QString&) { return openFolder(tvsim) && (!root || own(tvsim, user)); },
+         false},
+        {"the user's own link to the user's folder anyone can write", false,
+         [&](const QString& tvsim, const QString& elsewhere) {
+             return openFolder(elsewhere) && (!root || own(elsewhere, user)) && QFile::link(elsewhere, tvsim) &&
+                    (!root || own(tvsim, user));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root)
+            continue; // only root can give a folder to another user
+        freshFolder();
+        addLibrary();
+        const QString temp = folder + QStringLiteral("-tmp");
+        ASSERT_TRUE(QDir().mkpath(temp));
+        const testing_support::ScopedEnvironmentVariable tmpdir("TMPDIR", QFile::encodeName(temp));
+        const QString tvsim = cacheHome + QStringLiteral("/tvsim");
+        const QString elsewhere = cacheHome + QStringLiteral("/elsewhere");
+        ASSERT_TRUE(c.plant(tvsim, elsewhere));
+        const QString planted = (c.viaLink ? elsewhere : tvsim) + QStringLiteral("/DATALIB_CMTIVERA_EN.DAT");
+        const QString fallback =
+            temp + QStringLiteral("/tvsim-%1/DATALIB_CMTIVERA_EN.DAT").arg(::getuid());
+        {
+            const WithoutWriteAccess installed({folder}, {cacheHome, temp});
+            EXPECT_EQ(start(), 1);
+            ASSERT_EQ(DLLFlash_Version_Count, 1);
+            EXPECT_FALSE(QFile::exists(planted));
+            EXPECT_TRUE(QFile::exists(fallback));
+            EXPECT_EQ(start(), 0) << "the summary is read again from where it went";
+        }
+        EXPECT_FALSE(QFile::exists(cachePath()));
+    }
+}
+
 TEST_F(DriveDllCache, TheUsersCacheIsReadFirst)
 {
     addLibrary();

@@ -322,13 +322,14 @@ void cutShort(const QString& program, const QByteArray& newProgram, const QByteA
 }
 
 // A second process that holds a lock on a file it opened for reading, as any
-// user who may read the file can; it lets go when it goes.
+// user who may read the file can (another one with AnotherUser when this one
+// is root); it lets go when it goes.
 class ReadLockHolder
 {
 public:
     enum class Kind { ProcessReadLock, DescriptionReadLock, SharedFlock };
 
-    ReadLockHolder(const QString& path, Kind kind)
+    ReadLockHolder(const QString& path, Kind kind, bool AnotherUser = false)
     {
         const QByteArray native = QFile::encodeName(path); // the child only makes system calls
         int locked[2], release[2];
@@ -338,6 +339,10 @@ public:
         if (child_ == 0) {
             ::close(locked[0]);
             ::close(release[1]);
+            if (AnotherUser && ::getuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+                 ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0))
+                ::_exit(0);
             const int fd = ::open(native.constData(), O_RDONLY);
             struct flock lock = {};
             lock.l_type = F_RDLCK;
@@ -422,6 +427,78 @@ TEST(UpdateJournalTrust, AReadLockOfAnotherProcessOnTheJournalStopsNeitherTheMen
                       (QStringList{"STD.TVPSIMDATA", "tvsim"}));
         }
     }
+}
+
+// The install lock a killed installation left, opened to all (chmod -R a+rX):
+// a lock another user took on it stands for no installation. The next start
+// closes the file to others, replaces it and mends the installation.
+TEST(UpdateJournalTrust, ALockAnotherUserHoldsOnAnInstallLockOpenToOthersStopsNoMend)
+{
+    const QByteArray newProgram = "#!/bin/sh\necho the new program\n";
+    const QByteArray newDatabase = "the new drive database";
+    SharedInstallation shared;
+    ASSERT_NO_FATAL_FAILURE(shared.make());
+    ASSERT_NO_FATAL_FAILURE(cutShort(shared.program, newProgram, newDatabase));
+    const QString lock = UpdateInstallLock::PathIn(shared.program);
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(lock, QByteArray(), 0644));
+    const ReadLockHolder holder(lock, ReadLockHolder::Kind::SharedFlock, true);
+    ASSERT_TRUE(holder.held());
+
+    const TInterruptedUpdate start = FinishInterruptedUpdate(shared.program);
+    EXPECT_EQ(start.Result, TInterruptedUpdate::Outcome::Finished) << start.Message.toStdString();
+    EXPECT_EQ(fileBytes(shared.program + "/tvsim"), newProgram);
+    EXPECT_EQ(fileBytes(shared.program + "/STD.TVPSIMDATA"), newDatabase);
+    EXPECT_EQ(QDir(shared.program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"STD.TVPSIMDATA", "tvsim"}));
+}
+
+// Installs a new program into Program while Arrange stands in the way; what
+// the installation says is Expected (%1: the install lock's path), and the
+// program folder is left as it was.
+void expectInstallationRefused(const std::function<void(const QString& program)>& arrange, const QString& expected)
+{
+    const QByteArray newProgram = "#!/bin/sh\necho the new program\n";
+    const QString program = project_test::freshFolder() + "/program";
+    ASSERT_NO_FATAL_FAILURE(makeTestFolder(program));
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(program + "/tvsim", kProgram, 0755));
+    const QString download = project_test::freshFolder();
+    ASSERT_NO_FATAL_FAILURE(writeTestFile(download + "/tvsim", newProgram, 0755));
+    ASSERT_NO_FATAL_FAILURE(arrange(program));
+    const QStringList before = folderListing(program);
+
+    const QString why = InstallUpdateFiles(
+        {UpdateFileToInstall{QStringLiteral("tvsim"), download + "/tvsim", newProgram.size(), sha256(newProgram)}},
+        program);
+    EXPECT_EQ(why, expected.contains(u"%1") ? expected.arg(UpdateInstallLock::PathIn(program)) : expected);
+    EXPECT_EQ(fileBytes(program + "/tvsim"), kProgram);
+    EXPECT_EQ(folderListing(program), before);
+}
+
+// An installation under way holds the install lock: another one is refused and changes nothing.
+TEST(UpdateJournalTrust, AnInstallationWhileAnotherHoldsTheInstallLockIsRefused)
+{
+    UpdateInstallLock underWay;
+    expectInstallationRefused(
+        [&](const QString& program) {
+            QString why;
+            ASSERT_EQ(underWay.Take(program, why), UpdateInstallLock::Taken::Held) << why.toStdString();
+        },
+        QStringLiteral("another update is being installed; the program was left as it was"));
+}
+
+// A lock file another user put in its place is no lock of this user's, held or not.
+TEST(UpdateJournalTrust, AnInstallLockFileOfAnotherUserRefusesTheInstallation)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    expectInstallationRefused(
+        [](const QString& program) {
+            const QString lock = UpdateInstallLock::PathIn(program);
+            ASSERT_NO_FATAL_FAILURE(writeTestFile(lock, QByteArray(), 0600));
+            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kOtherUser, kOtherUser), 0);
+        },
+        QStringLiteral("the program folder cannot take the installation: its lock file %1 is no file of this user's "
+                       "own; the program was left as it was"));
 }
 
 TEST(UpdateJournalTrust, AJournalOfAnotherUsersInstallationThatWasCutShortIsLeftToThatUser)

@@ -1,15 +1,19 @@
 #include "platform/Folders.h"
 
+#include "ShortTemporaryFolder.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -18,6 +22,22 @@ namespace
 using testing_support::ScopedEnvironmentVariable;
 
 constexpr uid_t kOtherUser = 65534;
+
+// Folders whose paths are made too long for a socket's.
+enum LongPaths { kNoneLong = 0, kLongRuntime = 1, kLongTemp = 2, kLongCache = 4 };
+const QString kLongName = QStringLiteral("a-name-of-sixty-characters-that-a-deep-folder-gives-its-path");
+
+// Whether a socket of the program's name can listen in Folder, as the single instance's does.
+bool socketFitsIn(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/Maridex_-_Tivera_Edition.sock");
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path);
+    const bool listening = server.listen(path);
+    server.close();
+    return listening;
+}
 
 // A system temporary folder and a runtime folder of the test's own.
 struct RuntimeFolderCase {
@@ -30,6 +50,7 @@ struct RuntimeFolderCase {
     const char* expected; // "runtime", "temp", "cache" or "none"
     mode_t tempFolderMode = 0; // the user's own temporary folder made before, with this mode
     bool cacheUsable = true;
+    int longPaths = kNoneLong;
 };
 
 class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolderCase>
@@ -41,10 +62,11 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
     const RuntimeFolderCase& c = GetParam();
     if ((c.runtimeOfOtherUser || c.tempFolderOfOtherUser) && getuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
-    QTemporaryDir base;
+    // Short, whatever the machine's TMPDIR: the long paths are the case's own.
+    const ShortTemporaryFolder base;
     ASSERT_TRUE(base.isValid());
-    const QString systemTemp = base.path() + QStringLiteral("/tmp");
-    const QString runtimeFolder = base.path() + QStringLiteral("/run");
+    const QString systemTemp = base.path() + (c.longPaths & kLongTemp ? u'/' + kLongName : QString()) + "/tmp";
+    const QString runtimeFolder = base.path() + "/run" + (c.longPaths & kLongRuntime ? u'/' + kLongName : QString());
     const QString tempFolder = systemTemp + QStringLiteral("/tvsim-") + QString::number(getuid());
     ASSERT_TRUE(QDir().mkpath(systemTemp));
     ASSERT_EQ(chmod(QFile::encodeName(systemTemp).constData(), 01777), 0);
@@ -71,7 +93,8 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
     QFile plain(base.path() + QStringLiteral("/file"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const QString cacheHome = base.path() + (c.cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache"));
+    const QString cacheHome = base.path() + (c.cacheUsable ? QStringLiteral("/cache") : QStringLiteral("/file/cache")) +
+                              (c.longPaths & kLongCache ? u'/' + kLongName : QString());
 
     const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
     const ScopedEnvironmentVariable runtime(
@@ -85,11 +108,16 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
         EXPECT_EQ(folder, runtimeFolder);
     else if (expected == QStringLiteral("temp"))
         EXPECT_EQ(folder, tempFolder);
-    else if (expected == QStringLiteral("cache"))
-        EXPECT_EQ(folder, cacheHome + QStringLiteral("/tvsim/run-") + QSysInfo::machineHostName());
-    else {
+    else if (expected == QStringLiteral("cache")) {
+        // One folder for this machine, named after it (shortened when the name is long).
+        EXPECT_TRUE(folder.startsWith(cacheHome + QStringLiteral("/tvsim/run-"))) << folder.toStdString();
+        EXPECT_EQ(folder.count(u'/'), cacheHome.count(u'/') + 2) << folder.toStdString();
+        EXPECT_EQ(platform::privateRuntimeFolder(), folder) << "the next start finds it again";
+    } else {
         EXPECT_EQ(folder, QString());
-        EXPECT_TRUE(whyNot.contains(tempFolder + QStringLiteral(" is not used: "))) << whyNot.toStdString();
+        const QString tempReason = c.longPaths & kLongTemp ? QStringLiteral(" is too long a path for a socket")
+                                                             : QStringLiteral(" is not used: ");
+        EXPECT_TRUE(whyNot.contains(tempFolder + tempReason)) << whyNot.toStdString();
         EXPECT_TRUE(whyNot.contains(cacheHome)) << whyNot.toStdString();
     }
     EXPECT_NE(folder, systemTemp);
@@ -97,6 +125,7 @@ TEST_P(PrivateRuntimeFolder, IsNeverAFolderOthersShare)
     if (!folder.isEmpty()) {
         ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 077, 0u) << "open to others";
+        EXPECT_TRUE(socketFitsIn(folder)) << folder.toStdString();
     }
 }
 
@@ -120,8 +149,60 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeFolderCase{"unset_and_temp_open_to_group", false, 0700, false, false, false, "cache",
                                         0770},
                       RuntimeFolderCase{"unset_temp_open_to_all_and_no_cache", false, 0700, false, false, false,
-                                        "none", 0777, false}),
+                                        "none", 0777, false},
+                      // Paths too long for a socket's: the next folder that leaves room for one.
+                      RuntimeFolderCase{"own_but_too_long", true, 0700, false, false, false, "temp", 0, true,
+                                        kLongRuntime},
+                      RuntimeFolderCase{"unset_and_temp_too_long", false, 0700, false, false, false, "cache", 0, true,
+                                        kLongTemp},
+                      RuntimeFolderCase{"all_too_long", true, 0700, false, false, false, "none", 0, true,
+                                        kLongRuntime | kLongTemp | kLongCache}),
     [](const ::testing::TestParamInfo<RuntimeFolderCase>& info) { return std::string(info.param.what); });
+
+// A host name of 64 characters, the longest there is: the folder of the
+// user's cache folder for this machine still leaves room for a socket. The
+// host name is set in a namespace of a child process of its own.
+TEST(PrivateRuntimeFolderOfTheMachine, LeavesRoomForASocketWithTheLongestHostName)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "setting a host name needs root";
+    const ShortTemporaryFolder base;
+    ASSERT_TRUE(base.isValid());
+    const QString cacheHome = base.path() + QStringLiteral("/cache");
+    const QString systemTemp = base.path() + u'/' + kLongName + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(systemTemp));
+    const ScopedEnvironmentVariable tmp("TMPDIR", QFile::encodeName(systemTemp));
+    const ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    const QByteArray host(64, 'h');
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::unshare(CLONE_NEWUTS) != 0 || ::sethostname(host.constData(), size_t(host.size())) != 0)
+            ::_exit(77);
+        const QByteArray folder = QFile::encodeName(platform::privateRuntimeFolder());
+        const bool written = ::write(channel[1], folder.constData(), size_t(folder.size())) == folder.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray folder;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        folder.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "this machine gives no namespace of its own for a host name";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QString made = QFile::decodeName(folder);
+    EXPECT_TRUE(made.startsWith(cacheHome + QStringLiteral("/tvsim/run-"))) << made.toStdString();
+    EXPECT_FALSE(made.contains(QString::fromLatin1(host))) << made.toStdString();
+    EXPECT_TRUE(socketFitsIn(made)) << made.toStdString();
+}
 
 // User ids are public: another user may have made the name first. What was
 // found there is named with the reason, and left as it is.

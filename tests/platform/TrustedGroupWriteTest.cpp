@@ -162,4 +162,56 @@ TEST(TrustedGroupWrite, AGroupOfTheUsersOwnMayWriteOneWithAnotherMemberMayNot)
     QDir(base).removeRecursively();
 }
 
+// The accounts come from the system's list, read to its end: an account with
+// a long comment (usermod -c) listed before another user whose primary group
+// it is hides nobody, and a list that cannot be read to its end leaves the
+// group refused.
+TEST(TrustedGroupWrite, AnAccountListNotReadToItsEndLetsNoGroupThrough)
+{
+    using testing_support::ListedAccount;
+    const QString base =
+        testing_support::scratchFolder() + "/group-list-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const ListedAccount user{::geteuid(), ::getegid(), "engineer"};
+    const ListedAccount trainer{kGroupMateUid, ::getegid(), "trainer"};
+    const ListedAccount longComment{4343, 4343, "operator", 200 * 1024};
+    const ListedAccount endlessComment{4343, 4343, "operator", size_t(32) * 1024 * 1024};
+    const QString other = QStringLiteral("the program folder is writable by others (%1)");
+    const struct {
+        const char* what;
+        QList<ListedAccount> accounts;
+        int failAfter;
+        int failure;
+        QString reason; // empty: trusted
+    } cases[] = {
+        {"a long comment before the other user", {user, longComment, trainer}, -1, 0,
+         other.arg("the group engineer has other members: trainer")},
+        {"a long comment, nobody else in the group", {user, longComment}, -1, 0, {}},
+        {"a list that fails after its first account", {user, trainer}, 1, EIO,
+         other.arg("the group engineer may have other members, as the account list cannot be read to its end: "
+                   "Input/output error")},
+        {"an account too long for any buffer", {user, endlessComment, trainer}, -1, 0,
+         other.arg("the group engineer may have other members, as the account list cannot be read to its end: an "
+                   "entry is longer than 16777216 bytes")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = base + QStringLiteral("/home%1/apps/tvsim").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_EQ(::chown(QFile::encodeName(program).constData(), uid_t(-1), ::getegid()), 0);
+        ASSERT_NO_FATAL_FAILURE(SetFileMode(program, 0775));
+        QFile written(program + "/STD.TVPSIMDATA");
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write("data") == 4);
+        written.close();
+        const testing_support::ScopedAccountDatabase groups(UserPrivateGroups(false));
+        const testing_support::ScopedAccountList accounts(c.accounts, c.failAfter, c.failure);
+
+        const platform::TrustedHandle opened =
+            platform::OpenTrustedPath(written.fileName(), QStringLiteral("the program folder"));
+        EXPECT_EQ(opened.trusted(), c.reason.isEmpty());
+        EXPECT_EQ(opened.Reason, c.reason);
+    }
+    QDir(base).removeRecursively();
+}
+
 } // namespace
