@@ -219,7 +219,7 @@ struct HttpsGet::Exchange {
         if (finished)
             return;
         finished = true;
-        result = HttpsGetResult{kind, status, detail, url};
+        result = HttpsGetResult{kind, status, detail, url, {}, {}};
         if (phase == Phase::ProxyHead && kind != Kind::Cancelled)
             result.Proxy = proxy;
         idle.stop();
@@ -569,13 +569,13 @@ HttpsGetResult HttpsGet::run(const QUrl& start)
     bool loginGiven = false;
     for (int redirects = 0;;) {
         if (aborted_)
-            return {HttpsGetResult::Kind::Cancelled, 0, QString(), url};
+            return {HttpsGetResult::Kind::Cancelled, 0, QString(), url, {}, {}};
         Exchange exchange(settings_, sink_, url, authorization, !loginGiven && settings_.LoginFor);
         running_ = &exchange;
         exchange.run();
         running_ = nullptr;
         if (aborted_)
-            return {HttpsGetResult::Kind::Cancelled, 0, QString(), url};
+            return {HttpsGetResult::Kind::Cancelled, 0, QString(), url, {}, {}};
         switch (exchange.next) {
         case Exchange::Next::Finished:
             return exchange.result;
@@ -589,10 +589,10 @@ HttpsGetResult HttpsGet::run(const QUrl& start)
         }
         case Exchange::Next::Redirect:
             if (++redirects > kMaxRedirects)
-                return {HttpsGetResult::Kind::TooManyRedirects, 0, QString(), url};
+                return {HttpsGetResult::Kind::TooManyRedirects, 0, QString(), url, {}, {}};
             if (exchange.redirectTo.scheme() != QStringLiteral("https"))
                 return {HttpsGetResult::Kind::InsecureRedirect, 0,
-                        exchange.redirectTo.toDisplayString(QUrl::RemoveUserInfo), url};
+                        exchange.redirectTo.toDisplayString(QUrl::RemoveUserInfo), url, {}, {}};
             // A login goes only where it was asked for.
             if (!SameHttpsServer(exchange.redirectTo, url))
                 authorization.clear();
