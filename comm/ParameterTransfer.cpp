@@ -7,6 +7,7 @@
 #include "ParameterWrite.h"
 #include "ReadWriteStatus.h"
 #include "TransferCalls.h"
+#include "TransferRunner.h"
 #include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
@@ -63,7 +64,7 @@ QString notReadText(int32_t d, const std::vector<int32_t>& notRead, qsizetype to
 void tellUnfinishedRead(const TDriveLink& link, const RequestOutcome& read, int32_t d, qsizetype total, bool aborted,
                         const QString& outcome)
 {
-    QString text = aborted ? QStringLiteral("Reading from the drive was aborted.")
+    QString text = aborted ? TransferStoppedText(QStringLiteral("Reading from the drive")) + u'.'
                            : QStringLiteral("Reading from the drive stopped before every parameter was read.");
     // A reply the request refused without asking says here why the read stopped.
     if (!aborted && !read.untold.isEmpty())
@@ -126,6 +127,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         return false;
     }
     Drive_Prm_Array& drive = DriveRecord(d);
+    const TTransferRunner::Run run(TransferKind::DriveRead);
     QVector<int32_t> list;
     bool result = false;
     const auto finish = [&] {
@@ -135,7 +137,6 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         if (StatusDlg)
             StatusDlg->HideBar();
         commands(true);
-        Parameter_Transfer_Busy = false;
         return result;
     };
     if (!drive.Comm_setup.Online_Active) {
@@ -175,7 +176,6 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
             return finish();
     }
 
-    Parameter_Transfer_Busy = true;
     list = transferableParameters(d);
     // The time of the read goes to the record only once the drive has been read.
     const double readAt = CurrentDateTimeValue();
@@ -188,12 +188,11 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
                                        false);
     dialog.SetBar(0);
     if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
-        !read.Succeeded() || dialog.Stopped()) {
+        !read.Succeeded() || run.Stopped() || dialog.Stopped()) {
+        const bool stopped = run.Stopped() || dialog.Stopped();
         dialog.HideBar();
         commands(true);
-        Parameter_Transfer_Busy = false;
-        tellUnfinishedRead(link_, read, d, list.size(), dialog.Stopped(),
-                           QStringLiteral("The project keeps its values."));
+        tellUnfinishedRead(link_, read, d, list.size(), stopped, QStringLiteral("The project keeps its values."));
         return false;
     }
     dialog.HideBar();
@@ -251,11 +250,11 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
         return false;
     }
     Drive_Prm_Array& drive = DriveRecord(d);
+    const TTransferRunner::Run run(TransferKind::DriveCompare);
     const auto finish = [](bool result) {
         if (StatusDlg)
             StatusDlg->HideBar();
         commands(true);
-        Parameter_Transfer_Busy = false;
         return result;
     };
     if (!drive.Comm_setup.Online_Active) {
@@ -275,14 +274,13 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
         ShowErrorMessage(text(10));
         return finish(false);
     }
-    Parameter_Transfer_Busy = true;
     TTransferProgress& dialog = statusDialog();
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(8) + DriveSeriesAndModelName(drive),
                                        false);
     dialog.SetBar(0);
     if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
-        !read.Succeeded() || dialog.Stopped()) {
-        const bool aborted = dialog.Stopped();
+        !read.Succeeded() || run.Stopped() || dialog.Stopped()) {
+        const bool aborted = run.Stopped() || dialog.Stopped();
         finish(false);
         tellUnfinishedRead(link_, read, d, list.size(), aborted, QStringLiteral("Nothing was compared."));
         return false;

@@ -187,9 +187,10 @@ TEST_F(CopyUnitProject, AWriteToTheCopyUnitThatIsAbortedSaysHowFarItGot)
     window->ButtonZendraWriteClick();
     ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
     const modal::Question& told = answers.asked().back();
-    EXPECT_EQ(told.text, QStringLiteral("Writing to the Zendra stopped after 3 of its 41 steps. The Zendra may hold a "
-                                        "partly written image: write the project to it again before you copy it "
-                                        "into a drive."));
+    EXPECT_EQ(told.text,
+              QStringLiteral("Writing to the Zendra was stopped after 3 of its 41 steps. The Zendra may hold a "
+                             "partly written image: write the project to it again before you copy it "
+                             "into a drive."));
     EXPECT_FALSE(link->Link.COMM_OPEN());
 }
 
