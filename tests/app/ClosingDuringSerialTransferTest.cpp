@@ -77,7 +77,9 @@ TEST_F(ClosingDuringSerialTransfer, YesToTheCloseQuestionWritesNoFurtherParamete
         sinceWrite.start();
     };
     // The close comes while the next request waits out its transmission delay.
-    closeNow = [&] { return writes.size() >= 8 && sinceWrite.isValid() && sinceWrite.elapsed() >= 40; };
+    closeNow = [&] {
+        return Parameter_Transfer_Busy && writes.size() >= 8 && sinceWrite.isValid() && sinceWrite.elapsed() >= 40;
+    };
 
     noteClosing();
     std::size_t writesAtYes = 0;
