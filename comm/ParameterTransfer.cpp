@@ -21,6 +21,7 @@
 #include "platform/WaitMessage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
@@ -207,6 +208,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     DisplayWaitMessage(text(120));
     // Only a value the project's range and list take becomes a working value;
     // the second pass checks again, as the first pass's dependencies left the limits.
+    QHash<int32_t, int32_t> before; // the working values the first pass replaced
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
         p.TempValue_Raw = p.Temp_Value;
@@ -215,6 +217,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
             p.Temp_Value = fitted.Value;
             if (p.Actual_Value.Value() != p.Temp_Value)
                 p.Refresh_Prm = true;
+            before.insert(i, p.Actual_Value.Value());
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
         }
     }
@@ -222,9 +225,15 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
         const TFittedValue fitted = FitParameterValue(p, p.TempValue_Raw);
-        if (fitted.Fit == TValueFit::Fits)
+        if (fitted.Fit == TValueFit::Fits) {
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
-        else if (p.Actual_Value.Value() != fitted.Value)
+            continue;
+        }
+        // Taken by the first pass, then moved outside its range by a later
+        // dependency: the project's value from before comes back, and it is named.
+        if (const auto was = before.constFind(i); was != before.constEnd() && p.Actual_Value.Value() != *was)
+            SetParameterValue(d, drive, i, *was, false, false, false, true);
+        if (p.Actual_Value.Value() != fitted.Value)
             outside.push_back({i, fitted});
     }
     RebuildUserConstantList(drive);
