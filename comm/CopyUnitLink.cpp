@@ -53,6 +53,30 @@ private:
     bool before_;
 };
 
+// The drive link's own setup (medium, port, stations) while the copy unit
+// borrows the link on its serial port; it comes back when the copy unit is done.
+class KeepDriveLinkSetup
+{
+public:
+    KeepDriveLinkSetup(TCommSetupDialog& setup, std::function<void()> transfer)
+        : setup_(setup), transfer_(std::move(transfer)), kept_(setup.Fields)
+    {
+    }
+    ~KeepDriveLinkSetup()
+    {
+        setup_.Fields = kept_;
+        setup_.CommunicationPageChange();
+        transfer_();
+    }
+    KeepDriveLinkSetup(const KeepDriveLinkSetup&) = delete;
+    KeepDriveLinkSetup& operator=(const KeepDriveLinkSetup&) = delete;
+
+private:
+    TCommSetupDialog& setup_;
+    std::function<void()> transfer_;
+    const CommSetupFields kept_;
+};
+
 QByteArray blockRequest(uint16_t subFunction, uint16_t offset, uint8_t length)
 {
     QByteArray frame;
@@ -225,6 +249,7 @@ bool TCopyUnitLink::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STA
 {
     ZendraData.clear();
     transferSettings();
+    const KeepDriveLinkSetup ownSetup(setup_, [this] { transferSettings(); });
     link_.close_communications();
     SetZendraComport(1);
     if (!link_.open_communications()) {
@@ -413,6 +438,7 @@ bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data
         }
     }
     transferSettings();
+    const KeepDriveLinkSetup ownSetup(setup_, [this] { transferSettings(); });
     link_.close_communications();
     SetZendraComport(1);
     if (!link_.open_communications()) {
