@@ -20,6 +20,7 @@
 #include "platform/WaitMessage.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 namespace
 {

@@ -50,7 +50,6 @@ TTransferRunner::Run::~Run()
     --r.depth_;
     if (!outer_)
         return;
-    r.lastStopped_ = r.Stopped();
     r.kind_ = TransferKind::None;
     Parameter_Transfer_Busy = false;
     r.setState(TransferState::Ended);

@@ -65,8 +65,6 @@ public:
     // Running while a transfer runs, Stopped once the user stopped it, Ended between transfers.
     TransferState State() const { return state_; }
     bool Stopped() const { return state_ == TransferState::Stopped; }
-    // The last transfer that ended had been stopped by the user.
-    bool LastStopped() const { return lastStopped_; }
     // The one place a stop is asked for; nothing while no transfer runs.
     void RequestStop();
     // Whether a request may go out now.
@@ -84,7 +82,6 @@ private:
     int wrapup_ = 0;
     TransferKind kind_ = TransferKind::None;
     TransferState state_ = TransferState::Ended;
-    bool lastStopped_ = false;
 };
 
 // The program's one runner.
