@@ -6,6 +6,7 @@
 #include "DriveLink.h"
 #include "DriveLinkTexts.h"
 #include "DriveSelectionSide.h"
+#include "TransferRunner.h"
 #include "files/ModbusCrc.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
@@ -34,6 +35,11 @@ constexpr int kCommitSettleMs = 500;
 const QString kWriteStopped =
     QStringLiteral("Writing to the Zendra stopped after %1 of its %2 steps. The Zendra may hold a partly written "
                    "image: write the project to it again before you copy it into a drive.");
+const QString kWriteStoppedByUser = QStringLiteral(
+    " after %1 of its %2 steps. The Zendra may hold a partly written image: write the project to it again before you "
+    "copy it into a drive.");
+const QString kReadStoppedByUser =
+    QStringLiteral(" after %1 of its %2 blocks. The Zendra still holds what it held; nothing was taken from it.");
 
 // The copy unit answers one exchange at a time: the heartbeat stays out while it runs.
 class CopyUnitBusy
@@ -45,6 +51,30 @@ public:
 private:
     bool& lockout_;
     bool before_;
+};
+
+// The drive link's own setup (medium, port, stations) while the copy unit
+// borrows the link on its serial port; it comes back when the copy unit is done.
+class KeepDriveLinkSetup
+{
+public:
+    KeepDriveLinkSetup(TCommSetupDialog& setup, std::function<void()> transfer)
+        : setup_(setup), transfer_(std::move(transfer)), kept_(setup.Fields)
+    {
+    }
+    ~KeepDriveLinkSetup()
+    {
+        setup_.Fields = kept_;
+        setup_.CommunicationPageChange();
+        transfer_();
+    }
+    KeepDriveLinkSetup(const KeepDriveLinkSetup&) = delete;
+    KeepDriveLinkSetup& operator=(const KeepDriveLinkSetup&) = delete;
+
+private:
+    TCommSetupDialog& setup_;
+    std::function<void()> transfer_;
+    const CommSetupFields kept_;
 };
 
 QByteArray blockRequest(uint16_t subFunction, uint16_t offset, uint8_t length)
@@ -144,7 +174,7 @@ bool TCopyUnitLink::ReadZendraBlock(uint16_t BlockOffset, uint8_t BlockLength, Q
     for (;;) {
         if (readBlockOnce(BlockOffset, BlockLength, Block))
             return true;
-        if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
+        if (TransferRunner().Stopped() || !link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
             return false;
     }
 }
@@ -219,6 +249,7 @@ bool TCopyUnitLink::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STA
 {
     ZendraData.clear();
     transferSettings();
+    const KeepDriveLinkSetup ownSetup(setup_, [this] { transferSettings(); });
     link_.close_communications();
     SetZendraComport(1);
     if (!link_.open_communications()) {
@@ -226,6 +257,7 @@ bool TCopyUnitLink::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STA
         return false;
     }
     const CopyUnitBusy busy(link_.SerialLockout);
+    const TTransferRunner::Run run(TransferKind::CopyUnitRead);
     const auto finish = [&](bool result) {
         if (SHOW_STATUS_WINDOW)
             HideDatabaseStatus();
@@ -239,8 +271,15 @@ bool TCopyUnitLink::ScanAndReadZendraSetup(QByteArray& ZendraData, bool SHOW_STA
     QByteArray image;
     for (int i = 1; i <= kBlockCount; ++i) {
         QByteArray block;
-        if (!ReadZendraBlock(static_cast<uint16_t>((i - 1) * kBlockWords), static_cast<uint8_t>(blockWords(i)), block))
-            return finish(false);
+        if (!ReadZendraBlock(static_cast<uint16_t>((i - 1) * kBlockWords), static_cast<uint8_t>(blockWords(i)),
+                             block)) {
+            finish(false);
+            if (run.Stopped())
+                MessageDlg(TransferStoppedText(QStringLiteral("Reading from the Zendra")) +
+                               kReadStoppedByUser.arg(i - 1).arg(kBlockCount),
+                           TMsgDlgType::mtWarning, mbOK);
+            return false;
+        }
         image += block;
         if (SHOW_STATUS_WINDOW)
             SetDatabaseStatusPosition(i);
@@ -371,7 +410,7 @@ bool TCopyUnitLink::WriteZendraBlock(const comm_setup_record& Communication_Setu
             QByteArray::fromRawData(reinterpret_cast<const char*>(reply), expected.size()) == expected &&
             HasValidCrcBe(reply, kWriteReplyLength))
             return true;
-        if (!link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
+        if (TransferRunner().Stopped() || !link_.IncRetryTimer(text(QStringLiteral("IDS_432"))))
             return false;
     }
 }
@@ -382,7 +421,7 @@ bool TCopyUnitLink::readCommittedCheck(QByteArray& check)
     // a check read it leaves unanswered is sent again and not counted.
     QElapsedTimer settling;
     settling.start();
-    while (link_.COMM_OPEN() && settling.elapsed() < kCommitSettleMs)
+    while (link_.COMM_OPEN() && !TransferRunner().Stopped() && settling.elapsed() < kCommitSettleMs)
         if (readBlockOnce(0, kCheckWords, check))
             return true;
     return ReadZendraBlock(0, kCheckWords, check);
@@ -399,6 +438,7 @@ bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data
         }
     }
     transferSettings();
+    const KeepDriveLinkSetup ownSetup(setup_, [this] { transferSettings(); });
     link_.close_communications();
     SetZendraComport(1);
     if (!link_.open_communications()) {
@@ -406,6 +446,7 @@ bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data
         return false;
     }
     const CopyUnitBusy busy(link_.SerialLockout);
+    const TTransferRunner::Run run(TransferKind::CopyUnitWrite);
     ShowDatabaseStatus(kBlockCount + 2, text(QStringLiteral("IDS_433")));
     SetDatabaseAbortButton(false, false);
     const comm_setup_record& setup = link_.Communication_Setup;
@@ -418,7 +459,10 @@ bool TCopyUnitLink::WriteZendra(const comm_setup_record&, const QByteArray& Data
     // Once blocks go out, a write that stops says how far it got.
     const auto stopped = [&] {
         finish(false);
-        MessageDlg(kWriteStopped.arg(progress).arg(kBlockCount + 2), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(run.Stopped() ? TransferStoppedText(QStringLiteral("Writing to the Zendra")) +
+                                       kWriteStoppedByUser.arg(progress).arg(kBlockCount + 2)
+                                 : kWriteStopped.arg(progress).arg(kBlockCount + 2),
+                   TMsgDlgType::mtWarning, mbOK);
         return false;
     };
     for (int i = 1; i <= kBlockCount; ++i) {

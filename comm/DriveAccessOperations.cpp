@@ -3,6 +3,7 @@
 
 #include "DriveLink.h"
 
+#include "TransferRunner.h"
 #include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
@@ -140,12 +141,11 @@ RequestOutcome TDriveLink::readMultiParameter(int32_t Drive_Record, std::span<co
             overall = o;
         }
         position += static_cast<std::size_t>(run.size());
-        if (StatusDlg) {
+        if (StatusDlg)
             StatusDlg->SetBar(static_cast<int32_t>(position));
-            if (StatusDlg->Stopped()) {
-                notRead(position, total);
-                return RequestOutcome::of(RequestResult::Stopped);
-            }
+        if ((StatusDlg && StatusDlg->Stopped()) || TransferRunner().Stopped()) {
+            notRead(position, total);
+            return RequestOutcome::of(RequestResult::Stopped);
         }
     }
     return overall;

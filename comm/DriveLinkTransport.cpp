@@ -9,6 +9,7 @@
 #include "SerialMedium.h"
 #include "SerialPortNames.h"
 #include "TcpMedium.h"
+#include "TransferRunner.h"
 #include "UsbLinkMedium.h"
 #include "model/DriveRecords.h"
 
@@ -280,7 +281,8 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
             Wait_Delay2(static_cast<uint16_t>(std::min<int32_t>(s.Transmission_Delay, 0xFFFF)));
         // Nothing that came in before the request belongs to its reply.
         discardUntilLineQuiet();
-        if (!COMM_OPEN())
+        // A stop asked for during the waits before the request: it does not go out.
+        if (!COMM_OPEN() || !TransferRunner().SendAllowed())
             return false;
         if (!nrComm1().send(Frame)) {
             mediumLost(); // the port took nothing: it went away
@@ -299,11 +301,11 @@ bool TDriveLink::Send_Frame(const QByteArray& Frame)
         IPPORT_ASYNC().discardInput();
         BUFFER_POINTER = 0;
         DATA_RECEIVED = false;
-        return COMM_OPEN() && IPPORT_ASYNC().send(Frame);
+        return COMM_OPEN() && TransferRunner().SendAllowed() && IPPORT_ASYNC().send(Frame);
     }
     case 2:
         Reset_Watchdog_Timer();
-        return Medium(2).send(Frame);
+        return TransferRunner().SendAllowed() && Medium(2).send(Frame);
     default:
         return false;
     }
@@ -510,7 +512,11 @@ void TDriveLink::driveFellSilent(const QString& Drive_Name)
 int32_t TDriveLink::Show_Comm_Error_Dialog(const QString& Message, int32_t Mode, int32_t CauseSelector,
                                            const QString& DetailedCause)
 {
-    return AskCommErrorQuestion({Message, Mode, CauseSelector, DetailedCause});
+    const int32_t answer = AskCommErrorQuestion({Message, Mode, CauseSelector, DetailedCause});
+    // Abort in the box that offers Retry stops the running transfer, as its Abort button does.
+    if (Mode >= 0 && answer == comm_error_answer::Abort)
+        TransferRunner().RequestStop();
+    return answer;
 }
 
 void TDriveLink::increase_comm_error()

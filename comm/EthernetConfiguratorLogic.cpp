@@ -1,5 +1,6 @@
 #include "EthernetConfiguratorLogic.h"
 
+#include "TransferRunner.h"
 #include "model/ProgramGlobals.h"
 #include "model/SharedHelpers.h"
 #include "platform/LinkOpener.h"
@@ -243,7 +244,9 @@ CardUpdateResult TEthernetConfigurator::UpdateDevice(CardConfiguration Entry, co
     exchangeMac_ = card->strMacID;
     exchangeDecided_ = false;
     refusalText_.clear();
-    if (!openPort() || socket_->writeDatagram(lastRequest_, BroadcastAddress, Port) < 0) {
+    const TTransferRunner::Run run(TransferKind::CardConfiguration);
+    if (!openPort() || !TransferRunner().SendAllowed() ||
+        socket_->writeDatagram(lastRequest_, BroadcastAddress, Port) < 0) {
         endExchange();
         return CardUpdateResult::NotSent;
     }

@@ -7,6 +7,7 @@
 #include "CommOptions.h"
 #include "LinkMedium.h"
 #include "TcpMedium.h"
+#include "TransferRunner.h"
 #include "files/TransferProgress.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -151,9 +152,11 @@ RequestOutcome TDriveLink::runRequest(Request& r)
         }
 
         if (!sent) {
-            increase_comm_error();
+            // A transfer the user stopped sends nothing more: the request ends stopped, not failed.
+            r.stopped = requestStopped() || !TransferRunner().SendAllowed();
+            if (!r.stopped)
+                increase_comm_error();
             DATA_RECEIVED = false;
-            r.stopped = requestStopped();
             if (mediumLost_)
                 lostVerdict(r);
             return finishRequest(r, Verdict::Failed);

@@ -4,6 +4,7 @@
 #include "DriveLink.h"
 #include "LinkWait.h"
 #include "PanelFlags.h"
+#include "TransferRunner.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
@@ -19,6 +20,7 @@
 #include "platform/WaitMessage.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 namespace
 {
@@ -786,6 +788,10 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
     const Drive_Series_Rec* series = ActiveSeriesOf(d);
     if (!v || !series)
         return false;
+    // Giving control back is a transfer of the runner: a close meanwhile asks first.
+    std::optional<TTransferRunner::Run> giveBack;
+    if (!ControlOn)
+        giveBack.emplace(TransferKind::DriveControlGiveBack);
     const int32_t mode = v->OperatorControlMode;
     const int32_t protocol = d.Comm_setup.protocol;
     const bool serial = protocol == 0 || protocol == 2;

@@ -7,6 +7,7 @@
 #include "ParameterWrite.h"
 #include "ReadWriteStatus.h"
 #include "TransferCalls.h"
+#include "TransferRunner.h"
 #include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
@@ -20,6 +21,7 @@
 #include "platform/WaitMessage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
@@ -63,7 +65,7 @@ QString notReadText(int32_t d, const std::vector<int32_t>& notRead, qsizetype to
 void tellUnfinishedRead(const TDriveLink& link, const RequestOutcome& read, int32_t d, qsizetype total, bool aborted,
                         const QString& outcome)
 {
-    QString text = aborted ? QStringLiteral("Reading from the drive was aborted.")
+    QString text = aborted ? TransferStoppedText(QStringLiteral("Reading from the drive")) + u'.'
                            : QStringLiteral("Reading from the drive stopped before every parameter was read.");
     // A reply the request refused without asking says here why the read stopped.
     if (!aborted && !read.untold.isEmpty())
@@ -126,6 +128,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         return false;
     }
     Drive_Prm_Array& drive = DriveRecord(d);
+    const TTransferRunner::Run run(TransferKind::DriveRead);
     QVector<int32_t> list;
     bool result = false;
     const auto finish = [&] {
@@ -135,7 +138,6 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
         if (StatusDlg)
             StatusDlg->HideBar();
         commands(true);
-        Parameter_Transfer_Busy = false;
         return result;
     };
     if (!drive.Comm_setup.Online_Active) {
@@ -175,7 +177,6 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
             return finish();
     }
 
-    Parameter_Transfer_Busy = true;
     list = transferableParameters(d);
     // The time of the read goes to the record only once the drive has been read.
     const double readAt = CurrentDateTimeValue();
@@ -188,12 +189,11 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
                                        false);
     dialog.SetBar(0);
     if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
-        !read.Succeeded() || dialog.Stopped()) {
+        !read.Succeeded() || run.Stopped() || dialog.Stopped()) {
+        const bool stopped = run.Stopped() || dialog.Stopped();
         dialog.HideBar();
         commands(true);
-        Parameter_Transfer_Busy = false;
-        tellUnfinishedRead(link_, read, d, list.size(), dialog.Stopped(),
-                           QStringLiteral("The project keeps its values."));
+        tellUnfinishedRead(link_, read, d, list.size(), stopped, QStringLiteral("The project keeps its values."));
         return false;
     }
     dialog.HideBar();
@@ -208,6 +208,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     DisplayWaitMessage(text(120));
     // Only a value the project's range and list take becomes a working value;
     // the second pass checks again, as the first pass's dependencies left the limits.
+    QHash<int32_t, int32_t> before; // the working values the first pass replaced
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
         p.TempValue_Raw = p.Temp_Value;
@@ -216,6 +217,7 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
             p.Temp_Value = fitted.Value;
             if (p.Actual_Value.Value() != p.Temp_Value)
                 p.Refresh_Prm = true;
+            before.insert(i, p.Actual_Value.Value());
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
         }
     }
@@ -223,9 +225,15 @@ bool TParameterTransfer::Read_All_Parameters_From_Drive(int32_t d)
     for (const int32_t i : list) {
         PRM_Rec& p = *drive.Parameters[i];
         const TFittedValue fitted = FitParameterValue(p, p.TempValue_Raw);
-        if (fitted.Fit == TValueFit::Fits)
+        if (fitted.Fit == TValueFit::Fits) {
             SetParameterValue(d, drive, i, p.TempValue_Raw, false, false, false, true);
-        else if (p.Actual_Value.Value() != fitted.Value)
+            continue;
+        }
+        // Taken by the first pass, then moved outside its range by a later
+        // dependency: the project's value from before comes back, and it is named.
+        if (const auto was = before.constFind(i); was != before.constEnd() && p.Actual_Value.Value() != *was)
+            SetParameterValue(d, drive, i, *was, false, false, false, true);
+        if (p.Actual_Value.Value() != fitted.Value)
             outside.push_back({i, fitted});
     }
     RebuildUserConstantList(drive);
@@ -251,11 +259,11 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
         return false;
     }
     Drive_Prm_Array& drive = DriveRecord(d);
+    const TTransferRunner::Run run(TransferKind::DriveCompare);
     const auto finish = [](bool result) {
         if (StatusDlg)
             StatusDlg->HideBar();
         commands(true);
-        Parameter_Transfer_Busy = false;
         return result;
     };
     if (!drive.Comm_setup.Online_Active) {
@@ -275,14 +283,13 @@ bool TParameterTransfer::Compare_Parameters_With_Drive(int32_t d)
         ShowErrorMessage(text(10));
         return finish(false);
     }
-    Parameter_Transfer_Busy = true;
     TTransferProgress& dialog = statusDialog();
     dialog.Init_Show_Status_Bar_Dialog(static_cast<int32_t>(list.size()), text(8) + DriveSeriesAndModelName(drive),
                                        false);
     dialog.SetBar(0);
     if (const RequestOutcome read = link_.readMultiParameter(d, list, 2);
-        !read.Succeeded() || dialog.Stopped()) {
-        const bool aborted = dialog.Stopped();
+        !read.Succeeded() || run.Stopped() || dialog.Stopped()) {
+        const bool aborted = run.Stopped() || dialog.Stopped();
         finish(false);
         tellUnfinishedRead(link_, read, d, list.size(), aborted, QStringLiteral("Nothing was compared."));
         return false;

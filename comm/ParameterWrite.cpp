@@ -6,6 +6,7 @@
 #include "ParameterTransfer.h"
 #include "ReadWriteStatus.h"
 #include "TransferCalls.h"
+#include "TransferRunner.h"
 #include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
@@ -85,23 +86,28 @@ TTransferProgress& progress()
     return *StatusDlg;
 }
 
-// Hides the progress on every way out, and keeps the heartbeat out of the link meanwhile.
+// The write runs as a transfer of the runner; the progress hides on every way out.
 class WriteScope
 {
 public:
-    WriteScope() : busy_(Parameter_Transfer_Busy) { Parameter_Transfer_Busy = true; }
+    WriteScope() = default;
     ~WriteScope()
     {
         if (StatusDlg)
             StatusDlg->HideBar();
-        Parameter_Transfer_Busy = busy_;
     }
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
 
 private:
-    bool busy_;
+    TTransferRunner::Run run_{TransferKind::DriveWrite};
 };
+
+// The user stopped the write (in the progress window, the close question or the Communication Error box).
+bool stopped()
+{
+    return TransferRunner().Stopped() || (StatusDlg && StatusDlg->Stopped());
+}
 
 bool onNetwork(int32_t d)
 {
@@ -242,7 +248,7 @@ bool TParameterWrite::advance(Run& run)
 {
     TTransferProgress& dialog = write_detail::progress();
     dialog.SetBar(++run.progress);
-    if (!dialog.Stopped())
+    if (!write_detail::stopped())
         return true;
     report_.aborted = true;
     return false;
@@ -254,7 +260,10 @@ bool TParameterWrite::Write_One_Parameter_To_Drive(int32_t Drive_Record, int32_t
                                                    bool SkipModelCheck, int32_t Number_of_retries)
 {
     report_ = ParameterWriteReport{};
-    return writeOne(Drive_Record, Parameter_Index, Value, SkipModelCheck, Number_of_retries);
+    const TTransferRunner::Run run(TransferKind::DriveWrite);
+    const bool written = writeOne(Drive_Record, Parameter_Index, Value, SkipModelCheck, Number_of_retries);
+    report_.aborted = report_.aborted || run.Stopped();
+    return written;
 }
 
 bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipModelCheck, int32_t retries)
@@ -310,7 +319,7 @@ bool TParameterWrite::writeOne(int32_t d, int32_t i, uint16_t value, bool skipMo
         report_.toWrite = {i};
     if (!writeValue(d, i, value, retries, false).Succeeded())
         return false;
-    if (dialog.Stopped()) {
+    if (write_detail::stopped()) {
         report_.aborted = true;
         return false;
     }
@@ -340,10 +349,15 @@ bool TParameterWrite::Write_Project_Parameters_To_Drive(int32_t Drive_Record, st
         return false;
     }
     link_.ClearErrorLogPrm();
-    // However the write ends, the report keeps what the drive refused.
+    const TTransferRunner::Run transfer(TransferKind::DriveWrite);
+    // However the write ends, the report keeps what the drive refused, and whether the user stopped it.
     struct KeepRefused {
         TParameterWrite& write;
-        ~KeepRefused() { write.keepRefused(); }
+        ~KeepRefused()
+        {
+            write.keepRefused();
+            write.report_.aborted = write.report_.aborted || TransferRunner().Stopped();
+        }
     } const keepRefused{*this};
     Drive_Prm_Array& drive = DriveRecord(d);
     if (!drive.Comm_setup.Online_Active) {
@@ -598,7 +612,14 @@ void TParameterWrite::giveBackHeldSetting(Run& run)
         return;
     const int32_t d = run.d;
     const Drive_Series_Rec& series = *write_detail::seriesOf(d);
-    // One attempt without the dialog: the user has been told why the write stopped.
+    // The drive's own value was the transfer's: the setting is as it was, nothing is to go back.
+    if (held_->ownKnown && held_->own == static_cast<uint16_t>(series.autodependency_data & 0xFFFF)) {
+        releaseHeldSetting(run);
+        return;
+    }
+    // One attempt without the dialog: the user has been told why the write stopped. It goes
+    // out after a stop as well, as the wrap-up of the write.
+    const TTransferRunner::Wrapup wrapup;
     if (held_->ownKnown && link_.COMM_OPEN() && link_.writeRawData(d, held_->reg, 0, held_->own).Answered()) {
         store(d, false, 0);
         releaseHeldSetting(run);
@@ -802,7 +823,7 @@ std::vector<int32_t> ParameterWriteReport::NotWritten() const
 
 QString UnfinishedWriteText(int32_t Drive_Record, const ParameterWriteReport& Report)
 {
-    QString text = Report.aborted ? QStringLiteral("Writing to the drive was aborted.")
+    QString text = Report.aborted ? TransferStoppedText(QStringLiteral("Writing to the drive")) + u'.'
                    : Report.sentAll
                        ? QStringLiteral("The drive did not store the written parameters.")
                        : QStringLiteral("Writing to the drive stopped before every parameter was written.");

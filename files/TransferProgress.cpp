@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 TTransferProgress* StatusDlg = nullptr;
+std::function<void()> TransferStopRequested;
 
 namespace
 {
@@ -25,6 +26,13 @@ void TStatusDlgState::Hide()
 {
     if (state_ == TransferState::Running)
         setState(TransferState::Ended);
+}
+
+void TStatusDlgState::Abort()
+{
+    setState(TransferState::Stopped);
+    if (TransferStopRequested)
+        TransferStopRequested();
 }
 
 void TStatusDlgState::setState(TransferState State)

@@ -28,8 +28,8 @@ public:
     void SetPosition(int32_t Position) { Percent = PercentFor(Position); }
     // The window's part is done: a running transfer has ended, a stopped one stays stopped.
     void Hide();
-    // The user stops the transfer.
-    void Abort() { setState(TransferState::Stopped); }
+    // The user stops the transfer (the running transfer is told through TransferStopRequested).
+    void Abort();
     TransferState State() const { return state_; }
     bool Stopped() const { return state_ == TransferState::Stopped; }
     bool AbortVisible() const { return !ShowDialogOnly; }
@@ -58,6 +58,9 @@ public:
     virtual void AbortClick();
     virtual void SetStatusText(const QString& Text);
 };
+
+// Filled by the transfers' runner: the user stopped the transfer in the window.
+extern std::function<void()> TransferStopRequested;
 
 // The transfers' progress: the window made at start-up; a transfer that finds
 // none makes an unseen one.

@@ -12,6 +12,7 @@
 #include "app/startup/StartupSeams.h"
 #include "comm/PanelFlags.h"
 #include "comm/TransferCalls.h"
+#include "comm/TransferRunner.h"
 #include "comm/forms/MonitorPanel.h"
 #include "comm/forms/OprPanelForm.h"
 #include "controls/Backstage.h"
@@ -20,7 +21,6 @@
 #include "controls/Ribbon.h"
 #include "files/CommandLineFile.h"
 #include "files/RecentDocuments.h"
-#include "files/TransferProgress.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/CommSetup.h"
@@ -322,6 +322,13 @@ void TMainform1::buildWindow()
     statusTimer_->setInterval(kStatusTimerInterval);
     connect(statusTimer_, &QTimer::timeout, this, &TMainform1::StatusBarInfoUpdateTimer);
 
+    // A close the user asked for while a transfer ran outside a command of this window: the transfer has ended.
+    connect(&TransferRunner(), &TTransferRunner::stateChanged, this, [this](TransferState State) {
+        if (State == TransferState::Ended && closeAfterCommand_ && commandsRunning_ == 0) {
+            closeAfterCommand_ = false;
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
+    });
     connectOverview();
     buildCommandPages();
     bindCommand(QStringLiteral("dxBarButtonExit"), [this] { dxBarButtonExitClick(); });
@@ -703,7 +710,7 @@ void TMainform1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (Parameter_Transfer_Busy) {
+    if (TransferRunner().Running()) {
         // The transfer's wait runs under this close: it ends first, as a stopped
         // transfer does, and the closing comes once its command has ended.
         event->ignore();
@@ -711,9 +718,8 @@ void TMainform1::closeEvent(QCloseEvent* event)
             return;
         if (MessageDlg(kCloseDuringTransfer, TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
             return;
-        if (StatusDlg)
-            StatusDlg->AbortClick();
-        closeAfterCommand_ = commandsRunning_ > 0;
+        closeAfterCommand_ = true;
+        TransferRunner().RequestStop();
         return;
     }
     if (!FormCloseQuery()) {

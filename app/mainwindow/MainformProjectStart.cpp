@@ -450,7 +450,9 @@ void TMainform1::startNewProjectFromScan(TScanProjectSource Source,
     link->load_settings_drive_record(Active_Drive_Record);
     const bool fromDrive = Source == TScanProjectSource::DriveParameters;
     if (!Scan(*link)) {
-        startWithSelectedDrive(fromDrive);
+        // The user stopped the scan's transfer to close the program: no drive selection opens.
+        if (!closeAfterCommand_)
+            startWithSelectedDrive(fromDrive);
         enable_menu_functions(true);
         return;
     }

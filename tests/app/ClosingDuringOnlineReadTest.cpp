@@ -71,7 +71,7 @@ TEST_F(ClosingDuringOnlineRead, TheCloseStopsTheReadAndTheProgramQuitsWithoutOpe
     ASSERT_EQ(steps.size(), 5) << qPrintable(steps.join(QStringLiteral(" | ")));
     EXPECT_EQ(steps[0], QStringLiteral("Drive Selection"));
     EXPECT_EQ(steps[1], kCloseDuringTransferQuestion + QStringLiteral(" -> &Yes"));
-    EXPECT_TRUE(steps[2].startsWith(QStringLiteral("Reading from the drive was aborted. Not read: ")))
+    EXPECT_TRUE(steps[2].startsWith(QStringLiteral("Reading from the drive was stopped. Not read: ")))
         << qPrintable(steps[2]);
     EXPECT_EQ(steps[3], QStringLiteral("link closed"));
     EXPECT_EQ(steps[4], QStringLiteral("databases closed"));

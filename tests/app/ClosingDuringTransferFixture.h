@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -67,14 +68,15 @@ protected:
         QTest::keyClick(Box.focusWidget() ? Box.focusWidget() : &Box, Qt::Key_Return);
     }
     // Shows the window, clicks the ribbon command and runs the program's event
-    // loop; the window system's close comes once a transfer has sent 20 requests.
+    // loop; the window system's close comes once closeNow holds (by default,
+    // once a transfer runs and has sent 20 requests through the relay).
     // Fails the test when the program does not quit with its window.
     void runClosingDuring(const QString& RibbonCommand)
     {
         QTimer closeDuringTransfer;
         closeDuringTransfer.setInterval(1);
         QObject::connect(&closeDuringTransfer, &QTimer::timeout, [this] {
-            if (closeAsked || !Parameter_Transfer_Busy || relay->requestsPassed() < 20)
+            if (closeAsked || (closeNow ? !closeNow() : (!Parameter_Transfer_Busy || relay->requestsPassed() < 20)))
                 return;
             closeAsked = true;
             EXPECT_FALSE(window->close());
@@ -101,6 +103,7 @@ protected:
 
     LoopbackTestDrive testDrive;
     std::unique_ptr<emu::TcpRelay> relay;
+    std::function<bool()> closeNow;
     QStringList steps;
     bool closeAsked = false;
     bool clicked = false;

@@ -47,7 +47,7 @@ TEST_F(ClosingDuringTransfer, TheCloseAsksStopsTheWriteAndThenRunsTheWholeClosin
     ASSERT_EQ(steps.size(), 6) << qPrintable(steps.join(QStringLiteral(" | ")));
     EXPECT_TRUE(steps[0].startsWith(QStringLiteral("Write the "))) << qPrintable(steps[0]);
     EXPECT_EQ(steps[1], kCloseDuringTransferQuestion + QStringLiteral(" -> &Yes"));
-    EXPECT_TRUE(steps[2].startsWith(QStringLiteral("Writing to the drive was aborted."))) << qPrintable(steps[2]);
+    EXPECT_TRUE(steps[2].startsWith(QStringLiteral("Writing to the drive was stopped."))) << qPrintable(steps[2]);
     EXPECT_TRUE(steps[2].contains(QStringLiteral(" Not written: "))) << qPrintable(steps[2]);
     EXPECT_EQ(steps[3], QStringLiteral("Save active project? -> No"));
     EXPECT_EQ(steps[4], QStringLiteral("link closed"));

@@ -9,6 +9,7 @@
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
 #include "EnterAtEachBox.h"
+#include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalRunner.h"
 #include "ProjectStartFixture.h"
@@ -16,6 +17,7 @@
 #include "app/dialogs/MessagePresenters.h"
 #include "app/project/Projectinfo.h"
 #include "comm/CommErrorQuestion.h"
+#include "comm/CommSetupDialog.h"
 #include "comm/SerialDevices.h"
 #include "comm/SerialPortNames.h"
 #include "model/DatabasePassword.h"
@@ -121,9 +123,54 @@ TEST_F(CopyUnitProject, ANewProjectTakesTheCopyUnitsDriveAndValues)
     EXPECT_EQ(Project_Network.Project_Info, QStringLiteral("Zendra Project"));
     EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Booster station"));
     EXPECT_EQ(Project_Network.User_Name, QStringLiteral("Anna"));
-    // The copy unit's port was used and let go.
-    EXPECT_EQ(SerialPortDeviceOf(link->Link.Communication_Setup), cable.endA());
+    // The copy unit's port was used and let go: the link has the project drive's own setup again.
+    EXPECT_NE(SerialPortDeviceOf(link->Link.Communication_Setup), cable.endA());
+    EXPECT_EQ(SerialPortDeviceOf(link->Link.Communication_Setup), SerialPortDeviceOf(DriveRecord(1).Comm_setup));
     EXPECT_FALSE(link->Link.COMM_OPEN());
+}
+
+// The project's drive link is set up for a drive on Ethernet: Write to Copy
+// Unit and reading the unit for the project use the unit's serial port, and
+// afterwards the link is the Ethernet one again, so that the next Connect
+// reaches the drive.
+TEST_F(CopyUnitProject, TheDriveLinksOwnEthernetSetupComesBackAfterTheCopyUnit)
+{
+    holdDrive({});
+    LoopbackTestDrive testDrive;
+    ASSERT_NO_FATAL_FAILURE(testDrive.listenAsSeries(QStringLiteral("TVM")));
+    TCommSetupDialog& setup = link->Setup;
+    const auto chooseEthernet = [&] {
+        setup.SER2Click();
+        setup.Fields.ipSelection = 1;
+        setup.Fields.ipAddress[1] = QStringLiteral("127.0.0.1");
+        setup.Fields.ipPort[1] = QString::number(testDrive.server->port());
+        link->showState();
+    };
+    const auto expectEthernet = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(setup.Fields.medium, 1);
+        EXPECT_EQ(setup.Fields.ipAddress[1], QStringLiteral("127.0.0.1"));
+        link->transfer_settings_to_comm_setup();
+        EXPECT_EQ(link->Link.Communication_Setup.Serial_Medium, 1);
+        // The next Connect opens the Ethernet link to the drive.
+        EXPECT_TRUE(link->Link.open_communications()) << link->Link.Error_code;
+        link->Link.close_communications();
+    };
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+
+    chooseEthernet();
+    answers.push(mrYes);
+    window->ButtonZendraWriteClick();
+    EXPECT_EQ(answers.asked().back().text, QStringLiteral("The project was written to the Zendra."));
+    expectEthernet("Write to Copy Unit");
+
+    // New from Copy Unit with the project open reads the unit, then asks before it replaces the project: No.
+    chooseEthernet();
+    answers.push(mrNo);
+    window->ButtonZendraNewProjectClick();
+    EXPECT_EQ(answers.asked().back().kind, messages::kMessageDialogKind);
+    expectEthernet("New from Copy Unit");
 }
 
 TEST_F(CopyUnitProject, ANewProjectFromTheCopyUnitIsOffline)
@@ -187,9 +234,10 @@ TEST_F(CopyUnitProject, AWriteToTheCopyUnitThatIsAbortedSaysHowFarItGot)
     window->ButtonZendraWriteClick();
     ASSERT_EQ(answers.count(kCommErrorQuestionKind), 1);
     const modal::Question& told = answers.asked().back();
-    EXPECT_EQ(told.text, QStringLiteral("Writing to the Zendra stopped after 3 of its 41 steps. The Zendra may hold a "
-                                        "partly written image: write the project to it again before you copy it "
-                                        "into a drive."));
+    EXPECT_EQ(told.text,
+              QStringLiteral("Writing to the Zendra was stopped after 3 of its 41 steps. The Zendra may hold a "
+                             "partly written image: write the project to it again before you copy it "
+                             "into a drive."));
     EXPECT_FALSE(link->Link.COMM_OPEN());
 }
 

@@ -435,7 +435,7 @@ TEST_F(GroupEditorDriveTest, AbortedPartWayTheProjectKeepsWhatReachedTheDrive)
     EXPECT_EQ(value(u"P2-03"_qs), 200);
     ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
     EXPECT_EQ(answers.asked().back().text,
-              u"Writing to the drive was aborted. Written to the drive: P2-02. The drive has not stored them in its "
+              u"Writing to the drive was stopped. Written to the drive: P2-02. The drive has not stored them in its "
               "non-volatile memory: they may be lost when it is switched off. Not written: 1 of the 2 parameters "
               "(P2-03). The project keeps the written values; the other parameters are back to their values from "
               "before the change."_qs);
@@ -467,7 +467,7 @@ TEST_F(GroupEditorDriveTest, RefusedTransferPutsEveryValueBack)
     // Stopped at its start, the write still says that nothing reached the drive.
     ASSERT_EQ(answers.count(messages::kMessageDialogKind), 1);
     EXPECT_EQ(answers.asked().back().text,
-              u"Writing to the drive stopped before every parameter was written. No parameter reached the drive. Not "
+              u"Writing to the drive was stopped. No parameter reached the drive. Not "
               "written: 2 of the 2 parameters (P2-02, P2-03). The project keeps its values from before the change."_qs);
 }
 

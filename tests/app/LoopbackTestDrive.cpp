@@ -21,6 +21,24 @@ QString LoopbackTestDrive::ProjectDriveDescription()
         .arg(v.ControlMethod_Series[d.Active_Control_Method_Index]->control_method_data);
 }
 
+void LoopbackTestDrive::JoinSerialLink(TDrive_Select_Serial_Setup& Link, const QString& Device, uint8_t Station,
+                                       int TransmissionDelayMs)
+{
+    TCommSetupDialog& setup = Link.Setup;
+    setup.SER1Click();
+    setup.Fields.comportDevice = Device;
+    setup.Fields.baudrate = 3; // 19200
+    setup.Fields.address = QStringLiteral("%1").arg(Station, 2, 16, QLatin1Char('0')).toUpper();
+    setup.Fields.transmissionDelay = QString::number(TransmissionDelayMs);
+    Link.showState();
+    Link.transfer_settings_to_comm_setup();
+    Link.close_communications();
+    ASSERT_TRUE(Link.open_communications());
+    setup.Fields.online = true;
+    Link.save_settings_drive_record(1);
+    ASSERT_TRUE(DriveRecord(1).Comm_setup.Online_Active);
+}
+
 void LoopbackTestDrive::LoadProjectPersona(emu::Persona& Persona, const QString& Extra)
 {
     emu::PersonaDescription pd;

@@ -41,4 +41,8 @@ struct LoopbackTestDrive {
     // Points the link form's station 1 at a Modbus TCP peer on the loopback
     // address and puts project drive 1 online with it.
     static void JoinLink(TDrive_Select_Serial_Setup& Link, quint16 Port);
+    // The same over the serial port Device at 19200 baud to the drive at Station, a
+    // transmission delay of TransmissionDelayMs before each request.
+    static void JoinSerialLink(TDrive_Select_Serial_Setup& Link, const QString& Device, uint8_t Station,
+                               int TransmissionDelayMs = 0);
 };

@@ -330,7 +330,7 @@ TEST_F(OverviewTest, WriteParametersSendsTheProjectsSettingsToTheDrive)
     EXPECT_EQ(fixture->prm(u"P1-02"_qs).Actual_Value.Value(), 200);
     EXPECT_EQ(fixture->prm(u"P1-02"_qs).Drive_Value, 100);
     ASSERT_EQ(answers.count(messages::kMessageDialogKind), 3);
-    EXPECT_EQ(answers.asked().back().text, u"Writing to the drive was aborted. Written to the drive: A1-01, P1-01. "
+    EXPECT_EQ(answers.asked().back().text, u"Writing to the drive was stopped. Written to the drive: A1-01, P1-01. "
                                            "The drive has not stored them in its non-volatile memory: they may be "
                                            "lost when it is switched off. Not written: 8 of the 10 parameters (P1-02, "
                                            "P1-03, P2-01, P2-02, P2-03, P2-05, P2-06, P2-07). The project is "

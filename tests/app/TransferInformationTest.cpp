@@ -348,12 +348,13 @@ TEST_F(TransferInformation, AWriteThatStopsAtItsStartSaysWhatNeverReachedTheDriv
     commErrorAnswer = comm_error_answer::Abort;
 
     const std::vector<int32_t> rest(all.begin() + 1, all.end());
-    const QString none = QStringLiteral("Writing to the drive stopped before every parameter was written. No "
+    // Abort in the Communication Error box stops the write as the user's stop does.
+    const QString none = QStringLiteral("Writing to the drive was stopped. No "
                                         "parameter reached the drive. Not written: %1 of the %1 parameters (%2).")
                              .arg(list.size())
                              .arg(ParameterNumbersText(1, all));
     const QString firstUnknown =
-        QStringLiteral("Writing to the drive stopped before every parameter was written. No parameter is known to "
+        QStringLiteral("Writing to the drive was stopped. No parameter is known to "
                        "have reached the drive. Outcome unknown: %1 (sent, but no valid reply said whether the drive "
                        "took them). Not written: %2 of the %3 parameters (%4).")
             .arg(ParameterNumbersText(1, {all.front()}))

@@ -11,9 +11,11 @@
 #include "comm/DriveControlClosing.h"
 #include "comm/DriveControlWarning.h"
 #include "comm/PanelFlags.h"
+#include "comm/TransferRunner.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
+#include "model/ProgramGlobals.h"
 #include "model/uReg.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,36 @@ TEST_P(DriveControl, ClosingGivesControlBackAndStopsARunningMotorUnlessLeftRunni
         EXPECT_EQ(messages().mid(messagesBefore), QStringList{QString::fromUtf8(c.told)});
         drive.clearFaults();
     }
+}
+
+// OFF gives the drive its own sources back as a transfer of the program's
+// runner, so that a close meanwhile asks first; switching control on is none.
+TEST_P(DriveControl, GivingControlBackRunsAsATransferThatTheClosingKnows)
+{
+    ASSERT_TRUE(connectDrive(GetParam()));
+    drive.registers.set(kReferenceSource, 0);
+    drive.registers.set(kRunSource, 0);
+    TOprPanelLogic logic;
+    ASSERT_TRUE(open(logic));
+    QList<TransferKind> runningAtSourceWrite;
+    drive.onWrite = [&, follow = drive.onWrite](uint16_t r, uint16_t value) {
+        if (follow)
+            follow(r, value);
+        if (r == kReferenceSource || r == kRunSource)
+            runningAtSourceWrite << TransferRunner().Kind();
+    };
+    logic.btnOnClick();
+    ASSERT_TRUE(waitFor([&] { return logic.boolLocalOperatorActive; }));
+    EXPECT_EQ(runningAtSourceWrite, (QList<TransferKind>{TransferKind::None, TransferKind::None}));
+    runningAtSourceWrite.clear();
+    logic.btnOffClick();
+    ASSERT_TRUE(waitFor([&] { return !logic.boolLocalOperatorActive; }));
+    EXPECT_EQ(runningAtSourceWrite,
+              (QList<TransferKind>{TransferKind::DriveControlGiveBack, TransferKind::DriveControlGiveBack}));
+    EXPECT_FALSE(TransferRunner().Running());
+    EXPECT_FALSE(Parameter_Transfer_Busy);
+    EXPECT_EQ(reg(kReferenceSource), 0);
+    logic.FormClose();
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, DriveControl, ::testing::Values(ControlMedium::Tcp, ControlMedium::Rtu),

@@ -8,17 +8,18 @@
 #include "CommFixture.h"
 
 #include "SocatPair.h"
-#include "platform/Messages.h"
 #include "app/dialogs/Setup.h"
 #include "comm/CommErrorQuestion.h"
-#include "comm/forms/DriveInfo.h"
+#include "comm/ParameterTransfer.h"
 #include "comm/ReadWriteStatus.h"
 #include "comm/SerialPortNames.h"
-#include "comm/forms/StatusDialog.h"
 #include "comm/TransferCalls.h"
+#include "comm/forms/DriveInfo.h"
+#include "comm/forms/StatusDialog.h"
 #include "model/Catalogue.h"
 #include "model/DriveRecords.h"
 #include "model/ProgramGlobals.h"
+#include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QTest>
@@ -173,6 +174,49 @@ TEST_F(DriveOnline, AnAbortedReadLeavesTheProjectAsItWas)
     EXPECT_EQ(d.Parameters[parameterIndex(QStringLiteral("E1-01"))]->Actual_Value.Value(), 400);
     EXPECT_FALSE(Parameter_Transfer_Busy);
     EXPECT_TRUE(messageComments().isEmpty()) << qPrintable(messageComments().join(u'\n'));
+}
+
+// The drive's C1-01 (123.4 s) fits the project's range when the read takes
+// it, but a parameter read after it lowers C1-01's maximum to 100.0 s: the
+// project keeps its own value, and the read names C1-01.
+TEST_F(DriveOnline, AValueALaterDependencyMovesOutsideItsRangeIsNotKeptAndIsNamed)
+{
+    startDrive(QStringLiteral("series = TVA\nversion = 1000\nset 0x0105 = 1234"));
+    const int32_t s = seriesIndex(QStringLiteral("TVA"));
+    buildProjectDrive(s, 1, 1, 1, 1);
+    ASSERT_TRUE(connectProjectDrive());
+    Drive_Prm_Array& d = DriveRecord(1);
+    const int32_t accel = parameterIndex(QStringLiteral("C1-01"));
+    ASSERT_EQ(d.Parameters[accel]->Actual_Value.Value(), 100);
+    ASSERT_GT(d.Parameters[accel]->Max.Value(), 1234);
+    int32_t later = accel + 1;
+    while (later <= d.Number_of_Parameters && !TParameterTransfer::IsTransferable(1, later))
+        ++later;
+    ASSERT_LE(later, d.Number_of_Parameters);
+    // The drive holds another value of it than the project, so that the read sets it.
+    const PRM_Rec& dependent = *d.Parameters[later];
+    const int32_t other = dependent.Actual_Value.Value() < dependent.Max.Value() ? dependent.Actual_Value.Value() + 1
+                                                                                 : dependent.Actual_Value.Value() - 1;
+    drive.registers.set(static_cast<uint16_t>(dependent.ADDRESS), static_cast<uint16_t>(other));
+    d.Parameters[later]->Script_Available = true;
+    d.Parameters[later]->Script = QStringLiteral("N\r\nSET C1-01.MAX = 1000");
+    // The dependency is the program's own script, not the drive data library's.
+    struct ScriptServed {
+        bool& used;
+        const bool was = used;
+        ~ScriptServed() { used = was; }
+    } const served{Product_Series[s]->Flash_Series[1]->boolExternalDLLUsed};
+    served.used = false;
+
+    ASSERT_TRUE(form->Read_All_Parameters_From_Drive(1));
+    EXPECT_EQ(d.Parameters[accel]->Max.Value(), 1000);
+    EXPECT_EQ(d.Parameters[accel]->Actual_Value.Value(), 100);
+    const QStringList told = dialogTexts();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(
+        told.last().startsWith(QStringLiteral("Not taken from the drive, outside the project's range or list:")))
+        << qPrintable(told.last());
+    EXPECT_TRUE(told.last().contains(QStringLiteral("\nC1-01 "))) << qPrintable(told.last());
 }
 
 TEST_F(DriveOnline, ADriveWithoutAnInitializationModeRegisterKeepsTheProjectsMode)

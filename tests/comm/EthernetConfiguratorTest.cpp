@@ -6,6 +6,7 @@
 #include "OptionCardEmulator.h"
 #include "TestSupport.h"
 #include "comm/EthernetConfiguratorLogic.h"
+#include "comm/TransferRunner.h"
 #include "platform/LinkOpener.h"
 #include "platform/ModalSeam.h"
 
@@ -315,6 +316,27 @@ TEST_F(EthernetConfigurator, AnInvalidAddressIsNamedAndNothingIsSent)
     ASSERT_EQ(cards.received().size(), 2);
     EXPECT_EQ(cards.received()[0], QByteArray("Korvane Network Scan"));
     EXPECT_TRUE(cards.received()[1].startsWith("Configure: 00:50:C2:8A:10:01;"));
+}
+
+// Sending a card its new setup is a transfer of the program's runner while
+// the card's acknowledgement is awaited, so that a close meanwhile asks first.
+TEST_F(EthernetConfigurator, AnUpdateRunsAsATransferThatTheClosingKnows)
+{
+    addCard(EmulatedOptionCard());
+    ASSERT_TRUE(scanFinds(1));
+    ASSERT_NE(logic.SelectNode(1), nullptr);
+    QList<TransferState> states;
+    QList<TransferKind> kinds;
+    const QMetaObject::Connection watch =
+        QObject::connect(&TransferRunner(), &TTransferRunner::stateChanged, [&](TransferState State) {
+            states << State;
+            kinds << TransferRunner().Kind();
+        });
+    EXPECT_EQ(logic.UpdateDevice(entryFor(cards.card(0)), QString()), CardUpdateResult::Accepted);
+    QObject::disconnect(watch);
+    EXPECT_EQ(states, (QList<TransferState>{TransferState::Running, TransferState::Ended}));
+    EXPECT_EQ(kinds.value(0), TransferKind::CardConfiguration);
+    EXPECT_FALSE(TransferRunner().Running());
 }
 
 TEST_F(EthernetConfigurator, TheWebPageOpensOnlyAsAnHttpAddressOfTheCard)

@@ -475,9 +475,10 @@ TEST_P(ParameterWrite, AWriteThatStopsPartWaySaysWhatReachedTheDrive)
         const char* why;
     };
     const Case cases[] = {
-        {Stop::Refused, "Writing to the drive stopped before every parameter was written."},
-        {Stop::Silent, "Writing to the drive stopped before every parameter was written."},
-        {Stop::Aborted, "Writing to the drive was aborted."},
+        // Abort in the Communication Error box is the user's stop, as Abort in the progress window.
+        {Stop::Refused, "Writing to the drive was stopped."},
+        {Stop::Silent, "Writing to the drive was stopped."},
+        {Stop::Aborted, "Writing to the drive was stopped."},
         {Stop::NotStored, "The drive did not store the written parameters."},
     };
     for (const Case& c : cases) {
@@ -603,11 +604,14 @@ TEST_P(ParameterWrite, AWriteWhoseReplyWasGarbledHasAnUnknownOutcome)
         int times; // replies garbled
         Wire only; // the medium the garbling belongs to
         bool both; // on either medium
+        const char16_t* why;
     };
+    // Abort in the Communication Error box stops the write; a reply of another transaction ends it unasked.
     const Case cases[] = {
-        {emu::FaultKind::WrongRegister, 2, Wire::Tcp, true},
-        {emu::FaultKind::WrongTransaction, 1, Wire::Tcp, false},
-        {emu::FaultKind::BadCrc, 2, Wire::Rtu, false},
+        {emu::FaultKind::WrongRegister, 2, Wire::Tcp, true, u"Writing to the drive was stopped."},
+        {emu::FaultKind::WrongTransaction, 1, Wire::Tcp, false,
+         u"Writing to the drive stopped before every parameter was written."},
+        {emu::FaultKind::BadCrc, 2, Wire::Rtu, false, u"Writing to the drive was stopped."},
     };
     for (const Case& c : cases) {
         if (!c.both && c.only != wire())
@@ -624,11 +628,13 @@ TEST_P(ParameterWrite, AWriteWhoseReplyWasGarbledHasAnUnknownOutcome)
         const ParameterWriteReport& report = write->Report();
         EXPECT_EQ(report.written, std::vector<int32_t>{index("C1-01")});
         EXPECT_EQ(report.uncertain, std::vector<int32_t>{index("b1-01")});
-        EXPECT_EQ(UnfinishedWriteText(1, report),
-                  u"Writing to the drive stopped before every parameter was written. Written to the drive: C1-01. The "
-                  "drive has not stored them in its non-volatile memory: they may be lost when it is switched off. "
-                  "Outcome unknown: b1-01 (sent, but no valid reply said whether the drive took them). Not written: 1 "
-                  "of the 3 parameters (C1-02)."_qs);
+        EXPECT_EQ(
+            UnfinishedWriteText(1, report),
+            QString::fromUtf16(c.why) +
+                u" Written to the drive: C1-01. The "
+                "drive has not stored them in its non-volatile memory: they may be lost when it is switched off. "
+                "Outcome unknown: b1-01 (sent, but no valid reply said whether the drive took them). Not written: 1 "
+                "of the 3 parameters (C1-02)."_qs);
         drive.clearFaults();
         form->close_communications();
         server.reset();
@@ -677,6 +683,18 @@ TEST_P(ParameterWrite, AStoppedWriteGivesTheAutomaticDependencySettingBack)
     EXPECT_EQ(writtenRegisters(),
               (QList<uint16_t>{kAutoDependency, kVolatileStore, 512, 513, kAutoDependency, kStore}));
     EXPECT_EQ(drive.registers.value(kAutoDependency), 1);
+
+    // The drive's own setting is the transfer's 2: a write that stops leaves it as it was and says nothing of it.
+    drive.registers.set(kAutoDependency, 2);
+    drive.forgetFrames();
+    drive.injectOnce(emu::Fault{}, 9);
+    drive.injectAlways(emu::Fault::of(emu::FaultKind::Deaf));
+    EXPECT_FALSE(writeList({"C1-01", "C1-02"}));
+    EXPECT_EQ(drive.registers.value(kAutoDependency), 2);
+    EXPECT_FALSE(write->Report().settingLeft.has_value());
+    EXPECT_FALSE(UnfinishedWriteText(1, write->Report()).contains(u"A1-05"_qs))
+        << qPrintable(UnfinishedWriteText(1, write->Report()));
+    drive.clearFaults();
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, ParameterWrite, ::testing::Values(Wire::Tcp, Wire::Rtu),

@@ -3,6 +3,7 @@
 
 #include "LinkRig.h"
 #include "comm/CommOptions.h"
+#include "comm/TransferRunner.h"
 #include "comm/forms/StatusDialog.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -332,6 +334,62 @@ TEST_P(Engine, EachWayARequestEndsIsOneOutcome)
     EXPECT_EQ(link().readData(setup(), 0x0100, v, kEngineName, 1, true).result, RequestResult::Stopped);
     EXPECT_EQ(dialogs(), asked);
     link().boolHardTerminateCommunication = false;
+}
+
+// A request asked for while another waits for its reply (from a timer of
+// that wait) does not go out: it ends stopped, and the waiting one is answered.
+TEST_P(Engine, ARequestAskedForInsideAnothersWaitEndsStopped)
+{
+    if (GetParam() == RigMedium::Usb)
+        GTEST_SKIP() << "the test's USB link answers within the request, without a wait";
+    drive().registers.set(0x0100, 7);
+    drive().injectOnce(emu::Fault::of(emu::FaultKind::None, 100));
+    std::optional<RequestOutcome> inner;
+    QTimer::singleShot(20, [&] {
+        uint16_t w = 0;
+        inner = link().readData(setup(), 0x0101, w, kEngineName, 1, true);
+    });
+    uint16_t v = 0;
+    EXPECT_TRUE(link().readData(setup(), 0x0100, v, kEngineName, 1, true).Answered());
+    EXPECT_EQ(v, 7);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(inner->result, RequestResult::Stopped) << RequestOutcomeName(*inner).toStdString();
+    EXPECT_EQ(drive().requestsSeen(), 1);
+    EXPECT_EQ(dialogs(), 0);
+}
+
+// A transfer the user stops while a request waits to go out (its
+// transmission delay): the request is not sent, ends stopped, and nothing is
+// asked; the wrap-up of the transfer still goes out.
+TEST_P(Engine, AStoppedTransferSendsNothingMoreButItsWrapup)
+{
+    comm_setup_record& s = link().Communication_Setup;
+    s.Transmission_Delay = 300;
+    for (int32_t i = 0; i <= 8; ++i)
+        s.Transmission_Delay_IP[i] = 300;
+    const TTransferRunner::Run run(TransferKind::DriveWrite);
+    // The USB link sends at once: its stop comes before the request.
+    if (GetParam() == RigMedium::Usb)
+        TransferRunner().RequestStop();
+    else
+        QTimer::singleShot(50, [] { TransferRunner().RequestStop(); });
+    const RequestOutcome o = link().writeData(setup(), 0x0100, 9, kEngineName, 2, 1, {}, 0);
+    EXPECT_EQ(o.result, RequestResult::Stopped) << RequestOutcomeName(o).toStdString();
+    EXPECT_FALSE(o.MayHaveBeenTaken());
+    EXPECT_TRUE(run.Stopped());
+    EXPECT_EQ(drive().requestsSeen(), 0);
+    EXPECT_EQ(drive().registers.value(0x0100), 0);
+    EXPECT_EQ(dialogs(), 0);
+
+    s.Transmission_Delay = 0;
+    for (int32_t i = 0; i <= 8; ++i)
+        s.Transmission_Delay_IP[i] = 0;
+    uint16_t v = 0;
+    EXPECT_EQ(link().readData(setup(), 0x0100, v, kEngineName, 1, true).result, RequestResult::Stopped);
+    EXPECT_EQ(drive().requestsSeen(), 0);
+    const TTransferRunner::Wrapup wrapup;
+    EXPECT_TRUE(link().writeData(setup(), 0x0100, 9, kEngineName, 0, 1, {}, 0).Answered());
+    EXPECT_EQ(drive().registers.value(0x0100), 9);
 }
 
 TEST_P(Engine, IgnoringErrorsAutomaticallyStillEnds)
