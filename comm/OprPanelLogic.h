@@ -38,7 +38,7 @@ struct TOprPanelDisplay {
     bool RUNFWD = false, RUNREV = false;                         // the LEDs of the run keys
     bool LedComRef = false, LedComSeq = false;
     bool OnEnabled = false, OffEnabled = false;
-    bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward and Run Reverse
+    bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward, Run Reverse and Reset
     // The output frequency and current shown were read from the drive since
     // the window opened: while the link is not online they are the last values seen.
     bool MetersRead = false;
