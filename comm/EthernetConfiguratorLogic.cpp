@@ -27,6 +27,8 @@ const TsiLang& EthernetConfiguratorTexts()
         {"IDS_59", "Gateway entered is not valid!"},
         {"IDS_60", "Primary DNS entered is not valid!"},
         {"IDS_61", "Secondary DNS entered is not valid!"},
+        {"IDS_NoCardFound", "No network card answered the scan (UDP port %1). Check that the drives' Ethernet "
+                            "option cards are on this computer's network and switched on, then scan again."},
         {"IDS_NoAnswer",
          "The network card did not confirm the new setup within 2 seconds. Scan the network to see its present setup."},
         {"strlblSingleDevice", "&Transfer Selected Device"},
@@ -67,6 +69,9 @@ TEthernetConfigurator::TEthernetConfigurator(QObject* parent) : QObject(parent)
         NetworkStartupScan.stop();
         ScanNetwork();
     });
+    ScanReplyWait.setSingleShot(true);
+    ScanReplyWait.setInterval(kScanReplyWaitMs);
+    connect(&ScanReplyWait, &QTimer::timeout, this, &TEthernetConfigurator::scanReplyWaitEnded);
 }
 
 TEthernetConfigurator::~TEthernetConfigurator()
@@ -111,9 +116,24 @@ void TEthernetConfigurator::ScanNetwork()
     strIPSelected.clear();
     intTransferSelected = TransferSelectedID::AllDevicesSelected;
     emit devicesCleared();
-    if (openPort())
-        socket_->writeDatagram(ScanRequestDatagram(), BroadcastAddress, Port);
+    ScanReplyWait.stop();
+    // A request that did not go out has said why (the port's error).
+    if (openPort() && socket_->writeDatagram(ScanRequestDatagram(), BroadcastAddress, Port) >= 0)
+        ScanReplyWait.start();
     emit stateChanged();
+}
+
+void TEthernetConfigurator::FormClose()
+{
+    NetworkStartupScan.stop();
+    ScanReplyWait.stop();
+}
+
+void TEthernetConfigurator::scanReplyWaitEnded()
+{
+    emit scanEnded(intNumberofDevices);
+    if (intNumberofDevices == 0)
+        ShowInformationMessage(ethText("IDS_NoCardFound").arg(Port));
 }
 
 bool TEthernetConfigurator::openPort()

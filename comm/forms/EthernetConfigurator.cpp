@@ -240,6 +240,7 @@ void TETHForm::showEvent(QShowEvent* event)
 
 void TETHForm::done(int result)
 {
+    Logic.FormClose();
     clearPasswords();
     QDialog::done(result);
 }

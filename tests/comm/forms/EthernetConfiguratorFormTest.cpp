@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -115,6 +116,41 @@ TEST_F(EthernetConfiguratorForm, TheStartupScanListsBothCardsAndACardsLineFillsI
     EXPECT_FALSE(form.GATEWAY_EDIT->styleSheet().isEmpty());
     form.GATEWAY_EDIT->setText(QStringLiteral("192.168.1.1"));
     EXPECT_TRUE(form.GATEWAY_EDIT->styleSheet().isEmpty());
+}
+
+// A scan that no card answers says so once its wait for replies has ended,
+// the start-up scan and "Scan Network" alike; one that cards answer says nothing.
+TEST_F(EthernetConfiguratorForm, AScanThatNoCardAnswersSaysSo)
+{
+    const uint16_t silent = OptionCardEmulator::FreePort();
+    ASSERT_NE(silent, 0);
+    const uint16_t cardsPort = cards.port();
+    TReg reg;
+    reg.setPath(kCommSettingsKeyPath);
+    reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), silent);
+    const QString told = QStringLiteral("No network card answered the scan (UDP port %1). Check that the drives' "
+                                        "Ethernet option cards are on this computer's network and switched on, then "
+                                        "scan again.")
+                             .arg(silent);
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked().size() == 1; }, 10000));
+    EXPECT_EQ(answers.asked().front().text, told);
+    EXPECT_EQ(root(form)->rowCount(), 0);
+    EXPECT_FALSE(form.btnSelectIP->isEnabled());
+
+    form.ScanNetworkCommand->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked().size() == 2; }, 10000));
+    EXPECT_EQ(answers.asked().back().text, told);
+
+    // The cards' port again: they answer, and nothing is said.
+    reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), cardsPort);
+    QSignalSpy ended(&form.Logic, &TEthernetConfigurator::scanEnded);
+    form.ScanNetworkCommand->trigger();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.front().front().toInt(), 2);
+    EXPECT_EQ(root(form)->rowCount(), 2);
+    EXPECT_EQ(answers.asked().size(), 2u);
 }
 
 TEST_F(EthernetConfiguratorForm, AnAcceptedUpdateRewritesTheCardsNodeAndForgetsThePassword)
