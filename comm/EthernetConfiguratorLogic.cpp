@@ -347,11 +347,14 @@ NetworkConfiguratorResult TEthernetConfigurator::Result() const
 
 QString TEthernetConfigurator::CardNodeText(const device_record& Record)
 {
-    return ethText("IDS_4") + Record.strDevType + QStringLiteral(" [") + Record.strIPAddr + u']';
+    return ethText("IDS_4") + ShownWithControlCharacters(Record.strDevType) + QStringLiteral(" [") +
+           ShownWithControlCharacters(Record.strIPAddr) + u']';
 }
 
 QStringList TEthernetConfigurator::CardInfoLines(const device_record& Record)
 {
-    return {ethText("IDS_5") + Record.strHostname, ethText("IDS_6") + Record.strSoftVer,
-            ethText("IDS_7") + Record.strMacID, ethText("IDS_8") + Record.strBootmode};
+    return {ethText("IDS_5") + ShownWithControlCharacters(Record.strHostname),
+            ethText("IDS_6") + ShownWithControlCharacters(Record.strSoftVer),
+            ethText("IDS_7") + ShownWithControlCharacters(Record.strMacID),
+            ethText("IDS_8") + ShownWithControlCharacters(Record.strBootmode)};
 }

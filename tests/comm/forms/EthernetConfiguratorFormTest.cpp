@@ -153,6 +153,38 @@ TEST_F(EthernetConfiguratorForm, AScanThatNoCardAnswersSaysSo)
     EXPECT_EQ(answers.asked().size(), 2u);
 }
 
+// A card whose reply carries control characters (a byte 03h inside its
+// address, a line break after it, a delete in its option code): the tree
+// and the address edit (as far as its length goes) show each written out,
+// none raw.
+TEST_F(EthernetConfiguratorForm, ACardsControlCharactersShowWrittenOut)
+{
+    EmulatedOptionCard hostile;
+    hostile.address = QHostAddress(QStringLiteral("127.0.0.4"));
+    hostile.mac = QStringLiteral("00:50:C2:8A:10:03");
+    hostile.ip = QStringLiteral("10.1.2.") + QChar(0x03) + QStringLiteral("3") + QChar(u'\n');
+    hostile.optionCode = QStringLiteral("TV") + QChar(0x7F) + QStringLiteral("ETH");
+    QString why;
+    ASSERT_TRUE(cards.addCard(hostile, why)) << qPrintable(why);
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root(form)->rowCount() == 3; }));
+    QStandardItem* node = nullptr;
+    for (int i = 0; i < root(form)->rowCount(); ++i)
+        if (root(form)->child(i)->text().contains(QStringLiteral("10.1.2.")))
+            node = root(form)->child(i);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(), QStringLiteral("Drive: TVM 4A0018 [10.1.2.\\x033\\x0A]"));
+    ASSERT_EQ(node->rowCount(), 4);
+    EXPECT_EQ(node->child(0)->text(), QStringLiteral("Option: TV\\x7FETH"));
+    for (const QString& text : allTexts(root(form)))
+        for (const QChar c : text)
+            EXPECT_TRUE(c.isPrint()) << qPrintable(text) << " holds " << int(c.unicode());
+    form.selectNode(node);
+    EXPECT_TRUE(form.IP_EDIT->text().startsWith(QStringLiteral("10.1.2.\\x033"))) << qPrintable(form.IP_EDIT->text());
+    EXPECT_FALSE(form.IP_EDIT->styleSheet().isEmpty()) << "the edit shows it is no address";
+}
+
 TEST_F(EthernetConfiguratorForm, AnAcceptedUpdateRewritesTheCardsNodeAndForgetsThePassword)
 {
     TETHForm form;
