@@ -14,11 +14,13 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
+#include "model/ValueFitText.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/WaitMessage.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace
 {
@@ -350,9 +352,24 @@ QString TOprPanelLogic::sourceNames() const
     return names.join(QStringLiteral(" and "));
 }
 
+QString TOprPanelLogic::givenBackText(drive_control_closing::Outcome What) const
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    QStringList own;
+    for (const int32_t index : {intReferenceIndex, intSequenceIndex})
+        if (const PRM_Rec* p = index > 0 ? parameterAt(d, index) : nullptr)
+            if (std::none_of(defaultsGiven_.begin(), defaultsGiven_.end(),
+                             [p](const auto& given) { return given.Parameter == p->Parameter_Number; }))
+                own << p->Parameter_Number;
+    return drive_control_closing::ToldGivenBack(What, own, defaultsGiven_);
+}
+
 void TOprPanelLogic::tellClosing(drive_control_closing::Outcome What)
 {
-    const QString text = drive_control_closing::Told(What, sourceNames());
+    using drive_control_closing::Outcome;
+    const QString text = What == Outcome::Stopped || What == Outcome::GivenBack
+                             ? givenBackText(What)
+                             : drive_control_closing::Told(What, sourceNames());
     if (What != drive_control_closing::Outcome::LinkLost) {
         AskMessageHV(drive_control_closing::kTitle, text, 0);
         return;
@@ -589,8 +606,11 @@ bool TOprPanelLogic::update_operator_status()
         !analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false))
         return finishCycle(false);
 
-    if (boolSwitchControlOff && operator_control(Private_Drive_Record, false))
+    if (boolSwitchControlOff && operator_control(Private_Drive_Record, false)) {
         boolLocalOperatorActive = false;
+        if (!defaultsGiven_.isEmpty())
+            tellAfterCycle(givenBackText(drive_control_closing::Outcome::GivenBack));
+    }
     if (boolSwitchControlOn && cycleGoesOn() && operator_control(Private_Drive_Record, true))
         boolLocalOperatorActive = true;
     boolSwitchControlOff = boolSwitchControlOn = false;
@@ -767,6 +787,15 @@ bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t 
         }
     } else {
         value = takenHere ? Taken.value : fallback;
+        // A setting the drive refuses (outside the project's range or list) would leave
+        // control with the PC for good: the parameter's default goes back instead.
+        if (const TFittedValue before = FitParameterValue(*p, value); before.Fit != TValueFit::Fits) {
+            const int32_t byDefault = p->default_value.Value();
+            defaultsGiven_.append({p->Parameter_Number,
+                                   FittedValueText(Drive_Record, *p, FitParameterValue(*p, byDefault)),
+                                   FittedValueText(Drive_Record, *p, before)});
+            value = byDefault;
+        }
     }
     // The project keeps its own value: what is written here only lends the drive to the PC.
     if (!mayWrite() || !Services.Link->Write_Raw_data(Drive_Record, reg, 2, static_cast<uint16_t>(value & 0xFFFF)))
@@ -794,6 +823,7 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
 
     const int32_t refBit = serial ? kSerialReference : kOptionReference;
     const int32_t seqBit = serial ? kSerialSequence : kOptionSequence;
+    defaultsGiven_.clear();
     // Giving control back puts back the drive's own settings taken when control
     // was switched on; without them, serial and USB the settings the project
     // had when the window opened, Ethernet the defaults.

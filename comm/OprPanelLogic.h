@@ -211,6 +211,8 @@ private:
     bool waitForStandstill();
     // The source selection parameters, as "b1-01 and b1-02".
     QString sourceNames() const;
+    // What giving control back did (the outcomes Stopped and GivenBack), naming the defaults given back.
+    QString givenBackText(drive_control_closing::Outcome What) const;
     // Tells the user what closing did.
     void tellClosing(drive_control_closing::Outcome What);
     // Control from the PC on this drive was switched on by the window (ON), and not given back since.
@@ -230,6 +232,8 @@ private:
     // kept when the window closes with the motor left running.
     TakenSource takenReference_, takenSequence_;
     bool tookControl_ = false;
+    // The source selections the last OFF gave their defaults instead of settings the drive refuses.
+    QList<drive_control_closing::DefaultGivenBack> defaultsGiven_;
     comm_setup_record takenFrom_;
     TDriveLink* boundLink_ = nullptr;
     uint32_t boundSession_ = 0;
