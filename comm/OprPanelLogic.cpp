@@ -19,7 +19,10 @@
 #include "platform/ModalSeam.h"
 #include "platform/WaitMessage.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace
@@ -421,10 +424,32 @@ bool TOprPanelLogic::waitForStandstill()
         if ((run < 0 && read.result == RequestResult::Unanswered) || !bindingHolds() ||
             waited.elapsed() >= kStandstillWaitMs)
             break;
+        showStopping(run);
         waiter.pause(kStandstillPollMs);
     }
+    if (standing)
+        showStopping(0);
     HideWaitMessage();
     return standing;
+}
+
+void TOprPanelLogic::showStopping(int32_t Run)
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const int32_t index = d.inv_status_addr_monitor_FOUT_index;
+    if (MON_Rec* m = monitorAt(d, index); m && bindingHolds() &&
+                                          Services.Link->Read_Monitor(Private_Drive_Record, index, 0, false)) {
+        monitor_info info;
+        FormatMonitorInfo(Private_Drive_Record, *m, false, info);
+        Display.Fout = info.Mon_Actual_Value;
+        Display.FoutDigits = info.Number_of_Digits;
+    }
+    if (Run >= 0) {
+        Display.Run = Run == 1;
+        Display.RUNFWD = Display.Run && !Display.Rev;
+        Display.RUNREV = Display.Run && Display.Rev;
+    }
+    changed();
 }
 
 void TOprPanelLogic::carryOutClosing()
@@ -436,8 +461,11 @@ void TOprPanelLogic::carryOutClosing()
         tellClosing(Outcome::LinkLost); // gone before it could be reached
         return;
     }
-    // The closing runs of its own accord: no command starts inside its waits.
+    // The closing runs of its own accord: no command starts inside its waits,
+    // and the pointer says the program is busy until it has ended.
     const TDriveLink::BackgroundExchange closing(*Services.Link);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto pointerBack = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     Set_Status_Number(6);
     Update_Status_Label();
     changed();
@@ -455,6 +483,8 @@ void TOprPanelLogic::carryOutClosing()
         boolLocalOperatorActive = Display.LedComRef = Display.LedComSeq = false;
         changed();
     }
+    pointerBack.dismiss();
+    QGuiApplication::restoreOverrideCursor(); // before the user is told
     tellClosing(!standing                           ? Outcome::NotStopped
                 : giveBack && !givenBack            ? Outcome::NotGivenBack
                 : action == ClosingAction::GiveBack ? Outcome::GivenBack

@@ -209,6 +209,9 @@ private:
     void passEvents();
     // Waits until the drive says the motor stands (bounded); false when it does not.
     bool waitForStandstill();
+    // While the motor stops: the output frequency read anew and the run LEDs
+    // as the drive's status says (Run: 1 running, 0 standing, -1 not known).
+    void showStopping(int32_t Run);
     // The source selection parameters, as "b1-01 and b1-02".
     QString sourceNames() const;
     // What giving control back did (the outcomes Stopped and GivenBack), naming the defaults given back.
