@@ -52,7 +52,8 @@ QString ToldGivenBack(Outcome What, const QStringList& OwnSources, const QList<D
     if (OwnSources.size() == 1)
         text += QStringLiteral(": %1 holds the drive's own setting again.").arg(OwnSources.front());
     else if (!OwnSources.isEmpty())
-        text += QStringLiteral(": %1 hold the drive's own settings again.").arg(OwnSources.join(QStringLiteral(" and ")));
+        text +=
+            QStringLiteral(": %1 hold the drive's own settings again.").arg(OwnSources.join(QStringLiteral(" and ")));
     else
         text += u'.';
     for (const DefaultGivenBack& d : Defaults)

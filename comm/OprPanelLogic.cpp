@@ -437,8 +437,8 @@ void TOprPanelLogic::showStopping(int32_t Run)
 {
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     const int32_t index = d.inv_status_addr_monitor_FOUT_index;
-    if (MON_Rec* m = monitorAt(d, index); m && bindingHolds() &&
-                                          Services.Link->Read_Monitor(Private_Drive_Record, index, 0, false)) {
+    if (MON_Rec* m = monitorAt(d, index);
+        m && bindingHolds() && Services.Link->Read_Monitor(Private_Drive_Record, index, 0, false)) {
         monitor_info info;
         FormatMonitorInfo(Private_Drive_Record, *m, false, info);
         Display.Fout = info.Mon_Actual_Value;

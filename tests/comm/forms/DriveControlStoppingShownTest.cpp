@@ -14,8 +14,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace
 {

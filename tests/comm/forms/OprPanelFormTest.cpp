@@ -108,9 +108,9 @@ TEST_F(DriveControlWindow, OfflineNoKeyIsOffered)
     w.ShowDigitalOperatorForm(1, 1, false);
     ASSERT_TRUE(w.isVisible());
     EXPECT_TRUE(w.lblCommOffline->isVisible());
-    for (QWidget* k : {static_cast<QWidget*>(w.RunFwdKey), static_cast<QWidget*>(w.RunRevKey),
-                       static_cast<QWidget*>(w.StopKey), static_cast<QWidget*>(w.ResetKey),
-                       static_cast<QWidget*>(w.btnOn), static_cast<QWidget*>(w.btnOff)})
+    for (QWidget* k :
+         {static_cast<QWidget*>(w.RunFwdKey), static_cast<QWidget*>(w.RunRevKey), static_cast<QWidget*>(w.StopKey),
+          static_cast<QWidget*>(w.ResetKey), static_cast<QWidget*>(w.btnOn), static_cast<QWidget*>(w.btnOff)})
         EXPECT_FALSE(k->isEnabled()) << qPrintable(k->objectName().isEmpty() ? k->metaObject()->className()
                                                                              : k->objectName());
     w.close();
