@@ -73,7 +73,6 @@ public:
     void ScanNetwork();
     // The window closes: a scan's wait ends without a word.
     void FormClose();
-    bool ScanWaiting() const { return ScanReplyWait.isActive(); }
     // A tree node was selected (its state index); the selected card, or nullptr for the root.
     const device_record* SelectNode(int32_t StateIndex);
     const device_record* SelectedRecord() const;
