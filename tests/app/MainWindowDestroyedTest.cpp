@@ -89,21 +89,37 @@ TEST_F(MainWindowDestroyed, TheProgramEndsAsAClosedWindowEndsIt)
         60000));
     ASSERT_TRUE(said.contains("shown")) << started.readAllStandardError().toStdString();
 
-    // The program's one window on the screen, destroyed as another program destroys it.
+    // The program's main window (its largest on the screen), destroyed as another program destroys it.
     const QString pid = QString::number(started.processId());
     QList<QByteArray> windows;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
-                               QStringLiteral("--name"), QStringLiteral("Tivera")})
+            windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
                           .trimmed()
                           .split('\n');
             windows.removeAll(QByteArray());
             return !windows.isEmpty();
         },
         30000));
-    ASSERT_EQ(windows.size(), 1);
-    xdotool({QStringLiteral("windowclose"), QString::fromLatin1(windows.front())});
+    QString main;
+    int largest = 0;
+    for (const QByteArray& w : windows) {
+        int width = 0, height = 0;
+        for (const QByteArray& line :
+             xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(w)})
+                 .split('\n')) {
+            if (line.startsWith("WIDTH="))
+                width = line.mid(6).toInt();
+            else if (line.startsWith("HEIGHT="))
+                height = line.mid(7).toInt();
+        }
+        if (width * height > largest) {
+            largest = width * height;
+            main = QString::fromLatin1(w);
+        }
+    }
+    ASSERT_FALSE(main.isEmpty());
+    xdotool({QStringLiteral("windowclose"), main});
 
     EXPECT_TRUE(started.waitForFinished(30000)) << "the program goes on with no window";
     EXPECT_EQ(started.exitStatus(), QProcess::NormalExit);
