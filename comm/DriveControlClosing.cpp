@@ -42,6 +42,27 @@ QString Told(Outcome What, const QString& Sources)
     return text.arg(Sources);
 }
 
+QString ToldGivenBack(Outcome What, const QStringList& OwnSources, const QList<DefaultGivenBack>& Defaults)
+{
+    if (Defaults.isEmpty())
+        return Told(What, OwnSources.join(QStringLiteral(" and ")));
+    QString text = What == Outcome::Stopped
+                       ? QStringLiteral("The motor was stopped and control was given back to the drive")
+                       : QStringLiteral("Control was given back to the drive");
+    if (OwnSources.size() == 1)
+        text += QStringLiteral(": %1 holds the drive's own setting again.").arg(OwnSources.front());
+    else if (!OwnSources.isEmpty())
+        text +=
+            QStringLiteral(": %1 hold the drive's own settings again.").arg(OwnSources.join(QStringLiteral(" and ")));
+    else
+        text += u'.';
+    for (const DefaultGivenBack& d : Defaults)
+        text += QStringLiteral(" %1 was set to its default, %2: the setting it had before, %3, is one the drive "
+                               "refuses.")
+                    .arg(d.Parameter, d.Default, d.Before);
+    return text;
+}
+
 } // namespace drive_control_closing
 
 bool AskStopMotorOnClosing()

@@ -6,7 +6,9 @@
 // presenter) stops it and gives control back to the drive. The texts that say
 // afterwards what was done name the drive's source selection parameters.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 inline const QString kDriveControlClosingKind = QStringLiteral("drive-control-closing");
 constexpr int kDriveControlStopMotor = 1;
@@ -34,6 +36,18 @@ enum class Outcome {
 };
 // The text of an outcome; Sources names the source selection parameters, as "b1-01 and b1-02".
 QString Told(Outcome What, const QString& Sources);
+
+// A source selection given back its default instead of the setting it had on
+// the drive before control from the PC, a value the drive refuses.
+struct DefaultGivenBack {
+    QString Parameter; // "b1-01"
+    QString Default;   // the default as it reads, "1"
+    QString Before;    // the setting before and why it was not given back, "9 — not in its list"
+};
+// Control given back (the outcomes Stopped and GivenBack) with some source
+// selections set to their defaults: OwnSources (as "b1-02") hold the drive's
+// own settings again, each of Defaults is named with the value it got.
+QString ToldGivenBack(Outcome What, const QStringList& OwnSources, const QList<DefaultGivenBack>& Defaults);
 } // namespace drive_control_closing
 
 // True: stop the motor and give control back.

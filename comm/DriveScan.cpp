@@ -316,8 +316,11 @@ bool TDriveScan::ScanDriveSerialSetup(bool SHOW_STATUS_WINDOW)
         if (step.result == Lookup::Unreadable)
             link_.Enable_Setup_Buttons();
     };
-    // A stop ends the scan with False and no message; the lists keep what they show.
+    // A stop ends the scan with False and no message; the lists show again what they showed before it.
     const auto stopped = [&] {
+        if (side)
+            for (int i = 0; i < 5; ++i)
+                side->setItemIndex(lists[i], remembered[i]);
         clearStopScanState();
         if (SHOW_STATUS_WINDOW)
             HideDatabaseStatus();

@@ -28,6 +28,8 @@ const TsiLang& EthernetConfiguratorTexts()
         {"IDS_59", "Gateway entered is not valid!"},
         {"IDS_60", "Primary DNS entered is not valid!"},
         {"IDS_61", "Secondary DNS entered is not valid!"},
+        {"IDS_NoCardFound", "No network card answered the scan (UDP port %1). Check that the drives' Ethernet "
+                            "option cards are on this computer's network and switched on, then scan again."},
         {"IDS_NoAnswer",
          "The network card did not confirm the new setup within 2 seconds. Scan the network to see its present setup."},
         {"strlblSingleDevice", "&Transfer Selected Device"},
@@ -68,6 +70,9 @@ TEthernetConfigurator::TEthernetConfigurator(QObject* parent) : QObject(parent)
         NetworkStartupScan.stop();
         ScanNetwork();
     });
+    ScanReplyWait.setSingleShot(true);
+    ScanReplyWait.setInterval(kScanReplyWaitMs);
+    connect(&ScanReplyWait, &QTimer::timeout, this, &TEthernetConfigurator::scanReplyWaitEnded);
 }
 
 TEthernetConfigurator::~TEthernetConfigurator()
@@ -112,9 +117,24 @@ void TEthernetConfigurator::ScanNetwork()
     strIPSelected.clear();
     intTransferSelected = TransferSelectedID::AllDevicesSelected;
     emit devicesCleared();
-    if (openPort())
-        socket_->writeDatagram(ScanRequestDatagram(), BroadcastAddress, Port);
+    ScanReplyWait.stop();
+    // A request that did not go out has said why (the port's error).
+    if (openPort() && socket_->writeDatagram(ScanRequestDatagram(), BroadcastAddress, Port) >= 0)
+        ScanReplyWait.start();
     emit stateChanged();
+}
+
+void TEthernetConfigurator::FormClose()
+{
+    NetworkStartupScan.stop();
+    ScanReplyWait.stop();
+}
+
+void TEthernetConfigurator::scanReplyWaitEnded()
+{
+    emit scanEnded(intNumberofDevices);
+    if (intNumberofDevices == 0)
+        ShowInformationMessage(ethText("IDS_NoCardFound").arg(Port));
 }
 
 bool TEthernetConfigurator::openPort()
@@ -330,11 +350,14 @@ NetworkConfiguratorResult TEthernetConfigurator::Result() const
 
 QString TEthernetConfigurator::CardNodeText(const device_record& Record)
 {
-    return ethText("IDS_4") + Record.strDevType + QStringLiteral(" [") + Record.strIPAddr + u']';
+    return ethText("IDS_4") + ShownWithControlCharacters(Record.strDevType) + QStringLiteral(" [") +
+           ShownWithControlCharacters(Record.strIPAddr) + u']';
 }
 
 QStringList TEthernetConfigurator::CardInfoLines(const device_record& Record)
 {
-    return {ethText("IDS_5") + Record.strHostname, ethText("IDS_6") + Record.strSoftVer,
-            ethText("IDS_7") + Record.strMacID, ethText("IDS_8") + Record.strBootmode};
+    return {ethText("IDS_5") + ShownWithControlCharacters(Record.strHostname),
+            ethText("IDS_6") + ShownWithControlCharacters(Record.strSoftVer),
+            ethText("IDS_7") + ShownWithControlCharacters(Record.strMacID),
+            ethText("IDS_8") + ShownWithControlCharacters(Record.strBootmode)};
 }

@@ -40,6 +40,8 @@ public:
     static constexpr int32_t kMaxDevices = 500;
     static constexpr int kStartupScanDelayMs = 250;
     static constexpr int kConfigureWaitMs = 2000;
+    // How long a scan waits for the cards' replies before it says that none answered.
+    static constexpr int kScanReplyWaitMs = 2000;
     // A card's state index in the tree: its id, and id + 1000 for its info lines.
     static constexpr int32_t kInfoLineOffset = 1000;
 
@@ -66,8 +68,11 @@ public:
 
     // The window is shown: clears every card and scans after kStartupScanDelayMs.
     void FormShow();
-    // "&Scan Network": forgets the cards and broadcasts the scan request.
+    // "&Scan Network": forgets the cards and broadcasts the scan request;
+    // kScanReplyWaitMs later, the user is told when no card answered.
     void ScanNetwork();
+    // The window closes: a scan's wait ends without a word.
+    void FormClose();
     // A tree node was selected (its state index); the selected card, or nullptr for the root.
     const device_record* SelectNode(int32_t StateIndex);
     const device_record* SelectedRecord() const;
@@ -94,6 +99,8 @@ signals:
     void deviceChanged(int32_t id);
     // Scan and update commands may change their enabled state.
     void stateChanged();
+    // A scan's wait for replies ended with this many cards.
+    void scanEnded(int32_t cards);
 
 private:
     bool openPort();
@@ -103,9 +110,11 @@ private:
     void addCard(const QString& Reply, const QHostAddress& Sender);
     void portError();
     void endExchange();
+    void scanReplyWaitEnded();
 
     QUdpSocket* socket_ = nullptr;
     QTimer NetworkStartupScan;
+    QTimer ScanReplyWait;
     LinkWaiter waiter_;
     TReg REGIST;
     QByteArray lastRequest_;

@@ -15,11 +15,16 @@
 #include "model/ProgramGlobals.h"
 #include "model/SetupOptions.h"
 #include "model/SharedHelpers.h"
+#include "model/ValueFitText.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "platform/WaitMessage.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -352,9 +357,24 @@ QString TOprPanelLogic::sourceNames() const
     return names.join(QStringLiteral(" and "));
 }
 
+QString TOprPanelLogic::givenBackText(drive_control_closing::Outcome What) const
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    QStringList own;
+    for (const int32_t index : {intReferenceIndex, intSequenceIndex})
+        if (const PRM_Rec* p = index > 0 ? parameterAt(d, index) : nullptr)
+            if (std::none_of(defaultsGiven_.begin(), defaultsGiven_.end(),
+                             [p](const auto& given) { return given.Parameter == p->Parameter_Number; }))
+                own << p->Parameter_Number;
+    return drive_control_closing::ToldGivenBack(What, own, defaultsGiven_);
+}
+
 void TOprPanelLogic::tellClosing(drive_control_closing::Outcome What)
 {
-    const QString text = drive_control_closing::Told(What, sourceNames());
+    using drive_control_closing::Outcome;
+    const QString text = What == Outcome::Stopped || What == Outcome::GivenBack
+                             ? givenBackText(What)
+                             : drive_control_closing::Told(What, sourceNames());
     if (What != drive_control_closing::Outcome::LinkLost) {
         AskMessageHV(drive_control_closing::kTitle, text, 0);
         return;
@@ -406,10 +426,32 @@ bool TOprPanelLogic::waitForStandstill()
         if ((run < 0 && read.result == RequestResult::Unanswered) || !bindingHolds() ||
             waited.elapsed() >= kStandstillWaitMs)
             break;
+        showStopping(run);
         waiter.pause(kStandstillPollMs);
     }
+    if (standing)
+        showStopping(0);
     HideWaitMessage();
     return standing;
+}
+
+void TOprPanelLogic::showStopping(int32_t Run)
+{
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const int32_t index = d.inv_status_addr_monitor_FOUT_index;
+    if (MON_Rec* m = monitorAt(d, index);
+        m && bindingHolds() && Services.Link->Read_Monitor(Private_Drive_Record, index, 0, false)) {
+        monitor_info info;
+        FormatMonitorInfo(Private_Drive_Record, *m, false, info);
+        Display.Fout = info.Mon_Actual_Value;
+        Display.FoutDigits = info.Number_of_Digits;
+    }
+    if (Run >= 0) {
+        Display.Run = Run == 1;
+        Display.RUNFWD = Display.Run && !Display.Rev;
+        Display.RUNREV = Display.Run && Display.Rev;
+    }
+    changed();
 }
 
 void TOprPanelLogic::carryOutClosing()
@@ -421,8 +463,11 @@ void TOprPanelLogic::carryOutClosing()
         tellClosing(Outcome::LinkLost); // gone before it could be reached
         return;
     }
-    // The closing runs of its own accord: no command starts inside its waits.
+    // The closing runs of its own accord: no command starts inside its waits,
+    // and the pointer says the program is busy until it has ended.
     const TDriveLink::BackgroundExchange closing(*Services.Link);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto pointerBack = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     Set_Status_Number(6);
     Update_Status_Label();
     changed();
@@ -440,6 +485,8 @@ void TOprPanelLogic::carryOutClosing()
         boolLocalOperatorActive = Display.LedComRef = Display.LedComSeq = false;
         changed();
     }
+    pointerBack.dismiss();
+    QGuiApplication::restoreOverrideCursor(); // before the user is told
     tellClosing(!standing                           ? Outcome::NotStopped
                 : giveBack && !givenBack            ? Outcome::NotGivenBack
                 : action == ClosingAction::GiveBack ? Outcome::GivenBack
@@ -591,8 +638,11 @@ bool TOprPanelLogic::update_operator_status()
         !analog(d.inv_status_addr_monitor_IOUT_index, Display.Iout, Display.IoutDigits, false))
         return finishCycle(false);
 
-    if (boolSwitchControlOff && operator_control(Private_Drive_Record, false))
+    if (boolSwitchControlOff && operator_control(Private_Drive_Record, false)) {
         boolLocalOperatorActive = false;
+        if (!defaultsGiven_.isEmpty())
+            tellAfterCycle(givenBackText(drive_control_closing::Outcome::GivenBack));
+    }
     if (boolSwitchControlOn && cycleGoesOn() && operator_control(Private_Drive_Record, true))
         boolLocalOperatorActive = true;
     boolSwitchControlOff = boolSwitchControlOn = false;
@@ -769,6 +819,15 @@ bool TOprPanelLogic::switchSource(int32_t Drive_Record, bool ControlOn, int32_t 
         }
     } else {
         value = takenHere ? Taken.value : fallback;
+        // A setting the drive refuses (outside the project's range or list) would leave
+        // control with the PC for good: the parameter's default goes back instead.
+        if (const TFittedValue before = FitParameterValue(*p, value); before.Fit != TValueFit::Fits) {
+            const int32_t byDefault = p->default_value.Value();
+            defaultsGiven_.append({p->Parameter_Number,
+                                   FittedValueText(Drive_Record, *p, FitParameterValue(*p, byDefault)),
+                                   FittedValueText(Drive_Record, *p, before)});
+            value = byDefault;
+        }
     }
     // The project keeps its own value: what is written here only lends the drive to the PC.
     if (!mayWrite() || !Services.Link->Write_Raw_data(Drive_Record, reg, 2, static_cast<uint16_t>(value & 0xFFFF)))
@@ -800,6 +859,7 @@ bool TOprPanelLogic::operator_control(int32_t Drive_Record, bool ControlOn)
 
     const int32_t refBit = serial ? kSerialReference : kOptionReference;
     const int32_t seqBit = serial ? kSerialSequence : kOptionSequence;
+    defaultsGiven_.clear();
     // Giving control back puts back the drive's own settings taken when control
     // was switched on; without them, serial and USB the settings the project
     // had when the window opened, Ethernet the defaults.

@@ -38,7 +38,7 @@ struct TOprPanelDisplay {
     bool RUNFWD = false, RUNREV = false;                         // the LEDs of the run keys
     bool LedComRef = false, LedComSeq = false;
     bool OnEnabled = false, OffEnabled = false;
-    bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward and Run Reverse
+    bool ControlsEnabled = false; // the entry field, the knob, Stop, Run Forward, Run Reverse and Reset
     // The output frequency and current shown were read from the drive since
     // the window opened: while the link is not online they are the last values seen.
     bool MetersRead = false;
@@ -209,8 +209,13 @@ private:
     void passEvents();
     // Waits until the drive says the motor stands (bounded); false when it does not.
     bool waitForStandstill();
+    // While the motor stops: the output frequency read anew and the run LEDs
+    // as the drive's status says (Run: 1 running, 0 standing, -1 not known).
+    void showStopping(int32_t Run);
     // The source selection parameters, as "b1-01 and b1-02".
     QString sourceNames() const;
+    // What giving control back did (the outcomes Stopped and GivenBack), naming the defaults given back.
+    QString givenBackText(drive_control_closing::Outcome What) const;
     // Tells the user what closing did.
     void tellClosing(drive_control_closing::Outcome What);
     // Control from the PC on this drive was switched on by the window (ON), and not given back since.
@@ -230,6 +235,8 @@ private:
     // kept when the window closes with the motor left running.
     TakenSource takenReference_, takenSequence_;
     bool tookControl_ = false;
+    // The source selections the last OFF gave their defaults instead of settings the drive refuses.
+    QList<drive_control_closing::DefaultGivenBack> defaultsGiven_;
     comm_setup_record takenFrom_;
     TDriveLink* boundLink_ = nullptr;
     uint32_t boundSession_ = 0;

@@ -4,6 +4,7 @@
 #include "MainCommands.h"
 #include "MainformTexts.h"
 #include "StartPage.h"
+#include "WindowDestroyedWatch.h"
 #include "app/dialogs/PRMADV.h"
 #include "app/parameters/MODSELECT.h"
 #include "app/parameters/SearchIt.h"
@@ -152,6 +153,19 @@ TMainform1::TMainform1(MainWindowServices services, QWidget* parent)
     buildWindow();
     attachProjectCommands();
     FormCreate();
+    connect(new TWindowDestroyedWatch(this), &TWindowDestroyedWatch::destroyedFromOutside, this,
+            &TMainform1::windowDestroyedFromOutside);
+}
+
+void TMainform1::windowDestroyedFromOutside()
+{
+    // Qt still counts the gone window as shown. Its questions (a transfer, an
+    // unsaved project) need a window over which to ask: the widget gets a new
+    // one, and stays with it when the user keeps the program open.
+    destroy(true, true);
+    hide();
+    show();
+    close();
 }
 
 TMainform1::~TMainform1()

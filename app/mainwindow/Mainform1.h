@@ -335,6 +335,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window system destroyed the window from outside: a new one takes its
+    // place and is closed as a close asks, so that no process outlives it.
+    void windowDestroyedFromOutside();
     void FormCreate();
     void buildWindow();
     void buildStatusBar();

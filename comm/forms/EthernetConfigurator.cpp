@@ -240,6 +240,7 @@ void TETHForm::showEvent(QShowEvent* event)
 
 void TETHForm::done(int result)
 {
+    Logic.FormClose();
     clearPasswords();
     QDialog::done(result);
 }
@@ -300,11 +301,12 @@ void TETHForm::treeSelectionChanged()
     const int32_t state = current.isValid() ? current.data(kStateIndexRole).toInt() : 0;
     const device_record* card = Logic.SelectNode(state);
     if (card) {
-        IP_EDIT->setText(RemoveSpaces(card->strIPAddr));
-        SUBNET_EDIT->setText(RemoveSpaces(card->strSUBNET));
-        GATEWAY_EDIT->setText(RemoveSpaces(card->strGateway));
-        DNS1_EDIT->setText(RemoveSpaces(card->strDNS1));
-        DNS2_EDIT->setText(RemoveSpaces(card->strDNS2));
+        // A control character a card sent shows written out (and the edit as no address).
+        IP_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strIPAddr)));
+        SUBNET_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strSUBNET)));
+        GATEWAY_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strGateway)));
+        DNS1_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strDNS1)));
+        DNS2_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strDNS2)));
         HOSTNAME_EDIT->setText(RemoveSpaces(card->strHostname));
         const QString mode = card->strBootmode.toUpper();
         for (QRadioButton* b : {rbMODE_Boot, rbMODE_DHCP, rbMODE_STATIC})

@@ -223,8 +223,10 @@ void TOprPanelForm::showState()
     LedReady->setActive(s.Ready);
     LedRev->setActive(s.Rev);
     LedFault->setActive(s.Fault);
-    for (QWidget* w : {static_cast<QWidget*>(RefEdit), static_cast<QWidget*>(FRefKNOB), static_cast<QWidget*>(StopKey),
-                       static_cast<QWidget*>(RunFwdKey), static_cast<QWidget*>(RunRevKey)})
+    // Reset too: without control from the PC (and offline) it could not reach the drive.
+    for (QWidget* w :
+         {static_cast<QWidget*>(RefEdit), static_cast<QWidget*>(FRefKNOB), static_cast<QWidget*>(StopKey),
+          static_cast<QWidget*>(RunFwdKey), static_cast<QWidget*>(RunRevKey), static_cast<QWidget*>(ResetKey)})
         w->setEnabled(s.ControlsEnabled);
     QToolButton* const keys[] = {RunFwdKey, RunRevKey, StopKey, ResetKey};
     for (int k = 0; k < TOprPanelDisplay::KeyCount; ++k)

@@ -61,7 +61,8 @@ protected:
         }
     }
 
-    // Starts Executable on the program folder; it ends once its window shows.
+    // Starts Executable on the program folder; it ends once its window shows
+    // (unless environmentAdded says otherwise).
     void start(const QString& Executable, const QStringList& Arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,6 +73,8 @@ protected:
         environment.insert("XDG_CACHE_HOME", root + "/cache");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("TVSIM_STARTUP_PROBE", "1");
+        for (const QString& name : environmentAdded.keys())
+            environment.insert(name, environmentAdded.value(name));
         started.setProcessEnvironment(environment);
         started.start(Executable, Arguments);
         ASSERT_TRUE(started.waitForStarted(10000));
@@ -94,4 +97,6 @@ protected:
     QString root;
     QString program;
     QProcess started;
+    // Set for the start over what start() sets (another platform, another probe).
+    QProcessEnvironment environmentAdded;
 };

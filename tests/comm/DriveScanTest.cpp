@@ -155,7 +155,8 @@ TEST_F(DriveScanning, StopScanEndsBeforeTheNextSeriesWithoutAMessage)
 // Stop Scan in the real dialog while a read of the last series waits for a
 // slow drive (its first identity register, its software version, model or
 // control method): the scan ends as a stop, with nothing told, the lists
-// as they were, and the dialog ready for the next command.
+// as they were before the scan (also once the series had matched and been
+// selected), and the dialog ready for the next command.
 TEST_F(DriveScanning, StopScanDuringAReadOfTheLastSeriesEndsWithoutAMessage)
 {
     form->show(); // the dialog shows the project drive's settings: the test drive's come after
@@ -168,6 +169,12 @@ TEST_F(DriveScanning, StopScanDuringAReadOfTheLastSeriesEndsWithoutAMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.read);
         form->setItemIndex(DriveSelectionList::Series, 1);
+        const DriveSelectionList lists[] = {DriveSelectionList::Series, DriveSelectionList::SoftwareVersion,
+                                            DriveSelectionList::Model, DriveSelectionList::ControlMethod,
+                                            DriveSelectionList::InitMode};
+        QList<int32_t> before;
+        for (const DriveSelectionList list : lists)
+            before << form->itemIndex(list);
         const int toldBefore = script.count(messages::kMessageKind);
         bool stopShown = false;
         pressWhenAsked(c.reg, [&] {
@@ -178,7 +185,11 @@ TEST_F(DriveScanning, StopScanDuringAReadOfTheLastSeriesEndsWithoutAMessage)
         EXPECT_TRUE(pressed);
         EXPECT_TRUE(stopShown);
         EXPECT_EQ(script.count(messages::kMessageKind), toldBefore) << qPrintable(script.asked().back().comment);
-        EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), c.reg == kLastSeriesFirstRegister ? 1 : 3);
+        QList<int32_t> after;
+        for (const DriveSelectionList list : lists)
+            after << form->itemIndex(list);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(form->itemIndex(DriveSelectionList::Series), 1);
         EXPECT_FALSE(form->BtnAbortScan->isVisible());
         EXPECT_TRUE(form->btnScan->isVisible() && form->btnScan->isEnabled());
         EXPECT_FALSE(form->Link.AbortAutoDriveScan);

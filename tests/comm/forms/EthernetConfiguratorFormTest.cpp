@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -115,6 +116,73 @@ TEST_F(EthernetConfiguratorForm, TheStartupScanListsBothCardsAndACardsLineFillsI
     EXPECT_FALSE(form.GATEWAY_EDIT->styleSheet().isEmpty());
     form.GATEWAY_EDIT->setText(QStringLiteral("192.168.1.1"));
     EXPECT_TRUE(form.GATEWAY_EDIT->styleSheet().isEmpty());
+}
+
+// A scan that no card answers says so once its wait for replies has ended,
+// the start-up scan and "Scan Network" alike; one that cards answer says nothing.
+TEST_F(EthernetConfiguratorForm, AScanThatNoCardAnswersSaysSo)
+{
+    const uint16_t silent = OptionCardEmulator::FreePort();
+    ASSERT_NE(silent, 0);
+    const uint16_t cardsPort = cards.port();
+    TReg reg;
+    reg.setPath(kCommSettingsKeyPath);
+    reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), silent);
+    const QString told = QStringLiteral("No network card answered the scan (UDP port %1). Check that the drives' "
+                                        "Ethernet option cards are on this computer's network and switched on, then "
+                                        "scan again.")
+                             .arg(silent);
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked().size() == 1; }, 10000));
+    EXPECT_EQ(answers.asked().front().text, told);
+    EXPECT_EQ(root(form)->rowCount(), 0);
+    EXPECT_FALSE(form.btnSelectIP->isEnabled());
+
+    form.ScanNetworkCommand->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked().size() == 2; }, 10000));
+    EXPECT_EQ(answers.asked().back().text, told);
+
+    // The cards' port again: they answer, and nothing is said.
+    reg.WriteInteger(kEthernetConfiguratorSection, QStringLiteral("PORT"), cardsPort);
+    QSignalSpy ended(&form.Logic, &TEthernetConfigurator::scanEnded);
+    form.ScanNetworkCommand->trigger();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.front().front().toInt(), 2);
+    EXPECT_EQ(root(form)->rowCount(), 2);
+    EXPECT_EQ(answers.asked().size(), 2u);
+}
+
+// A card whose reply carries control characters (a byte 03h inside its
+// address, a line break after it, a delete in its option code): the tree
+// and the address edit (as far as its length goes) show each written out,
+// none raw.
+TEST_F(EthernetConfiguratorForm, ACardsControlCharactersShowWrittenOut)
+{
+    EmulatedOptionCard hostile;
+    hostile.address = QHostAddress(QStringLiteral("127.0.0.4"));
+    hostile.mac = QStringLiteral("00:50:C2:8A:10:03");
+    hostile.ip = QStringLiteral("10.1.2.") + QChar(0x03) + QStringLiteral("3") + QChar(u'\n');
+    hostile.optionCode = QStringLiteral("TV") + QChar(0x7F) + QStringLiteral("ETH");
+    QString why;
+    ASSERT_TRUE(cards.addCard(hostile, why)) << qPrintable(why);
+    TETHForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root(form)->rowCount() == 3; }));
+    QStandardItem* node = nullptr;
+    for (int i = 0; i < root(form)->rowCount(); ++i)
+        if (root(form)->child(i)->text().contains(QStringLiteral("10.1.2.")))
+            node = root(form)->child(i);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(), QStringLiteral("Drive: TVM 4A0018 [10.1.2.\\x033\\x0A]"));
+    ASSERT_EQ(node->rowCount(), 4);
+    EXPECT_EQ(node->child(0)->text(), QStringLiteral("Option: TV\\x7FETH"));
+    for (const QString& text : allTexts(root(form)))
+        for (const QChar c : text)
+            EXPECT_TRUE(c.isPrint()) << qPrintable(text) << " holds " << int(c.unicode());
+    form.selectNode(node);
+    EXPECT_TRUE(form.IP_EDIT->text().startsWith(QStringLiteral("10.1.2.\\x033"))) << qPrintable(form.IP_EDIT->text());
+    EXPECT_FALSE(form.IP_EDIT->styleSheet().isEmpty()) << "the edit shows it is no address";
 }
 
 TEST_F(EthernetConfiguratorForm, AnAcceptedUpdateRewritesTheCardsNodeAndForgetsThePassword)

@@ -95,6 +95,27 @@ TEST_F(DriveControlWindow, RunsTheDriveAndStopsItWhenClosed)
     EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
 }
 
+// Opened on an offline drive, the window says so ("Comm: OFFLINE") and offers no key: none of
+// them could reach the drive, Reset no more than Run or Stop.
+TEST_F(DriveControlWindow, OfflineNoKeyIsOffered)
+{
+    ASSERT_TRUE(connectDrive(ControlMedium::Tcp));
+    form->close_communications();
+    ASSERT_FALSE(form->Link.COMM_OPEN());
+    TOprPanelForm w;
+    w.Logic.Services = services();
+    w.Logic.ControlTimer.setInterval(kTestControlIntervalMs);
+    w.ShowDigitalOperatorForm(1, 1, false);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.lblCommOffline->isVisible());
+    for (QWidget* k :
+         {static_cast<QWidget*>(w.RunFwdKey), static_cast<QWidget*>(w.RunRevKey), static_cast<QWidget*>(w.StopKey),
+          static_cast<QWidget*>(w.ResetKey), static_cast<QWidget*>(w.btnOn), static_cast<QWidget*>(w.btnOff)})
+        EXPECT_FALSE(k->isEnabled()) << qPrintable(k->objectName().isEmpty() ? k->metaObject()->className()
+                                                                             : k->objectName());
+    w.close();
+}
+
 // The entry field reads its text as the reference parameter's display shows
 // it: a "+" of the signed display is a value below zero, the digits of a
 // hexadecimal display are hexadecimal.
