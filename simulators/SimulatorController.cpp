@@ -840,6 +840,24 @@ void TSimulatorController::S1Change()
         networked_run::S1Change(unit_, Controls.S[1]);
 }
 
+void TSimulatorController::InputSwitchClick(int32_t Drive, int32_t N)
+{
+    if (!showing_ || Drive < 1 || Drive > DriveCount() || N < 2 || N > 8)
+        return;
+    // A single-drive model reads the window's switch, a networked one its own input.
+    TTvMaxDrive& d = SimDrive(Drive);
+    d.SetSInput(N, !d.SInput(N));
+}
+
+bool TSimulatorController::InputOn(int32_t Drive, int32_t N) const
+{
+    if (Drive < 1 || Drive > DriveCount() || N < 1 || N > 8)
+        return false;
+    if (!Networked())
+        return Drive == 1 && Controls.S[N];
+    return SimDrive(Drive).SInput(N);
+}
+
 bool TSimulatorController::ResetAvailable() const
 {
     for (int32_t n = 1; n <= DriveCount(); ++n)

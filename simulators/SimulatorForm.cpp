@@ -320,6 +320,17 @@ void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
         connect(instrument, &Instrument::clicked, this, open);
 }
 
+void TSimulatorForm::bindInputSwitch(SwitchLed* widget, int drive, int input, bool switchable)
+{
+    // A switch that reaches no drive takes no click and shows grey.
+    widget->setEnabled(switchable);
+    inputSwitches_.push_back({widget, drive, input});
+    connect(widget, &SwitchLed::toggledByUser, this, [this, drive, input] {
+        controller_->InputSwitchClick(drive, input);
+        SyncControls();
+    });
+}
+
 void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(),
                                  void (TSimulatorController::*keypad)())
 {
@@ -491,7 +502,7 @@ void TSimulatorForm::buildDigitalInputs()
         auto* s = new SwitchLed(page);
         name(s, QStringLiteral("S%1").arg(n));
         s->setGeometry(16, 12 + (n - 2) * 40, 28, 28);
-        s->setEnabled(false);
+        bindInputSwitch(s, 1, n, false);
         auto* label = Caption(page, QString(), QRect(54, 12 + (n - 2) * 40, 240, 28));
         name(label, QStringLiteral("S%1Label").arg(n));
     }
@@ -882,12 +893,11 @@ void TSimulatorForm::SyncControls()
     RUNLED->setActive(c.RUNLED);
     S1->setOn(c.S[1]);
     S1->setOnColor(ToColor(c.S1OnColour));
-    for (int n = 2; n <= 8; ++n) {
-        if (auto* s = qobject_cast<SwitchLed*>(Control(QStringLiteral("S%1").arg(n))))
-            s->setOn(c.S[n]);
+    for (const TInputSwitch& s : inputSwitches_)
+        s.widget->setOn(controller_->InputOn(s.drive, s.input));
+    for (int n = 2; n <= 8; ++n)
         if (auto* l = qobject_cast<QLabel*>(Control(QStringLiteral("S%1Label").arg(n))))
             l->setText(c.InputLabels[n]);
-    }
     for (int n = 1; n <= driveCount(); ++n)
         syncDrive(n);
     for (const auto& [label, text] :

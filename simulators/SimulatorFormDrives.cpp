@@ -230,9 +230,8 @@ void TSimulatorForm::buildFlowDisplay(const QRect& flow, const QString& captionN
 
 void TSimulatorForm::buildDriveInputs(int drive)
 {
-    // Drive 1's inputs, the other drives' switches: the networked drives'
-    // inputs S2 to S8 stay off, so the switches take no clicks (the duplex
-    // shows the pages, the triplex hides them).
+    // Drive 1's inputs, the other drives' switches; a page that shows (the
+    // duplex's, the triplex hides them) switches its drive's inputs.
     static const char* const pages[] = {"TabSheet2", "TabSheet3", "TabSheet6"};
     auto* page = new QWidget(PageControl1);
     name(page, QString::fromLatin1(pages[drive - 1]));
@@ -253,7 +252,7 @@ void TSimulatorForm::buildDriveInputs(int drive)
         auto* s = new SwitchLed(page);
         name(s, switchName);
         s->setGeometry(16, 12 + (k - 2) * 40, 28, 28);
-        s->setEnabled(false);
+        bindInputSwitch(s, drive, k, Traits().DriveInputPages);
         if (drive > 1 && labelName.isEmpty())
             s->setCaption(QStringLiteral("S%1").arg(k));
         if (!labelName.isEmpty())
