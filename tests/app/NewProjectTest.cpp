@@ -15,6 +15,7 @@
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
 #include "drivedata/DefinitionFileLoader.h"
+#include "model/CatalogueLookups.h"
 #include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -1008,3 +1009,52 @@ TEST_F(DriveSelection, TheDialogShowsTheDrivesSetupAndItsPicture)
 }
 
 } // namespace
+
+// The current scale of a simulator window: its slider's top, as the window shows it.
+template <typename Form> double CurrentScaleTop()
+{
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
+    TModelScheduler timers;
+    Form form{&unit, &timers};
+    form.show();
+    const double top = form.Output_Current->maximum();
+    form.close();
+    return top;
+}
+
+// The current scales of the six windows, simplex to triplex.
+std::vector<double> EveryCurrentScaleTop()
+{
+    return {CurrentScaleTop<TSimTV1A>(), CurrentScaleTop<TSimTV1B>(), CurrentScaleTop<TSimTV1C>(),
+            CurrentScaleTop<TSimTV2A>(), CurrentScaleTop<TSimTV2>(),  CurrentScaleTop<TSimTV3>()};
+}
+
+// Every simulator window scales the motor current to the motor's rated
+// current E2-01, the lag pump window too (its lag pumps run on contactors):
+// a library series' project without lag pumps, and a lag pump project.
+TEST_F(NewProject, EverySimulatorWindowScalesTheCurrentToTheMotorsRatedCurrent)
+{
+    openShippedProgramFolder();
+    {
+        ModalSequence dialogs;
+        dialogs.then([](QWidget* w) {
+            TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
+            ASSERT_NE(form, nullptr);
+            form->btnOk->click();
+        });
+        window->NewProjectClick();
+    }
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    ASSERT_EQ(value(QStringLiteral("E2-01")), 350); // 3.50 A
+    EXPECT_EQ(EveryCurrentScaleTop(), std::vector<double>(6, 3.5));
+
+    ClearProjectModified();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 104, 3));
+    const PRM_Rec* rated = parameter(Active_Drive_Record, QStringLiteral("E2-01"));
+    ASSERT_TRUE(rated);
+    const double amps = rated->Actual_Value.Value() * rated->Unit_Multiplier.Value();
+    ASSERT_GT(amps, 0);
+    const std::vector<double> tops = EveryCurrentScaleTop();
+    for (double top : tops)
+        EXPECT_NEAR(top, amps, 1e-9);
+}
