@@ -143,6 +143,8 @@ struct TSimulatorControls {
     QString lblM3M4 = QStringLiteral("M3-M4");
     QString lblMDMEMF = QStringLiteral("MD-ME-MF");
     TDrivePicture Picture = TDrivePicture::TvMax;
+    // The name of the project's drive series that the pictured drive carries; empty: the picture's own.
+    QString DriveName;
     TSimBladder advBladder;
     QString Caption = QStringLiteral("Pump Simulator");
     // Hidden texts that follow the set-point, the feedback and the current.

@@ -877,6 +877,7 @@ void TSimulatorForm::SyncControls()
     const TSimulatorControls& c = controller_->Controls;
     setWindowTitle(c.Caption);
     Picture->SetDrivePicture(c.Picture);
+    Picture->SetDriveName(c.DriveName);
 
     syncSlider(SetPoint, c.SetPoint);
     syncSlider(Feedback, c.Feedback);

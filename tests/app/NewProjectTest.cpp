@@ -15,7 +15,6 @@
 #include "controls/InstrumentSlider.h"
 #include "controls/Led.h"
 #include "drivedata/DefinitionFileLoader.h"
-#include "model/CatalogueLookups.h"
 #include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
@@ -25,6 +24,7 @@
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ApplicationCodes.h"
 #include "pumpmodel/ModelScheduler.h"
+#include "simulators/SimulatorPicture.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QCheckBox>
@@ -124,6 +124,21 @@ public:
     }
 
     int32_t value(const QString& number) const { return parameterValue(Active_Drive_Record, number); }
+
+    // A new project of the sample drive data library's series (TVP), as Drive Selection offers it.
+    void startLibraryProject()
+    {
+        {
+            ModalSequence dialogs;
+            dialogs.then([](QWidget* w) {
+                TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
+                ASSERT_NE(form, nullptr);
+                form->btnOk->click();
+            });
+            window->NewProjectClick();
+        }
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    }
 
     // The presets of an application, read from the active drive.
     void expectPresets(int32_t code, int32_t lagPumps)
@@ -1035,16 +1050,7 @@ std::vector<double> EveryCurrentScaleTop()
 TEST_F(NewProject, EverySimulatorWindowScalesTheCurrentToTheMotorsRatedCurrent)
 {
     openShippedProgramFolder();
-    {
-        ModalSequence dialogs;
-        dialogs.then([](QWidget* w) {
-            TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
-            ASSERT_NE(form, nullptr);
-            form->btnOk->click();
-        });
-        window->NewProjectClick();
-    }
-    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    ASSERT_NO_FATAL_FAILURE(startLibraryProject());
     ASSERT_EQ(value(QStringLiteral("E2-01")), 350); // 3.50 A
     EXPECT_EQ(EveryCurrentScaleTop(), std::vector<double>(6, 3.5));
 
@@ -1057,4 +1063,26 @@ TEST_F(NewProject, EverySimulatorWindowScalesTheCurrentToTheMotorsRatedCurrent)
     const std::vector<double> tops = EveryCurrentScaleTop();
     for (double top : tops)
         EXPECT_NEAR(top, amps, 1e-9);
+}
+
+// The drive on a simulator window's picture carries the name of the
+// project's series: a library series' own, the Tivera Max's for its drives.
+TEST_F(NewProject, TheSimulatorsDriveCarriesTheNameOfTheProjectsSeries)
+{
+    const auto shownName = [] {
+        TSimulatorUnit unit{TSimTV1A::WindowTraits().Kind};
+        TModelScheduler timers;
+        TSimTV1A form{&unit, &timers};
+        form.show();
+        const QString name = form.Picture->DriveNameShown();
+        form.close();
+        return name;
+    };
+    openShippedProgramFolder();
+    ASSERT_NO_FATAL_FAILURE(startLibraryProject());
+    EXPECT_EQ(shownName(), QStringLiteral("TVP"));
+
+    ClearProjectModified();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 101));
+    EXPECT_EQ(shownName(), QStringLiteral("TIVERA MAX"));
 }
