@@ -1023,8 +1023,6 @@ TEST_F(DriveSelection, TheDialogShowsTheDrivesSetupAndItsPicture)
     EXPECT_FALSE(Comm_Setup_Open);
 }
 
-} // namespace
-
 // The current scale of a simulator window: its slider's top, as the window shows it.
 template <typename Form> double CurrentScaleTop()
 {
@@ -1086,3 +1084,5 @@ TEST_F(NewProject, TheSimulatorsDriveCarriesTheNameOfTheProjectsSeries)
     ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 101));
     EXPECT_EQ(shownName(), QStringLiteral("TIVERA MAX"));
 }
+
+} // namespace
