@@ -34,6 +34,7 @@ class Led;
 class Motor;
 class Pipe;
 class Pump;
+class ScrollingSheet;
 class SwitchLed;
 class StripChart;
 class SwitchSlider;
@@ -81,6 +82,9 @@ public:
     // The controls by their component names.
     QWidget* Control(const QString& Name) const { return named_.value(Name); }
 
+    // The window's scrolled area and the sheet of the design size that holds its controls.
+    controls::ScrollingSheet* Scroller = nullptr;
+    QWidget* Sheet = nullptr;
     TSimulatorPicture* Picture = nullptr;
     QTabWidget* PageControl1 = nullptr;
     // The networked windows' row of PageControl1's tabs across the window (its own tabs are hidden).

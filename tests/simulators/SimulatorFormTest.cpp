@@ -272,7 +272,7 @@ TEST(SimulatorForm, PumpDownLevelWindowRunsWithItsTankReadoutAndSensorSelector)
     WindowOnFixture<TSimTV1C> w;
     TSimTV1C& f = w.form;
     f.show();
-    EXPECT_EQ(f.size(), QSize(1000, 700));
+    EXPECT_EQ(f.Sheet->size(), QSize(1000, 700));
     for (const char* hidden : {"FeedbackGauge", "advBladder", "BladderTank", "SLEEP_BOOST_LED", "dspSleepBoost1",
                                "lblPumpControl", "imgUltraSound"})
         EXPECT_FALSE(f.Control(QLatin1String(hidden))->isVisible()) << hidden;
@@ -328,8 +328,8 @@ TEST(SimulatorForm, SubmersibleDiffersWhereItShould)
     WindowOnFixture<TSimTV1A> simplex;
     sub.form.show();
     simplex.form.show();
-    EXPECT_EQ(sub.form.width(), 1000);
-    EXPECT_EQ(simplex.form.width(), 990);
+    EXPECT_EQ(sub.form.Sheet->width(), 1000);
+    EXPECT_EQ(simplex.form.Sheet->width(), 990);
     for (const char* hidden : {"lblPreCharge", "PRECHARGE_LED", "dspPrecharge1"}) {
         EXPECT_FALSE(sub.form.Control(QLatin1String(hidden))->isVisible()) << hidden;
         EXPECT_TRUE(simplex.form.Control(QLatin1String(hidden))->isVisible()) << hidden;
