@@ -196,8 +196,9 @@ void TSimulatorController::FormShow()
     Controls.lblMDMEMF = QStringLiteral("MD-ME-MF");
     const int32_t record = SimDrive1().DriveRecordIndex;
     const int32_t series = (record >= 1 && record <= kMaxDrives) ? DriveRecord(record).Inverter_Series_ID : 0;
-    Controls.DriveName =
-        (record >= 1 && record <= kMaxDrives) ? CatalogueSeriesName(DriveRecord(record).Active_Drive_Series_Index) : QString();
+    Controls.DriveName = (record >= 1 && record <= kMaxDrives)
+                             ? CatalogueSeriesName(DriveRecord(record).Active_Drive_Series_Index)
+                             : QString();
     // The lag pump window keeps its labels; its layout chooses the picture.
     if (series == 355 && !traits_.LagPumpSystem) {
         Controls.Picture = TDrivePicture::TvLite;

@@ -13,9 +13,9 @@
 #include "controls/Led.h"
 #include "controls/Motor.h"
 #include "controls/PageTabs.h"
-#include "controls/ScrollingSheet.h"
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
+#include "controls/ScrollingSheet.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
@@ -771,8 +771,9 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     if (!layout.MotorCurrent.isEmpty()) {
         // The motor current input beside the motor's readouts.
         const QRect& r = layout.MotorCurrent;
-        name(Caption(Sheet, QStringLiteral("Motor (A)"), QRect(r.left(), r.top(), r.width(), 18), true, Qt::AlignCenter),
-             QStringLiteral("Label84"));
+        name(
+            Caption(Sheet, QStringLiteral("Motor (A)"), QRect(r.left(), r.top(), r.width(), 18), true, Qt::AlignCenter),
+            QStringLiteral("Label84"));
         buildMotorCurrent(Sheet, QRect(r.left(), r.top() + 22, r.width(), r.height() - 22 - 36),
                           QRect(r.left() + 6, r.bottom() - 28, r.width() - 12, 28));
     }

@@ -139,7 +139,8 @@ void TSimulatorForm::buildPumpColumns(const TSimulatorLayout& layout)
         int y = column.Status.y();
         const auto drive = [n](const char* name) { return simform::DriveComponentName(QString::fromLatin1(name), n); };
         lamp(Sheet, drive("PUMP1_RUN_LED"), look::kLedGreen, kNoLink)->setGeometry(x, y + 3, 18, 18);
-        name(Caption(Sheet, QStringLiteral("Pump #%1").arg(n), QRect(x + 24, y, 108, row), true), drive("lblPumpTitle"));
+        name(Caption(Sheet, QStringLiteral("Pump #%1").arg(n), QRect(x + 24, y, 108, row), true),
+             drive("lblPumpTitle"));
         y += row;
         // The start and sleep times of each drive; the labels set the levels.
         const std::pair<const char*, const char*> times[] = {{"Start:", "Start"}, {"Sleep:", "Sleep"}};
@@ -160,7 +161,8 @@ void TSimulatorForm::buildPumpColumns(const TSimulatorLayout& layout)
             name(Caption(Sheet, QStringLiteral("Lag Fixed Spd Delay"), QRect(x, y, 132, row - 4)),
                  drive("lblLagFixedDelay"));
             y += row - 6;
-            timerDisplay(Sheet, drive("dspLagFixedTimer1"), QStringLiteral(" s"), 0, QStringLiteral("dspLagFixedTimer1"))
+            timerDisplay(Sheet, drive("dspLagFixedTimer1"), QStringLiteral(" s"), 0,
+                         QStringLiteral("dspLagFixedTimer1"))
                 ->setGeometry(x + 74, y + 1, 58, row - 4);
         }
     }
@@ -215,9 +217,9 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
 
 void TSimulatorForm::buildFlowDisplay(const QRect& flow, const QString& captionName)
 {
-    name(
-        Caption(Sheet, QStringLiteral("P6-01"), QRect(flow.left(), flow.top(), flow.width(), 18), true, Qt::AlignCenter),
-        captionName);
+    name(Caption(Sheet, QStringLiteral("P6-01"), QRect(flow.left(), flow.top(), flow.width(), 18), true,
+                 Qt::AlignCenter),
+         captionName);
     FLOW_DISPLAY = new AnalogDisplay(Sheet);
     name(FLOW_DISPLAY, QStringLiteral("FLOW_DISPLAY"));
     FLOW_DISPLAY->setGeometry(flow.left(), flow.top() + 20, flow.width(), flow.height() - 20);

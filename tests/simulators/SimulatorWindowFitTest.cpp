@@ -12,16 +12,16 @@
 #include "SimulatorScenario.h"
 #include "WidgetFit.h"
 
+#include "controls/ScrollingSheet.h"
 #include "simulators/Keypad.h"
 #include "simulators/SimInfo.h"
-#include "controls/ScrollingSheet.h"
 #include "simulators/SimulatorServices.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
