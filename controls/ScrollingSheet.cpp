@@ -34,6 +34,14 @@ ScrollingSheet::ScrollingSheet(const QSize& Design, QWidget* Window) : QScrollAr
     Window->installEventFilter(this);
 }
 
+ScrollingSheet::~ScrollingSheet()
+{
+    // Nothing reaches this object while its widgets go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+}
+
 bool ScrollingSheet::eventFilter(QObject* watched, QEvent* event)
 {
     // Shown, the window has its frame: fitted again with it, and kept on the screen.

@@ -16,6 +16,7 @@ class ScrollingSheet : public QScrollArea
 public:
     // Fills Window (its only layout); the sheet is Design large.
     ScrollingSheet(const QSize& Design, QWidget* Window);
+    ~ScrollingSheet() override;
 
     QWidget* Sheet() const { return sheet_; }
     // Fixes the window's size: the sheet whole, or as much of it as the
