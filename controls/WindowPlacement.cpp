@@ -42,14 +42,17 @@ QMargins frameOf(const QWidget* window)
 
 } // namespace
 
-QSize FittedToScreen(const QWidget* Window, const QSize& Wanted)
+QSize ScreenRoom(const QWidget* Window)
 {
     const QScreen* screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return Wanted;
-    const QMargins m = frameOf(Window);
-    const QSize room = screen->availableGeometry().size().shrunkBy(m);
-    return Wanted.boundedTo(room).expandedTo(Window->minimumSizeHint());
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return screen->availableGeometry().size().shrunkBy(frameOf(Window));
+}
+
+QSize FittedToScreen(const QWidget* Window, const QSize& Wanted)
+{
+    return Wanted.boundedTo(ScreenRoom(Window)).expandedTo(Window->minimumSizeHint());
 }
 
 void CentreWindow(QWidget* Window, const QRect& Over)

@@ -14,6 +14,10 @@ namespace controls
 // Area as far as it fits there (its top-left corner first when it is larger).
 QPoint CentredInside(const QSize& Frame, const QRect& Over, const QRect& Area);
 
+// The room the available area of a window's screen leaves the window inside
+// its frame; very large where there is no screen.
+QSize ScreenRoom(const QWidget* Window);
+
 // A window's size of choice, made smaller to fit the available area of its
 // screen with its frame (never smaller than its layout needs).
 QSize FittedToScreen(const QWidget* Window, const QSize& Wanted);

@@ -212,11 +212,12 @@ void TTvMaxDrive::transfer_variables()
     FoutGaugeMaxValue = fmax;
     FOutBarMaxValue = fmax;
     FOutBarMinValue = 0;
+    // The current scale is the drive's own motor current in every window: the
+    // lag pumps run on their contactors, not on the drive.
     OutputCurrentMaxValue = prm(u'E', u'2', 1);
     if (variant.LagPumps) {
         // pump_mode as the previous pass left it.
         max_pumps = RoundHalfAway(prm(u'P', u'3', 0)) + pump_mode;
-        OutputCurrentMaxValue = OutputCurrentMaxValue * max_pumps;
     }
     if (RoundHalfEven(OutputCurrentMaxValue) == 0)
         OutputCurrentMaxValue = 100;

@@ -1,6 +1,7 @@
 #include "Keypad.h"
 
 #include "KeypadLogic.h"
+#include "controls/ScrollingSheet.h"
 #include "controls/TypingCheck.h"
 #include "model/NumberValidator.h"
 #include "platform/ModalSeam.h"
@@ -73,22 +74,25 @@ TKeypad::TKeypad(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Keypad"));
     setWindowTitle(QStringLiteral("Keypad"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The keys lie on a sheet of the design size, which scrolls on a screen too small for it.
+    Scroller = new controls::ScrollingSheet(QSize(kKeypadWidth, kKeypadHeight), this);
+    Sheet = Scroller->Sheet();
     setFixedSize(kKeypadWidth, kKeypadHeight);
     setStyleSheet(QString::fromLatin1(kKeypadStyle));
 
-    Title = new QLabel(this);
+    Title = new QLabel(Sheet);
     Title->setObjectName(QStringLiteral("Title"));
     Title->setWordWrap(true);
     Title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Title->setGeometry(kLeft, 6, kKeypadWidth - 2 * kLeft, 52);
-    Label2 = new QLabel(QStringLiteral("Range:"), this);
+    Label2 = new QLabel(QStringLiteral("Range:"), Sheet);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(kLeft, 60, 56, 22);
-    Range_Label = new QLabel(this);
+    Range_Label = new QLabel(Sheet);
     Range_Label->setObjectName(QStringLiteral("Range_Label"));
     Range_Label->setGeometry(kLeft + 58, 60, kKeypadWidth - 2 * kLeft - 58, 22);
 
-    VALUE_ENTRY = new QLineEdit(this);
+    VALUE_ENTRY = new QLineEdit(Sheet);
     VALUE_ENTRY->setObjectName(QStringLiteral("VALUE_ENTRY"));
     VALUE_ENTRY->setMaxLength(keypad::kMaxEntryLength);
     VALUE_ENTRY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -173,7 +177,7 @@ TKeypad::~TKeypad()
 
 QToolButton* TKeypad::addKey(const QString& name, const QString& caption, int x, int y, int w, int h)
 {
-    auto* key = new QToolButton(this);
+    auto* key = new QToolButton(Sheet);
     key->setObjectName(name);
     key->setText(caption);
     key->setGeometry(x, y, w, h);
@@ -190,6 +194,13 @@ void TKeypad::Present(TKeypadLogic& Logic)
     VALUE_ENTRY->deselect();
     exec();
     logic_ = nullptr;
+}
+
+void TKeypad::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        Scroller->FitWindow();
+    QDialog::setVisible(visible);
 }
 
 void TKeypad::apply(void (TKeypadLogic::*action)())

@@ -9,6 +9,10 @@ class QLineEdit;
 class QToolButton;
 class TKeypadLogic;
 class TNumberValidator;
+namespace controls
+{
+class ScrollingSheet;
+}
 
 class TKeypad : public QDialog
 {
@@ -21,6 +25,9 @@ public:
     // valid when it returns.
     void Present(TKeypadLogic& Logic);
 
+    // The window's scrolled area and the sheet of the design size that holds the keys.
+    controls::ScrollingSheet* Scroller = nullptr;
+    QWidget* Sheet = nullptr;
     QLabel* Title = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Range_Label = nullptr;
@@ -31,6 +38,9 @@ public:
     QToolButton* cancel_button = nullptr;
     QToolButton* btnClear = nullptr;
     QToolButton* Enterbutton = nullptr;
+
+    // Showing sizes the window to the room its screen has.
+    void setVisible(bool visible) override;
 
 public slots:
     void reject() override;

@@ -36,6 +36,7 @@ namespace
 {
 
 const QString kUnavailableText = QStringLiteral("Simulation Information Unavailable!");
+const QSize kDesignSize(663, 610);
 
 // The page's RTF source; nothing when the file is missing, unreadable or no RTF.
 // The most an information page may hold.
@@ -110,7 +111,7 @@ TSimInformation::TSimInformation(QWidget* parent) : QDialog(parent)
     layout->addLayout(bottom);
 
     // Fixed border, client 663 x 610, centred on the screen.
-    setFixedSize(663, 610);
+    setFixedSize(kDesignSize);
     controls::CentreWindow(this);
     InitHeightOwner = height();
     InitWidthOwner = width();
@@ -160,6 +161,27 @@ void TSimInformation::FormClose()
     reg.Open();
     reg.WriteBoolean(kSetupSection, QStringLiteral("L60"), show);
     reg.Close();
+}
+
+void TSimInformation::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // As large as the screen has room for: the page scrolls.
+        setFixedSize(controls::FittedToScreen(this, kDesignSize));
+        controls::CentreWindow(this);
+    }
+    QDialog::setVisible(visible);
+}
+
+void TSimInformation::showEvent(QShowEvent* event)
+{
+    // Shown, the window has its frame: fitted again with it.
+    QDialog::showEvent(event);
+    const QSize fitted = controls::FittedToScreen(this, kDesignSize);
+    if (fitted != size()) {
+        setFixedSize(fitted);
+        controls::KeepInsideScreen(this);
+    }
 }
 
 int32_t TSimInformation::ShowModal()

@@ -39,6 +39,8 @@ public:
     // FormShow, the dialog modally, FormClose; the modal result (mrCancel
     // when the page could not be loaded).
     int32_t ShowModal();
+    // Showing sizes the window to the room its screen has.
+    void setVisible(bool visible) override;
 
     int32_t intDocumentSelected = 0;
     int32_t InitHeightOwner = 0;
@@ -52,6 +54,9 @@ public:
     QCheckBox* ShowDialog = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* CloseB = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TSimInformation* SimInformation;

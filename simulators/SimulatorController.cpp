@@ -2,6 +2,7 @@
 
 #include "KeypadLogic.h"
 #include "SimulatorServices.h"
+#include "model/CatalogueLookups.h"
 #include "model/DriveRecords.h"
 #include "model/NumberEntry.h"
 #include "model/ParameterLookup.h"
@@ -195,6 +196,9 @@ void TSimulatorController::FormShow()
     Controls.lblMDMEMF = QStringLiteral("MD-ME-MF");
     const int32_t record = SimDrive1().DriveRecordIndex;
     const int32_t series = (record >= 1 && record <= kMaxDrives) ? DriveRecord(record).Inverter_Series_ID : 0;
+    Controls.DriveName = (record >= 1 && record <= kMaxDrives)
+                             ? CatalogueSeriesName(DriveRecord(record).Active_Drive_Series_Index)
+                             : QString();
     // The lag pump window keeps its labels; its layout chooses the picture.
     if (series == 355 && !traits_.LagPumpSystem) {
         Controls.Picture = TDrivePicture::TvLite;
@@ -838,6 +842,24 @@ void TSimulatorController::S1Change()
 {
     if (Networked())
         networked_run::S1Change(unit_, Controls.S[1]);
+}
+
+void TSimulatorController::InputSwitchClick(int32_t Drive, int32_t N)
+{
+    if (!showing_ || Drive < 1 || Drive > DriveCount() || N < 2 || N > 8)
+        return;
+    // A single-drive model reads the window's switch, a networked one its own input.
+    TTvMaxDrive& d = SimDrive(Drive);
+    d.SetSInput(N, !d.SInput(N));
+}
+
+bool TSimulatorController::InputOn(int32_t Drive, int32_t N) const
+{
+    if (Drive < 1 || Drive > DriveCount() || N < 1 || N > 8)
+        return false;
+    if (!Networked())
+        return Drive == 1 && Controls.S[N];
+    return SimDrive(Drive).SInput(N);
 }
 
 bool TSimulatorController::ResetAvailable() const

@@ -143,6 +143,8 @@ struct TSimulatorControls {
     QString lblM3M4 = QStringLiteral("M3-M4");
     QString lblMDMEMF = QStringLiteral("MD-ME-MF");
     TDrivePicture Picture = TDrivePicture::TvMax;
+    // The name of the project's drive series that the pictured drive carries; empty: the picture's own.
+    QString DriveName;
     TSimBladder advBladder;
     QString Caption = QStringLiteral("Pump Simulator");
     // Hidden texts that follow the set-point, the feedback and the current.
@@ -247,6 +249,11 @@ public:
     void btnResetButtonClick();
     // The hidden run switch S1 changed (networked windows: the master's run input follows).
     void S1Change();
+    // The user switched input N (2 to 8) of drive Drive: the drive's input
+    // follows, and its scan applies the input's function (H1-0N).
+    void InputSwitchClick(int32_t Drive, int32_t N);
+    // Whether input N of drive Drive is on, as its switch shows it.
+    bool InputOn(int32_t Drive, int32_t N) const;
     // A click on a parameter link's control; nothing for a control without one.
     void ParameterLinkClick(const QString& Control);
     // The level sensor selector of the pump-down level window: the picture of

@@ -99,10 +99,10 @@ void TSimulatorController::ShowLagPumpSystem()
         for (const char* name : row.names)
             c.Shown.insert(QString::fromLatin1(name), row.shown[n - 1]);
 
-    // Each pump's share of the current the mirror allows for all of them.
-    const double share = c.Output_Current.Max / std::max(1, lagPumps + 1) / 2;
-    c.Output_Current.Position = Clamped(c.Output_Current, share);
-    c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, share);
+    // Half of the drive's motor current, as in the other windows.
+    const double half = c.Output_Current.Max / 2;
+    c.Output_Current.Position = Clamped(c.Output_Current, half);
+    c.Output_CurrentValve.Position = Clamped(c.Output_CurrentValve, half);
     Output_CurrentPositionChange();
     ValvePercentPositionChange();
 }

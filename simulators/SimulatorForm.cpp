@@ -15,6 +15,7 @@
 #include "controls/PageTabs.h"
 #include "controls/Pipe.h"
 #include "controls/Pump.h"
+#include "controls/ScrollingSheet.h"
 #include "controls/SwitchLed.h"
 #include "controls/SwitchSlider.h"
 #include "controls/Tank.h"
@@ -188,6 +189,9 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
     setWindowTitle(QStringLiteral("Pump Simulator"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    // The controls lie on a sheet of the design size, which scrolls on a screen too small for it.
+    Scroller = new controls::ScrollingSheet(Traits.DesignSize, this);
+    Sheet = Scroller->Sheet();
     setFixedSize(Traits.DesignSize);
     setStyleSheet(QString::fromLatin1(kFormStyle));
     QFont f(QStringLiteral("Arial"));
@@ -199,11 +203,11 @@ TSimulatorForm::TSimulatorForm(const TSimulatorWindowTraits& Traits, const TSimu
         live_ = std::make_unique<TLiveDriveScheduler>(this);
     TModelScheduler& timers = SimulatedTime ? *SimulatedTime : live_->Timers();
 
-    Picture = new TSimulatorPicture(this);
-    Picture->setGeometry(rect());
+    Picture = new TSimulatorPicture(Sheet);
+    Picture->setGeometry(Sheet->rect());
     Picture->SetScene(Layout, Traits.DesignSize);
     buildPumpSystem(Layout);
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new QTabWidget(Sheet);
     name(PageControl1, QStringLiteral("PageControl1"));
     PageControl1->setGeometry(Layout.PageControl);
     if (!Layout.PageTabs.isEmpty()) {
@@ -318,6 +322,17 @@ void TSimulatorForm::bindLink(QWidget* control, const QString& twin)
     }
     else if (auto* instrument = qobject_cast<Instrument*>(control))
         connect(instrument, &Instrument::clicked, this, open);
+}
+
+void TSimulatorForm::bindInputSwitch(SwitchLed* widget, int drive, int input, bool switchable)
+{
+    // A switch that reaches no drive takes no click and shows grey.
+    widget->setEnabled(switchable);
+    inputSwitches_.push_back({widget, drive, input});
+    connect(widget, &SwitchLed::toggledByUser, this, [this, drive, input] {
+        controller_->InputSwitchClick(drive, input);
+        SyncControls();
+    });
 }
 
 void TSimulatorForm::bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(),
@@ -491,7 +506,7 @@ void TSimulatorForm::buildDigitalInputs()
         auto* s = new SwitchLed(page);
         name(s, QStringLiteral("S%1").arg(n));
         s->setGeometry(16, 12 + (n - 2) * 40, 28, 28);
-        s->setEnabled(false);
+        bindInputSwitch(s, 1, n, false);
         auto* label = Caption(page, QString(), QRect(54, 12 + (n - 2) * 40, 240, 28));
         name(label, QStringLiteral("S%1Label").arg(n));
     }
@@ -532,7 +547,7 @@ void TSimulatorForm::buildAlarmsAndFaults(TStatusRows& rows, QWidget* panel)
 
 void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
 {
-    auto* panel = new QFrame(this);
+    auto* panel = new QFrame(Sheet);
     name(panel, QStringLiteral("Panel2"));
     panel->setGeometry(layout.StatusPanel);
     TStatusRows rows(*this, panel, layout.StatusRowHeight);
@@ -555,7 +570,7 @@ void TSimulatorForm::buildStatusPanel(const TSimulatorLayout& layout)
     } else {
         // The framed pump control block holds the outputs and the system status.
         panel->setProperty("silverFrame", true);
-        auto* block = new QFrame(this);
+        auto* block = new QFrame(Sheet);
         name(block, QStringLiteral("Shape1"));
         block->setProperty("silverFrame", true);
         block->setGeometry(layout.PumpControlBlock);
@@ -607,7 +622,7 @@ void TSimulatorForm::buildReadouts(const TSimulatorLayout& layout, const QRect& 
     for (const Readout& r : readouts) {
         const bool onFace = r.placed.isEmpty();
         const QRect box = onFace ? QRect(face.left() + 4, y, face.width() - 8, 40) : r.placed;
-        QLabel* caption = Caption(this, r.caption, QRect(box.left(), box.top(), box.width(), 14), !onFace);
+        QLabel* caption = Caption(Sheet, r.caption, QRect(box.left(), box.top(), box.width(), 14), !onFace);
         if (onFace) {
             caption->setProperty("driveCaption", true);
         } else {
@@ -616,7 +631,7 @@ void TSimulatorForm::buildReadouts(const TSimulatorLayout& layout, const QRect& 
             const int high = std::max(14, caption->fontMetrics().height());
             caption->setGeometry(box.left(), box.top() + 14 - high, box.width(), high);
         }
-        auto* d = new AnalogDisplay(this);
+        auto* d = new AnalogDisplay(Sheet);
         name(d, simform::DriveComponentName(QString::fromLatin1(r.name), n));
         d->setGeometry(box.left(), box.top() + 14, box.width(), box.height() - 14);
         d->setBackgroundColor(look::kDisplayBackground);
@@ -641,7 +656,7 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         buildPumpColumns(layout);
 
     auto gauge = [this](const QString& objectName, const QRect& r, const QString& caption) {
-        auto* g = new DialGauge(this);
+        auto* g = new DialGauge(Sheet);
         name(g, objectName);
         g->setGeometry(r);
         g->setCaption(caption);
@@ -662,18 +677,18 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
 
     if (!layout.LevelTank.isEmpty()) {
         // The tank the pump empties, drawn partly filled.
-        LevelTank = new Tank(this);
+        LevelTank = new Tank(Sheet);
         name(LevelTank, QStringLiteral("LevelTank"));
         LevelTank->setTankStyle(Tank::Style::OpenTop);
         LevelTank->setLevel(55);
         LevelTank->setGeometry(layout.LevelTank);
     }
-    auto* wires = new TWirePicture(this);
+    auto* wires = new TWirePicture(Sheet);
     wires->setGeometry(QRect(QPoint(0, 0), Traits().DesignSize));
     wires->SetWires(layout.Wires);
 
     for (const TPipePlacement& placement : layout.Pipes) {
-        auto* pipe = new Pipe(placement.Shape, this);
+        auto* pipe = new Pipe(placement.Shape, Sheet);
         name(pipe, placement.Name);
         pipe->setGeometry(placement.Rect);
         if (networked()) {
@@ -698,14 +713,14 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     }
 
     // The pressure tank with its bladder.
-    BladderTank = new Tank(this);
+    BladderTank = new Tank(Sheet);
     name(BladderTank, QStringLiteral("BladderTank"));
     BladderTank->setTankStyle(Tank::Style::Pressure);
     BladderTank->setShowLevelMarks(false);
     BladderTank->setLevel(45);
     BladderTank->setGeometry(layout.Tank);
     BladderTank->setVisible(!layout.Tank.isEmpty());
-    advBladder = new GradientShape(this);
+    advBladder = new GradientShape(Sheet);
     name(advBladder, QStringLiteral("advBladder"));
     advBladder->setGeometry(QRect(Traits().BladderAnchor, QSize(58, 83)));
     advBladder->setVisible(Traits().BladderVisible);
@@ -719,11 +734,11 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     for (const TLagPumpLayout& lag : layout.LagPumps)
         machines.emplace_back(lag.Pump, lag.Motor);
     for (std::size_t k = 0; k < machines.size(); ++k) {
-        auto* pump = new Pump(this);
+        auto* pump = new Pump(Sheet);
         name(pump, QStringLiteral("Pump%1").arg(k + 1));
         pump->setGeometry(machines[k].first);
         pump->setMirrored(layout.PumpMirrored);
-        auto* motor = new Motor(this);
+        auto* motor = new Motor(Sheet);
         name(motor, QStringLiteral("MOTOR%1_MODE1A").arg(k + 1));
         motor->setGeometry(machines[k].second);
         motor->setMirrored(layout.MotorMirrored);
@@ -732,19 +747,19 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     }
     Pump1 = pumps_.front();
     MOTOR1_MODE1A = motors_.front();
-    auto* pumpLabel = Caption(this, QStringLiteral("Pump Control"), layout.PumpLabel, true, Qt::AlignCenter);
+    auto* pumpLabel = Caption(Sheet, QStringLiteral("Pump Control"), layout.PumpLabel, true, Qt::AlignCenter);
     name(pumpLabel, QStringLiteral("lblPumpControl"));
     pumpLabel->setVisible(Traits().PumpControlLabelVisible);
 
-    VALVE1 = new Valve(this);
+    VALVE1 = new Valve(Sheet);
     name(VALVE1, QStringLiteral("VALVE1"));
     VALVE1->setGeometry(layout.Valve);
     VALVE1->setOpenColor(look::kLedGreen.darker(115));
     VALVE1->setClosedColor(look::kLedRed);
-    Caption(this, QStringLiteral("Valve (%)"),
+    Caption(Sheet, QStringLiteral("Valve (%)"),
             QRect(layout.ValveSlider.left(), layout.ValveSlider.top() - 18, layout.ValveSlider.width(), 18), true,
             Qt::AlignCenter);
-    ValvePercent = new InstrumentSlider(Qt::Horizontal, this);
+    ValvePercent = new InstrumentSlider(Qt::Horizontal, Sheet);
     name(ValvePercent, QStringLiteral("ValvePercent"));
     ValvePercent->setGeometry(layout.ValveSlider);
     ValvePercent->setMajorTickCount(5);
@@ -756,9 +771,10 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
     if (!layout.MotorCurrent.isEmpty()) {
         // The motor current input beside the motor's readouts.
         const QRect& r = layout.MotorCurrent;
-        name(Caption(this, QStringLiteral("Motor (A)"), QRect(r.left(), r.top(), r.width(), 18), true, Qt::AlignCenter),
-             QStringLiteral("Label84"));
-        buildMotorCurrent(this, QRect(r.left(), r.top() + 22, r.width(), r.height() - 22 - 36),
+        name(
+            Caption(Sheet, QStringLiteral("Motor (A)"), QRect(r.left(), r.top(), r.width(), 18), true, Qt::AlignCenter),
+            QStringLiteral("Label84"));
+        buildMotorCurrent(Sheet, QRect(r.left(), r.top() + 22, r.width(), r.height() - 22 - 36),
                           QRect(r.left() + 6, r.bottom() - 28, r.width() - 12, 28));
     }
     if (Traits().TankLevelReadout)
@@ -769,10 +785,10 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
         buildLagPumps(layout);
 
     // "Supported Functions" and, right after it, the window's help (placed by placeLinks).
-    OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), this);
+    OvcURL2 = new TLinkLabel(QStringLiteral("Supported Functions"), Sheet);
     name(OvcURL2, QStringLiteral("OvcURL2"));
     linkRoom_ = layout.Link;
-    HELP = new TLinkLabel(QStringLiteral("Help"), this);
+    HELP = new TLinkLabel(QStringLiteral("Help"), Sheet);
     name(HELP, QStringLiteral("HELP"));
     HELP->setToolTip(QStringLiteral("Help on the simulator (F1)"));
     for (TLinkLabel* link : {OvcURL2, HELP}) {
@@ -792,9 +808,9 @@ void TSimulatorForm::buildPumpSystem(const TSimulatorLayout& layout)
 
 void TSimulatorForm::buildLevelScene(const TSimulatorLayout& layout)
 {
-    name(Caption(this, QStringLiteral("Level"), layout.LevelCaption, true), QStringLiteral("Label79"));
+    name(Caption(Sheet, QStringLiteral("Level"), layout.LevelCaption, true), QStringLiteral("Label79"));
 
-    TANKLEVEL_DISPLAY = new AnalogDisplay(this);
+    TANKLEVEL_DISPLAY = new AnalogDisplay(Sheet);
     name(TANKLEVEL_DISPLAY, QStringLiteral("TANKLEVEL_DISPLAY"));
     TANKLEVEL_DISPLAY->setGeometry(layout.LevelReadout);
     TANKLEVEL_DISPLAY->setBackgroundColor(QColor(0, 128, 192));
@@ -802,7 +818,7 @@ void TSimulatorForm::buildLevelScene(const TSimulatorLayout& layout)
     TANKLEVEL_DISPLAY->setBold(true);
     TANKLEVEL_DISPLAY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    fdbSelection = new SwitchSlider(this);
+    fdbSelection = new SwitchSlider(Sheet);
     name(fdbSelection, QStringLiteral("fdbSelection"));
     fdbSelection->setGeometry(layout.LevelSelector);
     fdbSelection->setPositionLabels({QStringLiteral("Submersible"), QStringLiteral("Ultrasonic")});
@@ -814,9 +830,9 @@ void TSimulatorForm::buildLevelScene(const TSimulatorLayout& layout)
         SyncControls();
     });
 
-    imgSubTransducer = new TTransducerPicture(TTransducerPicture::Kind::Submersible, this);
+    imgSubTransducer = new TTransducerPicture(TTransducerPicture::Kind::Submersible, Sheet);
     name(imgSubTransducer, QStringLiteral("imgSubTransducer"));
-    imgUltraSound = new TTransducerPicture(TTransducerPicture::Kind::Ultrasonic, this);
+    imgUltraSound = new TTransducerPicture(TTransducerPicture::Kind::Ultrasonic, Sheet);
     name(imgUltraSound, QStringLiteral("imgUltraSound"));
     for (TTransducerPicture* picture : {imgSubTransducer, imgUltraSound}) {
         picture->SetScene(layout.TransducerWireEnd, layout.LevelTank);
@@ -866,6 +882,7 @@ void TSimulatorForm::SyncControls()
     const TSimulatorControls& c = controller_->Controls;
     setWindowTitle(c.Caption);
     Picture->SetDrivePicture(c.Picture);
+    Picture->SetDriveName(c.DriveName);
 
     syncSlider(SetPoint, c.SetPoint);
     syncSlider(Feedback, c.Feedback);
@@ -882,12 +899,11 @@ void TSimulatorForm::SyncControls()
     RUNLED->setActive(c.RUNLED);
     S1->setOn(c.S[1]);
     S1->setOnColor(ToColor(c.S1OnColour));
-    for (int n = 2; n <= 8; ++n) {
-        if (auto* s = qobject_cast<SwitchLed*>(Control(QStringLiteral("S%1").arg(n))))
-            s->setOn(c.S[n]);
+    for (const TInputSwitch& s : inputSwitches_)
+        s.widget->setOn(controller_->InputOn(s.drive, s.input));
+    for (int n = 2; n <= 8; ++n)
         if (auto* l = qobject_cast<QLabel*>(Control(QStringLiteral("S%1Label").arg(n))))
             l->setText(c.InputLabels[n]);
-    }
     for (int n = 1; n <= driveCount(); ++n)
         syncDrive(n);
     for (const auto& [label, text] :
@@ -1017,6 +1033,7 @@ void TSimulatorForm::syncLevelScene()
 
 void TSimulatorForm::placeOnScreen()
 {
+    Scroller->FitWindow();
     const bool overMain = Traits().CentredOnMainWindow && Mainform1 && Mainform1->isVisible();
     controls::CentreWindow(this, overMain ? Mainform1->frameGeometry() : QRect());
 }
@@ -1067,10 +1084,9 @@ void TSimulatorForm::closeEvent(QCloseEvent* event)
 void TSimulatorForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (Picture)
-        Picture->setGeometry(rect());
+    // The drawing keeps its design size on the sheet, whatever room the screen gives the window.
     if (controller_) {
-        controller_->FormResize(width(), height());
+        controller_->FormResize(Sheet->width(), Sheet->height());
         SyncControls();
     }
 }

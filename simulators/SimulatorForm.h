@@ -34,6 +34,7 @@ class Led;
 class Motor;
 class Pipe;
 class Pump;
+class ScrollingSheet;
 class SwitchLed;
 class StripChart;
 class SwitchSlider;
@@ -81,6 +82,9 @@ public:
     // The controls by their component names.
     QWidget* Control(const QString& Name) const { return named_.value(Name); }
 
+    // The window's scrolled area and the sheet of the design size that holds its controls.
+    controls::ScrollingSheet* Scroller = nullptr;
+    QWidget* Sheet = nullptr;
     TSimulatorPicture* Picture = nullptr;
     QTabWidget* PageControl1 = nullptr;
     // The networked windows' row of PageControl1's tabs across the window (its own tabs are hidden).
@@ -169,6 +173,8 @@ private:
     TLinkLabel* statusLabel(QWidget* parent, const QString& objectName, const QString& caption,
                             const QString& twin = QString());
     void bindLink(QWidget* control, const QString& twin = QString());
+    // An input switch of a digital input page: drive's input (2 to 8).
+    void bindInputSwitch(controls::SwitchLed* widget, int drive, int input, bool switchable);
     void bindEditBox(QLineEdit* box, void (TSimulatorController::*exit)(), void (TSimulatorController::*keypad)());
     // The keys that open an edit box's keypad, as a double click does.
     static bool opensKeypad(const QLineEdit& box, const QEvent& event);
@@ -190,6 +196,12 @@ private:
     std::vector<controls::Pipe*> headerPipes_;
     std::vector<TContactorPicture*> contactors_;
     std::vector<controls::Motor*> motors_;
+    struct TInputSwitch {
+        controls::SwitchLed* widget;
+        int drive;
+        int input;
+    };
+    std::vector<TInputSwitch> inputSwitches_;
     // Where "Supported Functions" and "Help" lie: a line, or two when one is too short for both.
     QRect linkRoom_;
     std::vector<controls::Pump*> pumps_;

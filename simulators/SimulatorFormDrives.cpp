@@ -66,7 +66,7 @@ QSize TSimulatorForm::pageRoom() const
 
 void TSimulatorForm::buildPageTabs(const QRect& row)
 {
-    PageTabs = new QTabBar(this);
+    PageTabs = new QTabBar(Sheet);
     name(PageTabs, QStringLiteral("PageTabs"));
     PageTabs->setGeometry(row);
     PageTabs->setExpanding(false);
@@ -138,29 +138,31 @@ void TSimulatorForm::buildPumpColumns(const TSimulatorLayout& layout)
         const int x = column.Status.x();
         int y = column.Status.y();
         const auto drive = [n](const char* name) { return simform::DriveComponentName(QString::fromLatin1(name), n); };
-        lamp(this, drive("PUMP1_RUN_LED"), look::kLedGreen, kNoLink)->setGeometry(x, y + 3, 18, 18);
-        name(Caption(this, QStringLiteral("Pump #%1").arg(n), QRect(x + 24, y, 108, row), true), drive("lblPumpTitle"));
+        lamp(Sheet, drive("PUMP1_RUN_LED"), look::kLedGreen, kNoLink)->setGeometry(x, y + 3, 18, 18);
+        name(Caption(Sheet, QStringLiteral("Pump #%1").arg(n), QRect(x + 24, y, 108, row), true),
+             drive("lblPumpTitle"));
         y += row;
         // The start and sleep times of each drive; the labels set the levels.
         const std::pair<const char*, const char*> times[] = {{"Start:", "Start"}, {"Sleep:", "Sleep"}};
         for (const auto& [caption, which] : times) {
             const bool start = QLatin1String(which) == QLatin1String("Start");
-            statusLabel(this, QStringLiteral("lbl%1Time%2").arg(QLatin1String(which)).arg(n),
+            statusLabel(Sheet, QStringLiteral("lbl%1Time%2").arg(QLatin1String(which)).arg(n),
                         QString::fromLatin1(caption),
                         start ? QStringLiteral("lblStartTimer") : QStringLiteral("lblSleepTimer"))
                 ->setGeometry(x, y, 70, row - 2);
             const char* display = start ? "dspStartTimer1" : "dspSleepTimer1";
-            timerDisplay(this, drive(display), QStringLiteral(" s"), 0, QString::fromLatin1(display))
+            timerDisplay(Sheet, drive(display), QStringLiteral(" s"), 0, QString::fromLatin1(display))
                 ->setGeometry(x + 74, y + 1, 58, row - 4);
             y += row;
         }
         // The lag speed delay of the drives that run at a lag speed, under their
         // pumps (the duplex shows the master's beside the staging displays).
         if (n <= Traits().LagDelayDisplays && Traits().LagDelayDisplays > 1) {
-            name(Caption(this, QStringLiteral("Lag Fixed Spd Delay"), QRect(x, y, 132, row - 4)),
+            name(Caption(Sheet, QStringLiteral("Lag Fixed Spd Delay"), QRect(x, y, 132, row - 4)),
                  drive("lblLagFixedDelay"));
             y += row - 6;
-            timerDisplay(this, drive("dspLagFixedTimer1"), QStringLiteral(" s"), 0, QStringLiteral("dspLagFixedTimer1"))
+            timerDisplay(Sheet, drive("dspLagFixedTimer1"), QStringLiteral(" s"), 0,
+                         QStringLiteral("dspLagFixedTimer1"))
                 ->setGeometry(x + 74, y + 1, 58, row - 4);
         }
     }
@@ -170,7 +172,7 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
 {
     const int row = 30;
     const QRect& box = layout.StagingBox;
-    auto* frame = new QFrame(this);
+    auto* frame = new QFrame(Sheet);
     name(frame, QStringLiteral("StagingBox"));
     frame->setProperty("silverFrame", true);
     frame->setGeometry(box);
@@ -195,7 +197,7 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
 
     // Displays the model writes that the window does not show.
     auto hidden = [this](const QString& objectName) {
-        timerDisplay(this, objectName, QStringLiteral(" s"), 0, kNoLink)->hide();
+        timerDisplay(Sheet, objectName, QStringLiteral(" s"), 0, kNoLink)->hide();
     };
     for (int n = 1; n <= driveCount(); ++n) {
         const auto drive = [n](const char* name) { return simform::DriveComponentName(QString::fromLatin1(name), n); };
@@ -215,10 +217,10 @@ void TSimulatorForm::buildStagingAndFlow(const TSimulatorLayout& layout)
 
 void TSimulatorForm::buildFlowDisplay(const QRect& flow, const QString& captionName)
 {
-    name(
-        Caption(this, QStringLiteral("P6-01"), QRect(flow.left(), flow.top(), flow.width(), 18), true, Qt::AlignCenter),
-        captionName);
-    FLOW_DISPLAY = new AnalogDisplay(this);
+    name(Caption(Sheet, QStringLiteral("P6-01"), QRect(flow.left(), flow.top(), flow.width(), 18), true,
+                 Qt::AlignCenter),
+         captionName);
+    FLOW_DISPLAY = new AnalogDisplay(Sheet);
     name(FLOW_DISPLAY, QStringLiteral("FLOW_DISPLAY"));
     FLOW_DISPLAY->setGeometry(flow.left(), flow.top() + 20, flow.width(), flow.height() - 20);
     FLOW_DISPLAY->setPrecision(0);
@@ -230,9 +232,8 @@ void TSimulatorForm::buildFlowDisplay(const QRect& flow, const QString& captionN
 
 void TSimulatorForm::buildDriveInputs(int drive)
 {
-    // Drive 1's inputs, the other drives' switches: the networked drives'
-    // inputs S2 to S8 stay off, so the switches take no clicks (the duplex
-    // shows the pages, the triplex hides them).
+    // Drive 1's inputs, the other drives' switches; a page that shows (the
+    // duplex's, the triplex hides them) switches its drive's inputs.
     static const char* const pages[] = {"TabSheet2", "TabSheet3", "TabSheet6"};
     auto* page = new QWidget(PageControl1);
     name(page, QString::fromLatin1(pages[drive - 1]));
@@ -253,7 +254,7 @@ void TSimulatorForm::buildDriveInputs(int drive)
         auto* s = new SwitchLed(page);
         name(s, switchName);
         s->setGeometry(16, 12 + (k - 2) * 40, 28, 28);
-        s->setEnabled(false);
+        bindInputSwitch(s, drive, k, Traits().DriveInputPages);
         if (drive > 1 && labelName.isEmpty())
             s->setCaption(QStringLiteral("S%1").arg(k));
         if (!labelName.isEmpty())

@@ -61,21 +61,21 @@ void TSimulatorForm::buildLagPumps(const TSimulatorLayout& layout)
     buildFlowDisplay(layout.FlowBox, QStringLiteral("Label86"));
     // The running lamps and captions of the four pumps; the contactor
     // pictures of the three lag pumps, closed and open in one place.
-    lamp(this, QStringLiteral("PUMP1_MODE1"), look::kLedGreen, kNoLink)->setGeometry(layout.Pump1Led);
-    name(Caption(this, QStringLiteral("Pump 1"), layout.Pump1Caption), QStringLiteral("lblPump1"));
+    lamp(Sheet, QStringLiteral("PUMP1_MODE1"), look::kLedGreen, kNoLink)->setGeometry(layout.Pump1Led);
+    name(Caption(Sheet, QStringLiteral("Pump 1"), layout.Pump1Caption), QStringLiteral("lblPump1"));
     for (int k = 2; k <= 1 + static_cast<int>(layout.LagPumps.size()); ++k) {
         const TLagPumpLayout& lag = layout.LagPumps[static_cast<std::size_t>(k - 2)];
-        lamp(this, QStringLiteral("PUMP%1_MODE1").arg(k), look::kLedGreen, kNoLink)->setGeometry(lag.Led);
-        name(Caption(this, QStringLiteral("Pump %1").arg(k), lag.Caption), QStringLiteral("lblPump%1").arg(k));
+        lamp(Sheet, QStringLiteral("PUMP%1_MODE1").arg(k), look::kLedGreen, kNoLink)->setGeometry(lag.Led);
+        name(Caption(Sheet, QStringLiteral("Pump %1").arg(k), lag.Caption), QStringLiteral("lblPump%1").arg(k));
         for (bool closed : {false, true}) {
-            auto* picture = new TContactorPicture(closed, QStringLiteral("K%1").arg(k - 1), this);
+            auto* picture = new TContactorPicture(closed, QStringLiteral("K%1").arg(k - 1), Sheet);
             name(picture, TSimulatorController::ContactorImageName(k - 1, closed));
             picture->setGeometry(lag.Contactor);
             picture->setVisible(false);
             contactors_.push_back(picture);
         }
     }
-    name(Caption(this, QStringLiteral("L1 L2 L3"), layout.SupplyCaption), QStringLiteral("lblSupply"));
+    name(Caption(Sheet, QStringLiteral("L1 L2 L3"), layout.SupplyCaption), QStringLiteral("lblSupply"));
 }
 
 void TSimulatorForm::syncLagPumps()

@@ -61,6 +61,31 @@ void TSimulatorPicture::SetDrivePicture(TDrivePicture Picture)
     update();
 }
 
+void TSimulatorPicture::SetDriveName(const QString& Name)
+{
+    if (driveName_ == Name)
+        return;
+    driveName_ = Name;
+    update();
+}
+
+std::pair<QString, QString> TSimulatorPicture::nameBand() const
+{
+    const QString name = driveName_.simplified().toUpper();
+    if (name.isEmpty())
+        return {QStringLiteral("TIVERA"), QString::fromLatin1(LookOf(picture_).model)};
+    const qsizetype space = name.indexOf(u' ');
+    if (space < 0)
+        return {name, QString()};
+    return {name.left(space), name.mid(space + 1)};
+}
+
+QString TSimulatorPicture::DriveNameShown() const
+{
+    const auto [maker, model] = nameBand();
+    return model.isEmpty() ? maker : maker + u' ' + model;
+}
+
 void TSimulatorPicture::SetScene(const TSimulatorLayout& Layout, const QSize& Design)
 {
     drives_.clear();
@@ -232,9 +257,10 @@ void TSimulatorPicture::paintDrive(QPainter& p, const QRect& drive)
     p.drawRoundedRect(band, 5, 5);
     p.setPen(look.text);
     p.setFont(controls::look::sizedFont(font(), 15, true));
-    p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TIVERA"));
+    const auto [maker, model] = nameBand();
+    p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, maker);
     p.setFont(controls::look::sizedFont(font(), 12, true));
-    p.drawText(band.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(look.model));
+    p.drawText(band.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, model);
 
     const QRectF face(DriveFace(drive, faceReadouts_).adjusted(-4, -4, 4, 4));
     p.setBrush(QColor(0x17, 0x1f, 0x28));

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class TSimulatorPicture : public QWidget
@@ -20,6 +21,10 @@ public:
 
     void SetDrivePicture(TDrivePicture Picture);
     TDrivePicture DrivePicture() const { return picture_; }
+    // The series name the drive carries on its name band ("Tivera Max"); empty: the picture's own.
+    void SetDriveName(const QString& Name);
+    // What the name band reads ("TIVERA MAX").
+    QString DriveNameShown() const;
     // Design geometry; the picture scales it with the window.
     void SetScene(const TSimulatorLayout& Layout, const QSize& Design);
     // The pumps drawn (the lag pump window's pump system): the further cables
@@ -34,6 +39,9 @@ protected:
 
 private:
     TDrivePicture picture_ = TDrivePicture::TvMax;
+    QString driveName_;
+    // The name band's two parts: the maker's word at the left, the model's at the right.
+    std::pair<QString, QString> nameBand() const;
     void paintLevelBox(QPainter& p);
     void paintCable(QPainter& p, const std::vector<QPoint>& cable);
     void paintDrive(QPainter& p, const QRect& drive);

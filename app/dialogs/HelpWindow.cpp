@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "app/dialogs/InformationWindows.h"
+#include "controls/WindowPlacement.h"
 #include "model/ProgramGlobals.h"
 #include "platform/Folders.h"
 #include "platform/LinkOpener.h"
@@ -86,7 +87,8 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent)
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
-    resize(760, 600);
+    // As large as the screen has room for.
+    resize(controls::FittedToScreen(this, QSize(760, 600)));
 
     btnBack->setEnabled(false);
     btnForward->setEnabled(false);

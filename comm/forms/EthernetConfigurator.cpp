@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/MainCommands.h"
 #include "controls/Ribbon.h"
+#include "controls/WindowPlacement.h"
 #include "model/SharedHelpers.h"
 #include "platform/uHelp.h"
 
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -82,7 +85,17 @@ TETHForm::TETHForm(QWidget* parent) : QDialog(parent)
     NetworkTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NetworkTree->setMinimumWidth(330);
     body->addWidget(NetworkTree, 1);
-    body->addWidget(buildSetupPanel());
+    // The setup scrolls where the screen is lower than it.
+    auto* setup = new QScrollArea(this);
+    setup->setObjectName(QStringLiteral("SetupScroller"));
+    setup->setFrameShape(QFrame::NoFrame);
+    setup->setWidgetResizable(true);
+    setup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget* panel = buildSetupPanel();
+    setup->setWidget(panel);
+    setup->setMinimumWidth(panel->minimumSizeHint().width() +
+                           setup->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, setup));
+    body->addWidget(setup);
     layout->addLayout(body, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -124,7 +137,8 @@ TETHForm::TETHForm(QWidget* parent) : QDialog(parent)
 
     resetTree();
     showState();
-    resize(960, 660);
+    // As large as the screen has room for.
+    resize(controls::FittedToScreen(this, QSize(960, 660)));
 }
 
 void TETHForm::buildRibbon()

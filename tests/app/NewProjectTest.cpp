@@ -24,6 +24,7 @@
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ApplicationCodes.h"
 #include "pumpmodel/ModelScheduler.h"
+#include "simulators/SimulatorPicture.h"
 #include "simulators/SimulatorWindows.h"
 
 #include <QCheckBox>
@@ -123,6 +124,21 @@ public:
     }
 
     int32_t value(const QString& number) const { return parameterValue(Active_Drive_Record, number); }
+
+    // A new project of the sample drive data library's series (TVP), as Drive Selection offers it.
+    void startLibraryProject()
+    {
+        {
+            ModalSequence dialogs;
+            dialogs.then([](QWidget* w) {
+                TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("TVP"));
+                ASSERT_NE(form, nullptr);
+                form->btnOk->click();
+            });
+            window->NewProjectClick();
+        }
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    }
 
     // The presets of an application, read from the active drive.
     void expectPresets(int32_t code, int32_t lagPumps)
@@ -1005,6 +1021,68 @@ TEST_F(DriveSelection, TheDialogShowsTheDrivesSetupAndItsPicture)
     });
     EXPECT_EQ(window->DriveSelection(), -1);
     EXPECT_FALSE(Comm_Setup_Open);
+}
+
+// The current scale of a simulator window: its slider's top, as the window shows it.
+template <typename Form> double CurrentScaleTop()
+{
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
+    TModelScheduler timers;
+    Form form{&unit, &timers};
+    form.show();
+    const double top = form.Output_Current->maximum();
+    form.close();
+    return top;
+}
+
+// The current scales of the six windows, simplex to triplex.
+std::vector<double> EveryCurrentScaleTop()
+{
+    return {CurrentScaleTop<TSimTV1A>(), CurrentScaleTop<TSimTV1B>(), CurrentScaleTop<TSimTV1C>(),
+            CurrentScaleTop<TSimTV2A>(), CurrentScaleTop<TSimTV2>(),  CurrentScaleTop<TSimTV3>()};
+}
+
+// Every simulator window scales the motor current to the motor's rated
+// current E2-01, the lag pump window too (its lag pumps run on contactors):
+// a library series' project without lag pumps, and a lag pump project.
+TEST_F(NewProject, EverySimulatorWindowScalesTheCurrentToTheMotorsRatedCurrent)
+{
+    openShippedProgramFolder();
+    ASSERT_NO_FATAL_FAILURE(startLibraryProject());
+    ASSERT_EQ(value(QStringLiteral("E2-01")), 350); // 3.50 A
+    EXPECT_EQ(EveryCurrentScaleTop(), std::vector<double>(6, 3.5));
+
+    ClearProjectModified();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 104, 3));
+    const PRM_Rec* rated = parameter(Active_Drive_Record, QStringLiteral("E2-01"));
+    ASSERT_TRUE(rated);
+    const double amps = rated->Actual_Value.Value() * rated->Unit_Multiplier.Value();
+    ASSERT_GT(amps, 0);
+    const std::vector<double> tops = EveryCurrentScaleTop();
+    for (double top : tops)
+        EXPECT_NEAR(top, amps, 1e-9);
+}
+
+// The drive on a simulator window's picture carries the name of the
+// project's series: a library series' own, the Tivera Max's for its drives.
+TEST_F(NewProject, TheSimulatorsDriveCarriesTheNameOfTheProjectsSeries)
+{
+    const auto shownName = [] {
+        TSimulatorUnit unit{TSimTV1A::WindowTraits().Kind};
+        TModelScheduler timers;
+        TSimTV1A form{&unit, &timers};
+        form.show();
+        const QString name = form.Picture->DriveNameShown();
+        form.close();
+        return name;
+    };
+    openShippedProgramFolder();
+    ASSERT_NO_FATAL_FAILURE(startLibraryProject());
+    EXPECT_EQ(shownName(), QStringLiteral("TVP"));
+
+    ClearProjectModified();
+    ASSERT_TRUE(startProject(kTiveraMaxSeriesId, 101));
+    EXPECT_EQ(shownName(), QStringLiteral("TIVERA MAX"));
 }
 
 } // namespace

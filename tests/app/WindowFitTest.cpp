@@ -2,10 +2,11 @@
 // of the shipped drive database, as a user sees them with the default fonts
 // at the scale of the run (QT_SCALE_FACTOR): on every page each text and
 // each field's value shows whole, no control reaches outside the widget that
-// holds it and no two controls claim one access letter; on a screen of the
-// smallest size the program is made for (1024 x 768), every window opens on
-// the screen. The main window too: with each ribbon tab shown, every ribbon
-// command lies in the window.
+// holds it or out of reach and no two controls claim one access letter; on
+// each screen of the run (1024 x 768 the smallest the program is made for,
+// 1600 x 900 at 150 % lower still), every window opens on the screen. The
+// main window too: with each ribbon tab shown, every ribbon command lies in
+// the window.
 
 #include "LoopbackTestDrive.h"
 #include "MnemonicClashes.h"
@@ -159,12 +160,14 @@ bool showsText(const QWidget* w)
 }
 
 // What the window shows cut as it stands: cut texts, controls that reach
-// outside the widget that holds them (a scrolled area's contents may), and
-// texts that lie over one another.
+// outside the widget that holds them (a scrolled area's contents may) or that
+// a user cannot bring into view, and texts that lie over one another.
 QStringList fitFaults(QWidget* window)
 {
     QCoreApplication::processEvents();
     QStringList faults = widget_fit::CutTexts(window);
+    for (const QString& control : widget_fit::UnreachableControls(window))
+        faults << control + QStringLiteral(" cannot be reached");
     QList<QWidget*> widgets{window};
     widgets += window->findChildren<QWidget*>();
     for (const QWidget* w : widgets) {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -199,12 +201,24 @@ inline QString shownTextOf(const QWidget* w)
     return {};
 }
 
-// The part of a widget that the widgets holding it show, in its window's coordinates.
+// Whether holder is the viewport through which a scroll area scrolls child.
+inline bool scrollsThrough(const QWidget* holder, const QWidget* child)
+{
+    const auto* area = holder->parentWidget() ? qobject_cast<const QScrollArea*>(holder->parentWidget()) : nullptr;
+    return area && area->viewport() == holder && area->widget() == child;
+}
+
+// The part of a widget that the widgets holding it show, in its window's
+// coordinates; a scroll area shows all of what it scrolls (Reachable checks
+// that its scroll bars reach it).
 inline QRect shownRect(const QWidget* w)
 {
     QRect shown = inWindow(w);
     for (const QWidget* x = w; !x->isWindow() && x->parentWidget();) {
+        const QWidget* child = x;
         x = x->parentWidget();
+        if (scrollsThrough(x, child))
+            break;
         shown &= inWindow(x);
     }
     return shown;
@@ -346,23 +360,57 @@ inline QStringList OutsideOf(const QWidget* container)
     return outside;
 }
 
-// The smallest screen the program is made for (a projector, a small laptop).
-constexpr int kSmallestScreenWidth = 1024;
-constexpr int kSmallestScreenHeight = 768;
+// Whether a user can bring every part of a widget into view: it lies whole
+// inside each widget holding it, up to its window, where a scroll area holds
+// all of what it scrolls as far as its scroll bars reach.
+inline bool Reachable(const QWidget* w)
+{
+    QRect r = w->rect();
+    for (const QWidget* child = w; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+        const QWidget* holder = child->parentWidget();
+        if (scrollsThrough(holder, child)) {
+            const auto* area = static_cast<const QScrollArea*>(holder->parentWidget());
+            const QSize reach(holder->width() + area->horizontalScrollBar()->maximum(),
+                              holder->height() + area->verticalScrollBar()->maximum());
+            if (!QRect(QPoint(0, 0), reach).contains(r)) // r: in the scrolled widget's coordinates
+                return false;
+            r = QRect(QPoint(0, 0), r.size().boundedTo(holder->size())); // scrolled into view
+            continue;
+        }
+        r.translate(child->pos());
+        if (!holder->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+// The visible controls below root (those that take the focus or a click)
+// that a user cannot bring into view.
+inline QStringList UnreachableControls(const QWidget* root)
+{
+    QStringList unreachable;
+    for (const QWidget* w : rootAndBelow(root)) {
+        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(w) ||
+                             w->cursor().shape() == Qt::PointingHandCursor;
+        const auto* area = qobject_cast<const QScrollArea*>(w);
+        if (w->isVisible() && control && !area && !w->isWindow() && !Reachable(w))
+            unreachable << nameOf(w);
+    }
+    return unreachable;
+}
 
 // How a shown window lies off the available area of its screen (its client
 // area, and the top of its frame where the title bar is); empty when it lies
-// inside, or when the screen is smaller than the smallest the program is made
-// for (the test platform's own default screen).
+// inside, or on the test platform's own default screen (unnamed, and no
+// screen of a user: the tests' screens carry names).
 inline QString OutsideTheScreen(const QWidget* window)
 {
     const QScreen* screen = window->screen();
-    if (!screen)
+    if (!screen || screen->name().isEmpty())
         return {};
     const QRect area = screen->availableGeometry();
     const QRect frame = window->frameGeometry();
-    if (area.width() < kSmallestScreenWidth || area.height() < kSmallestScreenHeight ||
-        (area.contains(window->geometry()) && frame.top() >= area.top()))
+    if (area.contains(window->geometry()) && frame.top() >= area.top())
         return {};
     return QStringLiteral("%1 lies at %2,%3 %4x%5, off the screen's %6x%7")
         .arg(nameOf(window))

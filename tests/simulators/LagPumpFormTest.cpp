@@ -49,7 +49,7 @@ TEST(LagPumpForm, RunsThreeLagPumpsAndChangesTheirNumberWhileStopped)
     TSimTV2A& f = w.form;
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Simulator"));
-    EXPECT_EQ(f.size(), QSize(1000, 700));
+    EXPECT_EQ(f.Sheet->size(), QSize(1000, 700));
     // The common window without gauges of speed, bladder and speed and current readouts.
     for (const char* hidden : {"FoutGauge", "RPMGauge", "advBladder", "MOTORRPM_OUTPUT1", "MotorCurrentDisplay1"})
         EXPECT_FALSE(w.visible(QString::fromLatin1(hidden))) << hidden;

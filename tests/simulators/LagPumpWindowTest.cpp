@@ -82,8 +82,8 @@ TEST(LagPumpWindow, ShowsThePumpSystemOfTheNumberOfLagPumps)
                 EXPECT_EQ(c.ImgPumpTvOmni[pumps - 1], series == 357 && pumps == k.pictured) << k.p300;
             }
             EXPECT_EQ(c.Picture, series == 357 ? TDrivePicture::TvOMNI : TDrivePicture::TvMax);
-            // Each pump's share of the current: E2-01 x (P3-00 + 1) allowed, half of one pump's.
-            EXPECT_NEAR(c.Output_Current.Position, c.Output_Current.Max / (k.p300 + 1) / 2, 1e-9) << k.p300;
+            // The drive's motor current: E2-01 at most, half of it at the start, whatever the lag pumps.
+            EXPECT_NEAR(c.Output_Current.Max, 10, 1e-9) << k.p300;
             EXPECT_NEAR(c.Output_Current.Position, 5, 1e-9) << k.p300;
             // The output labels keep their terminals' names.
             EXPECT_EQ(c.lblM1M2, QStringLiteral("M1-M2"));

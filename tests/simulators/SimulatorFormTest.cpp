@@ -272,7 +272,7 @@ TEST(SimulatorForm, PumpDownLevelWindowRunsWithItsTankReadoutAndSensorSelector)
     WindowOnFixture<TSimTV1C> w;
     TSimTV1C& f = w.form;
     f.show();
-    EXPECT_EQ(f.size(), QSize(1000, 700));
+    EXPECT_EQ(f.Sheet->size(), QSize(1000, 700));
     for (const char* hidden : {"FeedbackGauge", "advBladder", "BladderTank", "SLEEP_BOOST_LED", "dspSleepBoost1",
                                "lblPumpControl", "imgUltraSound"})
         EXPECT_FALSE(f.Control(QLatin1String(hidden))->isVisible()) << hidden;
@@ -328,8 +328,8 @@ TEST(SimulatorForm, SubmersibleDiffersWhereItShould)
     WindowOnFixture<TSimTV1A> simplex;
     sub.form.show();
     simplex.form.show();
-    EXPECT_EQ(sub.form.width(), 1000);
-    EXPECT_EQ(simplex.form.width(), 990);
+    EXPECT_EQ(sub.form.Sheet->width(), 1000);
+    EXPECT_EQ(simplex.form.Sheet->width(), 990);
     for (const char* hidden : {"lblPreCharge", "PRECHARGE_LED", "dspPrecharge1"}) {
         EXPECT_FALSE(sub.form.Control(QLatin1String(hidden))->isVisible()) << hidden;
         EXPECT_TRUE(simplex.form.Control(QLatin1String(hidden))->isVisible()) << hidden;
@@ -663,35 +663,71 @@ bool showsColour(QWidget& widget)
     return false;
 }
 
-// The duplex window shows its drives' input pages, whose switches reach no
-// drive: each takes no click and shows grey, unlike a switch that works.
-TEST(SimulatorForm, TheDuplexInputSwitchesTakeNoClickAndLookInert)
+// The duplex window shows its drives' input pages: a click switches the
+// input, and the drive acts on it as H1-0n says (here S3 an external fault),
+// the other drive untouched; a second click switches it off again. Every
+// switch of a shown page shows its lamp's colour.
+TEST(SimulatorForm, TheDuplexInputSwitchesSwitchTheirDrivesInputs)
 {
-    WindowOnFixture<TSimTV2> w;
-    w.form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
-    QTabWidget* pages = w.form.PageControl1;
-    int inputPages = 0;
-    for (int i = 0; i < pages->count(); ++i) {
-        if (!pages->isTabVisible(i) || !pages->tabText(i).contains(QLatin1String("Digital Inputs")))
-            continue;
-        ++inputPages;
-        pages->setCurrentIndex(i);
-        const auto switches = pages->widget(i)->findChildren<controls::SwitchLed*>();
-        EXPECT_EQ(switches.size(), 7) << qPrintable(pages->tabText(i));
-        for (controls::SwitchLed* s : switches) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(s->window()));
-            QTest::mouseClick(s, Qt::LeftButton);
-            EXPECT_FALSE(s->isOn()) << qPrintable(s->objectName());
-            EXPECT_FALSE(s->isEnabled()) << qPrintable(s->objectName());
-            EXPECT_FALSE(showsColour(*s)) << qPrintable(s->objectName());
+    struct Case {
+        const char* page;
+        const char* input;
+        const char* faulted;
+        const char* healthy;
+    };
+    const Case cases[] = {{"Drive 1: Digital Inputs", "S3", "EXT_PUMP_FAULT_LED", "EXT2_PUMP_FAULT_LED"},
+                          {"Drive 2: Digital Inputs", "iSwitchLed2", "EXT2_PUMP_FAULT_LED", "EXT_PUMP_FAULT_LED"}};
+    for (const Case& k : cases) {
+        WindowOnFixture<TSimTV2> w;
+        w.parameters.SetRaw("H1-03", 0x20);
+        w.form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
+        QTabWidget* pages = w.form.PageControl1;
+        int page = -1;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->isTabVisible(i) && pages->tabText(i) == QLatin1String(k.page))
+                page = i;
+        ASSERT_GE(page, 0) << k.page;
+        pages->setCurrentIndex(page);
+        for (controls::SwitchLed* s : pages->widget(page)->findChildren<controls::SwitchLed*>()) {
+            EXPECT_TRUE(s->isEnabled()) << qPrintable(s->objectName());
+            EXPECT_TRUE(showsColour(*s)) << qPrintable(s->objectName());
         }
+        auto* input = w.control<controls::SwitchLed>(k.input);
+        ASSERT_TRUE(input) << k.input;
+        w.RunSeconds(1);
+        ASSERT_FALSE(w.control<controls::Led>(k.faulted)->isActive()) << k.faulted;
+
+        QTest::mouseClick(input, Qt::LeftButton);
+        w.RunSeconds(1);
+        EXPECT_TRUE(input->isOn()) << k.input;
+        EXPECT_TRUE(w.control<controls::Led>(k.faulted)->isActive()) << k.faulted;
+        EXPECT_FALSE(w.control<controls::Led>(k.healthy)->isActive()) << k.healthy;
+
+        QTest::mouseClick(input, Qt::LeftButton);
+        w.RunSeconds(1);
+        EXPECT_FALSE(input->isOn()) << k.input;
+        w.form.close();
     }
-    EXPECT_EQ(inputPages, 2);
-    // A switch that works, of the same size, shows its lamp's colour.
-    controls::SwitchLed live;
-    live.resize(28, 28);
-    EXPECT_TRUE(showsColour(live));
+}
+
+// The triplex hides its drives' input pages: their switches take no click and show grey.
+TEST(SimulatorForm, TheTriplexHiddenInputSwitchesTakeNoClickAndLookInert)
+{
+    WindowOnFixture<TSimTV3> w;
+    w.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
+    int switches = 0;
+    for (controls::SwitchLed* s : w.form.PageControl1->findChildren<controls::SwitchLed*>()) {
+        if (s == w.form.S1)
+            continue; // the run switch, which the run buttons work
+        ++switches;
+        QTest::mouseClick(s, Qt::LeftButton);
+        EXPECT_FALSE(s->isOn()) << qPrintable(s->objectName());
+        EXPECT_FALSE(s->isEnabled()) << qPrintable(s->objectName());
+        EXPECT_FALSE(showsColour(*s)) << qPrintable(s->objectName());
+    }
+    EXPECT_EQ(switches, 3 * 7);
     w.form.close();
 }
 

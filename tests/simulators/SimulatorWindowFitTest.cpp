@@ -1,22 +1,27 @@
 // The six simulator windows as a user sees them, in the program's style sheet
 // and with its links: every text fits its widget on every page and no other
 // widget is painted over it, no page cuts its controls, the pump control
-// caption lies clear of the drawing, and on a screen of 1024 x 768 the window
-// opens on the screen. No two controls of a simulator window, its keypad or
-// its information window claim one access letter.
+// caption lies clear of the drawing, and on the run's screen the window, its
+// keypad and its information window open on the screen with every control
+// within reach (scrolled where the screen is smaller than the window). No two
+// controls of a simulator window, its keypad or its information window claim
+// one access letter.
 
 #include "MnemonicClashes.h"
 #include "ProgramStyleSheet.h"
 #include "SimulatorScenario.h"
 #include "WidgetFit.h"
 
+#include "controls/ScrollingSheet.h"
 #include "simulators/Keypad.h"
 #include "simulators/SimInfo.h"
 #include "simulators/SimulatorServices.h"
 #include "simulators/SimulatorWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -69,7 +74,7 @@ template <typename Form> QStringList FormClashes()
 
 // The texts of a window that a cable or wire of its picture runs through
 // (drawn as wide as the picture draws them), each as "name: "text"".
-QStringList textsCrossedByCables(const QWidget& window, const TSimulatorLayout& layout)
+QStringList textsCrossedByCables(const TSimulatorForm& window, const TSimulatorLayout& layout)
 {
     struct Line {
         const std::vector<QPoint>* path;
@@ -90,9 +95,11 @@ QStringList textsCrossedByCables(const QWidget& window, const TSimulatorLayout& 
             }
         return false;
     };
+    // The cables lie on the sheet, which may be scrolled in the window.
+    const QPoint sheet = window.Sheet->mapTo(&window, QPoint(0, 0));
     QStringList crossed;
     for (const QWidget* w : window.findChildren<const QWidget*>()) {
-        const QRect extent = widget_fit::textExtent(w);
+        const QRect extent = widget_fit::textExtent(w).translated(-sheet);
         if (w->isVisible() && !extent.isEmpty() && runsThrough(extent))
             crossed << widget_fit::describe(w, widget_fit::shownTextOf(w));
     }
@@ -122,13 +129,14 @@ template <typename Form> void EveryPageFits(const char* window, const TSimulator
         EXPECT_EQ(widget_fit::CoveredTexts(&form), QStringList()) << page;
         EXPECT_EQ(textsCrossedByCables(form, layout), QStringList()) << page;
         EXPECT_EQ(widget_fit::OutsideOf(pages->widget(i)), QStringList()) << page;
+        EXPECT_EQ(widget_fit::UnreachableControls(&form), QStringList()) << page;
     }
 
     // The caption lies over no part of the drawing (only over the pictures behind the whole window).
     const QWidget* caption = form.Control(QStringLiteral("lblPumpControl"));
     ASSERT_TRUE(caption) << window;
     QList<const QWidget*> drawing;
-    for (const QWidget* w : form.template findChildren<const QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* w : form.Sheet->template findChildren<const QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->geometry() != QRect(QPoint(0, 0), Form::WindowTraits().DesignSize))
             drawing << w;
     }
@@ -146,6 +154,70 @@ TEST(SimulatorWindowFit, TextsShowWholeAndNothingLiesOverTheDrawing)
     EveryPageFits<TSimTV2A>("lag pump", LagPumpWindowLayout());
     EveryPageFits<TSimTV2>("duplex", DuplexWindowLayout());
     EveryPageFits<TSimTV3>("triplex", TriplexWindowLayout());
+}
+
+// The controls Tab reaches in turn, once round, that the window does not
+// show when they take the focus (it scrolls to show each).
+template <typename Form> QStringList FocusedOutOfView()
+{
+    const ProgramStyleSheet look;
+    const ProgramLinks links;
+    pump_fixture::FixtureDrive parameters;
+    TSimulatorUnit unit{Form::WindowTraits().Kind};
+    TModelScheduler timers;
+    Form form{&unit, &timers};
+    form.show();
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QWidget* viewport = form.Scroller->viewport();
+    QStringList outOfView;
+    QList<QWidget*> seen;
+    for (QWidget* focused = QApplication::focusWidget(); focused && !seen.contains(focused);
+         focused = QApplication::focusWidget()) {
+        seen << focused;
+        QCoreApplication::processEvents();
+        const QRect shown(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+        const bool inView = shown.width() > viewport->width() || shown.height() > viewport->height()
+                                ? viewport->rect().intersects(shown)
+                                : viewport->rect().contains(shown);
+        if (form.Sheet->isAncestorOf(focused) && !inView)
+            outOfView << widget_fit::nameOf(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_GT(seen.size(), 5);
+    form.close();
+    return outOfView;
+}
+
+TEST(SimulatorWindowFit, TheControlTheKeyboardReachesShows)
+{
+    EXPECT_EQ(FocusedOutOfView<TSimTV1A>(), QStringList()) << "simplex";
+    EXPECT_EQ(FocusedOutOfView<TSimTV1B>(), QStringList()) << "submersible";
+    EXPECT_EQ(FocusedOutOfView<TSimTV1C>(), QStringList()) << "pump-down level";
+    EXPECT_EQ(FocusedOutOfView<TSimTV2A>(), QStringList()) << "lag pump";
+    EXPECT_EQ(FocusedOutOfView<TSimTV2>(), QStringList()) << "duplex";
+    EXPECT_EQ(FocusedOutOfView<TSimTV3>(), QStringList()) << "triplex";
+}
+
+// The keypad and the information window open on the screen with every control within reach.
+TEST(SimulatorWindowFit, TheKeypadAndTheInformationWindowLieOnTheScreen)
+{
+    const ProgramStyleSheet look;
+    TKeypad keypad;
+    keypad.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget_fit::OutsideTheScreen(&keypad), QString());
+    EXPECT_EQ(widget_fit::UnreachableControls(&keypad), QStringList());
+    EXPECT_EQ(widget_fit::CutTexts(&keypad), QStringList());
+    keypad.close();
+
+    TSimInformation information;
+    information.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget_fit::OutsideTheScreen(&information), QString());
+    EXPECT_EQ(widget_fit::UnreachableControls(&information), QStringList());
+    EXPECT_EQ(widget_fit::CutTexts(&information), QStringList());
+    information.close();
 }
 
 TEST(SimulatorWindowFit, NoLetterIsClaimedTwice)
