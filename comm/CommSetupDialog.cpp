@@ -537,6 +537,17 @@ void TCommSetupDialog::CheckField(CommField field, QString& text)
     fieldsChanged();
 }
 
+void TCommSetupDialog::RefusedFieldInput(CommField field, const QString& offered, bool pasted, const QString& kept)
+{
+    if (View.beep)
+        View.beep();
+    const QString text =
+        u'"' + offered + u'"' +
+        (pasted ? QStringLiteral(" cannot be pasted here.") : QStringLiteral(" cannot be typed here."));
+    MessageDlgDetailed(text, CommFieldRangeText(field) + QStringLiteral("; the field keeps ") + kept + u'.',
+                       TMsgDlgType::mtWarning, mbOK);
+}
+
 void TCommSetupDialog::CheckIpAddress(int32_t entry, const QString& text)
 {
     if (entry < 0 || entry > 8)

@@ -107,6 +107,8 @@ public:
     // A field check when the field is entered or left: the field gets the
     // checked text, a range warning is shown with a beep.
     void CheckField(CommField field, QString& text);
+    // Tells that a field did not take a typed character or a pasted text; it keeps Kept.
+    void RefusedFieldInput(CommField field, const QString& offered, bool pasted, const QString& kept);
     // An IP address field (0 the direct IP, 1..8 the stations) left with its
     // text: an IPv4 address or host name goes into the field; anything else
     // is refused with a warning and a beep, and the field keeps its value.

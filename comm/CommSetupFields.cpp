@@ -64,7 +64,9 @@ std::optional<int64_t> readNumber(const CommFieldRule& rule, const QString& text
     return v;
 }
 
-QString rangeMessage(CommField field)
+} // namespace
+
+QString CommFieldRangeText(CommField field)
 {
     const CommFieldRule& r = RuleOf(field);
     switch (field) {
@@ -84,6 +86,9 @@ QString rangeMessage(CommField field)
     }
 }
 
+namespace
+{
+
 QString canonical(CommField field, int64_t value)
 {
     return field == CommField::Address ? StationAddressText(static_cast<int32_t>(value)) : QString::number(value);
@@ -99,7 +104,8 @@ CommFieldCheck CheckCommField(CommField field, const QString& text)
         return {r.notANumber, std::nullopt};
     if (*v < r.min || *v > r.max) {
         const int64_t bound = *v < r.min ? r.min : r.max;
-        return {field == CommField::Address ? QStringLiteral("1F") : canonical(field, bound), rangeMessage(field)};
+        return {field == CommField::Address ? QStringLiteral("1F") : canonical(field, bound),
+                CommFieldRangeText(field)};
     }
     if (field == CommField::TransmissionDelay)
         return {text, std::nullopt};

@@ -75,6 +75,8 @@ struct CommFieldCheck {
 CommFieldCheck CheckCommField(CommField field, const QString& text);
 // The value a field's text converts to: the value its check would leave.
 int32_t CommFieldValue(CommField field, const QString& text);
+// The range a field's warning names: "Station number ranges from 1 - FEh".
+QString CommFieldRangeText(CommField field);
 // Two upper-case hexadecimal digits: 31 shows as "1F".
 QString StationAddressText(int32_t address);
 

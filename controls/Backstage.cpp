@@ -14,6 +14,31 @@
 
 namespace controls {
 
+namespace
+{
+
+// A caption as a heading shows it: without its letter's mark ("&&" is one ampersand).
+QString withoutLetterMark(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+// A command item shows its action's text with the letter underlined, and
+// Alt and the letter press it while the page shows; a tool button of a
+// default action would show the text without its letter.
+void showLetterOf(QToolButton* button, const QAction* action)
+{
+    button->setText(action->text());
+}
+
+} // namespace
+
 Backstage::Backstage(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Backstage"));
@@ -64,6 +89,9 @@ void Backstage::addCommand(QAction* action)
     button->setObjectName(action->objectName());
     button->setProperty("backstageItem", true);
     button->setDefaultAction(action);
+    showLetterOf(button, action);
+    // The action's changes reset the button's text: the letter comes back after them.
+    connect(action, &QAction::changed, button, [button, action] { showLetterOf(button, action); });
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     makeItem(button);
@@ -219,7 +247,7 @@ void Backstage::setActiveTab(const QString& name)
         return;
     i->button->setChecked(true);
     pages_->setCurrentWidget(i->page);
-    heading_->setText(i->caption);
+    heading_->setText(withoutLetterMark(i->caption));
     if (activeTab_ != name) {
         activeTab_ = name;
         emit activeTabChanged(name);

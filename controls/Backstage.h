@@ -4,6 +4,8 @@
 // under its caption, on the right. A back button at the top leaves it, and
 // so does Escape. Shown, it puts the focus on the active tab's item; the
 // arrow keys move it along the list, and Enter or Space presses the item.
+// An item's caption may name its letter ("E&xit"): Alt and the letter press
+// the item while the page shows.
 
 #include <QFrame>
 #include <QString>

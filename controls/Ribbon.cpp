@@ -405,14 +405,31 @@ void Ribbon::setKeyboardOnTabs(bool on)
             return;
         QWidget* focus = QApplication::focusWidget();
         focusBefore_ = focus && !isAncestorOf(focus) ? focus : nullptr;
+        keyboardTook_ = true;
         tabBar_->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    if (focusBefore_)
+    if (focusBefore_) {
         focusBefore_->setFocus(Qt::ShortcutFocusReason);
-    else if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
+    } else if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        // Nothing had the focus: the window's first control beside the ribbon that Tab reaches takes it.
+        if (QWidget* first = firstControlBeside())
+            first->setFocus(Qt::ShortcutFocusReason);
+        else
+            focus->clearFocus();
+    }
     focusBefore_ = nullptr;
+    keyboardTook_ = false;
+}
+
+QWidget* Ribbon::firstControlBeside() const
+{
+    QWidget* top = window();
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+        if (w != this && !isAncestorOf(w) && w->window() == top && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
 }
 
 void Ribbon::focusFirstCommand()
@@ -448,7 +465,7 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event)
         if (!ownsFocusWidget(w) || !w->hasFocus())
             break;
         // Escape gives the focus back to where the keyboard took it from (else a dialog's Escape closes it).
-        if (key->key() == Qt::Key_Escape && focusBefore_) {
+        if (key->key() == Qt::Key_Escape && (focusBefore_ || keyboardTook_)) {
             setKeyboardOnTabs(false);
             return true;
         }

@@ -114,7 +114,8 @@ public:
     // Widgets at the right end of the tab row (labels, a help button).
     void addCornerWidget(QWidget* widget);
 
-    // Puts the focus on the tabs (true), or back where it was before (false).
+    // Puts the focus on the tabs (true), or back where it was before (false);
+    // where nothing had it, on the window's first control beside the ribbon.
     void setKeyboardOnTabs(bool on);
 
     // The shown tab's visible commands: those that Alt and their letters press.
@@ -156,6 +157,9 @@ private:
     std::vector<Tab> tabs_;
     QMap<QKeySequence, QShortcut*> shortcuts_;
     QPointer<QWidget> focusBefore_;
+    bool keyboardTook_ = false; // F10 or Alt alone put the focus on the tabs
+    // The first control of the window outside the ribbon that Tab reaches; null for none.
+    QWidget* firstControlBeside() const;
     bool fitPending_ = false;
     bool altAlone_ = false;
 };

@@ -3,6 +3,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/parameters/EditorFrameParts.h"
 #include "app/parameters/ParameterCombos.h"
+#include "app/parameters/ValueFieldNotices.h"
 #include "controls/PageTabs.h"
 #include "controls/TypingCheck.h"
 #include "model/CatalogueLookups.h"
@@ -19,6 +20,7 @@
 #include "platform/uHelp.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -238,7 +240,11 @@ void TADVPRM::buildValueEdit(int32_t Index, PRM_Rec& P)
     edit->setMaxLength(6);
     edit->setProperty(kAdvTag, Index);
     edit->installEventFilter(this);
-    controls::CheckTyping(*edit, new TNumberValidator(EditorNumberRules(TEditorKeyFilter::Keylock, P)));
+    controls::CheckTyping(*edit, new TNumberValidator(EditorNumberRules(TEditorKeyFilter::Keylock, P)),
+                          [this, Index](const controls::TRefusedInput& refused) {
+                              if (refused.Pasted && validIndex(Index)) // typing drops in silence
+                                  TellRefusedInput(Private_Drive_Record, *drive_->Parameters[Index], refused, this);
+                          });
     P.Edit_field = edit;
     Get_Field_Data(Index);
 
@@ -303,7 +309,7 @@ void TADVPRM::ComboChanged()
     SetButton->setEnabled(list && list->currentIndex() != 0);
 }
 
-void TADVPRM::CheckRange(QLineEdit* Sender)
+void TADVPRM::CheckRange(QLineEdit* Sender, bool ClampAllowed)
 {
     if (!Sender)
         return;
@@ -314,10 +320,7 @@ void TADVPRM::CheckRange(QLineEdit* Sender)
         Sender->setStyleSheet(QStringLiteral("color: red;"));
         return;
     }
-    PRM_Rec& p = *drive_->Parameters[tag];
-    QString text = Sender->text();
-    ParseParameterText(Private_Drive_Record, p, text, p.Previous_Value, false);
-    Sender->setText(text);
+    CheckLeftValueField(Private_Drive_Record, *drive_->Parameters[tag], *Sender, ClampAllowed, this);
 }
 
 int32_t TADVPRM::Save_Field_Data(int32_t Prm_Index)
@@ -387,7 +390,10 @@ bool TADVPRM::eventFilter(QObject* Watched, QEvent* Event)
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 return true;
         } else if (Event->type() == QEvent::FocusOut) {
-            CheckRange(edit);
+            // A box or a menu over the field does not leave it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                CheckRange(edit, reason != Qt::MouseFocusReason);
         }
     }
     return QDialog::eventFilter(Watched, Event);

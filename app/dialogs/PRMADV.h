@@ -74,7 +74,9 @@ public:
     void SetButtonClick();
     void CancelButtonClick();
     void ComboChanged();
-    void CheckRange(QLineEdit* Sender);
+    // Normalises a left value field; a value outside the range becomes the
+    // nearer limit and says so, unless ClampAllowed is false.
+    void CheckRange(QLineEdit* Sender, bool ClampAllowed = true);
     void FormShow();
     void btnHelpClick();
 

@@ -20,7 +20,7 @@ TReportPanel::TReportPanel(QWidget* Parent) : QTabWidget(Parent)
     auto* overviewLayout = new QVBoxLayout(overview);
     overviewLayout->addWidget(new QLabel(QStringLiteral("Preview or print the active parameter list."), overview));
     auto* overviewButtons = new QHBoxLayout;
-    overviewButtons->addWidget(addButton(overview, QStringLiteral("Preview_report"), QStringLiteral("Pre&view"),
+    overviewButtons->addWidget(addButton(overview, QStringLiteral("Preview_report"), QStringLiteral("Previe&w"),
                                          QStringLiteral("Preview the report")));
     overviewButtons->addWidget(addButton(overview, QStringLiteral("print_report"), QStringLiteral("Pri&nt"),
                                          QStringLiteral("Print Parameters")));

@@ -4,6 +4,7 @@
 #include "app/dialogs/InformationWindows.h"
 #include "app/mainwindow/Mainform1.h"
 #include "app/parameters/EditorFrameParts.h"
+#include "app/parameters/ValueFieldNotices.h"
 #include "controls/TypingCheck.h"
 #include "model/Catalogue.h"
 #include "model/CommSetup.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -397,7 +399,7 @@ void TGroupPRM2::buildValueEdit(int32_t Index, const PRM_Rec& P, const parameter
 
     const int32_t type = displayTypeOf(P);
     if (const TEditorKeyFilter filter = EditorKeyFilterOf(type); filter != TEditorKeyFilter::None)
-        controls::CheckTyping(*edit, new TNumberValidator(EditorNumberRules(filter, P)));
+        controls::CheckTyping(*edit, new TNumberValidator(EditorNumberRules(filter, P)), refusalTeller(Index));
     const QTime t = timeOfDay(P.Actual_Value.Value());
     auto setHourMask = [hour](const char* mask) {
         hour->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(mask)), hour));
@@ -496,7 +498,8 @@ void TGroupPRM2::buildList(int32_t Index, const PRM_Rec& P, const parameter_info
         list->setInsertPolicy(QComboBox::NoInsert);
         list->lineEdit()->setProperty(kTag, Index);
         list->lineEdit()->installEventFilter(this);
-        controls::CheckTyping(*list->lineEdit(), new TNumberValidator(EditorNumberRules(TEditorKeyFilter::Keylock, P)));
+        controls::CheckTyping(*list->lineEdit(), new TNumberValidator(EditorNumberRules(TEditorKeyFilter::Keylock, P)),
+                              refusalTeller(Index));
         auto* hint = new QLabel(siLang1[QStringLiteral("IDS_21")] + Info.strMinValue + QStringLiteral(" - ") +
                                     Info.strMaxValue + u')',
                                 sheet_);
@@ -574,17 +577,26 @@ void TGroupPRM2::runTimeComposition()
         CheckRangeTimeJP(m);
 }
 
-void TGroupPRM2::CheckRange(QWidget* Sender)
+controls::RefusedInputHandler TGroupPRM2::refusalTeller(int32_t Index)
 {
-    checkFieldText(Sender);
+    // A typed character the field does not take is dropped in silence, as the key filter has it.
+    return [this, Index](const controls::TRefusedInput& refused) {
+        if (const PRM_Rec* p = parameter(Index); p && refused.Pasted)
+            TellRefusedInput(Private_Drive_Record, *p, refused, this);
+    };
 }
 
-void TGroupPRM2::CheckRange_ComboEdit(QWidget* Sender)
+void TGroupPRM2::CheckRange(QWidget* Sender, bool ClampAllowed)
 {
-    checkFieldText(Sender);
+    checkFieldText(Sender, ClampAllowed);
 }
 
-void TGroupPRM2::checkFieldText(QWidget* Sender)
+void TGroupPRM2::CheckRange_ComboEdit(QWidget* Sender, bool ClampAllowed)
+{
+    checkFieldText(Sender, ClampAllowed);
+}
+
+void TGroupPRM2::checkFieldText(QWidget* Sender, bool ClampAllowed)
 {
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (!edit)
@@ -597,12 +609,7 @@ void TGroupPRM2::checkFieldText(QWidget* Sender)
             return;
         }
         // A text that does not read stays as typed: the save then says why it cannot take it.
-        QString text = edit->text();
-        double number = 0.0;
-        if (!ReadParameterValueText(p->Display_Type.Value(), text, number))
-            return;
-        ParseParameterText(Private_Drive_Record, *p, text, p->Previous_Value, false);
-        edit->setText(text);
+        CheckLeftValueField(Private_Drive_Record, *p, *edit, ClampAllowed, this);
     } catch (...) {
         // A field check never fails the editor.
     }
@@ -700,10 +707,16 @@ bool TGroupPRM2::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
     } else if (Event->type() == QEvent::FocusOut && widget) {
+        // A box or a menu over the field does not leave it; a click leaves a
+        // value outside the range as typed, for the button to refuse aloud.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(Watched, Event);
+        const bool clamp = reason != Qt::MouseFocusReason;
         if (widget == ValueEdit())
-            CheckRange(widget);
+            CheckRange(widget, clamp);
         else if (ValueList() && widget == ValueList()->lineEdit())
-            CheckRange_ComboEdit(widget);
+            CheckRange_ComboEdit(widget, clamp);
         else if (widget == TimeEdit())
             CheckRangeTime(widget);
         else if (widget == HourField() || widget == MinuteField())
@@ -734,8 +747,34 @@ void TGroupPRM2::btnSavePrmClick()
 {
     if (!typedValueReads())
         return;
-    SaveControls(Private_Drive_Record);
+    if (typedValueRefused(SaveControls(Private_Drive_Record)))
+        return;
     accept();
+}
+
+bool TGroupPRM2::typedValueRefused(int32_t Result)
+{
+    if (Result != 1 && Result != 2)
+        return false;
+    const PRM_Rec* p = parameter(Active_Prm_Index);
+    QLineEdit* field = typedValueField();
+    if (!p)
+        return false;
+    if (!field && EditorValueRouteOf(*p) == TEditorValueRoute::TimeFields)
+        field = HourField() && HourField()->isVisibleTo(this) ? HourField() : nullptr;
+    QString typed;
+    if (field)
+        typed = field->text();
+    else if (EditorValueRouteOf(*p) == TEditorValueRoute::TimeFields && TimeEdit())
+        typed = TimeEdit()->text();
+    else
+        return false; // an entry chosen from a list, not a typed value
+    TellValueOutOfRange(Private_Drive_Record, *p, typed, Result, this);
+    if (field) {
+        field->setFocus();
+        field->selectAll();
+    }
+    return true;
 }
 
 QLineEdit* TGroupPRM2::typedValueField() const
@@ -768,15 +807,7 @@ bool TGroupPRM2::typedValueReads()
         (list && field == list->lineEdit() && list->findText(typed) >= 0))
         return true;
     const bool hex = EditorKeyFilterOf(p->Display_Type.Value()) == TEditorKeyFilter::Keylock_Hex;
-    parameter_info info;
-    FormatParameterInfo(Private_Drive_Record, *p, Parameter_Value_Type::Current_Value, 0,
-                        TScriptableValueMode::svmValue, info);
-    const QString details =
-        QStringLiteral("%1 %2 takes %3 from %4 to %5%6%7; it keeps %8%9.")
-            .arg(p->Parameter_Number, p->NAME, hex ? QStringLiteral("a hexadecimal number") : QStringLiteral("a number"),
-                 info.strMinValue, info.strMaxValue, info.Prm_Unit_wSp,
-                 list && field == list->lineEdit() ? QStringLiteral(" or an entry of its list") : QString(),
-                 info.Prm_Value, info.Prm_Unit_wSp);
+    const QString details = ParameterRangeDetails(Private_Drive_Record, *p, list && field == list->lineEdit());
     MessageDlgDetailed(NotANumberText(typed, hex), details, TMsgDlgType::mtWarning, mbOK, this);
     field->setFocus();
     field->selectAll();
@@ -890,7 +921,15 @@ void TGroupPRM2::btnWriteToDriveClick()
     if (IsValidDriveNumber(d)) {
         Drive_Prm_Array& drive = DriveRecord(d);
         const TParameterRecordSnapshot snapshot(drive);
-        if (SaveControls(d) == 0) {
+        const int32_t saved = SaveControls(d);
+        if (typedValueRefused(saved)) {
+            // Nothing was taken: the editor stays with the typed value.
+            btnCancel->setEnabled(true);
+            btnSavePrm->setEnabled(true);
+            btnWriteToDrive->setEnabled(true);
+            return;
+        }
+        if (saved == 0) {
             std::vector<write_prm_array> list = BuildEditorWriteList(drive, Active_Prm_Index);
             const Inverter_Flash_Version_Rec* version = nullptr;
             const int32_t s = drive.Active_Drive_Series_Index, f = drive.Active_Flash_Series_Index;

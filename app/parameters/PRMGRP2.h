@@ -7,6 +7,7 @@
 // Parameter_Saved and Parameter_Transmitted after the modal loop.
 
 #include "ParameterDriveWrite.h"
+#include "controls/TypingCheck.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
 #include "model/GroupEditorRules.h"
@@ -88,9 +89,9 @@ public:
     void btnCancelClick();
     void btnWriteToDriveClick();
 
-    // Checks when a field is left.
-    void CheckRange(QWidget* Sender);
-    void CheckRange_ComboEdit(QWidget* Sender);
+    // Checks when a field is left; without ClampAllowed a value outside the range stays as typed.
+    void CheckRange(QWidget* Sender, bool ClampAllowed = true);
+    void CheckRange_ComboEdit(QWidget* Sender, bool ClampAllowed = true);
     void CheckRangeTime(QWidget* Sender);
     void CheckRangeTimeJP(QWidget* Sender);
 
@@ -115,7 +116,12 @@ protected:
 
 private:
     // The range check of a text field; a text that does not read stays as typed.
-    void checkFieldText(QWidget* Sender);
+    void checkFieldText(QWidget* Sender, bool ClampAllowed);
+    // Tells of a pasted text a value field of parameter Index did not take.
+    controls::RefusedInputHandler refusalTeller(int32_t Index);
+    // For a save result below the minimum or above the maximum of a typed
+    // value: says so with the range, keeps the editor and the typed text. True then.
+    bool typedValueRefused(int32_t Result);
     // The field whose text a save reads as a number; null when a save reads none.
     QLineEdit* typedValueField() const;
     // True when the save can read the typed value; otherwise says why, keeps the editor open and the field focused.

@@ -102,7 +102,8 @@ QToolButton* TProject_Information::toolButton(const QString& name, const QString
     b->setObjectName(name);
     b->setText(text);
     b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus); // the edit that has the focus keeps it
+    // Reached by Tab; a click leaves the focus with the edit that has it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setAutoRaise(true);
     return b;
 }
@@ -131,7 +132,7 @@ void TProject_Information::buildDialog()
     cmbFont = new QComboBox(this);
     cmbFont->setObjectName(QStringLiteral("cmbFont"));
     cmbFont->addItems(QFontDatabase::families());
-    cmbFont->setFocusPolicy(Qt::ClickFocus);
+    cmbFont->setFocusPolicy(Qt::StrongFocus);
     // Room for a family name such as "DejaVu Sans Mono" whatever the tool row needs.
     cmbFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbFont->setMinimumContentsLength(18);
@@ -190,10 +191,32 @@ void TProject_Information::buildDialog()
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    // Tab follows the texts in the order they are read, then the buttons; the size box of the tools comes last.
-    const QList<QWidget*> tabOrder = {ProjectName_Edit, UserName_Edit, info_rtf, clear, help, ok, cancel, cmbFontSize};
+    // Tab follows the texts in the order they are read, then the buttons, then
+    // the formatting row from its font box to Paste, and round again: one
+    // closed chain, the same every round.
+    const QList<QWidget*> tabOrder = {ProjectName_Edit,
+                                      UserName_Edit,
+                                      info_rtf,
+                                      clear,
+                                      help,
+                                      ok,
+                                      cancel,
+                                      cmbFont,
+                                      cmbFontSize,
+                                      font,
+                                      color,
+                                      boldButton_,
+                                      italicButton_,
+                                      underlineButton_,
+                                      left,
+                                      centre,
+                                      right,
+                                      cut,
+                                      copy,
+                                      paste};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabOrder(tabOrder.last(), tabOrder.first());
     resize(layout->minimumSize().expandedTo(QSize(720, 480)));
     setFixedSize(size());
 
@@ -212,17 +235,17 @@ void TProject_Information::buildDialog()
     connect(boldButton_, &QToolButton::clicked, this, [this](bool on) {
         QTextCharFormat f;
         f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        mergeFormat(f);
+        mergeFormat(f, !boldButton_->hasFocus());
     });
     connect(italicButton_, &QToolButton::clicked, this, [this](bool on) {
         QTextCharFormat f;
         f.setFontItalic(on);
-        mergeFormat(f);
+        mergeFormat(f, !italicButton_->hasFocus());
     });
     connect(underlineButton_, &QToolButton::clicked, this, [this](bool on) {
         QTextCharFormat f;
         f.setFontUnderline(on);
-        mergeFormat(f);
+        mergeFormat(f, !underlineButton_->hasFocus());
     });
     connect(left, &QToolButton::clicked, this, [this] { info_rtf->setAlignment(Qt::AlignLeft); });
     connect(centre, &QToolButton::clicked, this, [this] { info_rtf->setAlignment(Qt::AlignHCenter); });
@@ -230,8 +253,14 @@ void TProject_Information::buildDialog()
     connect(info_rtf, &QTextEdit::cursorPositionChanged, this, &TProject_Information::selectionChanged);
     connect(info_rtf, &QTextEdit::selectionChanged, this, &TProject_Information::selectionChanged);
     connect(cmbFont, &QComboBox::currentTextChanged, this, &TProject_Information::fontNameChanged);
-    connect(cmbFontSize, &QComboBox::activated, this, &TProject_Information::fontSizeChanged);
-    connect(cmbFontSize->lineEdit(), &QLineEdit::editingFinished, this, &TProject_Information::fontSizeChanged);
+    // Chosen in the size box (also as it is left with a size of its list): the
+    // text takes the focus back, unless the focus has gone on to another control.
+    connect(cmbFontSize, &QComboBox::activated, this, [this] {
+        const QWidget* focus = QApplication::focusWidget();
+        fontSizeChanged(!focus || focus == cmbFontSize || !isAncestorOf(focus) || cmbFontSize->isAncestorOf(focus));
+    });
+    // Left by Tab or a click, the size box leaves the focus where it goes.
+    connect(cmbFontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] { fontSizeChanged(false); });
     cmbFontSize->lineEdit()->installEventFilter(new EnterSwallower(this, [this] { fontSizeChanged(); }));
 }
 
@@ -246,10 +275,10 @@ void TProject_Information::showEvent(QShowEvent* event)
     ProjectName_Edit->setFocus();
 }
 
-void TProject_Information::mergeFormat(const QTextCharFormat& format)
+void TProject_Information::mergeFormat(const QTextCharFormat& format, bool BackToText)
 {
     info_rtf->mergeCurrentCharFormat(format);
-    if (isVisible())
+    if (BackToText && isVisible())
         info_rtf->setFocus();
 }
 
@@ -278,11 +307,11 @@ void TProject_Information::fontNameChanged()
     if (cmbFont->currentIndex() >= 0) {
         QTextCharFormat f;
         f.setFontFamilies({name});
-        mergeFormat(f);
+        mergeFormat(f, !cmbFont->hasFocus()); // the arrow keys go on along the list
     }
 }
 
-void TProject_Information::fontSizeChanged()
+void TProject_Information::fontSizeChanged(bool BackToText)
 {
     const QString text = cmbFontSize->currentText().trimmed();
     if (text.isEmpty())
@@ -295,7 +324,7 @@ void TProject_Information::fontSizeChanged()
     fd_.setPointSize(size);
     QTextCharFormat f;
     f.setFontPointSize(size);
-    mergeFormat(f);
+    mergeFormat(f, BackToText);
 }
 
 void TProject_Information::fontButtonClick()

@@ -65,10 +65,12 @@ protected:
 private:
     void buildDialog();
     QToolButton* toolButton(const QString& name, const QString& text, const QString& hint);
-    void mergeFormat(const QTextCharFormat& format);
+    // Applies a format to the text; BackToText then gives the text the focus
+    // (not where the keyboard is on the formatting row).
+    void mergeFormat(const QTextCharFormat& format, bool BackToText = true);
     void selectionChanged();
     void fontNameChanged();
-    void fontSizeChanged();
+    void fontSizeChanged(bool BackToText = true);
     void fontButtonClick();
     void colorButtonClick();
     QWidget* focusedEditor() const;

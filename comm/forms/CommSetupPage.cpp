@@ -5,7 +5,9 @@
 #include "comm/DriveLink.h"
 #include "controls/StackFit.h"
 #include "controls/TypedKey.h"
+#include "controls/TypingCheck.h"
 #include "controls/ValueField.h"
+#include "model/NumberValidator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -124,6 +126,16 @@ QLineEdit* TCommSetupPage::boundEdit(std::function<QString&()> member, bool (*ac
     return edit;
 }
 
+void TCommSetupPage::checkAddressTyping(QLineEdit& edit)
+{
+    // Hexadecimal digits only, typed or pasted; what does not go in is named, and the address stays.
+    TNumberEntryRules hex;
+    hex.Hexadecimal = true;
+    controls::CheckTyping(edit, new TNumberValidator(hex), [this, &edit](const controls::TRefusedInput& refused) {
+        logic_.RefusedFieldInput(CommField::Address, refused.Offered, refused.Pasted, edit.text());
+    });
+}
+
 QLineEdit* TCommSetupPage::ipAddressEdit(int entry)
 {
     // The field's text goes into the logic only when it is left; the logic refuses what is no address.
@@ -153,8 +165,8 @@ QWidget* TCommSetupPage::buildSerialPage()
         combo(page, {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"), QStringLiteral("Even Parity")});
     Stopbit_selection = combo(page, {QStringLiteral("1 Stop Bit"), QStringLiteral("2 Stop Bits")});
     Stopbit_selection->setVisible(false);
-    Comm_Address_Selection =
-        boundEdit([&f]() -> QString& { return f.address; }, AddressKeyAccepted, 3, CommField::Address, true);
+    Comm_Address_Selection = boundEdit([&f]() -> QString& { return f.address; }, nullptr, 3, CommField::Address, true);
+    checkAddressTyping(*Comm_Address_Selection);
     Transmission_Delay_Comm = boundEdit([&f]() -> QString& { return f.transmissionDelay; }, NumberKeyAccepted, 4,
                                         CommField::TransmissionDelay, true);
     Response_Delay_Comm =
@@ -284,7 +296,8 @@ QWidget* TCommSetupPage::buildUsbPage()
     auto* grid = new QGridLayout(page);
     CommSetupFields& f = logic_.Fields;
     Comm_Address_Selection2 =
-        boundEdit([&f]() -> QString& { return f.address2; }, AddressKeyAccepted, 3, CommField::Address, true);
+        boundEdit([&f]() -> QString& { return f.address2; }, nullptr, 3, CommField::Address, true);
+    checkAddressTyping(*Comm_Address_Selection2);
     grid->addWidget(new QLabel(QStringLiteral("Drive address on the USB link (hex):"), page), 0, 0);
     grid->addWidget(Comm_Address_Selection2, 0, 1);
     grid->setRowStretch(1, 1);

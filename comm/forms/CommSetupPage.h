@@ -65,6 +65,8 @@ private:
     QWidget* buildSerialPage();
     QWidget* buildEthernetPage();
     QWidget* buildUsbPage();
+    // An address field takes hexadecimal digits, typed or pasted, and names what it does not take.
+    void checkAddressTyping(QLineEdit& edit);
     // An edit bound to a text of the fields; with a field kind it runs that
     // field's check when left (and entered, with checkOnEnter).
     QLineEdit* boundEdit(std::function<QString&()> member, bool (*accepted)(QChar), int maxLength,

@@ -2,6 +2,7 @@
 // fixture drive: picking, refusing and cancelling an entry, and what a
 // parameter without a list shows.
 
+#include "AskedTexts.h"
 #include "EditingKeys.h"
 #include "FixtureDrive.h"
 #include "FixtureDriveTest.h"
@@ -13,12 +14,14 @@
 #include "script/ScriptEngineChanges.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -208,6 +211,37 @@ TEST_F(AdvancedEditorTest, TheValueFieldTakesOnlyWhatFormsANumber)
         }
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
     }
+}
+
+// The value field as the user has it: a pasted text that forms no number is
+// refused aloud, and a value above the maximum that Tab brings to the
+// maximum says so.
+TEST_F(AdvancedEditorTest, TheValueFieldSaysWhatItDoesNotTake)
+{
+    TADVPRM& editor = open(u"P1-01"_qs);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QLineEdit* edit = editor.ValueEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    const QString range = u"P1-01 Frequency Reference takes a number from 0.00 to 60.00 Hz; it keeps 60.00 Hz."_qs;
+
+    modal::ScriptedAnswers answers;
+    edit->selectAll();
+    QApplication::clipboard()->setText(u"-5"_qs);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), u"60.00"_qs);
+    EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind), QStringList{u"\"-5\" cannot be pasted here."_qs});
+    EXPECT_EQ(AskedComments(answers, messages::kMessageDialogKind), QStringList{range});
+
+    edit->selectAll();
+    QTest::keyClicks(edit, u"70"_qs);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->text(), u"60.00"_qs);
+    EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind).value(1),
+              u"\"70\" is above the maximum of P1-01 Frequency Reference: the field now holds 60.00."_qs);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "AskedTexts.h"
 #include "EditingKeys.h"
 #include "FixtureDrive.h"
 #include "FixtureDriveTest.h"
@@ -12,6 +13,8 @@
 #include "platform/ModalSeam.h"
 #include "script/ScriptEngineChanges.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +33,6 @@ protected:
     void SetUp() override
     {
         ParameterEditorTest::SetUp();
-        TGroupEditorServices services;
         services.restoreDefaults = [this](int32_t) {
             ++restores;
             return true;
@@ -61,6 +63,7 @@ protected:
             DriveRecord(1).Parameters[i]->Refresh_Prm = DriveRecord(1).Parameters[i]->Refresh_Prm2 = false;
     }
 
+    TGroupEditorServices services;
     std::unique_ptr<TGroupPRM2> editor;
     int restores = 0;
 };
@@ -326,6 +329,139 @@ TEST_F(GroupEditorTest, InitializationSelectionAnsweredWithCancelChangesNothing)
     EXPECT_EQ(value(u"P1-03"_qs), 2);
 }
 
+// The editor as the user has it: shown, typed into, pasted into, its buttons pressed.
+class GroupEditorWindowTest : public GroupEditorTest
+{
+protected:
+    // Opens a new editor for a parameter and selects its value, as a user who is about to type over it.
+    QLineEdit* show(const QString& number)
+    {
+        editor = std::make_unique<TGroupPRM2>(nullptr, services);
+        open(number);
+        editor->show();
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        QLineEdit* field = editor->ValueEdit();
+        if (!field)
+            return nullptr;
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+        field->selectAll();
+        return field;
+    }
+    static void paste(QLineEdit* field, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    static QString lastComment(const modal::ScriptedAnswers& answers)
+    {
+        const QStringList comments = AskedComments(answers, messages::kMessageDialogKind);
+        return comments.isEmpty() ? QString() : comments.last();
+    }
+};
+
+// A value outside the range: Save says so with the range, and the editor
+// stays open with what was typed; the parameter keeps its value.
+TEST_F(GroupEditorWindowTest, AValueOutsideTheRangeIsRefusedAloudAndTheEditorStays)
+{
+    const struct {
+        const char* typed;
+        const char* shown; // the field holds six characters
+        const char* said;
+    } cases[] = {
+        {"7000", "7000", "\"7000\" is above the maximum of P1-02 Acceleration Time."},
+        {"600.1", "600.1", "\"600.1\" is above the maximum of P1-02 Acceleration Time."},
+        {"99999999999", "999999", "\"999999\" is above the maximum of P1-02 Acceleration Time."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        modal::ScriptedAnswers answers;
+        QLineEdit* field = show(u"P1-02"_qs);
+        ASSERT_TRUE(field);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+        EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind), QStringList{QString::fromLatin1(c.said)});
+        EXPECT_EQ(lastComment(answers),
+                  u"P1-02 Acceleration Time takes a number from 0.0 to 600.0 s; it keeps 10.0 s."_qs);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_NE(editor->result(), QDialog::Accepted);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(editor->Parameter_Saved);
+        EXPECT_EQ(value(u"P1-02"_qs), 100);
+    }
+
+    // A value within the range then saves and closes.
+    modal::ScriptedAnswers answers;
+    QLineEdit* field = show(u"P1-02"_qs);
+    QTest::keyClicks(field, u"-250"_qs); // no sign where the value cannot be below zero
+    QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_TRUE(editor->Parameter_Saved);
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_EQ(value(u"P1-02"_qs), 2500);
+}
+
+// A pasted text goes through the rule that typing goes through: what can
+// form no number is refused aloud with the range and the field keeps its
+// text, where typing drops the character it does not take.
+TEST_F(GroupEditorWindowTest, PastingFollowsTheRuleOfTyping)
+{
+    const QString range = u"P1-02 Acceleration Time takes a number from 0.0 to 600.0 s; it keeps 10.0 s."_qs;
+    for (const char* refused : {"1e3", "-5", "12a", "1234567"}) {
+        SCOPED_TRACE(refused);
+        modal::ScriptedAnswers answers;
+        QLineEdit* field = show(u"P1-02"_qs);
+        paste(field, QString::fromLatin1(refused));
+        EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind),
+                  QStringList{u'"' + QString::fromLatin1(refused) + u"\" cannot be pasted here."_qs});
+        EXPECT_EQ(lastComment(answers), range);
+        EXPECT_EQ(field->text(), u"10.0"_qs);
+    }
+    {
+        modal::ScriptedAnswers answers;
+        QLineEdit* field = show(u"P1-02"_qs);
+        QTest::keyClicks(field, u"1e3"_qs);
+        EXPECT_TRUE(answers.asked().empty());
+        EXPECT_EQ(field->text(), u"13"_qs);
+    }
+    // What forms a number is pasted, and saved as typing it would be.
+    modal::ScriptedAnswers answers;
+    QLineEdit* field = show(u"P1-02"_qs);
+    paste(field, u"12.5"_qs);
+    EXPECT_EQ(field->text(), u"12.5"_qs);
+    QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_EQ(value(u"P1-02"_qs), 125);
+}
+
+// A hexadecimal field: a pasted text that is no hexadecimal number is
+// refused aloud; a typed value above the maximum becomes the maximum when
+// the field is left by Tab, and the editor says so.
+TEST_F(GroupEditorWindowTest, AHexadecimalFieldSaysWhatItDoesNotTake)
+{
+    const QString range = u"P2-06 Input Terminal Mask takes a hexadecimal number from 00 to FF; it keeps 1F."_qs;
+    {
+        modal::ScriptedAnswers answers;
+        QLineEdit* field = show(u"P2-06"_qs);
+        paste(field, u"G1"_qs);
+        EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind), QStringList{u"\"G1\" cannot be pasted here."_qs});
+        EXPECT_EQ(lastComment(answers), range);
+        EXPECT_EQ(field->text(), u"1F"_qs);
+    }
+    modal::ScriptedAnswers answers;
+    QLineEdit* field = show(u"P2-06"_qs);
+    QTest::keyClicks(field, u"FFF"_qs);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), u"FF"_qs);
+    EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind),
+              QStringList{u"\"FFF\" is above the maximum of P2-06 Input Terminal Mask: the field now holds FF."_qs});
+    EXPECT_EQ(lastComment(answers), range);
+    QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+    EXPECT_EQ(value(u"P2-06"_qs), 0xFF);
+}
+
 class GroupEditorDriveTest : public GroupEditorTest
 {
 protected:
@@ -506,6 +642,29 @@ TEST_F(GroupEditorDriveTest, AValueThatDoesNotReadIsNeitherSentNorDropped)
     EXPECT_TRUE(editor->btnWriteToDrive->isEnabled());
     EXPECT_EQ(rig->drive.framesSeen().size(), framesBefore);
     EXPECT_EQ(value(u"P2-02"_qs), 100);
+}
+
+// Write with a value outside the range: refused aloud, nothing goes to the
+// drive, and the editor stays with the typed value.
+TEST_F(GroupEditorDriveTest, AValueOutsideTheRangeIsNeitherSentNorDropped)
+{
+    open(u"P2-02"_qs);
+    editor->show();
+    modal::ScriptedAnswers answers;
+    const qsizetype framesBefore = rig->drive.framesSeen().size();
+    editor->ValueEdit()->selectAll();
+    QTest::keyClicks(editor->ValueEdit(), u"501"_qs);
+    QTest::mouseClick(editor->btnWriteToDrive, Qt::LeftButton);
+    EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind),
+              QStringList{u"\"501\" is above the maximum of P2-02 Feedback Scaling."_qs});
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_NE(editor->result(), QDialog::Accepted);
+    EXPECT_EQ(editor->ValueEdit()->text(), u"501"_qs);
+    EXPECT_TRUE(editor->btnWriteToDrive->isEnabled());
+    EXPECT_TRUE(editor->btnCancel->isEnabled());
+    EXPECT_EQ(rig->drive.framesSeen().size(), framesBefore);
+    EXPECT_EQ(value(u"P2-02"_qs), 100);
+    EXPECT_FALSE(editor->Parameter_Transmitted);
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 
 #include "AskedTexts.h"
 #include "FocusShows.h"
-#include "ModalRunner.h"
 #include "MainWindowInput.h"
+#include "MnemonicClashes.h"
+#include "ModalRunner.h"
 #include "ProgramStyleSheet.h"
 #include "ProjectStartFixture.h"
 #include "ScriptedFileDialogs.h"
@@ -26,25 +27,27 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -133,11 +136,15 @@ struct LetterCase {
 TEST_F(KeyboardUser, AltAndALetterPressesTheCommandOfTheShownTab)
 {
     const std::vector<LetterCase> cases = {
-        {"TabFile", Qt::Key_M, 0},                       // Welcome &Menu
-        {"TabFile", Qt::Key_E, 2},                       // Param&eter Operations
-        {"TabFile", Qt::Key_I, -1, "Project_Information"}, // Project &Info
-        {"TabEdit", Qt::Key_O, 1},                       // Parameter &Overview
-        {"TabTools", Qt::Key_O, -1, "PSetup"},           // &Options
+        {"TabFile", Qt::Key_M, 0},                               // Welcome &Menu
+        {"TabFile", Qt::Key_E, 2},                               // Param&eter Operations
+        {"TabFile", Qt::Key_I, -1, "Project_Information"},       // Project &Info
+        {"TabEdit", Qt::Key_O, 1},                               // Parameter &Overview
+        {"TabTools", Qt::Key_O, -1, "PSetup"},                   // &Options
+        {"TabFile", Qt::Key_D, -1, "Drive_Select_Serial_Setup"}, // &Drive Selection
+        {"TabEdit", Qt::Key_I, -1, "SearchIt"},                  // F&ind Parameters
+        {"TabHelp", Qt::Key_H, 4},                               // &Help Documents
+        {"TabHelp", Qt::Key_V, -1, "AboutBox"},                  // &Version
     };
     for (const LetterCase& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " Alt+" + QKeySequence(c.letter).toString().toStdString());
@@ -177,6 +184,64 @@ TEST_F(KeyboardUser, BesideTheMailPageEachLetterPressesItsOwnCommand)
     window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
     press(Qt::Key_E, Qt::AltModifier); // Param&eter Operations
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 2; })) << pages->currentIndex();
+}
+
+// Every command a tab shows has a letter of its own (that no other control
+// beside it claims is checked on every page by the window fit tests).
+TEST_F(KeyboardUser, EveryShownRibbonCommandHasALetter)
+{
+    controls::Ribbon* ribbon = window->RibbonMenu();
+    QStringList without;
+    int commands = 0;
+    for (const QString& tab : ribbon->tabNames()) {
+        if (!ribbon->isTabVisible(tab))
+            continue;
+        ribbon->setCurrentTab(tab);
+        for (const QAction* a : ribbon->shownCommands()) {
+            ++commands;
+            if (mnemonics::LetterOf(a->text()).isEmpty())
+                without << ribbon->tabCaption(tab) + QStringLiteral(" › ") + a->text();
+        }
+    }
+    EXPECT_GE(commands, 30);
+    EXPECT_EQ(without, QStringList());
+}
+
+// The FILE page shows a letter on each of its items, and Alt and the letter
+// press the item there: Alt+A its Save As tab, Alt+X its Exit.
+TEST_F(KeyboardUser, TheFilePageAnswersTheLettersOfItsItems)
+{
+    controls::Backstage* stage = window->BackstageView();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isVisible(); }));
+    QStringList without;
+    for (const char* name : {"dxbtnNew", "bvtsOpen", "bvtsSave", "bvtsSaveAs", "bvtsHelp", "bvtsAbout", "dxbtnPrint",
+                             "dxbtnCloseProject", "dxbtnOptions", "dxBarButtonExit"}) {
+        QAbstractButton* item = stage->item(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        if (!item->isVisible() || mnemonics::LetterOf(item->text()).isEmpty() ||
+            item->shortcut() != QKeySequence::mnemonic(item->text()))
+            without << QString::fromLatin1(name);
+    }
+    EXPECT_EQ(without, QStringList());
+    EXPECT_EQ(mnemonics::Clashes(stage), QStringList());
+
+    press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage->activeTab() == QStringLiteral("bvtsSaveAs"); }))
+        << qPrintable(stage->activeTab());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("BackstageHeading"))->text(), QStringLiteral("Save As"));
+
+    // A letter still shows after its command was disabled and enabled again.
+    QAction* exit = window->command(QStringLiteral("dxBarButtonExit"));
+    ASSERT_TRUE(exit);
+    exit->setEnabled(false);
+    exit->setEnabled(true);
+    EXPECT_EQ(stage->item(QStringLiteral("dxBarButtonExit"))->text(), QStringLiteral("E&xit"));
+    QObject::disconnect(exit, &QAction::triggered, nullptr, nullptr); // the window stays for the test
+    QSignalSpy exited(exit, &QAction::triggered);
+    ASSERT_TRUE(exited.isValid());
+    press(Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exited.count() == 1; }));
 }
 
 TEST_F(KeyboardUser, ALetterOfAnotherTabDoesNothing)
@@ -365,6 +430,55 @@ TEST_F(KeyboardUser, TabInProjectInformationFollowsTheTexts)
     EXPECT_EQ(sizeText, QString()) << "typed into the font size box";
 }
 
+// Tab reaches the formatting row too, after the buttons: its font box, size
+// box, Font..., Colour..., B, I, U, the alignments, Cut, Copy and Paste, and
+// then the texts again; each round the same. Space on B makes the text bold.
+TEST_F(KeyboardUser, TabInProjectInformationReachesTheFormattingRowTheSameEveryRound)
+{
+    const QStringList round = {
+        QStringLiteral("UserName_Edit"), QStringLiteral("info_rtf"),        QStringLiteral("btnNew"),
+        QStringLiteral("btnHelp"),       QStringLiteral("btnOk"),           QStringLiteral("btnCancel"),
+        QStringLiteral("cmbFont"),       QStringLiteral("cmbFontSize"),     QStringLiteral("btnFont"),
+        QStringLiteral("btnFontColor"),  QStringLiteral("btnBold"),         QStringLiteral("btnItalic"),
+        QStringLiteral("btnUnderline"),  QStringLiteral("btnAlignLeft"),    QStringLiteral("btnAlignCenter"),
+        QStringLiteral("btnAlignRight"), QStringLiteral("btnCut"),          QStringLiteral("btnCopy"),
+        QStringLiteral("btnPaste"),      QStringLiteral("ProjectName_Edit")};
+    QStringList reached, back;
+    bool bold = false;
+    ModalWindows modal([&](QWidget* w) {
+        auto* info = qobject_cast<TProject_Information*>(w);
+        ASSERT_NE(info, nullptr) << qPrintable(w->objectName());
+        ASSERT_TRUE(info->ProjectName_Edit->hasFocus());
+        for (int i = 0; i < 2 * round.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
+        for (int i = 0; i < round.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back << focusName();
+        }
+        // B by the keyboard: Tab from the project name to it, then Space.
+        while (focusName() != QStringLiteral("btnBold") && reached.size() < 200) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QString();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        bold = info->info_rtf->currentCharFormat().fontWeight() == QFont::Bold;
+        info->reject();
+    });
+    window->RibbonMenu()->setCurrentTab(QStringLiteral("TabFile"));
+    press(Qt::Key_I, Qt::AltModifier); // Project &Info
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(reached.mid(0, round.size()), round);
+    EXPECT_EQ(reached.mid(round.size(), round.size()), round);
+    QStringList backwards;
+    for (qsizetype i = round.size() - 2; i >= 0; --i)
+        backwards << round[i];
+    backwards << round.last();
+    EXPECT_EQ(back, backwards);
+    EXPECT_TRUE(bold);
+}
+
 TEST_F(KeyboardUser, InDriveSelectionTheDefaultButtonIsFramedAndEnterPressesTheFocusedOne)
 {
     const ProgramStyleSheet look;
@@ -516,6 +630,49 @@ TEST_F(KeyboardUser, EveryWidgetTheKeyboardReachesShowsTheFocus)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.shown.isEmpty() && !QApplication::activeModalWidget(); }));
     }
     EXPECT_EQ(faults, QStringList());
+}
+
+// On the start page with no project, nothing focused: F10 puts the focus on
+// the ribbon's tabs, and Escape takes it off them to the window's first
+// control beside the ribbon, where Tab would start.
+class KeyboardUserWithoutProject : public ProjectStartTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStartTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openShippedDatabase());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+};
+
+TEST_F(KeyboardUserWithoutProject, EscapeLeavesTheTabsForTheFirstControlBesideTheRibbon)
+{
+    controls::Ribbon* ribbon = window->RibbonMenu();
+    auto* tabBar = ribbon->findChild<QTabBar*>(QStringLiteral("RibbonTabBar"));
+    ASSERT_TRUE(tabBar);
+    for (const bool byF10 : {true, false}) {
+        SCOPED_TRACE(byF10 ? "F10" : "Alt alone");
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        if (byF10) {
+            QTest::keyClick(window.get(), Qt::Key_F10);
+        } else {
+            QTest::keyPress(window.get(), Qt::Key_Alt);
+            QTest::keyRelease(window.get(), Qt::Key_Alt);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabBar->hasFocus(); }));
+        QTest::keyClick(tabBar, Qt::Key_Escape);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_FALSE(ribbon->isAncestorOf(focus)) << qPrintable(focus->objectName());
+        EXPECT_TRUE(focus->isVisible());
+        // Where the start page's Tab chain begins: the first of its hot spots, New Project.
+        EXPECT_EQ(focus->objectName(), QStringLiteral("HotSpot_NewProject"));
+    }
 }
 
 } // namespace

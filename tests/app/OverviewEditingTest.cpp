@@ -15,6 +15,8 @@
 #include "platform/ModalSeam.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,6 +182,35 @@ TEST_P(OverviewEditing, ATypedValueIsTakenOnlyAsANumberOfItsKind)
                                                "0.0 to 3600.0 s; it keeps %1.")
                                     .arg(before)});
     EXPECT_EQ(shownValue(QStringLiteral("P1-20")), QStringLiteral("30.0 s"));
+}
+
+// A value outside the range, typed into the editor the overview opens: Save
+// says so with the range and the editor stays with the typed value; a pasted
+// text that forms no number is refused aloud too; the project keeps its value.
+TEST_P(OverviewEditing, AValueOutsideTheRangeIsRefusedAloudAndTheEditorStays)
+{
+    ASSERT_FALSE(clickParameter(*window, QStringLiteral("P1-20")).isNull());
+    const QString before = shownValue(QStringLiteral("P1-20"));
+    bool stayed = false;
+    QString held;
+    editSelected([&](TGroupPRM2& editor) {
+        typeValue(editor, QStringLiteral("3600.1"));
+        QTest::mouseClick(editor.btnSavePrm, Qt::LeftButton);
+        stayed = editor.isVisible();
+        QLineEdit* field = editor.ValueEdit();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        QApplication::clipboard()->setText(QStringLiteral("-5"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        held = field->text();
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(held, QStringLiteral("3600.1"));
+    const QString range =
+        QStringLiteral("|P1-20 Loss of Prime Time takes a number from 0.0 to 3600.0 s; it keeps %1.").arg(before);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("\"3600.1\" is above the maximum of P1-20 Loss of Prime Time.") + range,
+                                 QStringLiteral("\"-5\" cannot be pasted here.") + range}));
+    EXPECT_EQ(shownValue(QStringLiteral("P1-20")), before);
 }
 
 // The simulator application's list holds each entry whole, and the widest,

@@ -7,6 +7,8 @@
 #include "EditingKeys.h"
 #include "LinkRig.h"
 #include "TestSupport.h"
+#include "app/ModalRunner.h"
+#include "app/dialogs/MessagePresenters.h"
 #include "app/drivelink/DriveSelectSerialSetup.h"
 #include "comm/CommSetupDialog.h"
 #include "comm/CommSetupFields.h"
@@ -520,6 +522,43 @@ TEST_F(CommSetupWindow, TheModifyLinksOpenTheMediumPagesAndLeftFieldsAreChecked)
     QCoreApplication::sendEvent(form.lblUSBComsetup, &click);
     EXPECT_EQ(form.MainPage->currentIndex(), 1);
     EXPECT_EQ(form.CommunicationSetupPage->CommunicationPage->currentIndex(), 2);
+}
+
+// A station address typed as "G1": the G is refused aloud in the real box,
+// which the 1 typed after it meets; the address stays 1F, also on the way
+// back to the drive selection. A pasted text that is no address is refused too.
+TEST_F(CommSetupWindow, AStationAddressKeepsWhatItDoesNotTakeOutAndSaysSo)
+{
+    showSetupPage(window->LinkSerialSetup);
+    QLineEdit* address = page().Comm_Address_Selection;
+    QTest::mouseClick(address, Qt::LeftButton);
+    address->selectAll();
+    script.handle(messages::kMessageDialogKind, [](modal::Question& q) {
+        const WhenModalShows typing([](QWidget* box) {
+            QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClicks(focused, QStringLiteral("1"));
+            if (box->isVisible())
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        return PresentMessageQuestion(q);
+    });
+    QTest::keyClicks(address, QStringLiteral("G"));
+    ASSERT_EQ(warnings(), 1);
+    EXPECT_EQ(script.asked().back().text, QStringLiteral("\"G\" cannot be typed here."));
+    EXPECT_EQ(script.asked().back().comment, QStringLiteral("Station number ranges from 1 - FEh; the field keeps 1F."));
+    EXPECT_EQ(address->text(), QStringLiteral("1F"));
+
+    address->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("G1"));
+    QTest::keyClick(address, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(warnings(), 2);
+    EXPECT_EQ(script.asked().back().text, QStringLiteral("\"G1\" cannot be pasted here."));
+    EXPECT_EQ(address->text(), QStringLiteral("1F"));
+
+    QTest::mouseClick(page().CloseCommSetup, Qt::LeftButton);
+    EXPECT_EQ(window->MainPage->currentIndex(), 0);
+    EXPECT_EQ(window->Setup.Fields.address, QStringLiteral("1F"));
+    EXPECT_EQ(window->lblComsetup->text(), QStringLiteral("[/dev/ttyUSB0 :1F - RS232/OPR]"));
 }
 
 TEST_F(CommSetupWindow, ThePortFieldListsTheSystemsDevicesAndTakesAnyPath)
