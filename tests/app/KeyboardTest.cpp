@@ -675,7 +675,6 @@ TEST_F(KeyboardUserWithoutProject, EscapeLeavesTheTabsForTheFirstControlBesideTh
     }
 }
 
-} // namespace
 
 // HELP › Check for Update from the keyboard alone: F10 to the tabs, the arrows
 // to HELP, Down into its commands, Tab to the command and Space; the update
@@ -715,3 +714,5 @@ TEST_F(KeyboardUser, TheUpdateCheckIsReachedAndRunFromTheKeyboard)
     EXPECT_EQ(AskedTexts(answers, messages::kMessageDialogKind),
               QStringList{QStringLiteral("Automatic Update Not Initialized!")});
 }
+
+} // namespace

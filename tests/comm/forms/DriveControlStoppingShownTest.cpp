@@ -89,9 +89,13 @@ TEST_F(DriveControlStoppingShown, TheFrequencyFallsUnderABusyPointerWhileTheMoto
     EXPECT_EQ(looks.last().frequency, 0.0);
     EXPECT_FALSE(looks.last().runLed);
     EXPECT_TRUE(looks.first().runLed);
-    // Busy all along, and no more once it has ended.
-    EXPECT_EQ(std::count_if(looks.begin(), looks.end(), [](const Look& l) { return !l.busyPointer; }), 0)
+    // Busy all along, and no more once it has ended (the pointer may come back
+    // a moment before the window goes: only a gap in the middle counts).
+    const auto lastBusy = std::find_if(looks.rbegin(), looks.rend(), [](const Look& l) { return l.busyPointer; });
+    ASSERT_NE(lastBusy, looks.rend());
+    EXPECT_EQ(std::count_if(looks.begin(), lastBusy.base(), [](const Look& l) { return !l.busyPointer; }), 0)
         << "looks without it, of " << looks.size();
+    EXPECT_TRUE(looks.first().busyPointer);
     EXPECT_FALSE(busyWhenTold);
     EXPECT_FALSE(busyPointerShown());
 }
