@@ -21,14 +21,17 @@ bool TDDB::changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Arr
 {
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
     const int32_t P = d.*RoleParameter;
+    // Another model, control method or initialization mode changes the project.
     if (LibraryServed(d)) {
         if (SetParameterValue(Drive_Record, d, P, Value, false, true, true, true) != 0)
             return false;
         d.*Current = Index;
+        d.Modified = true;
         return true;
     }
     d.Parameters[P]->Actual_Value.SetValue(Value);
     d.*Current = Index;
+    d.Modified = true;
     ScriptChangeConfirmation().NumberOfCalls = SeriesCalls > 0 ? static_cast<uint16_t>(SeriesCalls) : DefaultCalls;
     scriptTableFailed_ = false;
     const bool confirmed = ScriptChangeConfirmation().ConfirmScriptChanges(

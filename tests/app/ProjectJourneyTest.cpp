@@ -421,4 +421,135 @@ TEST_F(ProjectJourney, AProjectNamedOnTheCommandLine)
     EXPECT_EQ(proposedFile, QStringLiteral("Pumps B Parameters.pdf"));
 }
 
+// A saved Tivera Max project of the model TVM-2A0012, opened from its file.
+class ProjectChanges : public ProjectJourney
+{
+protected:
+    void SetUp() override
+    {
+        ProjectJourney::SetUp();
+        Drive_Prm_Array& d = DriveRecord(1);
+        d.Active_Drive_Series_Index = FindSeriesByName(QStringLiteral("TVM"));
+        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, 1020);
+        d.Active_Model_Series_Index = 1;
+        d.Active_Control_Method_Index = 1;
+        d.Active_Init_Mode_Index = 1;
+        ASSERT_TRUE(database->create_drive_table(1, false));
+        parameter(1, QStringLiteral("A1-99"))->Actual_Value.SetValue(101);
+        Project_Network.Number_of_Drives_On_Network = 1;
+        Project_Network.Project_Name = QStringLiteral("Booster");
+        saved = folder + QStringLiteral("/Booster.KTVSIMProj");
+        ASSERT_TRUE(Write_Project_File(Project_Network, saved));
+        TDDB::Dispose_active_record(d);
+        Project_Network.Project_Name.clear();
+        setOption(&TPSetupOptions::SHOW_PROJECT_INFO, false);
+        setOption(&TPSetupOptions::SHOWAPP_WINDOW, false);
+        // The program's own message boxes: Restore to Default asks by one.
+        answers.handle(messages::kMessageKind, [this](modal::Question& q) {
+            messages << q.text;
+            const auto reply = replies.find(q.text);
+            return reply == replies.end() ? int(mrOk) : reply->second;
+        });
+        // A conversion to another model converts what does not depend on the size.
+        replies[QStringLiteral("Tivera Max size selected does not match the size of the TVM in the project!")] = mrYes;
+        startProgram();
+    }
+    void openSaved()
+    {
+        step("Open", [&] { window->OpenFile(saved); });
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        ASSERT_EQ(Project_Network.Saved_File_Name, saved);
+        ASSERT_FALSE(modified());
+        ASSERT_FALSE(window->findChild<QWidget*>(QStringLiteral("stModified"))->isVisible());
+    }
+    static Action chooseModel(const QString& model)
+    {
+        return [model](QWidget* w) {
+            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            ASSERT_NE(form, nullptr) << qPrintable(w->objectName());
+            const int m = form->ModelRating_Combo->findText(model, Qt::MatchStartsWith);
+            ASSERT_GE(m, 0) << qPrintable(model);
+            form->ModelRating_Combo->setCurrentIndex(m);
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+        };
+    }
+
+    QString saved;
+};
+
+// Every path that changes the project marks it: the status bar shows MODIFIED
+// and Close Project asks to save what would otherwise be lost.
+TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
+{
+    replies[QStringLiteral("The active project setup has changed, would you like to change the active project to "
+                           "match the new setup?\r\rNote: Parameters with dependencies to the drive setup will "
+                           "automatically be changed.")] = mrYes;
+    replies[QStringLiteral("The active project holds modified parameters. Selecting an application sets every "
+                           "parameter to its default first. Overwrite the modified parameters?")] = mrYes;
+    struct Path {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Path> paths = {
+        {"Drive Selection, another model",
+         [&] {
+             step("Drive Selection", [&] { click("DriveSelectionButton"); }, {chooseModel("TVM-2A0021")});
+             EXPECT_EQ(DriveRecord(Active_Drive_Record).Active_Model_Series_Index, 2);
+         }},
+        {"Drive Selection, a larger model",
+         [&] { step("Drive Selection", [&] { click("DriveSelectionButton"); }, {chooseModel("TVM-2A0056")}); }},
+        {"the group editor", [&] { editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7")); }},
+        {"Project Information",
+         [&] {
+             modal::ScriptedAnswers information;
+             information.handle(kProjectInformationKind, [](modal::Question& q) {
+                 auto* dialog = std::any_cast<TProject_Information*>(q.payload);
+                 dialog->ProjectName_Edit->setText(QStringLiteral("Booster 2"));
+                 return int(mrOk);
+             });
+             click("projectInformationButton");
+             EXPECT_EQ(information.count(kProjectInformationKind), 1);
+             EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Booster 2"));
+         }},
+        {"Select Application",
+         [&] {
+             step("Select Application", [&] { click("SimulatorButton"); }, {pick(106), closeWindow()});
+         }},
+        {"the simulator window",
+         [&] {
+             step("Active Application", [&] { click("ApplicationDemoButton"); }, {setStartDelay(QStringLiteral("7"))});
+             EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
+         }},
+        {"Restore to Default",
+         [&] {
+             editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7"));
+             step("Save", [&] { click("SaveButton"); });
+             ASSERT_FALSE(modified());
+             step("Restore to Default", [&] { click("RestoreParametersButton"); });
+             EXPECT_NE(shownValue(QStringLiteral("C1-02")), QStringLiteral("7.7 s"));
+         }},
+        {"Convert Project",
+         [&] {
+             step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+                      ASSERT_TRUE(DriveConverterSelect);
+                      DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1010"));
+                      QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+                      QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+                  }});
+             EXPECT_EQ(Active_Drive_Record, 2);
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_NO_FATAL_FAILURE(openSaved());
+        path.change();
+        EXPECT_TRUE(modified());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->findChild<QWidget*>(QStringLiteral("stModified"))->isVisible(); }));
+        step("Close Project", [&] { click("CloseProjectButton"); });
+        EXPECT_EQ(messages, QStringList{kSaveQuestion});
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
+}
+
 } // namespace
