@@ -15,6 +15,7 @@
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
 #include "files/FileProject.h"
+#include "files/ProjectFileTestSupport.h"
 #include "files/forms/DriveConvert.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
@@ -477,6 +478,69 @@ protected:
     QString saved;
 };
 
+// The model parameter's default is the project's own model: a project of any
+// model shows it unmodified, stores the model's code as its default, and so
+// do a conversion and a file that an earlier version saved.
+TEST_F(ProjectChanges, TheModelParameterIsUnmodifiedInAProjectOfAnyModel)
+{
+    const QString small = folder + QStringLiteral("/Small.KTVSIMProj");
+    // o2-04 as the project holds, the overview's Modified Parameters (Std) and the saved file show it.
+    const auto modelLine = [](const QString& path) {
+        for (const QString& line : fileLines(path))
+            if (line.startsWith(QLatin1String("o2-04=")))
+                return line;
+        return QString();
+    };
+    const auto expectModelUnmodified = [&](const char* where, int32_t code) {
+        SCOPED_TRACE(where);
+        const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
+        const int32_t i = FindParameterByNumber(Active_Drive_Record, QStringLiteral("o2-04"));
+        ASSERT_GT(i, 0);
+        EXPECT_EQ(d.Parameters[i]->Actual_Value.Value(), code);
+        EXPECT_FALSE(IsModifiedFromDefault(d, i));
+        step("Modified Parameters (Std)", [&] { click("ModifiedParameterOverviewButton"); });
+        EXPECT_FALSE(shownParameters(*window).contains(QStringLiteral("o2-04")));
+        step("Parameter Overview", [&] { click("ParameterOverviewButton"); });
+    };
+
+    step("New Project", [&] { click("ButtonNewProject"); }, {[](QWidget* w) {
+             TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("Tivera Max"));
+             ASSERT_NE(form, nullptr);
+             form->ModelRating_Combo->setCurrentIndex(
+                 form->ModelRating_Combo->findText(QStringLiteral("TVM-4A0005"), Qt::MatchStartsWith));
+             QTest::mouseClick(form->btnOk, Qt::LeftButton);
+         },
+                                                             pick(101), closeWindow()});
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    expectModelUnmodified("a new project", 0x42);
+    nextFile = small;
+    step("Save", [&] { click("SaveButton"); });
+    EXPECT_TRUE(modelLine(small).startsWith(QLatin1String("o2-04=66;DEF:66;"))) << qPrintable(modelLine(small));
+
+    // A file of an earlier version holds the 2A0012's code as the default.
+    QStringList lines = fileLines(small);
+    lines.replaceInStrings(QStringLiteral("o2-04=66;DEF:66;"), QStringLiteral("o2-04=66;DEF:35;"));
+    writeLines(small, lines);
+    step("Open", [&] { window->OpenFile(small); });
+    ASSERT_EQ(Project_Network.Saved_File_Name, small);
+    expectModelUnmodified("an earlier version's file", 0x42);
+    step("Save", [&] { click("SaveButton"); });
+    EXPECT_TRUE(modelLine(small).startsWith(QLatin1String("o2-04=66;DEF:66;"))) << qPrintable(modelLine(small));
+
+    ASSERT_NO_FATAL_FAILURE(openSaved());
+    step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+             ASSERT_TRUE(DriveConverterSelect);
+             DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1010"));
+             QComboBox* models = DriveConverterSelect->ModelRating_Combo;
+             models->setCurrentIndex(models->findText(QStringLiteral("TVM-2A0056"), Qt::MatchStartsWith));
+             ASSERT_GE(models->currentIndex(), 0);
+             QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+             QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+         }});
+    ASSERT_EQ(Active_Drive_Record, 2);
+    expectModelUnmodified("a converted project", 0x28);
+}
+
 // Every path that changes the project marks it: the status bar shows MODIFIED
 // and Close Project asks to save what would otherwise be lost.
 TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
@@ -495,6 +559,9 @@ TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
          [&] {
              step("Drive Selection", [&] { click("DriveSelectionButton"); }, {chooseModel("TVM-2A0021")});
              EXPECT_EQ(DriveRecord(Active_Drive_Record).Active_Model_Series_Index, 2);
+             // The model parameter holds the drive's own model, as its default.
+             const int32_t model = FindParameterByNumber(Active_Drive_Record, QStringLiteral("o2-04"));
+             EXPECT_FALSE(IsModifiedFromDefault(DriveRecord(Active_Drive_Record), model));
          }},
         {"Drive Selection, a larger model",
          [&] { step("Drive Selection", [&] { click("DriveSelectionButton"); }, {chooseModel("TVM-2A0056")}); }},
