@@ -6,6 +6,7 @@
 // and Close. After every command the overview shows the active project as
 // its records hold it.
 
+#include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
@@ -27,6 +28,7 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ApplicationCodes.h"
+#include "script/ScriptEngineChanges.h"
 #include "simulators/KeypadLogic.h"
 #include "simulators/SimulatorForm.h"
 #include "simulators/SimulatorWindows.h"
@@ -35,6 +37,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -451,6 +454,8 @@ protected:
             const auto reply = replies.find(q.text);
             return reply == replies.end() ? int(mrOk) : reply->second;
         });
+        // The parameters an edit changes through its dependencies, listed for the user: OK.
+        answers.handle(kRelatedParametersQuestion, [](modal::Question&) { return kRelatedParametersAccept; });
         // A conversion to another model converts what does not depend on the size.
         replies[QStringLiteral("Tivera Max size selected does not match the size of the TVM in the project!")] = mrYes;
         startProgram();
@@ -475,7 +480,16 @@ protected:
         };
     }
 
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        testDrive.server.reset();
+        ProjectJourney::TearDown();
+    }
+
     QString saved;
+    LoopbackTestDrive testDrive;
 };
 
 // The model parameter's default is the project's own model: a project of any
@@ -587,14 +601,6 @@ TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
              step("Active Application", [&] { click("ApplicationDemoButton"); }, {setStartDelay(QStringLiteral("7"))});
              EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
          }},
-        {"Restore to Default",
-         [&] {
-             editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7"));
-             step("Save", [&] { click("SaveButton"); });
-             ASSERT_FALSE(modified());
-             step("Restore to Default", [&] { click("RestoreParametersButton"); });
-             EXPECT_NE(shownValue(QStringLiteral("C1-02")), QStringLiteral("7.7 s"));
-         }},
         {"Convert Project",
          [&] {
              step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
@@ -604,6 +610,46 @@ TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
                       QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
                   }});
              EXPECT_EQ(Active_Drive_Record, 2);
+         }},
+        {"Initialize, the application's initialization",
+         [&] {
+             // The command the drive's initialization parameters show; offline it edits the project's.
+             replies[QStringLiteral("Initialization")] = mrYes; // "This selection requires initialization, continue?"
+             step("Initialize", [&] { window->InitializeClick(); }, {[](QWidget* w) {
+                      auto* editor = qobject_cast<TGroupPRM2*>(w);
+                      ASSERT_NE(editor, nullptr) << qPrintable(w->objectName());
+                      QComboBox* list = editor->ValueList();
+                      ASSERT_NE(list, nullptr);
+                      list->setCurrentIndex(list->findText(QStringLiteral("Lag Pump Control Preset"),
+                                                           Qt::MatchContains));
+                      ASSERT_GE(list->currentIndex(), 0);
+                      QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+                  }});
+             EXPECT_EQ(parameterValue(1, QStringLiteral("A1-06")), 3); // the lag pump application's preset
+         }},
+        // This one saves the project with C1-02 changed.
+        {"Restore to Default",
+         [&] {
+             editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7"));
+             step("Save", [&] { click("SaveButton"); });
+             ASSERT_FALSE(modified());
+             step("Restore to Default", [&] { click("RestoreParametersButton"); });
+             EXPECT_NE(shownValue(QStringLiteral("C1-02")), QStringLiteral("7.7 s"));
+         }},
+        // Last: the project's drive stays online.
+        {"Read Parameters from the drive",
+         [&] {
+             const PRM_Rec& decel = *parameter(1, QStringLiteral("C1-02"));
+             ASSERT_NO_FATAL_FAILURE(testDrive.start(
+                 *link, {}, [&](emu::DriveEmulator& d) { d.registers.set(uint16_t(decel.ADDRESS), 88); }));
+             step("Read Parameters", [&] { window->ReadAllParametersClick(); });
+             EXPECT_EQ(shownValue(QStringLiteral("C1-02")), QStringLiteral("8.8 s"));
+         }},
+        {"Read Parameters from a drive of another model",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("model = 0x25\n")));
+             step("Read Parameters", [&] { window->ReadAllParametersClick(); });
+             EXPECT_EQ(parameterValue(1, QStringLiteral("o2-04")), 0x25);
          }},
     };
     for (const Path& path : paths) {
