@@ -555,6 +555,57 @@ TEST_F(ProjectChanges, TheModelParameterIsUnmodifiedInAProjectOfAnyModel)
     expectModelUnmodified("a converted project", 0x28);
 }
 
+// A conversion to another model converts what does not depend on the drive's
+// size: the user's set-point stays, the motor's rated current is the target's.
+TEST_F(ProjectChanges, AConversionToAnotherModelKeepsTheSetPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(openSaved());
+    // What depends on the drive's size is what the series' capacity table sets:
+    // the motor's and the drive's ratings and the voltage class.
+    QStringList sizeDependent;
+    const Drive_Prm_Array& d = DriveRecord(1);
+    for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
+        if (d.Parameters[i]->PrmDependency != 0)
+            sizeDependent << d.Parameters[i]->Parameter_Number;
+    sizeDependent.sort();
+    EXPECT_EQ(sizeDependent.join(u' '), QStringLiteral("C6-02 E1-01 E1-05 E1-08 E1-10 E1-13 E2-01 E2-02 E2-03 E2-05 "
+                                                       "E2-11 E5-02 E5-03 L2-02 n9-01"));
+    editParameter(QStringLiteral("Q1-01"), QStringLiteral("1.0"));
+    EXPECT_EQ(shownValue(QStringLiteral("Q1-01")), QStringLiteral("1.0 PSI"));
+    const QString ratedCurrent = shownValue(QStringLiteral("E2-01"));
+    editParameter(QStringLiteral("E2-01"), QStringLiteral("9.0"));
+    EXPECT_EQ(shownValue(QStringLiteral("E2-01")), QStringLiteral("9.00 A"));
+
+    step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+             ASSERT_TRUE(DriveConverterSelect);
+             DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1010"));
+             QComboBox* models = DriveConverterSelect->ModelRating_Combo;
+             models->setCurrentIndex(models->findText(QStringLiteral("TVM-2A0056"), Qt::MatchStartsWith));
+             ASSERT_GE(models->currentIndex(), 0);
+             QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+             QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+         }});
+    ASSERT_EQ(Active_Drive_Record, 2);
+    // The log says which value stayed behind, and the set-point is not one of them.
+    const QStringList log = DriveConverterSelect->Log.Lines();
+    const auto notConverted = [&](const QString& number) {
+        return std::any_of(log.begin(), log.end(), [&](const QString& line) {
+            return line.trimmed().startsWith(number + u' ') &&
+                   line.contains(QLatin1String("-> Not converted, depends on the drive size"));
+        });
+    };
+    EXPECT_FALSE(notConverted(QStringLiteral("Q1-01")));
+    EXPECT_TRUE(notConverted(QStringLiteral("E2-01")));
+    EXPECT_EQ(shownValue(QStringLiteral("Q1-01")), QStringLiteral("1.0 PSI"));
+    EXPECT_EQ(parameterValue(2, QStringLiteral("Q1-01")), 10);
+    // The rated current is the larger model's own.
+    const int32_t e201 = FindParameterByNumber(2, QStringLiteral("E2-01"));
+    ASSERT_GT(e201, 0);
+    EXPECT_EQ(parameterValue(2, QStringLiteral("E2-01")), DriveRecord(2).Parameters[e201]->default_value.Value());
+    EXPECT_NE(shownValue(QStringLiteral("E2-01")), QStringLiteral("9.00 A"));
+    EXPECT_NE(shownValue(QStringLiteral("E2-01")), ratedCurrent);
+}
+
 // Every path that changes the project marks it: the status bar shows MODIFIED
 // and Close Project asks to save what would otherwise be lost.
 TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
