@@ -738,7 +738,10 @@ int32_t applyParameter(Drive_network& Network, QStringView number, uint32_t numb
     const bool libraryServed = IsLibraryServed(drive);
     const TProjectFileServices& services = Project_File_Services;
 
-    setAttribute(p.default_value, fields, 0);
+    // The model parameter's default is the drive's own model, set when its tables
+    // were built: older files hold another model's code there.
+    if (index != drive.kva_selection_address)
+        setAttribute(p.default_value, fields, 0);
     const QStringView own = p.Parameter_Number;
     const bool keepsDisplayFlag =
         (!own.isEmpty() && (own[0] == u'Q' || own[0] == u'q')) || caselessEqual(own, u"C6-07");

@@ -4,6 +4,7 @@
 // catalogue selection, role indexes and communication setup.
 
 #include "CommSetup.h"
+#include "ProjectModified.h"
 #include "ScriptableValues.h"
 #include "platform/OneBased.h"
 
@@ -412,7 +413,7 @@ struct Drive_Prm_Array {
     QString strDBNameFilename;
     QString strDBNameDisplayName;
     int32_t Number_of_Parameters = 0;
-    bool Modified = false;
+    TModifiedMark Modified; // the drive's parameters hold unsaved changes
     int32_t Active_Tree_Index = 0;
     Node_Sections Active_Tree_Group = Node_Sections::Main_Node;
     int32_t Parameter_Index_Selected = 0;
@@ -465,7 +466,7 @@ struct Drive_network {
     QString User_Name;
     QString Project_Info;
     QString Saved_File_Name;
-    bool Project_Modified = false;
+    TModifiedMark Project_Modified; // the project as a whole holds unsaved changes
 };
 
 using Parameter_Sort_Array = Bounded<PrmRecSort, 0, kMaxParameters>;

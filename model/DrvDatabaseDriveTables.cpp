@@ -170,6 +170,9 @@ bool TDDB::restore_default_prm_record(int32_t Drive_Record)
             continue;
         PRM_Rec& p = *d.Parameters[i];
         const int32_t value = p.default_value.Value();
+        // A working value the defaults replace is a change of the project.
+        if (p.Actual_Value.Value() != value)
+            d.Modified = true;
         p.Actual_Value.SetValue(value);
         p.Temp_Value = value;
         p.Drive_Value = value;

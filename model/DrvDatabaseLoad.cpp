@@ -245,7 +245,7 @@ void TDDB::selectActiveChoices(int32_t Drive_Record)
     if (d.kva_selection_address > 0) {
         if (choiceValue(v.Model_Series, v.Inverter_Model_Total, d.Active_Model_Series_Index,
                         &Inverter_Model_Rec::KVA_Data, value))
-            setChoice(d.kva_selection_address, value, &Drive_Prm_Array::Active_Model_Series_Index, library);
+            setChoice(d.kva_selection_address, value, &Drive_Prm_Array::Active_Model_Series_Index, true);
         else
             missing("model", d.Active_Model_Series_Index);
     }

@@ -21,14 +21,17 @@ bool TDDB::changeRole(int32_t Drive_Record, int32_t Index, int32_t Drive_Prm_Arr
 {
     Drive_Prm_Array& d = DriveRecord(Drive_Record);
     const int32_t P = d.*RoleParameter;
+    // Another model, control method or initialization mode changes the project.
     if (LibraryServed(d)) {
         if (SetParameterValue(Drive_Record, d, P, Value, false, true, true, true) != 0)
             return false;
         d.*Current = Index;
+        d.Modified = true;
         return true;
     }
     d.Parameters[P]->Actual_Value.SetValue(Value);
     d.*Current = Index;
+    d.Modified = true;
     ScriptChangeConfirmation().NumberOfCalls = SeriesCalls > 0 ? static_cast<uint16_t>(SeriesCalls) : DefaultCalls;
     scriptTableFailed_ = false;
     const bool confirmed = ScriptChangeConfirmation().ConfirmScriptChanges(
@@ -105,9 +108,13 @@ bool TDDB::change_drive_KVA_active_drive(int32_t Drive_Record, int32_t Model_Ser
     if (!v || !roleChoice(d, d.kva_selection_address, v->Model_Series, v->Inverter_Model_Total, Model_Series_index,
                           &Inverter_Model_Rec::KVA_Data, value))
         return false;
-    return changeRole(Drive_Record, Model_Series_index, &Drive_Prm_Array::Active_Model_Series_Index,
-                      &Drive_Prm_Array::kva_selection_address, value, 364, SeriesOf(d)->NOC_ModelKVAScript_SB,
-                      QStringLiteral("IDS_27"));
+    const bool result = changeRole(Drive_Record, Model_Series_index, &Drive_Prm_Array::Active_Model_Series_Index,
+                                   &Drive_Prm_Array::kva_selection_address, value, 364,
+                                   SeriesOf(d)->NOC_ModelKVAScript_SB, QStringLiteral("IDS_27"));
+    // The model parameter's default is the drive's own model, as the drive sets it.
+    if (d.Active_Model_Series_Index == Model_Series_index)
+        d.Parameters[d.kva_selection_address]->default_value.SetValue(value);
+    return result;
 }
 
 bool TDDB::Update_KVA_Dependent_Parameters(int32_t Drive_Record, int32_t NewKVAValue, bool boolUpdateDependencies)

@@ -50,20 +50,24 @@ void settlePending(PRM_Rec& p, bool Save, bool SetModified)
 
 // Settles the parameters the change touched: saved when accepted, discarded
 // otherwise; either way marked for redisplay and for writing to a connected
-// drive, so that the drive gets the values the project keeps.
-void settleTouched(Drive_Prm_Array& Drive, bool Accepted, bool TrackChanges)
+// drive, so that the drive gets the values the project keeps. True when an
+// accepted change gave a parameter another working value.
+bool settleTouched(Drive_Prm_Array& Drive, bool Accepted, bool TrackChanges)
 {
+    bool valueChanged = false;
     const int32_t count = std::min(Drive.Number_of_Parameters, kMaxParameters);
     for (int32_t i = 1; i <= count; ++i) {
         PRM_Rec* p = Drive.Parameters[i];
         if (!p || !p->Parameter_Modified_By_Script)
             continue;
+        valueChanged = valueChanged || (Accepted && p->Actual_Value.HasScriptValue());
         p->Refresh_Prm2 = true;
         if (!Accepted)
             p->Refresh_Prm = true;
         settlePending(*p, Accepted, TrackChanges);
         p->Parameter_Modified_By_Script = false;
     }
+    return valueChanged;
 }
 
 } // namespace
@@ -151,12 +155,16 @@ bool TfrmScriptEngineChanges::ConfirmScriptChanges(int32_t Drive_Record, Drive_P
             Accepted = false;
         }
     }
-    settleTouched(Drive, Accepted, track);
+    const bool dependentsChanged = settleTouched(Drive, Accepted, track);
     if (track) {
         if (P.Actual_Value.Value() != keptActual)
             P.Actual_Value.IsModified = true;
         if (P.Previous_Value.Value() != keptPrevious)
             P.Previous_Value.IsModified = true;
+        // A change whose dependencies moved other values changes the project,
+        // also when the edited value itself ends where it was.
+        if (Accepted && (dependentsChanged || P.Actual_Value.Value() != keptActual))
+            Drive.Modified = true;
     }
     return Accepted;
 }

@@ -28,6 +28,7 @@
 #include "model/LinkState.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/ProjectModified.h"
 #include "model/TranslationConstVariables.h"
 #include "model/TranslationHandling.h"
 #include "platform/LinkOpener.h"
@@ -335,6 +336,14 @@ void TMainform1::buildWindow()
     statusTimer_->setObjectName(QStringLiteral("StatusBarInfoUpdate"));
     statusTimer_->setInterval(kStatusTimerInterval);
     connect(statusTimer_, &QTimer::timeout, this, &TMainform1::StatusBarInfoUpdateTimer);
+    // The MODIFIED mark follows the project's state as soon as the running command returns.
+    connect(
+        &ProjectModifiedState(), &TProjectModifiedState::ModifiedChanged, this,
+        [this] {
+            setControlVisible(QStringLiteral("stModified"),
+                              Project_Status == Project_Tabs_Type::Project_Active && ProjectIsModified());
+        },
+        Qt::QueuedConnection);
 
     // A close the user asked for while a transfer ran outside a command of this window: the transfer has ended.
     connect(&TransferRunner(), &TTransferRunner::stateChanged, this, [this](TransferState State) {
@@ -907,7 +916,7 @@ void TMainform1::StatusBarInfoUpdateTimer()
         if (Project_Status == Project_Tabs_Type::Project_Active) {
             in.projectFileName = Get_active_project_filename();
             in.displayLevel = Services.displayLevel(Active_Drive_Record);
-            in.modified = Project_Network.Project_Modified || AnyDriveModified();
+            in.modified = ProjectIsModified();
             in.connectionText = Services.connectionText();
             in.connectionHint = Services.connectionHint();
             in.driveInfo = DriveCaption(d);

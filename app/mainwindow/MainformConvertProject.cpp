@@ -10,6 +10,7 @@
 #include "model/CatalogueLookups.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/ProjectModified.h"
 #include "platform/Messages.h"
 
 #include <QTabWidget>
@@ -46,7 +47,7 @@ void TMainform1::btnConvertProjectClick()
     // A series without a conversion says so before the save question.
     if (Dialogs.driveConversionOffered && !Dialogs.driveConversionOffered(Active_Drive_Record))
         return;
-    if (Project_Network.Project_Modified || AnyDriveModified()) {
+    if (ProjectIsModified()) {
         const int32_t answer =
             MessageDlg(siLang1[QStringLiteral("IDS_181")], TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, this);
         if (answer != mrYes && answer != mrNo)
@@ -78,7 +79,7 @@ void TMainform1::btnConvertProjectClick()
     projectCommands_->ProposedFileName = ConvertedProjectFileName(
         Project_Network.Saved_File_Name, series ? series->display_name : QString(), siLang1[QStringLiteral("IDS_182")]);
     Project_Network.Saved_File_Name.clear();
-    Project_Network.Project_Modified = true;
+    MarkProjectModified();
     ribbon_->setCurrentTab(QStringLiteral("TabFile"));
     ParameterTabs->setCurrentIndex(1);
     showFirstTreeNodeOverview(false);

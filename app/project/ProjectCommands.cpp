@@ -9,6 +9,7 @@
 #include "model/DrvDatabase.h"
 #include "model/MainWindowLogic.h"
 #include "model/ParameterLookup.h"
+#include "model/ProjectModified.h"
 #include "model/SetupOptions.h"
 #include "platform/FileProblem.h"
 #include "platform/FileReplacement.h"
@@ -277,7 +278,7 @@ void TProjectCommands::importDriveFile(const QString& FileName)
     callIfSet(calls_.clearAndEnableSearch);
     callIfSet(calls_.clearEmailForm);
     callIfSet(calls_.enableMenuFunctions, true);
-    Project_Network.Project_Modified = true;
+    MarkProjectModified();
     callIfSet(calls_.showParameterOverview);
 }
 
@@ -350,7 +351,7 @@ bool TProjectCommands::askToSaveChanges()
 {
     if (Project_Status != Project_Tabs_Type::Project_Active)
         return true;
-    if (!Project_Network.Project_Modified && !AnyDriveModified())
+    if (!ProjectIsModified())
         return true;
     const int32_t answer =
         MessageDlg(text("IDS_181"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, calls_.parent);

@@ -4,6 +4,7 @@
 #include "drivedata/TaggedTextFile.h"
 #include "files/FileProject.h"
 #include "model/DriveRecords.h"
+#include "model/ProjectModified.h"
 #include "model/TranslationHandling.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Messages.h"
@@ -444,7 +445,7 @@ void TProject_Information::Save_Project_Info(QString& sProjectName, QString& sUs
         // Otherwise the previous text stays: the file could not be written or read back.
     }
     if (sProjectName != oldName || sUsername != oldUser || sProjectInfo != oldInfo)
-        Project_Network.Project_Modified = true;
+        MarkProjectModified();
 }
 
 int32_t TProject_Information::Show_Project_Info(QString& sProjectName, QString& sUsername, QString& sProjectInfo,

@@ -24,6 +24,7 @@
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 #include "model/ProgramGlobals.h"
+#include "model/ProjectModified.h"
 #include "model/SetValue.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
@@ -219,6 +220,27 @@ TEST_F(CopyUnitProject, AProjectWrittenToTheCopyUnitStartsAgainFromIt)
     EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 123);
     EXPECT_EQ(parameterValue(1, QStringLiteral("C1-02")), 321);
     EXPECT_EQ(parameterValue(1, QStringLiteral("C2-01")), 40);
+}
+
+// Reading the copy unit into the open project changes the project: Close then
+// asks to save it.
+TEST_F(CopyUnitProject, ACopyUnitReadIntoTheProjectMarksItModified)
+{
+    holdDrive({{QStringLiteral("C1-01"), 123}});
+    startFromCopyUnit();
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    ClearProjectModified(); // as saved
+    holdDrive({{QStringLiteral("C1-01"), 200}});
+    answers.push(mrYes); // read the copy unit into the project
+    window->ButtonZendraNewProjectClick();
+    EXPECT_EQ(parameterValue(1, QStringLiteral("C1-01")), 200);
+    EXPECT_TRUE(ProjectIsModified());
+
+    answers.push(mrNo);
+    window->CloseProjectClick();
+    ASSERT_FALSE(answers.asked().empty());
+    EXPECT_EQ(answers.asked().back().text, QStringLiteral("Save active project?"));
+    EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
 }
 
 TEST_F(CopyUnitProject, AWriteToTheCopyUnitThatIsAbortedSaysHowFarItGot)

@@ -6,6 +6,7 @@
 // and Close. After every command the overview shows the active project as
 // its records hold it.
 
+#include "LoopbackTestDrive.h"
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
 #include "ProjectStartFixture.h"
@@ -15,6 +16,7 @@
 #include "app/project/ProjectFileDialogs.h"
 #include "app/project/Projectinfo.h"
 #include "files/FileProject.h"
+#include "files/ProjectFileTestSupport.h"
 #include "files/forms/DriveConvert.h"
 #include "model/CatalogueLookups.h"
 #include "model/DisplayFormatting.h"
@@ -26,6 +28,7 @@
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 #include "pumpmodel/ApplicationCodes.h"
+#include "script/ScriptEngineChanges.h"
 #include "simulators/KeypadLogic.h"
 #include "simulators/SimulatorForm.h"
 #include "simulators/SimulatorWindows.h"
@@ -34,6 +37,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -419,6 +423,297 @@ TEST_F(ProjectJourney, AProjectNamedOnTheCommandLine)
 
     click("ExportPDFButton");
     EXPECT_EQ(proposedFile, QStringLiteral("Pumps B Parameters.pdf"));
+}
+
+// A saved Tivera Max project of the model TVM-2A0012, opened from its file.
+class ProjectChanges : public ProjectJourney
+{
+protected:
+    void SetUp() override
+    {
+        ProjectJourney::SetUp();
+        Drive_Prm_Array& d = DriveRecord(1);
+        d.Active_Drive_Series_Index = FindSeriesByName(QStringLiteral("TVM"));
+        d.Active_Flash_Series_Index = FindFlashVersion(d.Active_Drive_Series_Index, 1020);
+        d.Active_Model_Series_Index = 1;
+        d.Active_Control_Method_Index = 1;
+        d.Active_Init_Mode_Index = 1;
+        ASSERT_TRUE(database->create_drive_table(1, false));
+        parameter(1, QStringLiteral("A1-99"))->Actual_Value.SetValue(101);
+        Project_Network.Number_of_Drives_On_Network = 1;
+        Project_Network.Project_Name = QStringLiteral("Booster");
+        saved = folder + QStringLiteral("/Booster.KTVSIMProj");
+        ASSERT_TRUE(Write_Project_File(Project_Network, saved));
+        TDDB::Dispose_active_record(d);
+        Project_Network.Project_Name.clear();
+        setOption(&TPSetupOptions::SHOW_PROJECT_INFO, false);
+        setOption(&TPSetupOptions::SHOWAPP_WINDOW, false);
+        // The program's own message boxes: Restore to Default asks by one.
+        answers.handle(messages::kMessageKind, [this](modal::Question& q) {
+            messages << q.text;
+            const auto reply = replies.find(q.text);
+            return reply == replies.end() ? int(mrOk) : reply->second;
+        });
+        // The parameters an edit changes through its dependencies, listed for the user: OK.
+        answers.handle(kRelatedParametersQuestion, [](modal::Question&) { return kRelatedParametersAccept; });
+        // A conversion to another model converts what does not depend on the size.
+        replies[QStringLiteral("Tivera Max size selected does not match the size of the TVM in the project!")] = mrYes;
+        startProgram();
+    }
+    void openSaved()
+    {
+        step("Open", [&] { window->OpenFile(saved); });
+        ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+        ASSERT_EQ(Project_Network.Saved_File_Name, saved);
+        ASSERT_FALSE(modified());
+        ASSERT_FALSE(window->findChild<QWidget*>(QStringLiteral("stModified"))->isVisible());
+    }
+    static Action chooseModel(const QString& model)
+    {
+        return [model](QWidget* w) {
+            auto* form = qobject_cast<TDrive_Select_Serial_Setup*>(w);
+            ASSERT_NE(form, nullptr) << qPrintable(w->objectName());
+            const int m = form->ModelRating_Combo->findText(model, Qt::MatchStartsWith);
+            ASSERT_GE(m, 0) << qPrintable(model);
+            form->ModelRating_Combo->setCurrentIndex(m);
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+        };
+    }
+
+    void TearDown() override
+    {
+        if (link)
+            link->close_communications();
+        testDrive.server.reset();
+        ProjectJourney::TearDown();
+    }
+
+    QString saved;
+    LoopbackTestDrive testDrive;
+};
+
+// The model parameter's default is the project's own model: a project of any
+// model shows it unmodified, stores the model's code as its default, and so
+// do a conversion and a file that an earlier version saved.
+TEST_F(ProjectChanges, TheModelParameterIsUnmodifiedInAProjectOfAnyModel)
+{
+    const QString small = folder + QStringLiteral("/Small.KTVSIMProj");
+    // o2-04 as the project holds, the overview's Modified Parameters (Std) and the saved file show it.
+    const auto modelLine = [](const QString& path) {
+        for (const QString& line : fileLines(path))
+            if (line.startsWith(QLatin1String("o2-04=")))
+                return line;
+        return QString();
+    };
+    const auto expectModelUnmodified = [&](const char* where, int32_t code) {
+        SCOPED_TRACE(where);
+        const Drive_Prm_Array& d = DriveRecord(Active_Drive_Record);
+        const int32_t i = FindParameterByNumber(Active_Drive_Record, QStringLiteral("o2-04"));
+        ASSERT_GT(i, 0);
+        EXPECT_EQ(d.Parameters[i]->Actual_Value.Value(), code);
+        EXPECT_FALSE(IsModifiedFromDefault(d, i));
+        step("Modified Parameters (Std)", [&] { click("ModifiedParameterOverviewButton"); });
+        EXPECT_FALSE(shownParameters(*window).contains(QStringLiteral("o2-04")));
+        step("Parameter Overview", [&] { click("ParameterOverviewButton"); });
+    };
+
+    step("New Project", [&] { click("ButtonNewProject"); }, {[](QWidget* w) {
+             TDrive_Select_Serial_Setup* form = ChooseDriveSeries(w, QStringLiteral("Tivera Max"));
+             ASSERT_NE(form, nullptr);
+             form->ModelRating_Combo->setCurrentIndex(
+                 form->ModelRating_Combo->findText(QStringLiteral("TVM-4A0005"), Qt::MatchStartsWith));
+             QTest::mouseClick(form->btnOk, Qt::LeftButton);
+         },
+                                                             pick(101), closeWindow()});
+    ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
+    expectModelUnmodified("a new project", 0x42);
+    nextFile = small;
+    step("Save", [&] { click("SaveButton"); });
+    EXPECT_TRUE(modelLine(small).startsWith(QLatin1String("o2-04=66;DEF:66;"))) << qPrintable(modelLine(small));
+
+    // A file of an earlier version holds the 2A0012's code as the default.
+    QStringList lines = fileLines(small);
+    lines.replaceInStrings(QStringLiteral("o2-04=66;DEF:66;"), QStringLiteral("o2-04=66;DEF:35;"));
+    writeLines(small, lines);
+    step("Open", [&] { window->OpenFile(small); });
+    ASSERT_EQ(Project_Network.Saved_File_Name, small);
+    expectModelUnmodified("an earlier version's file", 0x42);
+    step("Save", [&] { click("SaveButton"); });
+    EXPECT_TRUE(modelLine(small).startsWith(QLatin1String("o2-04=66;DEF:66;"))) << qPrintable(modelLine(small));
+
+    ASSERT_NO_FATAL_FAILURE(openSaved());
+    step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+             ASSERT_TRUE(DriveConverterSelect);
+             DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1010"));
+             QComboBox* models = DriveConverterSelect->ModelRating_Combo;
+             models->setCurrentIndex(models->findText(QStringLiteral("TVM-2A0056"), Qt::MatchStartsWith));
+             ASSERT_GE(models->currentIndex(), 0);
+             QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+             QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+         }});
+    ASSERT_EQ(Active_Drive_Record, 2);
+    expectModelUnmodified("a converted project", 0x28);
+}
+
+// A conversion to another model converts what does not depend on the drive's
+// size: the user's set-point stays, the motor's rated current is the target's.
+TEST_F(ProjectChanges, AConversionToAnotherModelKeepsTheSetPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(openSaved());
+    // What depends on the drive's size is what the series' capacity table sets:
+    // the motor's and the drive's ratings and the voltage class.
+    QStringList sizeDependent;
+    const Drive_Prm_Array& d = DriveRecord(1);
+    for (int32_t i = 1; i <= d.Number_of_Parameters; ++i)
+        if (d.Parameters[i]->PrmDependency != 0)
+            sizeDependent << d.Parameters[i]->Parameter_Number;
+    sizeDependent.sort();
+    EXPECT_EQ(sizeDependent.join(u' '), QStringLiteral("C6-02 E1-01 E1-05 E1-08 E1-10 E1-13 E2-01 E2-02 E2-03 E2-05 "
+                                                       "E2-11 E5-02 E5-03 L2-02 n9-01"));
+    editParameter(QStringLiteral("Q1-01"), QStringLiteral("1.0"));
+    EXPECT_EQ(shownValue(QStringLiteral("Q1-01")), QStringLiteral("1.0 PSI"));
+    const QString ratedCurrent = shownValue(QStringLiteral("E2-01"));
+    editParameter(QStringLiteral("E2-01"), QStringLiteral("9.0"));
+    EXPECT_EQ(shownValue(QStringLiteral("E2-01")), QStringLiteral("9.00 A"));
+
+    step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+             ASSERT_TRUE(DriveConverterSelect);
+             DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1010"));
+             QComboBox* models = DriveConverterSelect->ModelRating_Combo;
+             models->setCurrentIndex(models->findText(QStringLiteral("TVM-2A0056"), Qt::MatchStartsWith));
+             ASSERT_GE(models->currentIndex(), 0);
+             QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+             QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+         }});
+    ASSERT_EQ(Active_Drive_Record, 2);
+    // The log says which value stayed behind, and the set-point is not one of them.
+    const QStringList log = DriveConverterSelect->Log.Lines();
+    const auto notConverted = [&](const QString& number) {
+        return std::any_of(log.begin(), log.end(), [&](const QString& line) {
+            return line.trimmed().startsWith(number + u' ') &&
+                   line.contains(QLatin1String("-> Not converted, depends on the drive size"));
+        });
+    };
+    EXPECT_FALSE(notConverted(QStringLiteral("Q1-01")));
+    EXPECT_TRUE(notConverted(QStringLiteral("E2-01")));
+    EXPECT_EQ(shownValue(QStringLiteral("Q1-01")), QStringLiteral("1.0 PSI"));
+    EXPECT_EQ(parameterValue(2, QStringLiteral("Q1-01")), 10);
+    // The rated current is the larger model's own.
+    const int32_t e201 = FindParameterByNumber(2, QStringLiteral("E2-01"));
+    ASSERT_GT(e201, 0);
+    EXPECT_EQ(parameterValue(2, QStringLiteral("E2-01")), DriveRecord(2).Parameters[e201]->default_value.Value());
+    EXPECT_NE(shownValue(QStringLiteral("E2-01")), QStringLiteral("9.00 A"));
+    EXPECT_NE(shownValue(QStringLiteral("E2-01")), ratedCurrent);
+}
+
+// Every path that changes the project marks it: the status bar shows MODIFIED
+// and Close Project asks to save what would otherwise be lost.
+TEST_F(ProjectChanges, EveryChangeMarksTheProjectAndCloseAsksToSaveIt)
+{
+    replies[QStringLiteral("The active project setup has changed, would you like to change the active project to "
+                           "match the new setup?\r\rNote: Parameters with dependencies to the drive setup will "
+                           "automatically be changed.")] = mrYes;
+    replies[QStringLiteral("The active project holds modified parameters. Selecting an application sets every "
+                           "parameter to its default first. Overwrite the modified parameters?")] = mrYes;
+    struct Path {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Path> paths = {
+        {"Drive Selection, another model",
+         [&] {
+             step("Drive Selection", [&] { click("DriveSelectionButton"); }, {chooseModel("TVM-2A0021")});
+             EXPECT_EQ(DriveRecord(Active_Drive_Record).Active_Model_Series_Index, 2);
+             // The model parameter holds the drive's own model, as its default.
+             const int32_t model = FindParameterByNumber(Active_Drive_Record, QStringLiteral("o2-04"));
+             EXPECT_FALSE(IsModifiedFromDefault(DriveRecord(Active_Drive_Record), model));
+         }},
+        {"Drive Selection, a larger model",
+         [&] { step("Drive Selection", [&] { click("DriveSelectionButton"); }, {chooseModel("TVM-2A0056")}); }},
+        {"the group editor", [&] { editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7")); }},
+        {"Project Information",
+         [&] {
+             modal::ScriptedAnswers information;
+             information.handle(kProjectInformationKind, [](modal::Question& q) {
+                 auto* dialog = std::any_cast<TProject_Information*>(q.payload);
+                 dialog->ProjectName_Edit->setText(QStringLiteral("Booster 2"));
+                 return int(mrOk);
+             });
+             click("projectInformationButton");
+             EXPECT_EQ(information.count(kProjectInformationKind), 1);
+             EXPECT_EQ(Project_Network.Project_Name, QStringLiteral("Booster 2"));
+         }},
+        {"Select Application",
+         [&] {
+             step("Select Application", [&] { click("SimulatorButton"); }, {pick(106), closeWindow()});
+         }},
+        {"the simulator window",
+         [&] {
+             step("Active Application", [&] { click("ApplicationDemoButton"); }, {setStartDelay(QStringLiteral("7"))});
+             EXPECT_EQ(shownValue(QStringLiteral("P1-05")), QStringLiteral("7.0 s"));
+         }},
+        {"Convert Project",
+         [&] {
+             step("Convert Project", [&] { click("btnConvertProject"); }, {[](QWidget*) {
+                      ASSERT_TRUE(DriveConverterSelect);
+                      DriveConverterSelect->SoftwareVersion_Combo->setCurrentText(QStringLiteral("1010"));
+                      QTest::mouseClick(DriveConverterSelect->YesButton, Qt::LeftButton);
+                      QTest::mouseClick(DriveConverterSelect->btnTransfer, Qt::LeftButton);
+                  }});
+             EXPECT_EQ(Active_Drive_Record, 2);
+         }},
+        {"Initialize, the application's initialization",
+         [&] {
+             // The command the drive's initialization parameters show; offline it edits the project's.
+             replies[QStringLiteral("Initialization")] = mrYes; // "This selection requires initialization, continue?"
+             step("Initialize", [&] { window->InitializeClick(); }, {[](QWidget* w) {
+                      auto* editor = qobject_cast<TGroupPRM2*>(w);
+                      ASSERT_NE(editor, nullptr) << qPrintable(w->objectName());
+                      QComboBox* list = editor->ValueList();
+                      ASSERT_NE(list, nullptr);
+                      list->setCurrentIndex(list->findText(QStringLiteral("Lag Pump Control Preset"),
+                                                           Qt::MatchContains));
+                      ASSERT_GE(list->currentIndex(), 0);
+                      QTest::mouseClick(editor->btnSavePrm, Qt::LeftButton);
+                  }});
+             EXPECT_EQ(parameterValue(1, QStringLiteral("A1-06")), 3); // the lag pump application's preset
+         }},
+        // This one saves the project with C1-02 changed.
+        {"Restore to Default",
+         [&] {
+             editParameter(QStringLiteral("C1-02"), QStringLiteral("7.7"));
+             step("Save", [&] { click("SaveButton"); });
+             ASSERT_FALSE(modified());
+             step("Restore to Default", [&] { click("RestoreParametersButton"); });
+             EXPECT_NE(shownValue(QStringLiteral("C1-02")), QStringLiteral("7.7 s"));
+         }},
+        // Last: the project's drive stays online.
+        {"Read Parameters from the drive",
+         [&] {
+             const PRM_Rec& decel = *parameter(1, QStringLiteral("C1-02"));
+             ASSERT_NO_FATAL_FAILURE(testDrive.start(
+                 *link, {}, [&](emu::DriveEmulator& d) { d.registers.set(uint16_t(decel.ADDRESS), 88); }));
+             step("Read Parameters", [&] { window->ReadAllParametersClick(); });
+             EXPECT_EQ(shownValue(QStringLiteral("C1-02")), QStringLiteral("8.8 s"));
+         }},
+        {"Read Parameters from a drive of another model",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(testDrive.start(*link, QStringLiteral("model = 0x25\n")));
+             step("Read Parameters", [&] { window->ReadAllParametersClick(); });
+             EXPECT_EQ(parameterValue(1, QStringLiteral("o2-04")), 0x25);
+         }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_NO_FATAL_FAILURE(openSaved());
+        path.change();
+        EXPECT_TRUE(modified());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->findChild<QWidget*>(QStringLiteral("stModified"))->isVisible(); }));
+        step("Close Project", [&] { click("CloseProjectButton"); });
+        EXPECT_EQ(messages, QStringList{kSaveQuestion});
+        EXPECT_EQ(Project_Status, Project_Tabs_Type::Project_Closed);
+    }
 }
 
 } // namespace

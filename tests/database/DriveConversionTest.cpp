@@ -308,7 +308,7 @@ TEST_F(DriveConversion, EveryRuleTypeConvertsWithItsLogLine)
         error("L2-01", "Momentary Power Loss Time",
               " -> Not converted, outside the target's limits: 2.0 s (0.0 .. 1.0)"),
         line(" ", "L5-01", "Number of Restarts", "L5-01", "Number of Restarts", "5 -> 5"),
-        line("*", "o2-04", "Drive Model", "o2-04", "Drive Model", "3 -> 3"),
+        // The model parameter holds the source's own model, its default: not a modified parameter.
     };
     const QStringList lines = log.Lines();
     EXPECT_EQ(lines.size(), expected.size());

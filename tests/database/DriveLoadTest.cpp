@@ -132,13 +132,14 @@ TEST_F(DatabaseDriveLoad, ParametersRolesAndFinishingSteps)
     }
     EXPECT_EQ(parameter("b2-01").PRMNUM, 1);
 
-    // The catalogue choices (model 1 is kVA 3, initialization mode 1 has the value 1).
+    // The catalogue choices (model 1 is kVA 3, initialization mode 1 has the value 1);
+    // the model's and the initialization mode's parameters have them as their defaults.
     EXPECT_EQ(parameter("A1-06").Actual_Value.Value(), 1);
     EXPECT_EQ(parameter("A1-06").default_value.Value(), 1);
     EXPECT_EQ(parameter("A1-02").Actual_Value.Value(), 0);
     EXPECT_EQ(parameter("o2-05").Actual_Value.Value(), 3);
-    EXPECT_EQ(parameter("o2-05").default_value.Value(), 0);
-    EXPECT_EQ(parameter("o2-05").Temp_Value, 0);
+    EXPECT_EQ(parameter("o2-05").default_value.Value(), 3);
+    EXPECT_EQ(parameter("o2-05").Temp_Value, 3);
 
     // The initialize-all dependencies ran last, without asking.
     EXPECT_EQ(parameter("b1-01").Actual_Value.Value(), 7);

@@ -2,6 +2,7 @@
 
 #include "drivedata/DriveDllBinding.h"
 #include "model/Catalogue.h"
+#include "model/ProjectModified.h"
 #include "platform/ModalSeam.h"
 
 using db_test::baseSql;
@@ -191,6 +192,28 @@ TEST_F(DriveTables, RestoringDefaultsKeepsTheRoleParameters)
     // The initialize parameter is set through the set-value path.
     EXPECT_EQ(d.Parameters[6]->Actual_Value.Value(), 2220);
     EXPECT_EQ(d.Total_User_Constants, 1); // rebuilt: the empty choice
+}
+
+// Restoring the defaults changes the project when it replaces a working value,
+// also on a drive without an initialization that would mark it.
+TEST_F(DriveTables, RestoringDefaultsMarksTheDriveWhenAValueChanges)
+{
+    makeDatabase("STD.TVPSIMDATA", sql());
+    ASSERT_TRUE(open());
+    chooseVersion(1000);
+    Drive_Prm_Array& d = DriveRecord(1);
+    for (int32_t i = 1; i <= 3; ++i)
+        addParameter(i, 10 * i, 10 * i);
+    d.Total_User_Constants = 0;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a value off its default" : "every value at its default");
+        d.Parameters[2]->Actual_Value.SetValue(changed ? 25 : 20);
+        ClearProjectModified();
+        EXPECT_TRUE(ddb->restore_default_prm_record(1));
+        EXPECT_EQ(d.Parameters[2]->Actual_Value.Value(), 20);
+        EXPECT_EQ(bool(d.Modified), changed);
+        EXPECT_EQ(ProjectIsModified(), changed);
+    }
 }
 
 TEST_F(DriveTables, DisposingEmptiesTheDrive)

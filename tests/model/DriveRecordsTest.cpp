@@ -1,6 +1,11 @@
 #include "model/DriveRecords.h"
+#include "model/ProjectModified.h"
 
+#include <QList>
+#include <QObject>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -65,6 +70,46 @@ TEST_F(DriveRecords, ModifiedFlags)
     ClearProjectModified();
     EXPECT_FALSE(DriveRecord(1).Modified);
     EXPECT_FALSE(Project_Network.Project_Modified);
+}
+
+// The project's modified state is one value: whichever mark a path sets, the
+// value turns and its signal says so once; clearing the marks turns it back.
+TEST_F(DriveRecords, EveryMarkTurnsTheOneModifiedValue)
+{
+    Project_Network.Number_of_Drives_On_Network = 2;
+    ClearProjectModified();
+    QList<bool> announced;
+    const QMetaObject::Connection listening =
+        QObject::connect(&ProjectModifiedState(), &TProjectModifiedState::ModifiedChanged,
+                         [&](bool Modified) { announced << Modified; });
+    const auto changes = [&] { return std::exchange(announced, {}); };
+    struct Mark {
+        const char* path;
+        std::function<void()> set;
+    };
+    const Mark marks[] = {
+        {"the project's own mark", [] { MarkProjectModified(); }},
+        {"drive 1's mark", [] { DriveRecord(1).Modified = true; }},
+        {"drive 2's mark", [] { DriveRecord(2).Modified = true; }},
+        {"a drive record copied in",
+         [] {
+             Drive_Prm_Array changed;
+             changed.Modified = true;
+             DriveRecord(1) = changed;
+         }},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.path);
+        m.set();
+        EXPECT_TRUE(ProjectIsModified());
+        EXPECT_EQ(changes(), QList<bool>{true});
+        MarkProjectModified(); // already modified: nothing to announce
+        EXPECT_EQ(changes(), QList<bool>{});
+        ClearProjectModified();
+        EXPECT_FALSE(ProjectIsModified());
+        EXPECT_EQ(changes(), QList<bool>{false});
+    }
+    QObject::disconnect(listening);
 }
 
 TEST_F(DriveRecords, ParameterResetUnlinksAndMarksNothing)

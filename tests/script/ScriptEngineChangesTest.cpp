@@ -95,6 +95,40 @@ protected:
     FakeStatusWindow status;
 };
 
+// A change the user accepts marks the drive when it moved a working value,
+// also when the edited value itself ends where it was (a command parameter).
+TEST_F(RelatedParameters, AnAcceptedChangeOfOtherValuesMarksTheDrive)
+{
+    const struct {
+        const char* what;
+        int32_t value;
+        const char* script;
+        TScriptEngineChangesSettings settings;
+        int answer;
+        bool marked;
+    } cases[] = {
+        {"the edited value changes", 7, "SET P1-02.VAL = 5", kAll, kRelatedParametersAccept, true},
+        {"only another value changes", 10, "SET P1-02.VAL = 35", kAll, kRelatedParametersAccept, true},
+        {"only a limit changes", 10, "SET P1-03.MAX = 20", kAll, kRelatedParametersAccept, false},
+        {"nothing changes", 10, "SET P1-02.VAL = 5", kAll, kRelatedParametersAccept, false},
+        {"the user declines", 10, "SET P1-02.VAL = 35", kAll, kRelatedParametersCancel, false},
+        {"changes not tracked", 10, "SET P1-02.VAL = 35", TScriptEngineChangesSetting::scsProgressDialog,
+         kRelatedParametersAccept, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        edited->Actual_Value.SetValue(10);
+        related->Actual_Value.SetValue(5);
+        limited->Max.SetValue(50);
+        edited->Script = lines({"N", c.script});
+        drive().Modified = false;
+        modal::ScriptedAnswers answers;
+        answers.setDefaultAnswer(c.answer);
+        confirm(c.value, c.settings);
+        EXPECT_EQ(bool(drive().Modified), c.marked);
+    }
+}
+
 TEST_F(RelatedParameters, AcceptSavesEveryProposal)
 {
     edited->Script = lines({"N", "SET P1-02.VAL = VAL P1-01.VAL * 5", "SET P1-03.MAX = 20", "SET P1-04.VAL = 9"});
