@@ -6,16 +6,12 @@
 #include "model/DriveRecords.h"
 #include "model/SetupOptions.h"
 #include "platform/FileProblem.h"
-#include "platform/FileReplacement.h"
-#include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/ModalSeam.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 namespace
 {
@@ -53,35 +49,7 @@ bool PrintReport(TReport& Report, QPageLayout::Orientation Proposed, QWidget* Pa
         return false;
     // The report takes the orientation chosen for the printer.
     Report.ForcedOrientation = printer.pageLayout().orientation();
-    const QString chosenFile = printer.outputFileName();
-    if (chosenFile.isEmpty())
-        return Report.PrepareReport() && PrintPreparedReport(printer, Report.Prepared());
-
-    // Printed to a file: the printer writes into the program's private folder,
-    // and the file chosen is then rewritten as every file the user names (the
-    // old one kept on a failure, no other user's link followed).
-    const auto fileError = [&](const QString& Why) {
-        MessageDlgDetailed(QStringLiteral("FILE ERROR!"), FileProblemText(chosenFile, TFileAccess::Write, Why),
-                           TMsgDlgType::mtWarning, mbOK, Parent);
-        return false;
-    };
-    QString why;
-    const QString privateFolder = platform::temporaryFilesFolder(&why);
-    if (privateFolder.isEmpty())
-        return fileError(why);
-    QTemporaryFile scratch(privateFolder + QStringLiteral("/print-XXXXXX.pdf"));
-    if (!scratch.open())
-        return fileError(scratch.errorString());
-    printer.setOutputFileName(scratch.fileName());
-    if (!Report.PrepareReport() || !PrintPreparedReport(printer, Report.Prepared()))
-        return false;
-    QFile output(scratch.fileName());
-    const QByteArray printed = output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
-    if (!output.isOpen() || output.error() != QFileDevice::NoError)
-        return fileError(output.errorString());
-    if (!platform::ReplaceFileContents(chosenFile, printed, &why))
-        return fileError(why);
-    return true;
+    return Report.PrepareReport() && PrintPreparedReportToOutput(printer, Report.Prepared(), Parent);
 }
 
 QString ReportExportFolder()

@@ -16,8 +16,8 @@ class QWidget;
 void PreviewReport(const TPreparedReport& Report, const QString& Title, QWidget* Parent);
 
 // Asks for a printer, proposing the orientation; when the user confirms,
-// prepares the report in the printer's orientation and prints it. False when
-// nothing was printed.
+// prepares the report in the printer's orientation and prints it, a file as
+// PrintPreparedReportToOutput does. False when nothing was printed.
 bool PrintReport(TReport& Report, QPageLayout::Orientation Proposed, QWidget* Parent);
 
 // The folder an export dialog starts in: the saved project's, else the

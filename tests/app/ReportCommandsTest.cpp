@@ -3,6 +3,7 @@
 // the preview, and the e-mail command handing the PDF to the mail program.
 
 #include "FixtureDrive.h"
+#include "ModalSequence.h"
 #include "OverviewTestSupport.h"
 #include "PlantedLinks.h"
 #include "QtMessages.h"
@@ -15,9 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -55,6 +60,33 @@ protected:
     QString pdfText(const QString& File)
     {
         return QString::fromUtf8(report_test::run(u"pdftotext"_qs, {File, u"-"_qs}).output);
+    }
+    // Opens the real preview window and prints from its own print button, choosing
+    // printing to File in the printer dialog that button opens.
+    void printFromThePreview(const QString& File)
+    {
+        answers.handle(kReportPreviewKind, ShowReportPreview);
+        ModalSequence windows;
+        windows
+            .then([](QWidget* w) {
+                auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
+                ASSERT_NE(preview, nullptr);
+                QToolButton* print = nullptr;
+                for (QToolButton* button : preview->findChildren<QToolButton*>())
+                    if (button->defaultAction() && button->defaultAction()->text() == u"Print")
+                        print = button;
+                ASSERT_NE(print, nullptr);
+                QTimer::singleShot(0, print, [print] { QTest::mouseClick(print, Qt::LeftButton); });
+            })
+            .then([File](QWidget* w) {
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(File);
+                dialog->done(QDialog::Accepted);
+            });
+        window->Preview_reportClick();
+        EXPECT_EQ(windows.opened(), 2);
     }
 
     report_test::ReportProject project;
@@ -181,6 +213,48 @@ TEST_F(ReportCommandsTest, PrintingToAFileWritesThroughNoLinkAnotherUserPlanted)
     QFile victim(notes);
     ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
     EXPECT_EQ(victim.readAll(), QByteArray("my notes\n"));
+}
+
+// The preview's own print button prints to a file as the print command does:
+// an old file of the user's own is replaced with the report...
+TEST_F(ReportCommandsTest, ThePreviewsPrintButtonPrintsToTheFileChosen)
+{
+    const QString file = folder + u"/printed.pdf"_qs;
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older print\n");
+    }
+    printFromThePreview(file);
+    EXPECT_TRUE(texts(answers).isEmpty()) << texts(answers).join(u'\n').toStdString();
+    EXPECT_TRUE(pdfText(file).contains(u"Acceleration Time"_qs));
+}
+
+// ...and a link another user planted in a folder everyone may write is not
+// followed: the user's file it points to stays, and the link is named.
+TEST_F(ReportCommandsTest, ThePreviewsPrintButtonWritesThroughNoLinkAnotherUserPlanted)
+{
+    if (!testing_support::CanPlantLinksOfOthers())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString notes = folder + u"/victim-notes.txt"_qs;
+    {
+        QFile victim(notes);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("my notes\n");
+    }
+    const QString shared = folder + u"/shared"_qs;
+    ASSERT_TRUE(testing_support::MakeSharedFolder(shared));
+    const QString link = shared + u"/printed.pdf"_qs;
+    ASSERT_TRUE(testing_support::PlantLink(link, notes));
+    const size_t before = answers.asked().size();
+    printFromThePreview(link);
+    QFile victim(notes);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("my notes\n"));
+    ASSERT_EQ(answers.asked().size(), before + 2); // the preview, then the error
+    EXPECT_EQ(answers.asked().back().text, u"FILE ERROR!"_qs);
+    EXPECT_EQ(answers.asked().back().comment,
+              u"The file "_qs + link + u" cannot be written: "_qs + testing_support::RefusedLinkReason(link) + u'.');
 }
 
 TEST_F(ReportCommandsTest, PreviewShowsTheReportOfTheView)
