@@ -83,24 +83,6 @@ QString RemoveControlCharacters(QString Text)
     return Text;
 }
 
-QString ShownWithControlCharacters(const QString& Text)
-{
-    QString shown;
-    shown.reserve(Text.size());
-    for (const QChar c : Text) {
-        const QChar::Category k = c.category();
-        if (k != QChar::Other_Control && k != QChar::Other_Format && k != QChar::Separator_Line &&
-            k != QChar::Separator_Paragraph) {
-            shown += c;
-            continue;
-        }
-        const bool small = c.unicode() <= 0xFF;
-        shown += (small ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
-                 QStringLiteral("%1").arg(c.unicode(), small ? 2 : 4, 16, QLatin1Char('0')).toUpper();
-    }
-    return shown;
-}
-
 QString CardStationName(const device_record& Record)
 {
     return RemoveControlCharacters(Record.strDevType);

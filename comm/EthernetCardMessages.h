@@ -67,10 +67,6 @@ device_record CardRecordFromReply(const QString& Reply);
 QString RemoveSpaces(QString Text);
 // Without control characters and line or paragraph separators; blanks stay.
 QString RemoveControlCharacters(QString Text);
-// The text as a window shows a card's value: each control, format or line or
-// paragraph separator character written out as \xNN (\uNNNN above FFh),
-// so that none is shown raw or hidden.
-QString ShownWithControlCharacters(const QString& Text);
 
 // What a card's record may hand to the drive link's settings: its address
 // only when it reads as a dotted IPv4 address (else empty), its drive type

@@ -5,6 +5,7 @@
 #include "model/SharedHelpers.h"
 #include "platform/LinkOpener.h"
 #include "platform/Messages.h"
+#include "platform/VisibleText.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -350,14 +351,14 @@ NetworkConfiguratorResult TEthernetConfigurator::Result() const
 
 QString TEthernetConfigurator::CardNodeText(const device_record& Record)
 {
-    return ethText("IDS_4") + ShownWithControlCharacters(Record.strDevType) + QStringLiteral(" [") +
-           ShownWithControlCharacters(Record.strIPAddr) + u']';
+    return ethText("IDS_4") + platform::VisibleText(Record.strDevType) + QStringLiteral(" [") +
+           platform::VisibleText(Record.strIPAddr) + u']';
 }
 
 QStringList TEthernetConfigurator::CardInfoLines(const device_record& Record)
 {
-    return {ethText("IDS_5") + ShownWithControlCharacters(Record.strHostname),
-            ethText("IDS_6") + ShownWithControlCharacters(Record.strSoftVer),
-            ethText("IDS_7") + ShownWithControlCharacters(Record.strMacID),
-            ethText("IDS_8") + ShownWithControlCharacters(Record.strBootmode)};
+    return {ethText("IDS_5") + platform::VisibleText(Record.strHostname),
+            ethText("IDS_6") + platform::VisibleText(Record.strSoftVer),
+            ethText("IDS_7") + platform::VisibleText(Record.strMacID),
+            ethText("IDS_8") + platform::VisibleText(Record.strBootmode)};
 }

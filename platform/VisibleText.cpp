@@ -24,10 +24,13 @@ QString VisibleText(const QString& Text)
     QString shown;
     shown.reserve(Text.size());
     for (const QChar c : Text) {
-        if (controlsTheLayout(c))
-            shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
-        else
+        if (!controlsTheLayout(c)) {
             shown += c;
+            continue;
+        }
+        const bool small = c.unicode() <= 0xFF;
+        shown += (small ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                 QStringLiteral("%1").arg(c.unicode(), small ? 2 : 4, 16, QChar(u'0')).toUpper();
     }
     return shown;
 }

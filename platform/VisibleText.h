@@ -1,8 +1,8 @@
 #pragma once
 // Text from outside (a file name, a reply of a device) shown so that what it
 // holds can be seen: a character that controls the layout (a line break, a
-// tab, a right-to-left override) is shown by its code, "<U+202E>", instead of
-// acting on the text around it.
+// tab, a right-to-left override) is written out by its code, "\x0A" or
+// "\u202E", instead of acting on the text around it.
 
 #include <QString>
 

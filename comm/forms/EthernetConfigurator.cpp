@@ -6,6 +6,7 @@
 #include "controls/WindowPlacement.h"
 #include "model/SharedHelpers.h"
 #include "platform/uHelp.h"
+#include "platform/VisibleText.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -316,11 +317,11 @@ void TETHForm::treeSelectionChanged()
     const device_record* card = Logic.SelectNode(state);
     if (card) {
         // A control character a card sent shows written out (and the edit as no address).
-        IP_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strIPAddr)));
-        SUBNET_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strSUBNET)));
-        GATEWAY_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strGateway)));
-        DNS1_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strDNS1)));
-        DNS2_EDIT->setText(ShownWithControlCharacters(RemoveSpaces(card->strDNS2)));
+        IP_EDIT->setText(platform::VisibleText(RemoveSpaces(card->strIPAddr)));
+        SUBNET_EDIT->setText(platform::VisibleText(RemoveSpaces(card->strSUBNET)));
+        GATEWAY_EDIT->setText(platform::VisibleText(RemoveSpaces(card->strGateway)));
+        DNS1_EDIT->setText(platform::VisibleText(RemoveSpaces(card->strDNS1)));
+        DNS2_EDIT->setText(platform::VisibleText(RemoveSpaces(card->strDNS2)));
         HOSTNAME_EDIT->setText(RemoveSpaces(card->strHostname));
         const QString mode = card->strBootmode.toUpper();
         for (QRadioButton* b : {rbMODE_Boot, rbMODE_DHCP, rbMODE_STATIC})

@@ -134,8 +134,8 @@ TEST_F(RecentDocumentsWindow, ANameWithADirectionOverrideShowsTheOverrideByItsCo
     const QTreeWidgetItem* item = pane->RecentDocumentsGallery()->topLevelItem(0);
     ASSERT_NE(item, nullptr);
     const QString shown = item->text(0);
-    EXPECT_TRUE(shown.startsWith("North<U+202E>gpj.KTVSIMProj\n")) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith("/North<U+202E>gpj.KTVSIMProj")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("North\\u202Egpj.KTVSIMProj\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/North\\u202Egpj.KTVSIMProj")) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QChar(0x202E)));
     EXPECT_FALSE(item->toolTip(0).contains(QChar(0x202E)));
 }
