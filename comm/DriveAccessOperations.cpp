@@ -2,6 +2,7 @@
 // parameters and monitors, read and written through the request engine.
 
 #include "DriveLink.h"
+#include "PendingRequest.h"
 
 #include "files/TransferProgress.h"
 #include "model/Catalogue.h"
@@ -205,8 +206,8 @@ RequestOutcome TDriveLink::readRawData(int32_t Drive_Record, uint16_t Address, i
     if (!IsValidDriveNumber(Drive_Record))
         return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = 0;
-    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, Address, value,
-                                      driveNameOf(Drive_Record), Number_of_retries, true);
+    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, Address, value, driveNameOf(Drive_Record),
+                                      Number_of_retries, true);
     if (o.Succeeded())
         WordReceivedData = value;
     return o;
@@ -232,8 +233,8 @@ RequestOutcome TDriveLink::inverterStatus(int32_t Drive_Record, int32_t Number_o
         if (!m || !registerOf(m->ADDRESS, reg))
             return RequestOutcome::of(RequestResult::Answered); // nothing to read: counts as stopped
         uint16_t status = static_cast<uint16_t>(m->Actual_Value);
-        const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, status,
-                                          driveNameOf(Drive_Record), Number_of_retries, true);
+        const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, status, driveNameOf(Drive_Record),
+                                          Number_of_retries, true);
         if (!o.Succeeded()) {
             Status = -1;
             return o;
@@ -269,8 +270,8 @@ RequestOutcome TDriveLink::readMonitor(int32_t Drive_Record, int32_t Monitor_Ind
     if (!registerOf(m->ADDRESS, reg))
         return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = static_cast<uint16_t>(m->Actual_Value);
-    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record),
-                                      Number_of_retries, true);
+    const RequestOutcome o =
+        readData(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record), Number_of_retries, true);
     if (o.Answered()) {
         m->Actual_Value = value;
         m->Refresh_Mon = true;
@@ -287,16 +288,15 @@ bool TDriveLink::Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int3
 }
 
 RequestOutcome TDriveLink::writeMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
-                                        uint16_t Actual_Value, bool BitControl, bool InverseOperation,
-                                        bool OverWiteAll)
+                                        uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll)
 {
     MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
     uint16_t reg = 0;
     if (!m || !registerOf(m->ADDRESS, reg))
         return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t current = static_cast<uint16_t>(m->Actual_Value);
-    const RequestOutcome read = readData(DriveRecord(Drive_Record).Comm_setup, reg, current,
-                                         driveNameOf(Drive_Record), Number_of_retries, true);
+    const RequestOutcome read = readData(DriveRecord(Drive_Record).Comm_setup, reg, current, driveNameOf(Drive_Record),
+                                         Number_of_retries, true);
     if (!read.Succeeded())
         return read;
     uint16_t value = 0;
@@ -311,4 +311,78 @@ RequestOutcome TDriveLink::writeMonitor(int32_t Drive_Record, int32_t Monitor_In
         value = InverseOperation ? static_cast<uint16_t>(current & ~mask) : static_cast<uint16_t>(current | mask);
     }
     return writeRawData(Drive_Record, reg, Number_of_retries, value);
+}
+
+// ---- the send-and-signal forms of the program's own reads
+
+TPendingRequest* TDriveLink::sendReadMonitor(int32_t Drive_Record, int32_t Monitor_Index, bool MonVisibleOnly)
+{
+    MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
+    if (!m)
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    if (MonVisibleOnly) {
+        const MON_Rec* shown = monitorOf(Active_Drive_Record, Monitor_Index);
+        if (!(shown ? shown : m)->Visible_Mon)
+            return finishedPending(RequestOutcome::of(RequestResult::Ignored)); // not read: keeps its value
+    }
+    uint16_t reg = 0;
+    if (!registerOf(m->ADDRESS, reg))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    TPendingRequest* p = sendReadRequest(DriveRecord(Drive_Record).Comm_setup, reg, 1, driveNameOf(Drive_Record));
+    const uint32_t session = session_;
+    attachDone(p, [this, Drive_Record, Monitor_Index, session](TPendingRequest& r, const RequestOutcome& o) {
+        // The monitor as it is now: the drive's records may have changed while the reply was out.
+        MON_Rec* now = o.Answered() && session == session_ ? monitorOf(Drive_Record, Monitor_Index) : nullptr;
+        if (now && !r.words().isEmpty()) {
+            now->Actual_Value = r.words().first();
+            now->Refresh_Mon = true;
+        }
+    });
+    return p;
+}
+
+TPendingRequest* TDriveLink::sendInverterStatus(int32_t Drive_Record)
+{
+    if (!IsValidDriveNumber(Drive_Record))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered), -1);
+    const int32_t index = DriveRecord(Drive_Record).inv_status_addr_monitor_index;
+    MON_Rec* m = index < 1 ? nullptr : monitorOf(Drive_Record, index);
+    uint16_t reg = 0;
+    if (!m || !registerOf(m->ADDRESS, reg))
+        return finishedPending(RequestOutcome::of(RequestResult::Answered), 0); // nothing to read: counts as stopped
+    TPendingRequest* p = sendReadRequest(DriveRecord(Drive_Record).Comm_setup, reg, 1, driveNameOf(Drive_Record));
+    const uint32_t session = session_;
+    attachDone(p, [this, Drive_Record, index, session](TPendingRequest& r, const RequestOutcome& o) {
+        if (!o.Succeeded() || r.words().isEmpty()) {
+            r.value_ = -1;
+            return;
+        }
+        MON_Rec* now = session == session_ ? monitorOf(Drive_Record, index) : nullptr;
+        if (!now) {
+            r.value_ = -1;
+            return;
+        }
+        const uint16_t status = r.words().first();
+        now->Actual_Value = status;
+        // Bit_Position counts from 1: position 1 is bit 0 of the status word.
+        r.value_ = now->Bit_Position <= 0 || now->Bit_Position > 16 ? 0 : (status >> (now->Bit_Position - 1)) & 1;
+    });
+    return p;
+}
+
+TPendingRequest* TDriveLink::sendReadRawData(int32_t Drive_Record, uint16_t Address)
+{
+    if (!IsValidDriveNumber(Drive_Record))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    return sendReadRequest(DriveRecord(Drive_Record).Comm_setup, Address, 1, driveNameOf(Drive_Record));
+}
+
+TPendingRequest* TDriveLink::sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value)
+{
+    MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
+    uint16_t reg = 0;
+    if (!m || !registerOf(m->ADDRESS, reg))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    return sendWriteRequest(DriveRecord(Drive_Record).Comm_setup, reg, Value, driveNameOf(Drive_Record),
+                            transmitTypeOf(Drive_Record));
 }

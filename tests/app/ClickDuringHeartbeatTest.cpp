@@ -1,8 +1,8 @@
-// A click the window system delivers while the main window's heartbeat waits
-// for a late reply: with a TVP project online and every reply held back
-// 800 ms, Drive Selection clicked on the ribbon during a heartbeat request
-// opens once that request has ended, and its Scan Drive reads the drive over
-// the reopened link (the test drive behind a delaying relay on loopback).
+// A click the window system delivers while the main window's heartbeat
+// request is out with a late reply: with a TVP project online and every reply
+// held back 800 ms, Drive Selection clicked on the ribbon during a heartbeat
+// request opens, and its Scan Drive reads the drive over the reopened link
+// (the test drive behind a delaying relay on loopback).
 
 #include "DriveEmulator.h"
 #include "EmulatorTransports.h"
@@ -114,7 +114,7 @@ TEST_F(ClickDuringHeartbeat, DriveSelectionOpensAfterTheLateReplyAndScansTheDriv
     QTimer whileWaiting;
     whileWaiting.setInterval(1);
     QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (clicked || !ProgramDriveLink()->SerialLockout || !ProgramDriveLink()->waiter().waiting())
+        if (clicked || !ProgramDriveLink()->BackgroundRequestOut())
             return;
         clicked = true;
         queueClick(driveSelection);
