@@ -293,7 +293,8 @@ TEST_F(OverviewTest, OnlineHeartbeatShowsTheValuesTheDriveReports)
     DriveRecord(1).Active_Monitor_Update_Index = 1;
     UpdateMonitorPanel(1, 32, QString(), false);
     // The refresh sends without waiting; the row shows the value once the reply has come.
-    QTRY_COMPARE(monitors().Rows().Cell(1, MonCol::MonitorValue), u"32.75 Hz"_qs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return monitors().Rows().Cell(1, MonCol::MonitorValue) == u"32.75 Hz"_qs; }, 5000));
     EXPECT_EQ(output.Actual_Value, 3275);
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
 }
