@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -46,21 +47,35 @@ protected:
 TEST_F(BackgroundReads, ARibbonTabClickedWhileAReadWaitsForALateReplyShowsAtOnce)
 {
     goOnline();
-    relay->setReplyDelay(1500);
     TDriveLink& link = *ProgramDriveLink();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link.Communication_Status == 2; }, 10000));
     const QPoint tools = ribbonTabPlace(*window, QStringLiteral("TabTools"));
     ASSERT_GE(tools.x(), 0);
     ASSERT_NE(window->RibbonMenu()->currentTab(), QStringLiteral("TabTools"));
 
-    bool readOutWhenShown = false;
-    QObject::connect(window->RibbonMenu(), &controls::Ribbon::currentTabChanged, window.get(),
-                     [&](const QString&) { readOutWhenShown = link.Communication_Status == 2; });
-    queueClick(ribbonTabBar(*window), tools);
+    // Every reply comes 1.5 s late; the click comes while a request waits for one.
+    relay->setReplyDelay(1500);
+    bool clicked = false;
+    uint16_t requestAtClick = 0;
+    QTimer whileWaiting;
+    whileWaiting.setInterval(1);
+    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
+        if (clicked || link.Communication_Status != 2)
+            return;
+        clicked = true;
+        requestAtClick = Modbus_Transaction_ID;
+        queueClick(ribbonTabBar(*window), tools);
+    });
+    bool sameRequestOut = false;
+    QObject::connect(window->RibbonMenu(), &controls::Ribbon::currentTabChanged, window.get(), [&](const QString&) {
+        sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == requestAtClick;
+    });
+    whileWaiting.start();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->RibbonMenu()->currentTab() == QStringLiteral("TabTools"); }, 10000));
-    // Taken while the drive had not answered yet, not after its reply.
-    EXPECT_TRUE(readOutWhenShown);
+    whileWaiting.stop();
+    // Taken while that request still waited for the drive, not after its reply.
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(sameRequestOut);
     EXPECT_EQ(link.State(), LinkState::Online);
 }
 
