@@ -292,6 +292,7 @@ void TDriveLink::finishBackground(const RequestOutcome& Outcome)
             p->words_.fill(0);
         if (b->done)
             b->done(*p, Outcome);
+        p->endedAt_ = Modbus_Transaction_ID;
         p->finished_ = true;
         undelivered_.push_back(p);
     }

@@ -76,6 +76,10 @@ void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
                                  return;
                              }
                              link_.COMMUNICATION_ERROR = 0;
+                             // The word goes back as read only if nothing else reached the drive
+                             // since (a command of Drive Control, its closing stop): never an old one.
+                             if (!Operator_Panel_Active || Modbus_Transaction_ID != read.endedAt())
+                                 return;
                              whenFinished(link_.sendWriteMonitorWord(Drive_Record, runStop, read.words().value(0)),
                                           [this](const TPendingRequest& write) {
                                               if (!write.outcome().Succeeded())

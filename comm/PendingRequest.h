@@ -24,6 +24,9 @@ public:
     // What the request stands for, where it is more than its words (an
     // inverter status: 1 running, 0 stopped, -1 the read failed).
     int32_t value() const { return value_; }
+    // The link's request count (Modbus_Transaction_ID) when it ended: a later
+    // one tells that another request went out since.
+    uint16_t endedAt() const { return endedAt_; }
 
 signals:
     // The request ended; outcome() says how. Emitted once, from the event
@@ -37,4 +40,5 @@ private:
     RequestOutcome outcome_;
     QVector<uint16_t> words_;
     int32_t value_ = -1;
+    uint16_t endedAt_ = 0;
 };
