@@ -263,7 +263,13 @@ TMeterReading TMonitorPanelLogic::MeterReading(int32_t Meter, bool InLoop, const
         } else {
             r.ReadFailed = true;
             r.Unanswered = Read->result == RequestResult::Unanswered;
-            r.KeepLast = InLoop && LinkShown() == LinkState::Lost;
+            if (!DEMO_ACTIVE && InLoop && !ActiveDriveOnline()) {
+                // The link closed under the reading: as a reading of the closed link.
+                r.Offline = true;
+                r.KeepLast = ClosedByLoss();
+            } else {
+                r.KeepLast = InLoop && LinkShown() == LinkState::Lost;
+            }
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();
