@@ -94,6 +94,10 @@ void TDriveLink::startBackground()
     }
     backgroundOut_ = std::move(backgroundQueue_.front());
     backgroundQueue_.pop_front();
+    if (backgroundOut_->stillWanted && !backgroundOut_->stillWanted()) {
+        finishBackground(RequestOutcome::of(RequestResult::Stopped)); // no longer wanted: not sent
+        return;
+    }
     Communication_Status = 2;
     Request& r = backgroundOut_->request;
     prepareRequest(r);
@@ -379,9 +383,11 @@ TPendingRequest* TDriveLink::sendReadRequest(const comm_setup_record& Setup, uin
 }
 
 TPendingRequest* TDriveLink::sendWriteRequest(const comm_setup_record& Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
-                                              const QString& Drive_Name, int32_t Transmit_Type)
+                                              const QString& Drive_Name, int32_t Transmit_Type,
+                                              std::function<bool()> StillWanted)
 {
     auto b = std::make_unique<Background>();
+    b->stillWanted = std::move(StillWanted);
     b->setup = Setup;
     Request& r = b->request;
     const auto reg = static_cast<uint16_t>(PRM_REGISTER - Setup.Address_Offset);

@@ -377,12 +377,13 @@ TPendingRequest* TDriveLink::sendReadRawData(int32_t Drive_Record, uint16_t Addr
     return sendReadRequest(DriveRecord(Drive_Record).Comm_setup, Address, 1, driveNameOf(Drive_Record));
 }
 
-TPendingRequest* TDriveLink::sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value)
+TPendingRequest* TDriveLink::sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value,
+                                                  std::function<bool()> StillWanted)
 {
     MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
     uint16_t reg = 0;
     if (!m || !registerOf(m->ADDRESS, reg))
         return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
     return sendWriteRequest(DriveRecord(Drive_Record).Comm_setup, reg, Value, driveNameOf(Drive_Record),
-                            transmitTypeOf(Drive_Record));
+                            transmitTypeOf(Drive_Record), std::move(StillWanted));
 }

@@ -267,15 +267,21 @@ public:
     TPendingRequest* sendReadRequest(const comm_setup_record& Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
                                      const QString& Drive_Name);
     TPendingRequest* sendWriteRequest(const comm_setup_record& Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
-                                      const QString& Drive_Name, int32_t Transmit_Type);
+                                      const QString& Drive_Name, int32_t Transmit_Type,
+                                      std::function<bool()> StillWanted = {});
     // Read_Monitor's send-and-signal form: the monitor takes the value when the drive answers.
     TPendingRequest* sendReadMonitor(int32_t Drive_Record, int32_t Monitor_Index, bool MonVisibleOnly);
     // Get_Inverter_Status_Info's: value() 1 running, 0 stopped, -1 the read failed.
     TPendingRequest* sendInverterStatus(int32_t Drive_Record);
     // Read_Raw_Data's: words() holds the word.
     TPendingRequest* sendReadRawData(int32_t Drive_Record, uint16_t Address);
-    // The monitor's whole word written, as Write_Monitor with OverWiteAll does after its read.
-    TPendingRequest* sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value);
+    // The monitor's whole word written, as Write_Monitor with OverWiteAll does
+    // after its read. StillWanted is asked when its turn comes (a word written
+    // back as read is not, once a write went out since: it would undo that one).
+    TPendingRequest* sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value,
+                                          std::function<bool()> StillWanted = {});
+    // Writes that have gone out on the link (every attempt), for a StillWanted.
+    uint32_t WritesSent() const { return writesSent_; }
     // A request sent without waiting is out or waits for its turn.
     bool BackgroundRequestsPending() const { return backgroundOut_ != nullptr || !backgroundQueue_.empty(); }
     bool BackgroundRequestOut() const { return backgroundOut_ != nullptr; }
@@ -425,4 +431,5 @@ private:
     // What the loss looked like: the medium went away, or the drive fell silent on it.
     bool lossSilent_ = false;
     bool closedByLoss_ = false;
+    uint32_t writesSent_ = 0;
 };

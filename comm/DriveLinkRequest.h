@@ -78,4 +78,6 @@ struct TDriveLink::Background {
     Phase phase = Phase::Queued;
     QByteArray frame;
     QElapsedTimer quietSpent; // since the line was first looked at before this attempt
+    // Looked at when its turn comes: false, and it ends stopped, unsent.
+    std::function<bool()> stillWanted;
 };

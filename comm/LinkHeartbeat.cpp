@@ -69,23 +69,27 @@ void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
         const int32_t runStop = d.inv_status_addr_monitor_runstop_index;
         if (Operator_Panel_Active && runStop >= 1) {
             // Keeps the option card's communication watchdog fed while the drive is run from here.
-            whenFinished(link_.sendReadMonitor(Drive_Record, runStop, false),
-                         [this, Drive_Record, runStop](const TPendingRequest& read) {
-                             if (!read.outcome().Succeeded()) {
-                                 link_.increase_comm_error();
-                                 return;
-                             }
-                             link_.COMMUNICATION_ERROR = 0;
-                             // The word goes back as read only if nothing else reached the drive
-                             // since (a command of Drive Control, its closing stop): never an old one.
-                             if (!Operator_Panel_Active || Modbus_Transaction_ID != read.endedAt())
-                                 return;
-                             whenFinished(link_.sendWriteMonitorWord(Drive_Record, runStop, read.words().value(0)),
-                                          [this](const TPendingRequest& write) {
-                                              if (!write.outcome().Succeeded())
-                                                  link_.increase_comm_error();
-                                          });
-                         });
+            whenFinished(link_.sendReadMonitor(Drive_Record, runStop, false), [this, Drive_Record,
+                                                                               runStop](const TPendingRequest& read) {
+                if (!read.outcome().Succeeded()) {
+                    link_.increase_comm_error();
+                    return;
+                }
+                link_.COMMUNICATION_ERROR = 0;
+                // The word goes back as read only if nothing else reached the drive
+                // since (a command of Drive Control, its closing stop): never an old one.
+                if (!Operator_Panel_Active || Modbus_Transaction_ID != read.endedAt())
+                    return;
+                TDriveLink* link = &link_;
+                const uint32_t writes = link_.WritesSent();
+                whenFinished(link_.sendWriteMonitorWord(
+                                 Drive_Record, runStop, read.words().value(0),
+                                 [link, writes] { return Operator_Panel_Active && link->WritesSent() == writes; }),
+                             [this](const TPendingRequest& write) {
+                                 if (!write.outcome().Succeeded())
+                                     link_.increase_comm_error();
+                             });
+            });
         } else {
             whenFinished(link_.sendInverterStatus(Drive_Record), statusExchange);
         }

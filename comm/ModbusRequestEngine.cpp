@@ -76,6 +76,8 @@ QByteArray TDriveLink::attemptFrame(Request& r)
 {
     const comm_setup_record& s = *r.setup;
     ++Modbus_Transaction_ID;
+    if (r.write)
+        ++writesSent_;
     r.gotBytes = r.decided = r.refusalTaken = r.stopped = false;
     r.exceptionCode = 0;
     const QByteArray frame = framingOf(s.protocol) == ModbusFraming::Tcp ? BuildTcpFrame(r.frame, Modbus_Transaction_ID)

@@ -453,9 +453,10 @@ TEST_F(DriveControlClosing, AClickDuringTheStopMadeOfItsOwnAccordRunsAfterIt)
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!closed) {
-                // The heartbeat's request is out without waiting; the cycle's waits.
-                const bool holding = busy == Busy::Heartbeat ? link.BackgroundRequestOut()
-                                                             : w->Logic.boolOperatorUpdating && link.waiter().waiting();
+                // The heartbeat's request, or one of the cycle's reads, is out without waiting.
+                const bool holding = busy == Busy::Heartbeat
+                                         ? link.BackgroundRequestOut()
+                                         : w->Logic.boolOperatorUpdating && link.BackgroundRequestOut();
                 if (holding) {
                     closed = true;
                     w->close();
