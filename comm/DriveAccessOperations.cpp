@@ -206,8 +206,8 @@ RequestOutcome TDriveLink::readRawData(int32_t Drive_Record, uint16_t Address, i
     if (!IsValidDriveNumber(Drive_Record))
         return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = 0;
-    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, Address, value, driveNameOf(Drive_Record),
-                                      Number_of_retries, true);
+    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, Address, value,
+                                      driveNameOf(Drive_Record), Number_of_retries, true);
     if (o.Succeeded())
         WordReceivedData = value;
     return o;
@@ -233,8 +233,8 @@ RequestOutcome TDriveLink::inverterStatus(int32_t Drive_Record, int32_t Number_o
         if (!m || !registerOf(m->ADDRESS, reg))
             return RequestOutcome::of(RequestResult::Answered); // nothing to read: counts as stopped
         uint16_t status = static_cast<uint16_t>(m->Actual_Value);
-        const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, status, driveNameOf(Drive_Record),
-                                          Number_of_retries, true);
+        const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, status,
+                                          driveNameOf(Drive_Record), Number_of_retries, true);
         if (!o.Succeeded()) {
             Status = -1;
             return o;
@@ -270,8 +270,8 @@ RequestOutcome TDriveLink::readMonitor(int32_t Drive_Record, int32_t Monitor_Ind
     if (!registerOf(m->ADDRESS, reg))
         return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t value = static_cast<uint16_t>(m->Actual_Value);
-    const RequestOutcome o =
-        readData(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record), Number_of_retries, true);
+    const RequestOutcome o = readData(DriveRecord(Drive_Record).Comm_setup, reg, value, driveNameOf(Drive_Record),
+                                      Number_of_retries, true);
     if (o.Answered()) {
         m->Actual_Value = value;
         m->Refresh_Mon = true;
@@ -288,15 +288,16 @@ bool TDriveLink::Write_Monitor(int32_t Drive_Record, int32_t Monitor_Index, int3
 }
 
 RequestOutcome TDriveLink::writeMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
-                                        uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll)
+                                        uint16_t Actual_Value, bool BitControl, bool InverseOperation,
+                                        bool OverWiteAll)
 {
     MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
     uint16_t reg = 0;
     if (!m || !registerOf(m->ADDRESS, reg))
         return RequestOutcome::of(RequestResult::Unanswered);
     uint16_t current = static_cast<uint16_t>(m->Actual_Value);
-    const RequestOutcome read = readData(DriveRecord(Drive_Record).Comm_setup, reg, current, driveNameOf(Drive_Record),
-                                         Number_of_retries, true);
+    const RequestOutcome read = readData(DriveRecord(Drive_Record).Comm_setup, reg, current,
+                                         driveNameOf(Drive_Record), Number_of_retries, true);
     if (!read.Succeeded())
         return read;
     uint16_t value = 0;

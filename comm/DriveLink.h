@@ -211,16 +211,16 @@ public:
                        int32_t Number_of_retries, bool Show_Dialog_Box);
     bool IncRetryTimer(const QString& ErrorMessage);
 
-    RequestOutcome readData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T, const QString& Drive_Name,
-                            int32_t Number_of_retries, bool Show_Dialog_Box);
+    RequestOutcome readData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T,
+                            const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box);
     RequestOutcome readDataMultiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
                                     std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
                                     bool Show_Dialog_Box);
     RequestOutcome writeData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
                              const QString& Drive_Name, int32_t Number_of_retries, int32_t Transmit_Type,
                              const CommFaultResponse& CommIgnoreResponseCodes, int32_t intTimeMode);
-    RequestOutcome readRamData(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T, const QString& Drive_Name,
-                               int32_t Number_of_retries, bool Show_Dialog_Box);
+    RequestOutcome readRamData(comm_setup_record Setup, uint32_t PRM_REGISTER, uint32_t& T,
+                               const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box);
 
     // ---- access operations on drive records (the same Boolean over the same outcome)
     bool Read_parameter(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries, bool Show_Dialog_Box);
@@ -248,7 +248,8 @@ public:
                                       int32_t Number_of_retries);
     RequestOutcome writeParameterData(int32_t Drive_Record, int32_t Parameter_Index, int32_t Number_of_retries,
                                       uint16_t Actual_Value, const CommFaultResponse& CommIgnoreResponseCodes);
-    RequestOutcome writeRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries, uint16_t Data_Value);
+    RequestOutcome writeRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
+                                uint16_t Data_Value);
     RequestOutcome readRawData(int32_t Drive_Record, uint16_t Address, int32_t Number_of_retries,
                                uint16_t& WordReceivedData);
     // Status: 1 running, 0 stopped, -1 the status read failed (as Get_Inverter_Status_Info).

@@ -93,7 +93,8 @@ TOprPanelLogic::~TOprPanelLogic()
 
 bool TOprPanelLogic::online() const
 {
-    return Services.Link && ProjectDriveLinkState(Private_Drive_Record, Services.Link->State()) != LinkState::Offline;
+    return Services.Link &&
+           ProjectDriveLinkState(Private_Drive_Record, Services.Link->State()) != LinkState::Offline;
 }
 
 bool TOprPanelLogic::bindingHolds() const
@@ -120,8 +121,8 @@ void TOprPanelLogic::bind()
     // Closing the link closes the window while the link still reaches the
     // drive: what closing owes it goes out first, unless the drive fell silent.
     if (boundLink_) {
-        linkClosing_ =
-            connect(boundLink_, &TDriveLink::closing, this, [this] { requestClose(LinkShown() == LinkState::Lost); });
+        linkClosing_ = connect(boundLink_, &TDriveLink::closing, this,
+                               [this] { requestClose(LinkShown() == LinkState::Lost); });
         linkState_ = connect(boundLink_, &TDriveLink::stateChanged, this, &TOprPanelLogic::showLinkState);
     }
 }

@@ -11,6 +11,7 @@
 #include "comm/DriveLink.h"
 #include "comm/PendingRequest.h"
 #include "controls/Ribbon.h"
+#include "model/DriveRecords.h"
 #include "model/LinkState.h"
 #include "model/MainWindowLogic.h"
 
@@ -127,6 +128,26 @@ TEST_F(BackgroundReads, TheMonitorListSaysItsValuesAreTheLastSeenWhileLostAndOnc
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.State() == LinkState::Offline; }, 60000));
     EXPECT_TRUE(link.ClosedByLoss());
     EXPECT_EQ(monitorHeading(), QStringLiteral("Monitors: Last values seen before the link was lost"));
+}
+
+TEST_F(BackgroundReads, TheStatusBarShowsNoRunningDriveWhileTheLinkIsLost)
+{
+    goOnline(200);
+    // The drive runs: its status word (as the heartbeat reads it) has the run bit.
+    const Drive_Prm_Array& d = DriveRecord(1);
+    ASSERT_GE(d.inv_status_addr_monitor_index, 1);
+    const MON_Rec* status = d.Monitors[d.inv_status_addr_monitor_index];
+    ASSERT_NE(status, nullptr);
+    drive.registers.set(static_cast<uint16_t>(status->ADDRESS), 0x0041); // running and ready
+    const auto* run = window->findChild<QWidget*>(QStringLiteral("stDriveRunLabel"));
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->isVisible(); }, 10000));
+    TDriveLink& link = *ProgramDriveLink();
+    relay->setDroppingReplies(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.State() == LinkState::Lost; }, 20000));
+    // The status bar says LOST: the running drive it showed is not known to run any more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isVisible(); }, 5000));
+    EXPECT_EQ(link.State(), LinkState::Lost);
 }
 
 } // namespace
