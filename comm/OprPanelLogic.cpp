@@ -656,12 +656,19 @@ std::vector<TOprPanelLogic::CycleRead> TOprPanelLogic::plannedCycleReads() const
     std::vector<CycleRead> reads;
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     const auto monitor = [&](int32_t index) {
-        if (index >= 1 && monitorAt(d, index))
-            reads.push_back({true, index});
+        if (index >= 1 && monitorAt(d, index)) {
+            CycleRead read;
+            read.key = index;
+            reads.push_back(read);
+        }
     };
     const auto address = [&](int32_t a) {
-        if (a >= 0 && a <= 0xFFFF)
-            reads.push_back({false, a});
+        if (a >= 0 && a <= 0xFFFF) {
+            CycleRead read;
+            read.monitor = false;
+            read.key = a;
+            reads.push_back(read);
+        }
     };
     monitor(d.inv_status_addr_monitor_run_status_index);
     monitor(d.inv_status_addr_monitor_rev_status_index);
