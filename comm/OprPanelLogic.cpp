@@ -328,6 +328,8 @@ void TOprPanelLogic::FormClose()
     closingAction_ = decideClosing();
     if (!closingOwed())
         return;
+    if (boolOperatorUpdating && cyclePrefetching_)
+        abandonCycleReads(); // its first request waits for the one reply out
     if (boolOperatorUpdating) {
         // A cycle waits for the drive: it ends at its next step and then makes
         // the stop, so that the two never send at once.
@@ -644,6 +646,8 @@ bool TOprPanelLogic::startOperatorCycle()
         return update_operator_status(); // it ends (or waits) without a read
     ControlTimer.stop();
     boolOperatorUpdating = true;
+    cyclePrefetching_ = true;
+    ++cycleGeneration_;
     cycleReads_ = plannedCycleReads();
     cycleReadsSent_ = 0;
     cycleReadsStopped_ = false;
@@ -709,8 +713,8 @@ void TOprPanelLogic::sendNextCycleRead()
     TPendingRequest* read = next.monitor ? link.sendReadMonitor(Private_Drive_Record, next.key, false)
                                          : link.sendReadRawData(Private_Drive_Record, static_cast<uint16_t>(next.key));
     const std::size_t at = cycleReadsSent_++;
-    connect(read, &TPendingRequest::finished, this, [this, read, at] {
-        if (at >= cycleReads_.size())
+    connect(read, &TPendingRequest::finished, this, [this, read, at, generation = cycleGeneration_] {
+        if (generation != cycleGeneration_ || at >= cycleReads_.size())
             return;
         CycleRead& c = cycleReads_[at];
         c.done = true;
@@ -726,8 +730,17 @@ void TOprPanelLogic::sendNextCycleRead()
     });
 }
 
+void TOprPanelLogic::abandonCycleReads()
+{
+    ++cycleGeneration_;
+    cycleReads_.clear();
+    cyclePrefetching_ = false;
+    boolOperatorUpdating = false;
+}
+
 void TOprPanelLogic::runCycleOnReads()
 {
+    cyclePrefetching_ = false;
     if (boolClosingOperator || !bindingHolds()) {
         cycleReads_.clear();
         finishCycle(false); // the stop a closing owes comes from there

@@ -199,6 +199,10 @@ private:
     std::size_t cycleReadsSent_ = 0;
     bool cycleReadsStopped_ = false; // the drive left one unanswered: the rest were not sent
     bool servingCycleReads_ = false;
+    bool cyclePrefetching_ = false; // the cycle's reads are out or waiting for their turn
+    uint32_t cycleGeneration_ = 0;  // a reply of an abandoned cycle's read is dropped
+    // A closing goes first: the reads still out are left to end on their own.
+    void abandonCycleReads();
     // The meter whose read the drive refused (its number and name).
     QString refusedMeter_;
     uint8_t refusedCode_ = 0;
