@@ -20,6 +20,7 @@
 #include "helpers/BenchIterations.h"
 #include "helpers/BenchPaths.h"
 #include "helpers/BenchProgram.h"
+#include "helpers/ModalDriver.h"
 #include "helpers/TestDriveThread.h"
 #include "model/DriveRecords.h"
 #include "model/DrvDatabase.h"
@@ -68,41 +69,6 @@ public:
 private:
     std::mutex mutex_;
     std::vector<QByteArray> frames_;
-};
-
-// Acts on each modal window as it opens: the drive selection dialog, the
-// application picker, and closes any other.
-class ModalDriver
-{
-public:
-    std::function<void(QWidget*)> onDriveSelection;
-    std::function<void(QWidget*)> onPicker;
-
-    ModalDriver()
-    {
-        timer_.setInterval(1);
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start();
-    }
-
-private:
-    void look()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w == current_)
-            return;
-        current_ = w;
-        const QString name = w->objectName();
-        if (name == QStringLiteral("Drive_Select_Serial_Setup") && onDriveSelection)
-            onDriveSelection(w);
-        else if (name.startsWith(QStringLiteral("ProjectView")) && onPicker)
-            onPicker(w);
-        else
-            w->close();
-    }
-    QTimer timer_;
-    QPointer<QWidget> current_;
 };
 
 struct Program {

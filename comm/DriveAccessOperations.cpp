@@ -2,6 +2,7 @@
 // parameters and monitors, read and written through the request engine.
 
 #include "DriveLink.h"
+#include "PendingRequest.h"
 
 #include "TransferRunner.h"
 #include "files/TransferProgress.h"
@@ -311,4 +312,79 @@ RequestOutcome TDriveLink::writeMonitor(int32_t Drive_Record, int32_t Monitor_In
         value = InverseOperation ? static_cast<uint16_t>(current & ~mask) : static_cast<uint16_t>(current | mask);
     }
     return writeRawData(Drive_Record, reg, Number_of_retries, value);
+}
+
+// ---- the send-and-signal forms of the program's own reads
+
+TPendingRequest* TDriveLink::sendReadMonitor(int32_t Drive_Record, int32_t Monitor_Index, bool MonVisibleOnly)
+{
+    MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
+    if (!m)
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    if (MonVisibleOnly) {
+        const MON_Rec* shown = monitorOf(Active_Drive_Record, Monitor_Index);
+        if (!(shown ? shown : m)->Visible_Mon)
+            return finishedPending(RequestOutcome::of(RequestResult::Ignored)); // not read: keeps its value
+    }
+    uint16_t reg = 0;
+    if (!registerOf(m->ADDRESS, reg))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    TPendingRequest* p = sendReadRequest(DriveRecord(Drive_Record).Comm_setup, reg, 1, driveNameOf(Drive_Record));
+    const uint32_t session = session_;
+    attachDone(p, [this, Drive_Record, Monitor_Index, session](TPendingRequest& r, const RequestOutcome& o) {
+        // The monitor as it is now: the drive's records may have changed while the reply was out.
+        MON_Rec* now = o.Answered() && session == session_ ? monitorOf(Drive_Record, Monitor_Index) : nullptr;
+        if (now && !r.words().isEmpty()) {
+            now->Actual_Value = r.words().first();
+            now->Refresh_Mon = true;
+        }
+    });
+    return p;
+}
+
+TPendingRequest* TDriveLink::sendInverterStatus(int32_t Drive_Record)
+{
+    if (!IsValidDriveNumber(Drive_Record))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered), -1);
+    const int32_t index = DriveRecord(Drive_Record).inv_status_addr_monitor_index;
+    MON_Rec* m = index < 1 ? nullptr : monitorOf(Drive_Record, index);
+    uint16_t reg = 0;
+    if (!m || !registerOf(m->ADDRESS, reg))
+        return finishedPending(RequestOutcome::of(RequestResult::Answered), 0); // nothing to read: counts as stopped
+    TPendingRequest* p = sendReadRequest(DriveRecord(Drive_Record).Comm_setup, reg, 1, driveNameOf(Drive_Record));
+    const uint32_t session = session_;
+    attachDone(p, [this, Drive_Record, index, session](TPendingRequest& r, const RequestOutcome& o) {
+        if (!o.Succeeded() || r.words().isEmpty()) {
+            r.value_ = -1;
+            return;
+        }
+        MON_Rec* now = session == session_ ? monitorOf(Drive_Record, index) : nullptr;
+        if (!now) {
+            r.value_ = -1;
+            return;
+        }
+        const uint16_t status = r.words().first();
+        now->Actual_Value = status;
+        // Bit_Position counts from 1: position 1 is bit 0 of the status word.
+        r.value_ = now->Bit_Position <= 0 || now->Bit_Position > 16 ? 0 : (status >> (now->Bit_Position - 1)) & 1;
+    });
+    return p;
+}
+
+TPendingRequest* TDriveLink::sendReadRawData(int32_t Drive_Record, uint16_t Address)
+{
+    if (!IsValidDriveNumber(Drive_Record))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    return sendReadRequest(DriveRecord(Drive_Record).Comm_setup, Address, 1, driveNameOf(Drive_Record));
+}
+
+TPendingRequest* TDriveLink::sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value,
+                                                  std::function<bool()> StillWanted)
+{
+    MON_Rec* m = monitorOf(Drive_Record, Monitor_Index);
+    uint16_t reg = 0;
+    if (!m || !registerOf(m->ADDRESS, reg))
+        return finishedPending(RequestOutcome::of(RequestResult::Unanswered));
+    return sendWriteRequest(DriveRecord(Drive_Record).Comm_setup, reg, Value, driveNameOf(Drive_Record),
+                            transmitTypeOf(Drive_Record), std::move(StillWanted));
 }

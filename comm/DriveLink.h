@@ -20,15 +20,19 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 struct TCpUsb;
 class QTimer;
+class TPendingRequest;
 
 // Counts every attempt of every request; the Modbus TCP transaction identifier.
 extern uint16_t Modbus_Transaction_ID;
@@ -102,6 +106,8 @@ public:
     LinkState State() const { return state_; }
     // The link is open (online or lost).
     bool COMM_OPEN() const { return state_ != LinkState::Offline; }
+    // Closed because the drive was lost (its medium went, or it fell silent), not opened since.
+    bool ClosedByLoss() const { return state_ == LinkState::Offline && closedByLoss_; }
     int32_t Error_code = 0;
     int32_t Communication_Strength_Index = 0;
     int32_t COMMUNICATION_ERROR = 0;
@@ -253,6 +259,34 @@ public:
     RequestOutcome writeMonitor(int32_t Drive_Record, int32_t Monitor_Index, int32_t Number_of_retries,
                                 uint16_t Actual_Value, bool BitControl, bool InverseOperation, bool OverWiteAll);
 
+    // ---- requests the program makes of its own accord (the heartbeat, the
+    // monitor list and panel, Drive Control's cycle): sent without waiting,
+    // a single attempt that asks nobody; the pending request's finished signal
+    // brings the reply. One is out at a time, the others follow in order; a
+    // request of the waiting kind asked for while one is out waits for that
+    // one reply (under a busy pointer), then goes out before the others.
+    TPendingRequest* sendReadRequest(const comm_setup_record& Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                     const QString& Drive_Name);
+    TPendingRequest* sendWriteRequest(const comm_setup_record& Setup, uint16_t PRM_REGISTER, uint16_t PRM_DATA,
+                                      const QString& Drive_Name, int32_t Transmit_Type,
+                                      std::function<bool()> StillWanted = {});
+    // Read_Monitor's send-and-signal form: the monitor takes the value when the drive answers.
+    TPendingRequest* sendReadMonitor(int32_t Drive_Record, int32_t Monitor_Index, bool MonVisibleOnly);
+    // Get_Inverter_Status_Info's: value() 1 running, 0 stopped, -1 the read failed.
+    TPendingRequest* sendInverterStatus(int32_t Drive_Record);
+    // Read_Raw_Data's: words() holds the word.
+    TPendingRequest* sendReadRawData(int32_t Drive_Record, uint16_t Address);
+    // The monitor's whole word written, as Write_Monitor with OverWiteAll does
+    // after its read. StillWanted is asked when its turn comes (a word written
+    // back as read is not, once a write went out since: it would undo that one).
+    TPendingRequest* sendWriteMonitorWord(int32_t Drive_Record, int32_t Monitor_Index, uint16_t Value,
+                                          std::function<bool()> StillWanted = {});
+    // Writes that have gone out on the link (every attempt), for a StillWanted.
+    uint32_t WritesSent() const { return writesSent_; }
+    // A request sent without waiting is out or waits for its turn.
+    bool BackgroundRequestsPending() const { return backgroundOut_ != nullptr || !backgroundQueue_.empty(); }
+    bool BackgroundRequestOut() const { return backgroundOut_ != nullptr; }
+
     // The media (serial port, Winsock port, USB link) and the USB driver port.
     LinkMedium& Medium(int32_t Serial_Medium) { return *media_.at(static_cast<size_t>(Serial_Medium)); }
     LinkMedium& nrComm1() { return Medium(0); }
@@ -288,9 +322,42 @@ signals:
 
 private:
     struct Request;
+    struct Background;
     enum class Verdict { SendAgain = 0, Accepted = 1, Ignored = 2, Failed = 3 };
 
     RequestOutcome runRequest(Request& request);
+    void prepareRequest(Request& request);
+    RequestOutcome runAttempts(Request& request);
+    // Counts the attempt and gives its frame for the wire.
+    QByteArray attemptFrame(Request& request);
+    RequestOutcome unsentRequest(Request& request);
+    // The outcome once an attempt's verdict ends the request; nothing when it is sent again.
+    std::optional<RequestOutcome> afterVerdict(Request& request, Verdict verdict);
+    // The verdict on what arrived for the running attempt (AnyByte: some reply byte came).
+    Verdict judgeReply(Request& request, bool AnyByte);
+
+    // ---- requests sent without waiting
+    void ensureBackgroundTimers();
+    TPendingRequest* queueBackground(std::unique_ptr<Background> request);
+    // Sends the next one when the link is free (now or a little later).
+    void scheduleBackground();
+    void startBackground();
+    void sendBackgroundAttempt();
+    void transmitBackground();
+    // Looks at the request that is out: its reply, its deadline, a stop.
+    void stepBackground(bool Deadline);
+    void judgeBackground(bool AnyByte);
+    void finishBackground(const RequestOutcome& Outcome);
+    // Finished signals are emitted from the event loop when no request waits.
+    void deliverFinished();
+    void waitForBackgroundReply();
+    // The link closed: those not yet sent end as stopped.
+    void stopQueuedBackground();
+    // A pending request that ended before it went out (nothing to read).
+    TPendingRequest* finishedPending(const RequestOutcome& Outcome, int32_t Value = -1);
+    // What runs when a queued request ends, before its finished signal.
+    void attachDone(TPendingRequest* Pending, std::function<void(TPendingRequest&, const RequestOutcome&)> Done);
+    void armBackgroundDeadline(int ms);
     // The request's outcome once its last attempt ended with the verdict.
     RequestOutcome finishRequest(Request& request, Verdict verdict);
     Verdict Check_Received_Data(Request& request);
@@ -311,7 +378,7 @@ private:
     // program closed (or opened anew) the link it went out on.
     bool requestStopped() const
     {
-        return boolHardTerminateCommunication || (requestDepth_ > 0 && session_ != requestSession_);
+        return boolHardTerminateCommunication || ((requestDepth_ > 0 || backgroundOut_) && session_ != requestSession_);
     }
     LinkMedium* activeMedium();
     // A medium went away by itself: the link closes and the running wait ends.
@@ -319,7 +386,7 @@ private:
     // No drive record is online while the link is closed; true when one was.
     bool takeDrivesOffline();
     // A request runs or waits: the USB device list is looked at after it.
-    bool busy() const { return SerialLockout || waiter_.waiting(); }
+    bool busy() const { return SerialLockout || waiter_.waiting() || backgroundOut_; }
     void usbDevicesMayHaveChanged();
     void takeUsbDeviceChange();
     // Whether a receive wait is to end whatever has arrived.
@@ -334,6 +401,13 @@ private:
     int32_t transmitTypeOf(int32_t Drive_Record) const;
 
     LinkWaiter waiter_;
+    std::unique_ptr<Background> backgroundOut_;
+    std::deque<std::unique_ptr<Background>> backgroundQueue_;
+    std::vector<QPointer<TPendingRequest>> undelivered_;
+    QTimer* backgroundDeadline_ = nullptr;
+    QTimer* backgroundTick_ = nullptr;
+    QTimer* backgroundRetry_ = nullptr;
+    int backgroundWaiters_ = 0; // requests of the waiting kind waiting for the one out
     std::unique_ptr<TCpUsb> usb_;
     std::unique_ptr<UsbDeviceEnumerator> usbEnumerator_;
     std::array<std::unique_ptr<LinkMedium>, kLinkMediumCount> media_;
@@ -348,7 +422,7 @@ private:
     std::vector<int32_t> notRead_;
     bool closing_ = false;
     uint32_t session_ = 0;
-    bool mediumLost_ = false;   // the medium went away during the running request
+    bool mediumLost_ = false; // the medium went away during the running request
     LinkState state_ = LinkState::Offline;
     void setState(LinkState State);
     // A reply came to a request's last attempt (AnyByte), or none at all: the open link is online or lost.
@@ -357,4 +431,6 @@ private:
     bool lossUntold_ = false;   // an online drive was lost and the user not told yet
     // What the loss looked like: the medium went away, or the drive fell silent on it.
     bool lossSilent_ = false;
+    bool closedByLoss_ = false;
+    uint32_t writesSent_ = 0;
 };

@@ -3,6 +3,7 @@
 // the discovery of the drive family's USB devices.
 
 #include "DriveLink.h"
+#include "DriveLinkRequest.h"
 
 #include "CpUsb.h"
 #include "LibUsbDevices.h"
@@ -122,6 +123,7 @@ bool TDriveLink::open_communications()
     lossReported_ = false;
     lossUntold_ = false;
     lossSilent_ = false;
+    closedByLoss_ = false;
     setState(LinkState::Offline);
     bool opened = false;
     switch (Communication_Setup.Serial_Medium) {
@@ -174,8 +176,10 @@ bool TDriveLink::close_communications()
     COMMUNICATION_ERROR = 0;
     takeDrivesOffline();
     setState(LinkState::Offline);
-    // A request that waits under the close ends at once.
+    // A request that waits under the close ends at once, and those not yet sent stay unsent.
     waiter_.wake();
+    stepBackground(false);
+    stopQueuedBackground();
     if (View.onlineCheckboxCleared)
         View.onlineCheckboxCleared();
     if (View.linkClosed)
@@ -227,11 +231,13 @@ void TDriveLink::mediumLost()
     if (wasOpen) {
         if (takeDrivesOffline() && !lossReported_)
             lossUntold_ = true;
+        closedByLoss_ = true;
         setState(LinkState::Offline);
         if (View.linkClosed)
             View.linkClosed(true);
     }
     waiter_.wake();
+    stepBackground(false);
 }
 
 void TDriveLink::discardUntilLineQuiet()
@@ -329,6 +335,7 @@ void TDriveLink::nrComm1AfterReceive(const char* bytes, qint64 Received)
         DATA_RECEIVED = true;
     }
     waiter_.wake();
+    stepBackground(false);
 }
 
 void TDriveLink::HandleSerialReceive(int32_t n, uint32_t intTimeOut, bool UseAppDelay,
@@ -497,6 +504,8 @@ bool TDriveLink::reportLinkLost(const QString& Drive_Name, const QString& Detail
 
 void TDriveLink::driveFellSilent(const QString& Drive_Name)
 {
+    // Closed by the loss: those who show the state when it changes see it so.
+    closedByLoss_ = true;
     close_communications();
     lossSilent_ = true;
     if (lossReported_)

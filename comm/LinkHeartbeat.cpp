@@ -3,42 +3,12 @@
 #include "DriveLink.h"
 #include "PanelFlags.h"
 #include "ParameterTransfer.h"
+#include "PendingRequest.h"
 #include "model/DisplayFormatting.h"
 #include "model/DriveRecords.h"
 #include "model/ParameterLookup.h"
 
 #include <algorithm>
-
-namespace
-{
-
-// Holds the link and the user's input during a heartbeat call; releases them and
-// restarts the main window's heartbeat however the call ends.
-class HeartbeatScope
-{
-public:
-    HeartbeatScope(TDriveLink& link, std::function<void(bool)> timer)
-        : link_(link), timer_(std::move(timer)), background_(link)
-    {
-        if (timer_)
-            timer_(false);
-        link_.SerialLockout = true;
-        link_.RETRY_TIMER = 0;
-    }
-    ~HeartbeatScope()
-    {
-        link_.SerialLockout = false;
-        if (timer_)
-            timer_(true);
-    }
-
-private:
-    TDriveLink& link_;
-    std::function<void(bool)> timer_;
-    TDriveLink::BackgroundExchange background_;
-};
-
-} // namespace
 
 TLinkHeartbeat::TLinkHeartbeat(TDriveLink& link) : link_(link)
 {
@@ -49,13 +19,46 @@ int32_t TLinkHeartbeat::medium() const
     return Calls.medium ? Calls.medium() : link_.Communication_Setup.Serial_Medium;
 }
 
+void TLinkHeartbeat::begin()
+{
+    if (outstanding_++ == 0) {
+        link_.RETRY_TIMER = 0;
+        heartbeatTimer(false);
+    }
+}
+
+void TLinkHeartbeat::end()
+{
+    link_.Clear_Receive_Buffer();
+    if (--outstanding_ == 0)
+        heartbeatTimer(true);
+}
+
+void TLinkHeartbeat::heartbeatTimer(bool enabled)
+{
+    if (Calls.setHeartbeatTimerEnabled)
+        Calls.setHeartbeatTimerEnabled(enabled);
+}
+
+void TLinkHeartbeat::whenFinished(TPendingRequest* Pending, std::function<void(const TPendingRequest&)> Then)
+{
+    begin();
+    const std::weak_ptr<bool> alive = alive_;
+    QObject::connect(Pending, &TPendingRequest::finished, Pending, [this, alive, Pending, Then = std::move(Then)] {
+        if (alive.expired())
+            return; // the heartbeat went with its window
+        Then(*Pending);
+        end();
+    });
+}
+
 void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
 {
-    HeartbeatScope scope(link_, Calls.setHeartbeatTimerEnabled);
     if (!IsValidDriveNumber(Drive_Record))
         return;
-    const auto statusExchange = [&] {
-        if (link_.Get_Inverter_Status_Info(Drive_Record, 0) < 0)
+    // The reply comes later: the window goes on answering meanwhile.
+    const auto statusExchange = [this](const TPendingRequest& p) {
+        if (p.value() < 0)
             link_.increase_comm_error();
         else
             link_.COMMUNICATION_ERROR = 0;
@@ -66,34 +69,48 @@ void TLinkHeartbeat::Serial_Heart_Beat(int32_t Drive_Record, uint8_t)
         const int32_t runStop = d.inv_status_addr_monitor_runstop_index;
         if (Operator_Panel_Active && runStop >= 1) {
             // Keeps the option card's communication watchdog fed while the drive is run from here.
-            if (!link_.Read_Monitor(Drive_Record, runStop, 0, false)) {
-                link_.increase_comm_error();
-            } else {
-                link_.COMMUNICATION_ERROR = 0;
-                const auto value = static_cast<uint16_t>(d.Monitors[runStop]->Actual_Value);
-                if (!link_.Write_Monitor(Drive_Record, runStop, 0, value, false, false, true))
+            whenFinished(link_.sendReadMonitor(Drive_Record, runStop, false), [this, Drive_Record,
+                                                                               runStop](const TPendingRequest& read) {
+                if (!read.outcome().Succeeded()) {
                     link_.increase_comm_error();
-            }
+                    return;
+                }
+                link_.COMMUNICATION_ERROR = 0;
+                // The word goes back as read only if nothing else reached the drive
+                // since (a command of Drive Control, its closing stop): never an old one.
+                if (!Operator_Panel_Active || Modbus_Transaction_ID != read.endedAt())
+                    return;
+                TDriveLink* link = &link_;
+                const uint32_t writes = link_.WritesSent();
+                whenFinished(link_.sendWriteMonitorWord(
+                                 Drive_Record, runStop, read.words().value(0),
+                                 [link, writes] { return Operator_Panel_Active && link->WritesSent() == writes; }),
+                             [this](const TPendingRequest& write) {
+                                 if (!write.outcome().Succeeded())
+                                     link_.increase_comm_error();
+                             });
+            });
         } else {
-            statusExchange();
+            whenFinished(link_.sendInverterStatus(Drive_Record), statusExchange);
         }
         break;
     }
     case 2:
-        if (link_.Get_Inverter_Status_Info(Drive_Record, 0) < 0) {
-            if (link_.USB_DEVICE_CONNECTED)
-                link_.increase_comm_error();
-            else
-                link_.COMMUNICATION_ERROR = 20;
-        } else {
-            link_.COMMUNICATION_ERROR = 0;
-        }
+        whenFinished(link_.sendInverterStatus(Drive_Record), [this](const TPendingRequest& p) {
+            if (p.value() < 0) {
+                if (link_.USB_DEVICE_CONNECTED)
+                    link_.increase_comm_error();
+                else
+                    link_.COMMUNICATION_ERROR = 20;
+            } else {
+                link_.COMMUNICATION_ERROR = 0;
+            }
+        });
         break;
     default:
-        statusExchange();
+        whenFinished(link_.sendInverterStatus(Drive_Record), statusExchange);
         break;
     }
-    link_.Clear_Receive_Buffer();
 }
 
 int32_t TLinkHeartbeat::Serial_Status_Strength(int32_t Drive_Record)
@@ -126,14 +143,12 @@ void TLinkHeartbeat::Update_monitor_panel(int32_t Drive_Record, uint8_t, const Q
     const int32_t count = std::min(d.Number_of_Monitors, kMaxMonitors);
     if (count < 1)
         return;
-    HeartbeatScope scope(link_, Calls.setHeartbeatTimerEnabled);
     try {
         int32_t& index = d.Active_Monitor_Update_Index;
         if (++index > count || index < 1) {
             index = 1;
             d.tmdtDataMonReadfromDrive = CurrentDateTimeValue();
         }
-        link_.waiter().passEvents();
         if (SearchActive) {
             const QString wanted = SearchText.toUpper();
             const auto matches = [&](int32_t i) {
@@ -154,16 +169,19 @@ void TLinkHeartbeat::Update_monitor_panel(int32_t Drive_Record, uint8_t, const Q
         if (!d.Monitors[index])
             return;
         if (d.Comm_setup.Online_Active) {
-            if (link_.Read_Monitor(Drive_Record, index, 0, true)) {
-                link_.COMMUNICATION_ERROR = 0;
-                if (Calls.Update_Monitor_Table_Entry)
-                    Calls.Update_Monitor_Table_Entry(Drive_Record, index);
-            } else if (medium() == 2 && !link_.USB_DEVICE_CONNECTED) {
-                link_.COMMUNICATION_ERROR = 20;
-            } else {
-                link_.increase_comm_error();
-            }
-            link_.Clear_Receive_Buffer();
+            const int32_t monitor = index;
+            whenFinished(link_.sendReadMonitor(Drive_Record, monitor, true),
+                         [this, Drive_Record, monitor](const TPendingRequest& read) {
+                             if (read.outcome().Succeeded()) {
+                                 link_.COMMUNICATION_ERROR = 0;
+                                 if (Calls.Update_Monitor_Table_Entry)
+                                     Calls.Update_Monitor_Table_Entry(Drive_Record, monitor);
+                             } else if (medium() == 2 && !link_.USB_DEVICE_CONNECTED) {
+                                 link_.COMMUNICATION_ERROR = 20;
+                             } else {
+                                 link_.increase_comm_error();
+                             }
+                         });
         } else {
             link_.COMMUNICATION_ERROR = 0;
             link_.Clear_Receive_Buffer();
@@ -172,6 +190,6 @@ void TLinkHeartbeat::Update_monitor_panel(int32_t Drive_Record, uint8_t, const Q
                 Calls.Update_Monitor_Table_Entry(Drive_Record, index);
         }
     } catch (...) {
-        // The scope restarts the heartbeat; the next tick tries again.
+        // The next tick tries again.
     }
 }

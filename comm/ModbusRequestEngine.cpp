@@ -3,6 +3,7 @@
 // exception replies and the Communication Error dialog.
 
 #include "DriveLink.h"
+#include "DriveLinkRequest.h"
 
 #include "CommOptions.h"
 #include "LinkMedium.h"
@@ -13,36 +14,11 @@
 #include "model/ParameterLookup.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 uint16_t Modbus_Transaction_ID = 0;
 bool Exception_Reply_Accepted = false;
-
-struct TDriveLink::Request {
-    const comm_setup_record* setup = nullptr; // the caller's, alive for the request
-    ModbusRequest frame;                      // what goes on the wire for the setup's medium
-    uint16_t projectRegister = 0;             // the register as the project knows it (before the offset)
-    QString driveName;
-    int32_t retries = 0;
-    // Attempts for a reply that came but failed its checks: the caller's
-    // retries also where a silent drive gets a single attempt (Modbus TCP).
-    int32_t garbledRetries = 0;
-    bool showDialog = true;
-    bool write = false;
-    CommFaultResponse ignoreCodes;
-    int32_t timeMode = 0;
-    int echoOffset = 0;
-    int takeWords = 0;       // words handed back (a 67h list may carry one more)
-    QVector<uint16_t> words; // data of the accepted reply
-    uint32_t ramValue = 0;
-    // What the running attempt saw.
-    bool gotBytes = false;      // some reply byte came
-    bool decided = false;       // the reply was the drive's answer: accepted, or an exception
-    uint8_t exceptionCode = 0;  // the drive's exception reply
-    bool refusalTaken = false;  // the exception counts as accepted (switch 3)
-    bool stopped = false;       // a stop, or the program's own close of the link, ended it
-    RequestOutcome outcome;     // what holds across the attempts
-};
 
 namespace
 {
@@ -79,36 +55,14 @@ private:
     int& depth_;
 };
 
-ModbusFraming framingOf(int32_t protocol)
-{
-    return protocol == 1 ? ModbusFraming::Tcp : ModbusFraming::Rtu;
-}
-
-uint8_t stationOf(const comm_setup_record& s)
-{
-    return static_cast<uint8_t>((s.Serial_Medium == 2 ? s.Serial_Address2 : s.Serial_Address) & 0xFF);
-}
-
-// The list function is spoken only on the serial port.
-ModbusRequest forMedium(const ModbusRequest& rq, int32_t protocol)
-{
-    return protocol == 0 ? rq : AsHoldingRead(rq);
-}
-
 } // namespace
 
-RequestOutcome TDriveLink::runRequest(Request& r)
-{
-    // A request asked for while another one waits for its reply (from a
-    // timer of that wait): it does not go out, and says so.
-    if (requestDepth_ > 0)
-        return RequestOutcome::of(RequestResult::Stopped);
-    DepthGuard depth(requestDepth_);
-    ScopedValue lockout(SerialLockout, true);
-    StatusGuard status(Communication_Status);
-    requestSession_ = session_;
+using namespace link_request;
 
+void TDriveLink::prepareRequest(Request& r)
+{
     const comm_setup_record& s = *r.setup;
+    requestSession_ = session_;
     r.frame = forMedium(r.frame, s.protocol);
     r.takeWords = std::min<int>(r.takeWords, r.frame.count);
     DATA_RECEIVED = false;
@@ -117,19 +71,95 @@ RequestOutcome TDriveLink::runRequest(Request& r)
     r.garbledRetries = r.retries;
     if (s.protocol == 1 && r.retries > 0)
         r.retries = 1; // Modbus TCP waits for a silent drive once before the dialog
+}
 
+QByteArray TDriveLink::attemptFrame(Request& r)
+{
+    const comm_setup_record& s = *r.setup;
+    ++Modbus_Transaction_ID;
+    if (r.write)
+        ++writesSent_;
+    r.gotBytes = r.decided = r.refusalTaken = r.stopped = false;
+    r.exceptionCode = 0;
+    const QByteArray frame = framingOf(s.protocol) == ModbusFraming::Tcp ? BuildTcpFrame(r.frame, Modbus_Transaction_ID)
+                                                                         : BuildRtuFrame(r.frame);
+    // An echoing two-wire link returns the request itself before the reply.
+    r.echoOffset = (s.Serial_Medium == 0 && s.Echo_back_suppression) ? static_cast<int>(frame.size()) : 0;
+    return frame;
+}
+
+RequestOutcome TDriveLink::unsentRequest(Request& r)
+{
+    // A transfer the user stopped sends nothing more: the request ends stopped, not failed.
+    r.stopped = requestStopped() || !TransferRunner().SendAllowed();
+    if (!r.stopped)
+        increase_comm_error();
+    DATA_RECEIVED = false;
+    if (mediumLost_)
+        lostVerdict(r);
+    return finishRequest(r, Verdict::Failed);
+}
+
+std::optional<RequestOutcome> TDriveLink::afterVerdict(Request& r, Verdict v)
+{
+    // The request went out and no reply said what the drive made of it.
+    if (!r.decided)
+        r.outcome.undecided = true;
+    switch (v) {
+    case Verdict::SendAgain:
+        increase_comm_error();
+        return std::nullopt;
+    case Verdict::Accepted:
+        DATA_RECEIVED = true;
+        COMMUNICATION_ERROR = 0;
+        return finishRequest(r, v);
+    case Verdict::Ignored:
+        if (r.write) {
+            increase_comm_error();
+        } else {
+            DATA_RECEIVED = true;
+            COMMUNICATION_ERROR = 0;
+        }
+        return finishRequest(r, v);
+    case Verdict::Failed:
+    default:
+        if (!r.write || r.setup->protocol != 0 || r.retries > 0)
+            increase_comm_error();
+        return finishRequest(r, Verdict::Failed);
+    }
+}
+
+RequestOutcome TDriveLink::runRequest(Request& r)
+{
+    // A request asked for while another one waits for its reply (from a
+    // timer of that wait): it does not go out, and says so.
+    if (requestDepth_ > 0)
+        return RequestOutcome::of(RequestResult::Stopped);
+    // A request the program sent of its own accord is out: its one reply first.
+    if (backgroundOut_)
+        waitForBackgroundReply();
+    if (requestDepth_ > 0)
+        return RequestOutcome::of(RequestResult::Stopped);
+    DepthGuard depth(requestDepth_);
+    ScopedValue lockout(SerialLockout, true);
+    StatusGuard status(Communication_Status);
+    prepareRequest(r);
+    const RequestOutcome o = runAttempts(r);
+    scheduleBackground();
+    return o;
+}
+
+RequestOutcome TDriveLink::runAttempts(Request& r)
+{
+    const comm_setup_record& s = *r.setup;
     const ModbusFraming framing = framingOf(s.protocol);
     const int replyLength = ExpectedReplyLength(r.frame, framing);
     for (;;) {
-        ++Modbus_Transaction_ID;
-        r.gotBytes = r.decided = r.refusalTaken = r.stopped = false;
-        r.exceptionCode = 0;
-        if (s.Serial_Medium != s.protocol)
+        if (s.Serial_Medium != s.protocol) {
+            attemptFrame(r);
             return finishRequest(r, Verdict::Failed);
-        const QByteArray frame =
-            framing == ModbusFraming::Tcp ? BuildTcpFrame(r.frame, Modbus_Transaction_ID) : BuildRtuFrame(r.frame);
-        // An echoing two-wire link returns the request itself before the reply.
-        r.echoOffset = (s.Serial_Medium == 0 && s.Echo_back_suppression) ? static_cast<int>(frame.size()) : 0;
+        }
+        const QByteArray frame = attemptFrame(r);
 
         bool sent = false;
         if (s.protocol == 0) {
@@ -151,43 +181,10 @@ RequestOutcome TDriveLink::runRequest(Request& r)
             sent = Send_Frame(frame);
         }
 
-        if (!sent) {
-            // A transfer the user stopped sends nothing more: the request ends stopped, not failed.
-            r.stopped = requestStopped() || !TransferRunner().SendAllowed();
-            if (!r.stopped)
-                increase_comm_error();
-            DATA_RECEIVED = false;
-            if (mediumLost_)
-                lostVerdict(r);
-            return finishRequest(r, Verdict::Failed);
-        }
-
-        const Verdict v = Check_Received_Data(r);
-        // The request went out and no reply said what the drive made of it.
-        if (!r.decided)
-            r.outcome.undecided = true;
-        switch (v) {
-        case Verdict::SendAgain:
-            increase_comm_error();
-            continue;
-        case Verdict::Accepted:
-            DATA_RECEIVED = true;
-            COMMUNICATION_ERROR = 0;
-            return finishRequest(r, v);
-        case Verdict::Ignored:
-            if (r.write) {
-                increase_comm_error();
-            } else {
-                DATA_RECEIVED = true;
-                COMMUNICATION_ERROR = 0;
-            }
-            return finishRequest(r, v);
-        case Verdict::Failed:
-        default:
-            if (!r.write || s.protocol != 0 || r.retries > 0)
-                increase_comm_error();
-            return finishRequest(r, Verdict::Failed);
-        }
+        if (!sent)
+            return unsentRequest(r);
+        if (const std::optional<RequestOutcome> o = afterVerdict(r, Check_Received_Data(r)))
+            return *o;
     }
 }
 
@@ -388,9 +385,14 @@ QString TDriveLink::exceptionMessage(const Request& r, uint8_t code) const
 TDriveLink::Verdict TDriveLink::Check_Received_Data(Request& r)
 {
     Exception_Reply_Accepted = false;
+    const bool anyByte = Communication_Setup.protocol == 1 ? receiveTcpReply(r) : receiveRtuReply(r);
+    return judgeReply(r, anyByte);
+}
+
+TDriveLink::Verdict TDriveLink::judgeReply(Request& r, bool anyByte)
+{
     const bool tcp = Communication_Setup.protocol == 1;
     const ModbusFraming framing = tcp ? ModbusFraming::Tcp : ModbusFraming::Rtu;
-    const bool anyByte = tcp ? receiveTcpReply(r) : receiveRtuReply(r);
     r.gotBytes = anyByte;
     if (anyByte)
         noteReply(true);
@@ -459,8 +461,8 @@ bool TDriveLink::Read_Data(comm_setup_record Setup, uint16_t PRM_REGISTER, uint1
 RequestOutcome TDriveLink::readData(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t& T,
                                     const QString& Drive_Name, int32_t Number_of_retries, bool Show_Dialog_Box)
 {
-    return readDataMultiple(std::move(Setup), PRM_REGISTER, 1, std::span<uint16_t>(&T, 1), Drive_Name, Number_of_retries,
-                            Show_Dialog_Box);
+    return readDataMultiple(std::move(Setup), PRM_REGISTER, 1, std::span<uint16_t>(&T, 1), Drive_Name,
+                            Number_of_retries, Show_Dialog_Box);
 }
 
 RequestOutcome TDriveLink::readChunked(const comm_setup_record& setup, uint16_t reg, uint16_t count,
@@ -510,13 +512,14 @@ bool TDriveLink::Read_Data_Multiple(comm_setup_record Setup, uint16_t PRM_REGIST
                                     std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
                                     bool Show_Dialog_Box)
 {
-    return readDataMultiple(std::move(Setup), PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box)
+    return readDataMultiple(std::move(Setup), PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries,
+                            Show_Dialog_Box)
         .Succeeded();
 }
 
-RequestOutcome TDriveLink::readDataMultiple(comm_setup_record Setup, uint16_t PRM_REGISTER,
-                                            uint16_t NUM_REGISTERS, std::span<uint16_t> T, const QString& Drive_Name,
-                                            int32_t Number_of_retries, bool Show_Dialog_Box)
+RequestOutcome TDriveLink::readDataMultiple(comm_setup_record Setup, uint16_t PRM_REGISTER, uint16_t NUM_REGISTERS,
+                                            std::span<uint16_t> T, const QString& Drive_Name, int32_t Number_of_retries,
+                                            bool Show_Dialog_Box)
 {
     return readChunked(Setup, PRM_REGISTER, NUM_REGISTERS, T, Drive_Name, Number_of_retries, Show_Dialog_Box, false);
 }

@@ -227,6 +227,28 @@ void TMonitorPanelLogic::ApplyCustomScale(int32_t Meter, monitor_info& Info)
 
 TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
 {
+    const int32_t index = MonitorOfMeter(Meter);
+    TDriveLink* l = link();
+    if (!activeMonitor(index) || !ActiveDriveOnline() || !l)
+        return MeterReading(Meter, InLoop, nullptr);
+    const RequestOutcome read = [&] {
+        const TDriveLink::BackgroundExchange refresh(*l);
+        return l->readMonitor(Active_Drive_Record, index, 0, false);
+    }();
+    return MeterReading(Meter, InLoop, &read);
+}
+
+TPendingRequest* TMonitorPanelLogic::SendMeterRead(int32_t Meter)
+{
+    const int32_t index = MonitorOfMeter(Meter);
+    TDriveLink* l = link();
+    if (!activeMonitor(index) || !ActiveDriveOnline() || !l)
+        return nullptr;
+    return l->sendReadMonitor(Active_Drive_Record, index, false);
+}
+
+TMeterReading TMonitorPanelLogic::MeterReading(int32_t Meter, bool InLoop, const RequestOutcome* Read)
+{
     TMeterReading r;
     const int32_t index = MonitorOfMeter(Meter);
     MON_Rec* m = activeMonitor(index);
@@ -234,26 +256,30 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
         return r;
     r.HasSignal = true;
     TDriveLink* l = link();
-    if (ActiveDriveOnline() && l) {
-        const RequestOutcome read = [&] {
-            const TDriveLink::BackgroundExchange refresh(*l);
-            return l->readMonitor(Active_Drive_Record, index, 0, false);
-        }();
+    if (Read && l) {
         FormatMonitorInfo(Active_Drive_Record, *m, false, r.Info);
-        if (read.Succeeded()) {
+        if (Read->Succeeded()) {
             l->clear_comm_error();
         } else {
             r.ReadFailed = true;
-            r.Unanswered = read.result == RequestResult::Unanswered;
-            r.KeepLast = InLoop && LinkShown() == LinkState::Lost;
+            r.Unanswered = Read->result == RequestResult::Unanswered;
+            if (!DEMO_ACTIVE && InLoop && !ActiveDriveOnline()) {
+                // The link closed under the reading: as a reading of the closed link.
+                r.Offline = true;
+                r.KeepLast = ClosedByLoss();
+            } else {
+                r.KeepLast = InLoop && LinkShown() == LinkState::Lost;
+            }
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
             l->increase_comm_error();
         }
     } else {
         FormatMonitorInfo(Active_Drive_Record, *m, false, r.Info);
-        if (!DEMO_ACTIVE && InLoop) {
+        if (!DEMO_ACTIVE && InLoop && !ActiveDriveOnline()) {
             r.Offline = true;
+            // The loss closed the link: what the meters show are the last values seen.
+            r.KeepLast = ClosedByLoss();
             r.Info.Mon_Actual_Value = 0.0;
             r.Info.Mon_Value = QStringLiteral("0");
         }
@@ -264,6 +290,12 @@ TMeterReading TMonitorPanelLogic::ReadMeter(int32_t Meter, bool InLoop)
     }
     ApplyCustomScale(Meter, r.Info);
     return r;
+}
+
+bool TMonitorPanelLogic::ClosedByLoss() const
+{
+    const TDriveLink* l = link();
+    return LinkShown() == LinkState::Offline && l && l->ClosedByLoss();
 }
 
 QString TMonitorPanelLogic::StatusText() const
@@ -284,7 +316,7 @@ QString TMonitorPanelLogic::StatusText() const
 
 bool TMonitorPanelLogic::ShowsLastValues() const
 {
-    return Monitor_Panel_Active && !DEMO_ACTIVE && LinkShown() == LinkState::Lost;
+    return (Monitor_Panel_Active && !DEMO_ACTIVE && LinkShown() == LinkState::Lost) || HoldsLastValues;
 }
 
 QString TMonitorPanelLogic::Caption() const

@@ -18,6 +18,8 @@
 #include <random>
 
 class TDriveLink;
+class TPendingRequest;
+struct RequestOutcome;
 
 // Per meter the signal list position (item index + 1); 1 means no signal.
 extern OneBased<int32_t, kMeterCount> Meter_Signal_Position;
@@ -32,8 +34,9 @@ struct TMeterReading {
     monitor_info Info; // Mon_Actual_Value is the value to show; the scale's bounds in Mon_Min_Value, Mon_Max_Value
     bool ReadFailed = false;
     bool Unanswered = false; // the drive left the read unanswered: it is silent or gone
-    bool Offline = false; // offline without demo mode: nothing to show, the live reading ends
-    bool KeepLast = false; // the read failed while the link is lost: the meter keeps the last value seen
+    bool Offline = false;    // offline without demo mode: nothing to show, the live reading ends
+    bool KeepLast =
+        false; // the read failed while the link is lost, or the loss closed it: the meter keeps the last value seen
 };
 
 // What the logic needs of the drive control window; every member may be empty.
@@ -81,6 +84,15 @@ public:
     // ---- one reading of meter 1..4; InLoop: a reading of the live loop (an
     // offline drive without demo mode ends it).
     TMeterReading ReadMeter(int32_t Meter, bool InLoop);
+    // The same read sent without waiting: null when nothing is to be read
+    // (no signal, the drive offline); the reading then from MeterReading.
+    TPendingRequest* SendMeterRead(int32_t Meter);
+    // The reading of a meter after its read ended with Read (null: none was sent).
+    TMeterReading MeterReading(int32_t Meter, bool InLoop, const RequestOutcome* Read);
+    // The live reading ended because the loss closed the link: the meters hold the last values seen.
+    bool HoldsLastValues = false;
+    // The link is closed, and by a loss.
+    bool ClosedByLoss() const;
     // The custom scale of a meter, when it is switched on, as the reading's bounds.
     static void ApplyCustomScale(int32_t Meter, monitor_info& Info);
 
@@ -97,7 +109,7 @@ public:
     bool ActiveDriveOnline() const { return LinkShown() != LinkState::Offline; }
     // StatusPanel2.
     QString StatusText() const;
-    // The running meters show the last values seen: the link is lost.
+    // The meters show the last values seen: the link is lost under the running meters, or the loss closed it.
     bool ShowsLastValues() const;
     // The caption: the link's state as the status bar says it.
     QString Caption() const;

@@ -4,6 +4,7 @@
 #include "DriveLink.h"
 #include "LinkWait.h"
 #include "PanelFlags.h"
+#include "PendingRequest.h"
 #include "TransferRunner.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookups.h"
@@ -23,6 +24,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <algorithm>
 #include <optional>
@@ -333,6 +335,8 @@ void TOprPanelLogic::FormClose()
     closingAction_ = decideClosing();
     if (!closingOwed())
         return;
+    if (boolOperatorUpdating && cyclePrefetching_)
+        abandonCycleReads(); // its first request waits for the one reply out
     if (boolOperatorUpdating) {
         // A cycle waits for the drive: it ends at its next step and then makes
         // the stop, so that the two never send at once.
@@ -511,7 +515,7 @@ bool TOprPanelLogic::readStatusBit(int32_t MonitorIndex, bool& Bit)
 {
     Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
     MON_Rec* m = monitorAt(d, MonitorIndex);
-    if (!m || !Services.Link->Read_Monitor(Private_Drive_Record, MonitorIndex, 0, false))
+    if (!m || !cycleReadMonitor(MonitorIndex).Succeeded())
         return false;
     monitor_info info;
     FormatMonitorInfo(Private_Drive_Record, *m, true, info);
@@ -605,18 +609,44 @@ bool TOprPanelLogic::update_operator_status()
     // control only once the user commands it from here).
     const int32_t word = d.inv_status_addr_monitor_runstop_index;
     if (MON_Rec* m = monitorAt(d, word)) {
-        if (link.Read_Monitor(Private_Drive_Record, word, 0, false)) {
-            if (!foundUnderPc_)
-                writeWhole(word, static_cast<uint16_t>(m->Actual_Value));
+        if (cycleReadMonitor(word).Succeeded()) {
+            if (!foundUnderPc_) {
+                const auto value = static_cast<uint16_t>(m->Actual_Value);
+                // Sent without waiting, it would reach the drive after the commands
+                // this cycle still writes: then those commands feed the watchdog.
+                const bool commandsFollow = boolSwitchControlOff || boolSwitchControlOn || boolSetFrequency ||
+                                            boolRunFwdCommand || boolRunRevCommand || boolStopCommand ||
+                                            boolResetCommand;
+                if (!servingCycleReads_)
+                    writeWhole(word, value);
+                else if (!commandsFollow && mayWrite())
+                    link.sendWriteMonitorWord(
+                        Private_Drive_Record, word, value,
+                        [self = QPointer<TOprPanelLogic>(this), l = &link, writes = link.WritesSent()] {
+                            // Not once the window closed, nor after a write of its own.
+                            return self && Operator_Panel_Active && !self->boolClosingOperator &&
+                                   l->WritesSent() == writes;
+                        }); // its reply is not waited for
+            }
         } else if (silent())
             return finishCycle(false);
     }
     if (!cycleGoesOn())
         return finishCycle(false);
 
+    refusedMeter_.clear();
     const auto analog = [&](int32_t index, double& value, int32_t& digits, bool showCommState) {
         MON_Rec* m = monitorAt(d, index);
-        if (m && link.Read_Monitor(Private_Drive_Record, index, 0, false)) {
+        const RequestOutcome read = m ? cycleReadMonitor(index) : RequestOutcome::of(RequestResult::Unanswered);
+        if (m && read.result == RequestResult::Refused) {
+            // The drive answers, and refuses this meter: the link is not lost, the meter is named.
+            refusedMeter_ = (m->Monitor_Number + u' ' + m->NAME).trimmed();
+            refusedCode_ = read.exceptionCode;
+            Set_Status_Number(kMeterRefusedStatus);
+            value = 0.0;
+            return cycleGoesOn();
+        }
+        if (m && read.Succeeded()) {
             if (showCommState)
                 Display.MetersRead = true;
             monitor_info info;
@@ -626,7 +656,7 @@ bool TOprPanelLogic::update_operator_status()
             link.clear_comm_error();
             return cycleGoesOn();
         }
-        if (index > 0)
+        if (index > 0 && refusedMeter_.isEmpty())
             Set_Status_Number(4);
         // A silent drive's motor may still turn: its last values stay, marked as such.
         if (m && silent())
@@ -657,6 +687,152 @@ bool TOprPanelLogic::update_operator_status()
     boolSetFrequency = false;
     executeQueuedKeys();
     return finishCycle(true);
+}
+
+bool TOprPanelLogic::startOperatorCycle()
+{
+    if (boolOperatorUpdating)
+        return false; // one is under way
+    if (!Services.Link || !IsValidDriveNumber(Private_Drive_Record) || !bindingHolds() || boolClosingOperator ||
+        Monitor_Running)
+        return update_operator_status(); // it ends (or waits) without a read
+    ControlTimer.stop();
+    boolOperatorUpdating = true;
+    cyclePrefetching_ = true;
+    ++cycleGeneration_;
+    cycleReads_ = plannedCycleReads();
+    cycleReadsSent_ = 0;
+    cycleReadsStopped_ = false;
+    sendNextCycleRead();
+    return true;
+}
+
+std::vector<TOprPanelLogic::CycleRead> TOprPanelLogic::plannedCycleReads() const
+{
+    std::vector<CycleRead> reads;
+    Drive_Prm_Array& d = DriveRecord(Private_Drive_Record);
+    const auto monitor = [&](int32_t index) {
+        if (index >= 1 && monitorAt(d, index)) {
+            CycleRead read;
+            read.key = index;
+            reads.push_back(read);
+        }
+    };
+    const auto address = [&](int32_t a) {
+        if (a >= 0 && a <= 0xFFFF) {
+            CycleRead read;
+            read.monitor = false;
+            read.key = a;
+            reads.push_back(read);
+        }
+    };
+    monitor(d.inv_status_addr_monitor_run_status_index);
+    monitor(d.inv_status_addr_monitor_rev_status_index);
+    monitor(d.inv_status_addr_monitor_rdy_status_index);
+    monitor(d.inv_status_addr_monitor_fault_status_index);
+    // Those of get_operator_control_status.
+    if (const Inverter_Flash_Version_Rec* v = ActiveVersionOf(d)) {
+        const int32_t mode = v->OperatorControlMode;
+        const int32_t protocol = d.Comm_setup.protocol;
+        const bool serial = protocol == 0 || protocol == 2;
+        if (serial || protocol == 1) {
+            if ((mode & (serial ? kSerialReference : kOptionReference)) && intReferenceIndex >= 0)
+                address(v->ReferenceSourcePrmAddr);
+            if ((mode & (serial ? kSerialSequence : kOptionSequence)) && intSequenceIndex >= 0)
+                address(v->SequenceSourcePrmAddr);
+            if (!(mode & (kSerialReference | kSerialSequence)) && d.inv_status_addr_monitor_comref_index >= 1 &&
+                d.inv_status_addr_monitor_comctrl_index >= 1) {
+                monitor(d.inv_status_addr_monitor_comref_index);
+                monitor(d.inv_status_addr_monitor_comctrl_index);
+            }
+        }
+    }
+    monitor(d.inv_status_addr_monitor_runstop_index);
+    monitor(d.inv_status_addr_monitor_FOUT_index);
+    monitor(d.inv_status_addr_monitor_IOUT_index);
+    return reads;
+}
+
+void TOprPanelLogic::sendNextCycleRead()
+{
+    // The window closing or the link changing ends the reads: the cycle sees why at its first step.
+    if (cycleReadsSent_ >= cycleReads_.size() || !bindingHolds() || boolClosingOperator) {
+        runCycleOnReads();
+        return;
+    }
+    const CycleRead& next = cycleReads_[cycleReadsSent_];
+    TDriveLink& link = *Services.Link;
+    TPendingRequest* read = next.monitor ? link.sendReadMonitor(Private_Drive_Record, next.key, false)
+                                         : link.sendReadRawData(Private_Drive_Record, static_cast<uint16_t>(next.key));
+    const std::size_t at = cycleReadsSent_++;
+    connect(read, &TPendingRequest::finished, this, [this, read, at, generation = cycleGeneration_] {
+        if (generation != cycleGeneration_ || at >= cycleReads_.size())
+            return;
+        CycleRead& c = cycleReads_[at];
+        c.done = true;
+        c.outcome = read->outcome();
+        c.word = read->words().value(0);
+        // The first read the drive leaves unanswered ends them: the loss shows at once.
+        if (c.outcome.result == RequestResult::Unanswered) {
+            cycleReadsStopped_ = true;
+            runCycleOnReads();
+            return;
+        }
+        sendNextCycleRead();
+    });
+}
+
+void TOprPanelLogic::abandonCycleReads()
+{
+    ++cycleGeneration_;
+    cycleReads_.clear();
+    cyclePrefetching_ = false;
+    boolOperatorUpdating = false;
+}
+
+void TOprPanelLogic::runCycleOnReads()
+{
+    cyclePrefetching_ = false;
+    if (boolClosingOperator || !bindingHolds()) {
+        cycleReads_.clear();
+        finishCycle(false); // the stop a closing owes comes from there
+        return;
+    }
+    boolOperatorUpdating = false;
+    servingCycleReads_ = true;
+    update_operator_status();
+    servingCycleReads_ = false;
+    cycleReads_.clear();
+}
+
+RequestOutcome TOprPanelLogic::cycleReadMonitor(int32_t MonitorIndex)
+{
+    if (servingCycleReads_) {
+        for (CycleRead& c : cycleReads_)
+            if (c.monitor && c.key == MonitorIndex && !c.taken) {
+                c.taken = true;
+                return c.done ? c.outcome : RequestOutcome::of(RequestResult::Unanswered);
+            }
+        if (cycleReadsStopped_)
+            return RequestOutcome::of(RequestResult::Unanswered);
+    }
+    return Services.Link->readMonitor(Private_Drive_Record, MonitorIndex, 0, false);
+}
+
+RequestOutcome TOprPanelLogic::cycleReadRaw(uint16_t Address, uint16_t& Value)
+{
+    if (servingCycleReads_) {
+        for (CycleRead& c : cycleReads_)
+            if (!c.monitor && c.key == Address && !c.taken) {
+                c.taken = true;
+                if (c.done && c.outcome.Succeeded())
+                    Value = c.word;
+                return c.done ? c.outcome : RequestOutcome::of(RequestResult::Unanswered);
+            }
+        if (cycleReadsStopped_)
+            return RequestOutcome::of(RequestResult::Unanswered);
+    }
+    return Services.Link->readRawData(Private_Drive_Record, Address, 0, Value);
 }
 
 void TOprPanelLogic::tellSilence()
@@ -930,7 +1106,9 @@ bool TOprPanelLogic::get_operator_control_status(int32_t Drive_Record, bool& Com
         }
         uint16_t value = 0;
         if (address < 0 || address > 0xFFFF ||
-            !Services.Link->Read_Raw_Data(Drive_Record, static_cast<uint16_t>(address), 0, value))
+            !(Drive_Record == Private_Drive_Record
+                  ? cycleReadRaw(static_cast<uint16_t>(address), value).Succeeded()
+                  : Services.Link->Read_Raw_Data(Drive_Record, static_cast<uint16_t>(address), 0, value)))
             return false;
         out = value == setting;
         return true;
@@ -1104,6 +1282,10 @@ void TOprPanelLogic::Update_Status_Label()
     case 6:
         Display.StatusText = QStringLiteral("Closing Drive Control...");
         break;
+    case kMeterRefusedStatus:
+        Display.StatusText =
+            QStringLiteral("The drive refused the read of %1 (%2)!").arg(refusedMeter_, RefusalName(refusedCode_));
+        break;
     default:
         Display.StatusText = QStringLiteral("-");
         break;
@@ -1248,7 +1430,7 @@ void TOprPanelLogic::ControlTimerTimer()
     }
     Display.SyncVisible = false;
     if (!boolClosingOperator && Operator_Panel_Active)
-        update_operator_status();
+        startOperatorCycle();
 }
 
 void TOprPanelLogic::MsgTimerTimer()

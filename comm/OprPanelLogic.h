@@ -17,9 +17,10 @@
 // drive as it was.
 
 #include "DriveControlClosing.h"
+#include "RequestOutcome.h"
 #include "model/CommSetup.h"
-#include "model/LinkState.h"
 #include "model/DrvDatabase.h"
+#include "model/LinkState.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TDriveLink;
 
@@ -119,7 +121,11 @@ public:
     void FormClose();
 
     // One control cycle; false while the monitor panel prepares its start.
+    // The status line's number while the drive refuses a meter's read.
+    static constexpr int32_t kMeterRefusedStatus = 7;
     bool update_operator_status();
+    // The cycle sent without waiting: returns at once; false when none starts.
+    bool startOperatorCycle();
     // Always False. With Overide: the command word and the reference to 0 on an
     // online drive whose run command or reference comes from the PC, only on
     // the drive the window was opened for. Without Overide: what closing owes
@@ -170,6 +176,36 @@ private:
     void setReferenceUnits();
     void changed();
     bool readStatusBit(int32_t MonitorIndex, bool& Bit);
+
+    // ---- the cycle of the program's own (the control timer, the monitor
+    // panel's passes): its reads go out without waiting, one after another;
+    // once the last reply is in, update_operator_status runs on their outcomes.
+    struct CycleRead {
+        bool monitor = true; // a monitor by index, else a register by address
+        int32_t key = 0;
+        bool done = false;  // its outcome is in
+        bool taken = false; // the cycle has used it
+        RequestOutcome outcome;
+        uint16_t word = 0;
+    };
+    // The reads update_operator_status will make, in its order.
+    std::vector<CycleRead> plannedCycleReads() const;
+    void sendNextCycleRead();
+    void runCycleOnReads();
+    // The read of the cycle that runs: its outcome from those sent ahead, else read now.
+    RequestOutcome cycleReadMonitor(int32_t MonitorIndex);
+    RequestOutcome cycleReadRaw(uint16_t Address, uint16_t& Value);
+    std::vector<CycleRead> cycleReads_;
+    std::size_t cycleReadsSent_ = 0;
+    bool cycleReadsStopped_ = false; // the drive left one unanswered: the rest were not sent
+    bool servingCycleReads_ = false;
+    bool cyclePrefetching_ = false; // the cycle's reads are out or waiting for their turn
+    uint32_t cycleGeneration_ = 0;  // a reply of an abandoned cycle's read is dropped
+    // A closing goes first: the reads still out are left to end on their own.
+    void abandonCycleReads();
+    // The meter whose read the drive refused (its number and name).
+    QString refusedMeter_;
+    uint8_t refusedCode_ = 0;
     bool writeCommandBits(uint16_t Bits, bool Clear);
     bool writeWhole(int32_t MonitorIndex, uint16_t Value);
     // A source selection's own setting on the drive, before control from the PC replaced it.

@@ -19,3 +19,8 @@ inline const QString kLastValuesSeenText = QStringLiteral("Last values seen befo
 void SetLinkStateSource(std::function<LinkState()> Source);
 // Online when no link tells one (logic run without a link of its own).
 LinkState ProgramLinkState();
+// Whether the program's link, now closed, closed because the drive was lost
+// (its medium went, or the drive fell silent) and has not opened since: what
+// the windows show of the drive are the last values seen. False without a source.
+void SetLinkClosedByLossSource(std::function<bool()> Source);
+bool ProgramLinkClosedByLoss();

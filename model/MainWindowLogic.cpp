@@ -70,7 +70,8 @@ StatusBarState ComputeStatusBarState(const StatusInputs& in)
 
     s.addressColumnsVisible = in.showAddressInfo;
     s.caption = MainWindowCaption(in.projectStatus, in.activeDrive, in.programTitle, in.projectFileName);
-    if (online && in.statusMonitorIndex >= 0) {
+    // The drive's badges show its status as last read: not while it is lost (its state is not known then).
+    if (in.link == LinkState::Online && in.statusMonitorIndex >= 0) {
         s.readyVisible = (in.statusValue & kStatusBitReady) != 0;
         s.faultVisible = (in.statusValue & kStatusBitFault) != 0;
         s.runVisible = (in.statusValue & kStatusBitRun) != 0;

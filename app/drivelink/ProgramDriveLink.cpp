@@ -6,22 +6,30 @@
 #include "model/LinkState.h"
 
 #include <QTimer>
+#include <memory>
 
 namespace
 {
 
 TDriveLink* programLink = nullptr;
+// The heartbeat of the program's link when no link form holds one: its replies come after the call.
+std::unique_ptr<TLinkHeartbeat> programBeat;
 
 } // namespace
 
 void SetProgramDriveLink(TDriveLink* Link)
 {
+    if (programLink != Link)
+        programBeat.reset();
     programLink = Link;
     // What the status bar and the layers below the link show is this link's state.
-    if (Link)
+    if (Link) {
         SetLinkStateSource([Link] { return Link->State(); });
-    else
+        SetLinkClosedByLossSource([Link] { return Link->ClosedByLoss(); });
+    } else {
         SetLinkStateSource({});
+        SetLinkClosedByLossSource({});
+    }
 }
 
 TDriveLink* ProgramDriveLink()
@@ -55,9 +63,11 @@ void ProgramHeartbeat(const std::function<void(TLinkHeartbeat&)>& call)
     }
     if (!programLink)
         return;
-    TLinkHeartbeat beat(*programLink);
-    JoinHeartbeatToMainWindow(beat);
-    call(beat);
+    if (!programBeat) {
+        programBeat = std::make_unique<TLinkHeartbeat>(*programLink);
+        JoinHeartbeatToMainWindow(*programBeat);
+    }
+    call(*programBeat);
 }
 
 void RefreshMainWindowStatus()

@@ -692,8 +692,8 @@ void TMainform1::showNoDatabaseCase()
                                              "change are read; once no other user can write them, start the program "
                                              "again.")
                                   .arg(QDir::toNativeSeparators(Program_Folder), refusal);
-    const QString text = siLang1[QStringLiteral("IDS_127")] + name + why + QStringLiteral("\r\r") +
-                         siLang1[QStringLiteral("IDS_130")];
+    const QString text =
+        siLang1[QStringLiteral("IDS_127")] + name + why + QStringLiteral("\r\r") + siLang1[QStringLiteral("IDS_130")];
     ShowInformationMessage(text, this);
 }
 
@@ -930,11 +930,14 @@ void TMainform1::StatusBarInfoUpdateTimer()
 
 void TMainform1::showLinkState()
 {
-    // The monitor list keeps the values last read while the drive is silent, and says so.
-    if (auto* caption = findChild<QLabel*>(QStringLiteral("MonitorGridCaption")))
-        caption->setText(ProjectDriveLinkState(Active_Drive_Record) == LinkState::Lost
-                             ? QStringLiteral("Monitors: ") + kLastValuesSeenText
-                             : QStringLiteral("Monitors"));
+    // The monitor list keeps the values last read while the drive is silent,
+    // and once the loss closed the link: it says so.
+    if (auto* caption = findChild<QLabel*>(QStringLiteral("MonitorGridCaption"))) {
+        const LinkState shown = ProjectDriveLinkState(Active_Drive_Record);
+        const bool lastSeen = shown == LinkState::Lost || (shown == LinkState::Offline && ProgramLinkClosedByLoss() &&
+                                                           Project_Status == Project_Tabs_Type::Project_Active);
+        caption->setText(lastSeen ? QStringLiteral("Monitors: ") + kLastValuesSeenText : QStringLiteral("Monitors"));
+    }
     if (Project_Status != Project_Tabs_Type::Project_Active || Active_Drive_Record < 1 ||
         Active_Drive_Record > kMaxDrives || !btnOnlineOffline->isVisibleTo(this))
         return;

@@ -26,7 +26,8 @@
 #include <QProgressBar>
 #include <optional>
 
-namespace {
+namespace
+{
 TReg setupRegistry()
 {
     TReg reg;
@@ -153,7 +154,10 @@ void SerialHeartBeat(int32_t Drive_Record, uint8_t ADD)
 }
 bool SerialLockout()
 {
-    return Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.SerialLockout;
+    // A request of the program's own that is out or queued counts too: the next tick waits for its reply.
+    const TDriveLink* link = ProgramDriveLink();
+    return (Drive_Select_Serial_Setup && Drive_Select_Serial_Setup->Link.SerialLockout) ||
+           (link && (link->SerialLockout || link->BackgroundRequestsPending()));
 }
 int32_t SerialStatusStrength(int32_t Drive_Record)
 {

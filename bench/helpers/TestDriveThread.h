@@ -6,6 +6,7 @@
 #include "DriveEmulator.h"
 #include "DrivePersona.h"
 #include "EmulatorTransports.h"
+#include "TcpRelay.h"
 #include "model/DatabasePassword.h"
 #include "model/DrvDatabase.h"
 #include "model/ProgramGlobals.h"
@@ -41,8 +42,10 @@ class TestDriveThread
 public:
     // prepare runs in the drive's thread before it listens (waves, a CPU
     // clock); onRequest there too, for every request frame.
+    // With a relay, the program reaches the drive through one in the drive's
+    // thread that can hold the replies back (setReplyDelay).
     explicit TestDriveThread(const emu::Persona& persona, std::function<void(emu::DriveEmulator&)> prepare = {},
-                             std::function<void(const QByteArray&)> onRequest = {})
+                             std::function<void(const QByteArray&)> onRequest = {}, bool relay = false)
     {
         std::promise<quint16> listening;
         thread_.reset(QThread::create([&] {
@@ -54,8 +57,15 @@ public:
             server.onRequest = onRequest;
             QEventLoop loop;
             loop_ = &loop;
-            listening.set_value(server.listen() ? server.port() : 0);
+            const bool serving = server.listen();
+            std::unique_ptr<emu::TcpRelay> between;
+            if (serving && relay) {
+                between = std::make_unique<emu::TcpRelay>(server.port());
+                relay_ = between->listen() ? between.get() : nullptr;
+            }
+            listening.set_value(!serving ? 0 : relay ? (relay_ ? relay_->port() : 0) : server.port());
             loop.exec();
+            relay_ = nullptr;
         }));
         thread_->start();
         port = listening.get_future().get();
@@ -71,7 +81,16 @@ public:
 
     quint16 port = 0;
 
+    // From now on the relay passes each reply that many milliseconds late.
+    void setReplyDelay(int ms)
+    {
+        if (relay_)
+            QMetaObject::invokeMethod(
+                relay_, [relay = relay_, ms] { relay->setReplyDelay(ms); }, Qt::BlockingQueuedConnection);
+    }
+
 private:
+    emu::TcpRelay* relay_ = nullptr;
     std::unique_ptr<QThread> thread_;
     QEventLoop* loop_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "comm/DriveLink.h"
 #include "comm/MeterScale.h"
 #include "comm/PanelFlags.h"
+#include "comm/PendingRequest.h"
 #include "comm/SignalScaling.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/DialGauge.h"
@@ -517,6 +518,7 @@ void TMonitorPanel::START1Click()
     if (Monitor_Panel_Active)
         return;
     Monitor_Running = true;
+    Logic.HoldsLastValues = false;
     if (Operator_Panel_Active && DriveControl.Update_Status_Label)
         DriveControl.Update_Status_Label();
     StatusTimerTimer();
@@ -567,9 +569,17 @@ void TMonitorPanel::MonitorTimerTimer()
         STOP1->setEnabled(true);
         loopRunning_ = true;
     }
-    // One refresh: a pass for each meter in turn, each with at most one reading.
-    for (int32_t k = 1; k <= kMeterCount && !Monitor_Stop_Request; ++k)
-        livePass(k);
+    // One refresh: a pass for each meter in turn, each with at most one
+    // reading, sent without waiting; the next pass follows its reply.
+    passMeter_ = 1;
+    nextPass();
+}
+
+void TMonitorPanel::nextPass()
+{
+    while (passMeter_ <= kMeterCount && !Monitor_Stop_Request)
+        if (livePass(passMeter_++))
+            return; // a reading is out: its reply goes on
     if (Monitor_Stop_Request || !Monitor_Panel_Active) {
         endLoop();
         STOP1Click();
@@ -578,7 +588,7 @@ void TMonitorPanel::MonitorTimerTimer()
     MonitorTimer->start(RefreshIntervalMs);
 }
 
-void TMonitorPanel::livePass(int32_t k)
+bool TMonitorPanel::livePass(int32_t k)
 {
     if (Logic.boolPANELTRIGGER) {
         Logic.boolPANELTRIGGER = false;
@@ -586,18 +596,46 @@ void TMonitorPanel::livePass(int32_t k)
     }
     const bool closing =
         Operator_Panel_Active && DriveControl.boolClosingOperator && DriveControl.boolClosingOperator();
-    bool silent = false;
     if (!closing && Meter_Signal_Position[k] > 1) {
-        const TMeterReading r = Logic.ReadMeter(k, true);
-        if (r.Offline)
-            STOP1Click();
-        silent = r.Unanswered;
-        if (!r.KeepLast)
-            UPDATE_METERS(k, r.Info, 2);
+        if (TPendingRequest* read = Logic.SendMeterRead(k)) {
+            connect(read, &TPendingRequest::finished, this, [this, k, read] {
+                if (!loopRunning_)
+                    return; // the window stopped the meters meanwhile
+                showReading(k, Logic.MeterReading(k, true, &read->outcome()));
+                nextPass();
+            });
+            return true;
+        }
+        showReading(k, Logic.MeterReading(k, true, nullptr));
+        return false;
     }
+    passEnd(false);
+    return false;
+}
+
+void TMonitorPanel::showReading(int32_t k, const TMeterReading& r)
+{
+    if (r.Offline) {
+        // Every meter renders the closed link the same way: the last values
+        // seen when a loss closed it, else nothing.
+        Logic.HoldsLastValues = r.KeepLast;
+        if (!r.KeepLast)
+            for (int32_t m = 1; m <= kMeterCount; ++m)
+                if (Meter_Signal_Position[m] > 1)
+                    UPDATE_METERS(m, monitor_info{}, 2);
+        STOP1Click();
+    } else if (!r.KeepLast) {
+        UPDATE_METERS(k, r.Info, 2);
+    }
+    StatusTimerTimer();
+    passEnd(r.Unanswered);
+}
+
+void TMonitorPanel::passEnd(bool Silent)
+{
     // A drive that did not answer the reading would keep the cycle waiting as
     // long again; the drive control window shows the link lost from its state.
-    if (Operator_Panel_Active && !silent && DriveControl.update_operator_status)
+    if (Operator_Panel_Active && !Silent && DriveControl.update_operator_status)
         DriveControl.update_operator_status();
     if (DriveControl.boolClosingOperator && DriveControl.boolClosingOperator()) {
         if (DriveControl.stop_motor)
@@ -610,8 +648,9 @@ void TMonitorPanel::livePass(int32_t k)
 void TMonitorPanel::endLoop()
 {
     MonitorTimer->stop();
-    for (int32_t k = 1; k <= kMeterCount; ++k)
-        Meters[k].L->setValue(0);
+    if (!Logic.HoldsLastValues)
+        for (int32_t k = 1; k <= kMeterCount; ++k)
+            Meters[k].L->setValue(0);
     setListsEnabled(true);
     Monitor_Panel_Active = false;
     loopRunning_ = false;

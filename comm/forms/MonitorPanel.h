@@ -166,7 +166,13 @@ private:
     // Fills the four lists from the active drive; KeepChoices keeps each list's signal where it is still offered.
     void fillSignalLists(bool KeepChoices);
     // One pass of the live loop: meter k is read and shown when it has a signal.
-    void livePass(int32_t Meter);
+    // One meter's pass of a refresh; true when its reading is out (the refresh goes on with its reply).
+    bool livePass(int32_t Meter);
+    void nextPass();
+    void showReading(int32_t Meter, const TMeterReading& Reading);
+    // What follows each meter's reading: Drive Control's cycle, its closing.
+    void passEnd(bool Silent);
+    int32_t passMeter_ = 1;
     // The live loop has ended: meters at 0, lists usable, Start again.
     void endLoop();
     void closeAction();

@@ -375,7 +375,7 @@ TDriveControlCalls DriveControlCalls()
     };
     c.update_operator_status = [] {
         if (OprPanelForm)
-            OprPanelForm->update_operator_status();
+            OprPanelForm->Logic.startOperatorCycle();
     };
     c.stop_motor = [](bool Overide) {
         if (OprPanelForm)

@@ -1,16 +1,13 @@
-// A click the window system delivers while the main window's heartbeat waits
-// for a late reply: with a TVP project online and every reply held back
-// 800 ms, Drive Selection clicked on the ribbon during a heartbeat request
-// opens once that request has ended, and its Scan Drive reads the drive over
-// the reopened link (the test drive behind a delaying relay on loopback).
+// A click the window system delivers while the main window's heartbeat
+// request is out with a late reply: with a TVP project online and every reply
+// held back 800 ms, Drive Selection clicked on the ribbon during a heartbeat
+// request opens, and its Scan Drive reads the drive over the reopened link
+// (the test drive behind a delaying relay on loopback).
 
-#include "DriveEmulator.h"
-#include "EmulatorTransports.h"
+#include "LateDriveProject.h"
 #include "MainWindowInput.h"
 #include "ModalSequence.h"
-#include "ProjectStartFixture.h"
 #include "QueuedClick.h"
-#include "TcpRelay.h"
 #include "app/drivelink/ProgramDriveLink.h"
 #include "comm/DriveLink.h"
 #include "comm/DriveSelectionSide.h"
@@ -35,69 +32,13 @@ using namespace project_test;
 namespace
 {
 
-class ClickDuringHeartbeat : public ProjectStartTest
+class ClickDuringHeartbeat : public LateDriveProjectTest
 {
-protected:
-    void SetUp() override
-    {
-        ProjectStartTest::SetUp();
-        openShippedProgramFolder();
-        useProgramDriveLink();
-        answers.setDefaultAnswer(mrOk);
-        // A TVP drive: its identity, software version and model (registers one lower on the wire).
-        drive.registers.define(0, 0x10000);
-        drive.registers.set(0x24, 0x5654);
-        drive.registers.set(0x25, 0x3150);
-        drive.registers.set(0x4D, 1013);
-        drive.registers.set(0x508, 0x63);
-        drive.tcpRegisterOffset = 1;
-        server = std::make_unique<emu::TcpEmulatorServer>(drive);
-        ASSERT_TRUE(server->listen());
-        relay = std::make_unique<emu::TcpRelay>(server->port());
-        ASSERT_TRUE(relay->listen());
-    }
-    void TearDown() override
-    {
-        if (link)
-            link->close_communications();
-        relay.reset();
-        server.reset();
-        ProjectStartTest::TearDown();
-    }
-    // Station 1 of the link form: the relay, waiting 200 ms for a reply.
-    void chooseRelay()
-    {
-        TCommSetupPage& page = *link->CommunicationSetupPage;
-        link->SER2->click();
-        page.Station[1]->click();
-        page.IPADDR[1]->setText(QStringLiteral("127.0.0.1"));
-        page.PortNo[1]->setText(QString::number(relay->port()));
-        page.Response_Delay_Ethernet[1]->setText(QStringLiteral("200"));
-    }
-    int seriesNamed(const QString& Name)
-    {
-        for (int32_t s = 1; s <= Product_Series_Count; ++s)
-            if (CatalogueSeries(s) && CatalogueSeries(s)->SeriesName == Name)
-                return s;
-        return 0;
-    }
-
-    emu::DriveEmulator drive;
-    std::unique_ptr<emu::TcpEmulatorServer> server;
-    std::unique_ptr<emu::TcpRelay> relay;
-    modal::ScriptedAnswers answers;
 };
 
 TEST_F(ClickDuringHeartbeat, DriveSelectionOpensAfterTheLateReplyAndScansTheDrive)
 {
-    {
-        ModalSequence steps;
-        steps.then([&](QWidget*) {
-            chooseRelay();
-            link->btnConnect->click();
-        });
-        window->NewProjectClick();
-    }
+    startOnlineProject();
     const int tvp = seriesNamed(QStringLiteral("TVP"));
     ASSERT_GT(tvp, 0);
     ASSERT_EQ(Project_Status, Project_Tabs_Type::Project_Active);
@@ -114,7 +55,7 @@ TEST_F(ClickDuringHeartbeat, DriveSelectionOpensAfterTheLateReplyAndScansTheDriv
     QTimer whileWaiting;
     whileWaiting.setInterval(1);
     QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (clicked || !ProgramDriveLink()->SerialLockout || !ProgramDriveLink()->waiter().waiting())
+        if (clicked || !ProgramDriveLink()->BackgroundRequestOut())
             return;
         clicked = true;
         queueClick(driveSelection);
@@ -130,7 +71,7 @@ TEST_F(ClickDuringHeartbeat, DriveSelectionOpensAfterTheLateReplyAndScansTheDriv
         ModalSequence steps;
         steps.then([&](QWidget*) {
             whileWaiting.stop();
-            relay->setReplyDelay(0); // the drive answers at once again
+            relay->setReplyDelay(0);                                          // the drive answers at once again
             link->setItemIndex(DriveSelectionList::Series, tvp == 1 ? 1 : 0); // another series first
             const int before = relay->requestsPassed();
             QTest::mouseClick(link->btnScan, Qt::LeftButton);

@@ -292,8 +292,10 @@ TEST_F(OverviewTest, OnlineHeartbeatShowsTheValuesTheDriveReports)
     ASSERT_TRUE(window->SelectTreeNode(kMonitorNodeStateIndex));
     DriveRecord(1).Active_Monitor_Update_Index = 1;
     UpdateMonitorPanel(1, 32, QString(), false);
+    // The refresh sends without waiting; the row shows the value once the reply has come.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return monitors().Rows().Cell(1, MonCol::MonitorValue) == u"32.75 Hz"_qs; }, 5000));
     EXPECT_EQ(output.Actual_Value, 3275);
-    EXPECT_EQ(monitors().Rows().Cell(1, MonCol::MonitorValue), u"32.75 Hz"_qs);
     EXPECT_EQ(rig.link->COMMUNICATION_ERROR, 0);
 }
 

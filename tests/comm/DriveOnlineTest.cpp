@@ -353,15 +353,22 @@ TEST_F(DriveOnline, TheLinkQualityFallsAndTheLinkClosesWhenTheDriveStops)
     buildProjectDrive(seriesIndex(QStringLiteral("TVA")), 1, 1, 1, 1);
     ASSERT_TRUE(connectProjectDrive());
     drive.registers.set(512, 0x0001); // running
-    form->Serial_Heart_Beat(1, 32);
+    // The heartbeat sends without waiting: its reply is taken when it comes.
+    const auto beat = [&] {
+        form->Serial_Heart_Beat(1, 32);
+        EXPECT_TRUE(form->Heartbeat.Waiting());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Heartbeat.Waiting(); }, 5000));
+    };
+    beat();
     EXPECT_EQ(form->Link.COMMUNICATION_ERROR, 0);
     EXPECT_EQ(DriveRecord(1).Monitors[1]->Actual_Value, 1);
     EXPECT_EQ(form->Serial_Status_Strength(1), 100);
 
-    stopDrive();
+    // The drive falls silent on a connection that stays up.
+    drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
     QList<int32_t> quality;
     for (int i = 0; i < 40 && (quality.isEmpty() || quality.last() > 0); ++i) {
-        form->Serial_Heart_Beat(1, 32);
+        beat();
         quality << form->Serial_Status_Strength(1);
     }
     ASSERT_FALSE(quality.isEmpty());
@@ -387,8 +394,13 @@ TEST_F(DriveOnline, TheMonitorOverviewRefreshesRoundRobin)
     drive.registers.set(514, 33);
     QList<int32_t> redrawn;
     form->Heartbeat.Calls.Update_Monitor_Table_Entry = [&](int32_t, int32_t index) { redrawn << index; };
+    // Each refresh sends without waiting; its row is redrawn when the reply comes.
+    const auto refresh = [&](const QString& SearchText, bool SearchActive) {
+        form->Update_monitor_panel(1, 32, SearchText, SearchActive);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Heartbeat.Waiting(); }, 5000));
+    };
     for (int i = 0; i < 4; ++i)
-        form->Update_monitor_panel(1, 32, QString(), false);
+        refresh(QString(), false);
     EXPECT_EQ(redrawn, (QList<int32_t>{1, 2, 3, 1}));
     EXPECT_EQ(DriveRecord(1).Monitors[2]->Actual_Value, 22);
     EXPECT_EQ(DriveRecord(1).Monitors[3]->Actual_Value, 33);
@@ -396,11 +408,11 @@ TEST_F(DriveOnline, TheMonitorOverviewRefreshesRoundRobin)
     // A search that matches nothing reads nothing and starts over.
     redrawn.clear();
     const int before = drive.requestsSeen();
-    form->Update_monitor_panel(1, 32, QStringLiteral("no such monitor"), true);
+    refresh(QStringLiteral("no such monitor"), true);
     EXPECT_TRUE(redrawn.isEmpty());
     EXPECT_EQ(drive.requestsSeen(), before);
     EXPECT_EQ(DriveRecord(1).Active_Monitor_Update_Index, 1);
-    form->Update_monitor_panel(1, 32, QStringLiteral("u1-03"), true);
+    refresh(QStringLiteral("u1-03"), true);
     EXPECT_EQ(redrawn, QList<int32_t>{3});
 
     // Offline the rows are redrawn from the stored values without traffic.
@@ -408,7 +420,7 @@ TEST_F(DriveOnline, TheMonitorOverviewRefreshesRoundRobin)
     DriveRecord(1).Comm_setup.Online_Active = false;
     redrawn.clear();
     const int requests = drive.requestsSeen();
-    form->Update_monitor_panel(1, 32, QString(), false);
+    refresh(QString(), false);
     EXPECT_EQ(redrawn, QList<int32_t>{1});
     EXPECT_TRUE(DriveRecord(1).Monitors[1]->Refresh_Mon);
     EXPECT_EQ(drive.requestsSeen(), requests);

@@ -121,6 +121,15 @@ TEST(StatusBar, DriveStatusBitsShowWhileOnline)
     EXPECT_TRUE(*s.readyVisible);
     EXPECT_FALSE(*s.faultVisible || *s.runVisible);
 
+    // Lost: the status word is the last one read, the drive's state unknown; the link still shows.
+    in.statusValue = 0x4041;
+    in.link = LinkState::Lost;
+    s = ComputeStatusBarState(in);
+    EXPECT_FALSE(*s.readyVisible || *s.faultVisible || *s.runVisible);
+    EXPECT_EQ(*s.onlineOfflineText, QStringLiteral("LOST"));
+    EXPECT_TRUE(*s.communicationInfoVisible);
+    in.link = LinkState::Online;
+
     in.statusMonitorIndex = -1; // no status monitor
     s = ComputeStatusBarState(in);
     EXPECT_FALSE(*s.readyVisible || *s.faultVisible || *s.runVisible);

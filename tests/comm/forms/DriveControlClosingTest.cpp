@@ -27,8 +27,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace
@@ -354,7 +354,8 @@ TEST_F(DriveControlClosing, OpensAgainFromTheMonitorPanelAfterClosing)
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(startMeters());
     ASSERT_TRUE(openFromPanel()) << "while the meters run";
-    EXPECT_TRUE(w->Logic.boolOperatorRunning);
+    // Its cycle runs once the meter's reading is in.
+    EXPECT_TRUE(waitFor([&] { return w->Logic.boolOperatorRunning; }));
     ASSERT_TRUE(stopMeters());
 }
 
@@ -386,8 +387,7 @@ TEST_F(DriveControlClosing, TheCycleKeepsItsPeriodWhenTheMetersStop)
 class EventSeen : public QObject
 {
 public:
-    EventSeen(QObject* on, QEvent::Type type, std::function<void()> seen)
-        : on_(on), type_(type), seen_(std::move(seen))
+    EventSeen(QObject* on, QEvent::Type type, std::function<void()> seen) : on_(on), type_(type), seen_(std::move(seen))
     {
         on_->installEventFilter(this);
     }
@@ -453,12 +453,15 @@ TEST_F(DriveControlClosing, AClickDuringTheStopMadeOfItsOwnAccordRunsAfterIt)
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!closed) {
-                const bool holding = busy == Busy::Heartbeat ? link.SerialLockout : w->Logic.boolOperatorUpdating;
-                if (holding && link.waiter().waiting()) {
+                // The heartbeat's request, or one of the cycle's reads, is out without waiting.
+                const bool holding = busy == Busy::Heartbeat
+                                         ? link.BackgroundRequestOut()
+                                         : w->Logic.boolOperatorUpdating && link.BackgroundRequestOut();
+                if (holding) {
                     closed = true;
                     w->close();
                 }
-            } else if (!queued && stopsWritten() == 1) {
+            } else if (!queued && stopsWritten() >= 1) {
                 // The motor was told to stop: the closing waits for it to stand.
                 queued = true;
                 queueClick(driveControl);

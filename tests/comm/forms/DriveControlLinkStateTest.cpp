@@ -6,8 +6,13 @@
 // is told after that box, in words that match the state shown; a drive left
 // running under the PC's control is shown, not commanded, until the user acts;
 // and control is not taken when the drive's own source setting could not be read.
+// A meter read the drive refuses (exception 02h) is named, the link shown
+// online throughout; and the cycle's reads never hold the window: a click
+// while one waits for a late reply is taken at once.
 
 #include "DriveControlPanelFixture.h"
+
+#include "QueuedClick.h"
 
 #include "comm/CommErrorQuestion.h"
 #include "comm/DriveControlClosing.h"
@@ -17,8 +22,10 @@
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -279,6 +286,92 @@ TEST_F(DriveControlLinkState, ControlIsNotTakenWhenTheDrivesOwnSourceSettingWasN
     EXPECT_EQ(reg(kReferenceSource), own);
     EXPECT_EQ(reg(kRunSource), own);
     key(w, Qt::Key_Escape);
+}
+
+TEST_F(DriveControlLinkState, AMeterReadTheDriveRefusesIsNamedWhileTheLinkShowsOnline)
+{
+    script.handle(kDriveControlClosingKind, [](modal::Question&) { return kDriveControlStopMotor; });
+    ASSERT_TRUE(connectThroughRelay());
+    showMainWindow();
+    ASSERT_TRUE(waitFor([&] { return statusBarSays() == QStringLiteral("ONLINE"); }));
+    TOprPanelForm* w = openFromMainWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(runMotor(*w, QStringLiteral("20")));
+    ASSERT_TRUE(waitFor([&] { return w->DSPFOUT->value() > 19.9; }));
+
+    // "Comm:" and "Status:" tell one story whenever the window is shown.
+    QStringList disagreements;
+    const std::function<void()> show = w->Logic.Changed;
+    w->Logic.Changed = [&] {
+        show();
+        const QString status = w->Logic.Display.StatusText;
+        if (w->isVisible() && commShown(*w) == QStringLiteral("ONLINE") &&
+            (status == QStringLiteral("Communication Lost!") || status == QStringLiteral("COMMUNICATION OFFLINE!")))
+            disagreements << status;
+    };
+    drive.registers.refuseReads(kOutputFrequency, 0x02);
+    const QString refused = QStringLiteral("The drive refused the read of U1-02 Output Frequency (Not Available)!");
+    ASSERT_TRUE(waitFor([&] { return w->Logic.Display.StatusText == refused; }))
+        << qPrintable(w->Logic.Display.StatusText);
+    // Cycles later the drive still answers every other read: online, the meter named, nothing lost.
+    const int refusedSoFar = readsOf(drive, kOutputFrequency);
+    ASSERT_TRUE(waitFor([&] { return readsOf(drive, kOutputFrequency) >= refusedSoFar + 3; }));
+    EXPECT_EQ(commShown(*w), QStringLiteral("ONLINE"));
+    EXPECT_EQ(statusBarSays(), QStringLiteral("ONLINE"));
+    EXPECT_FALSE(w->lblLastSeen->isVisible());
+    EXPECT_TRUE(w->isVisible());
+
+    drive.registers.allowReads(kOutputFrequency);
+    EXPECT_TRUE(waitFor([&] { return w->DSPFOUT->value() > 19.9; }));
+    EXPECT_TRUE(disagreements.isEmpty()) << qPrintable(disagreements.join(QStringLiteral(", ")));
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
+}
+
+TEST_F(DriveControlLinkState, AClickWhileTheCycleWaitsForALateReplyIsTakenAtOnce)
+{
+    script.handle(kDriveControlClosingKind, [](modal::Question&) { return kDriveControlStopMotor; });
+    stationResponseDelay = QStringLiteral("5000");
+    ASSERT_TRUE(connectThroughRelay());
+    showMainWindow();
+    ASSERT_TRUE(waitFor([&] { return statusBarSays() == QStringLiteral("ONLINE"); }));
+    TOprPanelForm* w = openFromMainWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(runMotor(*w, QStringLiteral("20")));
+    w->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
+    w->btnOff->setFocus();
+    ASSERT_TRUE(w->RefEdit->isEnabled());
+    ASSERT_FALSE(w->RefEdit->hasFocus());
+
+    // Every reply comes 1.5 s late; the click on the entry comes while a read of the cycle waits for one.
+    relay->setReplyDelay(1500);
+    TDriveLink& link = form->Link;
+    bool clicked = false;
+    uint16_t requestAtClick = 0;
+    QTimer whileWaiting;
+    whileWaiting.setInterval(1);
+    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
+        if (clicked || !w->Logic.boolOperatorUpdating || link.Communication_Status != 2)
+            return;
+        clicked = true;
+        requestAtClick = Modbus_Transaction_ID;
+        queueClick(w->RefEdit);
+    });
+    bool sameRequestOut = false;
+    QObject::connect(qApp, &QApplication::focusChanged, w, [&](QWidget*, QWidget* now) {
+        if (now == w->RefEdit)
+            sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == requestAtClick;
+    });
+    whileWaiting.start();
+    ASSERT_TRUE(waitFor([&] { return w->RefEdit->hasFocus(); }, 20000));
+    whileWaiting.stop();
+    EXPECT_TRUE(clicked);
+    // Taken while that read still waited for the drive, not after its reply.
+    EXPECT_TRUE(sameRequestOut);
+    relay->setReplyDelay(0);
+    key(w, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !motion->running(); }));
 }
 
 } // namespace drive_control_link_state
