@@ -214,6 +214,9 @@ TEST_F(DriveControlClosing, EveryWayOfClosingAsksForTheRunningMotorAndTellsWhatB
 
             const int askedBefore = script.count(kDriveControlClosingKind);
             const qsizetype toldBefore = messages().size();
+            // The mark follows what the drive printed of the requests already out (the cycle's
+            // keep-alive word among them): the closing below starts before another goes out.
+            ASSERT_TRUE(waitFor([&] { return !form->Link.BackgroundRequestsPending(); }));
             const qsizetype mark = emulatorLog.size();
             switch (way) {
             case Closing::Escape:
