@@ -311,6 +311,7 @@ TEST_F(TransferInformation, TheProgressBarShowsWhatWasWrittenWhenTheWriteWaits)
             testDrive.drive.injectAlways(emu::Fault::of(emu::FaultKind::Silence));
     };
     auto* progress = new TStatusDlg(window.get());
+    delete StatusDlg; // an unseen one an earlier write made
     StatusDlg = progress;
     const auto share = [&](int written) { return qRound(100.0 * written / static_cast<double>(list.size())); };
     int shown = -1;

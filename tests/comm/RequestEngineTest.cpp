@@ -577,6 +577,7 @@ TEST(EngineTcp, WriteInWaitGivesTheDriveSeconds)
     ASSERT_TRUE(rig.start());
     rig.drive.registers.define(0x0100, 4);
     TStatusDlg dlg;
+    delete StatusDlg; // an unseen one an earlier transfer made
     StatusDlg = &dlg;
     modal::ScriptedAnswers script;
     rig.drive.injectOnce(emu::Fault::of(emu::FaultKind::None, 1400)); // longer than five watchdog periods
