@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -13,6 +14,14 @@ QString scratchFolder()
 {
     static QTemporaryDir dir;
     return dir.path();
+}
+
+QString folderOfTheRunningTest(const QString& Prefix)
+{
+    const QString folder = scratchFolder() + u'/' + Prefix +
+                           QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(folder).removeRecursively();
+    return QDir().mkpath(folder) ? folder : QString();
 }
 
 QString shortScratchFolder()

@@ -14,6 +14,9 @@ QString scratchFolder();
 // The same with a short path whatever TMPDIR is (ShortTemporaryFolder.h),
 // for the folders of sockets.
 QString shortScratchFolder();
+// An empty folder of the running test's own below the scratch folder
+// (Prefix followed by the test's name), made anew; empty when it cannot be made.
+QString folderOfTheRunningTest(const QString& Prefix);
 // The checkout's root folder, for the sources the tests read.
 QString sourceFolder();
 // Points the user's settings store at a fresh, empty file.

@@ -22,10 +22,8 @@ class NoRegularFileRead : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = testing_support::scratchFolder() + QStringLiteral("/no-regular-") +
-                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
+        folder = testing_support::folderOfTheRunningTest(QStringLiteral("no-regular-"));
+        ASSERT_FALSE(folder.isEmpty());
     }
     void TearDown() override { QDir(folder).removeRecursively(); }
     QString folder;

@@ -20,10 +20,8 @@ class FileReplacementTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = testing_support::scratchFolder() + QStringLiteral("/replacement-") +
-                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
+        folder = testing_support::folderOfTheRunningTest(QStringLiteral("replacement-"));
+        ASSERT_FALSE(folder.isEmpty());
         file = folder + QStringLiteral("/list.ini");
         QFile old(file);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -18,9 +18,8 @@ class UserFileAccess : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = testing_support::scratchFolder() + QStringLiteral("/user-file-") +
-                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QDir(folder).removeRecursively();
+        folder = testing_support::folderOfTheRunningTest(QStringLiteral("user-file-"));
+        ASSERT_FALSE(folder.isEmpty());
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/plant")));
         QFile file(folder + QStringLiteral("/plant/north.KTVSIMProj"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
