@@ -320,6 +320,8 @@ TEST_F(DriveControlClosing, NoCommandWordReachesTheDriveTheLinkConnectsToAfterwa
         ASSERT_TRUE(w);
         ASSERT_TRUE(runMotor(*w));
 
+        // Past the requests already out (the cycle's keep-alive word among them).
+        ASSERT_TRUE(waitFor([&] { return !form->Link.BackgroundRequestsPending(); }));
         const qsizetype mark = motion->commandWords.size();
         CommFixture::port = otherServer.port();
         ASSERT_TRUE(connectProjectDrive());
