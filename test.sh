@@ -14,7 +14,10 @@ test_jobs=$((jobs * 3 < 16 ? jobs * 3 : 16))
 unity="-DTVSIM_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD=OFF"
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $unity >/dev/null
+# The tests alone: the benchmarks and the preview programs are built (and each
+# benchmark run once) by CI after this script.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVSIM_BUILD_BENCH=OFF -DTVSIM_BUILD_PREVIEWS=OFF \
+  $unity >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$test_jobs" --output-on-failure --timeout 300)
 
