@@ -1,5 +1,6 @@
 #include "SqlConnection.h"
 
+#include "DerivedDatabaseKeys.h"
 #include "PreparedConnections.h"
 
 #include "SqlIdentifier.h"
@@ -16,6 +17,38 @@ namespace
 QString lastError(sqlite3* db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// The salt SQLCipher keeps in a file's first bytes, read from the very file the
+// connection opened; empty for a file too short to hold one (a new file).
+QByteArray fileSalt(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return {};
+    QByteArray salt(derived_database_keys::kSaltBytes, '\0');
+    if (file->pMethods->xRead(file, salt.data(), int(salt.size()), 0) != SQLITE_OK)
+        return {};
+    return salt;
+}
+
+// The raw key derived for the file the connection opened (a new file gets a
+// fresh salt when it may be written); empty where the password goes to SQLCipher as it is.
+QByteArray derivedKey(sqlite3* db, const QByteArray& password, bool writable)
+{
+    const QByteArray salt = fileSalt(db);
+    if (!salt.isEmpty())
+        return derived_database_keys::RawKey(password, salt);
+    return writable ? derived_database_keys::RawKeyForNewFile(password) : QByteArray();
+}
+
+// Keys the connection and reads from it: a wrong key or a damaged file fails here.
+int keyAndRead(sqlite3* db, const QByteArray& key)
+{
+    int rc = key.isEmpty() ? SQLITE_OK : sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 // The common case of HEXVAL without a string: an optional "&H", "0x" or "$"
@@ -480,10 +513,11 @@ bool SqlConnection::open(const QString& path, const QByteArray& key, Mode mode)
         flags = SQLITE_OPEN_READWRITE;
     else if (mode == Mode::Create)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
-    return keyAndTake(db, rc, key);
+    const auto openDb = [&](sqlite3** db) { return sqlite3_open_v2(file.constData(), db, flags, nullptr); };
+    sqlite3* db = nullptr;
+    const int rc = openDb(&db);
+    return keyAndTake(db, rc, key, openDb);
 }
 
 bool SqlConnection::open(const platform::TrustedHandle& file, const QByteArray& key)
@@ -501,23 +535,40 @@ bool SqlConnection::open(const platform::TrustedHandle& file, const QByteArray& 
         path_ = file.RealPath;
         return true;
     }
-    sqlite3* db = nullptr;
     QString why;
-    const int rc = sqlite_checked_open::OpenThroughDescriptor(file.RealPath, file.fd(), &db, &why);
+    const auto openDb = [&](sqlite3** db) {
+        return sqlite_checked_open::OpenThroughDescriptor(file.RealPath, file.fd(), db, &why);
+    };
+    sqlite3* db = nullptr;
+    const int rc = openDb(&db);
     if (rc != SQLITE_OK) {
         error_ = why;
         return false;
     }
-    return keyAndTake(db, rc, key);
+    return keyAndTake(db, rc, key, openDb);
 }
 
-bool SqlConnection::keyAndTake(sqlite3* db, int rc, const QByteArray& key)
+bool SqlConnection::keyAndTake(sqlite3* db, int rc, const QByteArray& key,
+                               const std::function<int(sqlite3**)>& reopen)
 {
-    if (rc == SQLITE_OK && !key.isEmpty())
-        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc == SQLITE_OK) {
-        // The key is checked on the first read: a wrong key or a damaged file fails here.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        const QByteArray rawKey = key.isEmpty() ? QByteArray() : derivedKey(db, key, mode_ != Mode::ReadOnly);
+        rc = keyAndRead(db, rawKey.isEmpty() ? key : rawKey);
+        if (rc != SQLITE_OK && !rawKey.isEmpty()) {
+            // A wrong password, a damaged file, or a SQLCipher that derives its
+            // keys otherwise: the password itself, on a connection of its own, says which.
+            const QString rawKeyError = lastError(db);
+            sqlite3_close_v2(db);
+            db = nullptr;
+            if (reopen(&db) != SQLITE_OK) {
+                error_ = rawKeyError;
+                sqlite3_close_v2(db);
+                return false;
+            }
+            rc = keyAndRead(db, key);
+            if (rc == SQLITE_OK)
+                derived_database_keys::StopUsingRawKeys();
+        }
     }
     if (rc != SQLITE_OK) {
         error_ = lastError(db);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -145,7 +146,8 @@ public:
 private:
     void registerFunctions();
     // Keys the freshly opened db and checks the key; takes it or closes it.
-    bool keyAndTake(sqlite3* db, int rc, const QByteArray& key);
+    // `reopen` opens the file again, for the password after a raw key failed.
+    bool keyAndTake(sqlite3* db, int rc, const QByteArray& key, const std::function<int(sqlite3**)>& reopen);
 
     sqlite3* db_ = nullptr;
     Mode mode_ = Mode::ReadOnly;

@@ -3,6 +3,7 @@
 // own, and the program's start-up state.
 
 #include "TestSupport.h"
+#include "model/DerivedDatabaseKeys.h"
 #include "platform/LinkOpener.h"
 #include "pumpmodel/UnitInitialization.h"
 
@@ -47,5 +48,7 @@ int main(int argc, char** argv)
     // No test starts the desktop's browser, mail or PDF viewer.
     platform::SetDesktopUrlOpener([](const QUrl&) { return false; });
     platform::SetPdfViewerCheck([] { return false; });
+    // The fixtures' databases share one salt: their key is derived once per test program.
+    derived_database_keys::UseSaltForNewFiles(QByteArray(derived_database_keys::kSaltBytes, 't'));
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "DrivePersona.h"
 
+#include "model/SqlConnection.h"
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
@@ -18,36 +20,28 @@ namespace
 
 // ---- a few read-only queries on the database
 
+// The program's own connection keys the file (its derived keys spare a test
+// program a key derivation for every drive it emulates).
 class Database
 {
 public:
-    ~Database()
-    {
-        if (db_)
-            sqlite3_close_v2(db_);
-    }
     bool open(const QString& file, const QByteArray& password, QString& error)
     {
         if (!QFileInfo(file).isFile()) {
             error = QStringLiteral("%1: no such file").arg(file);
             return false;
         }
-        int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        if (rc == SQLITE_OK && !password.isEmpty())
-            rc = sqlite3_key(db_, password.constData(), static_cast<int>(password.size()));
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
+        if (!connection_.open(file, password, SqlConnection::Mode::ReadOnly)) {
             error = QStringLiteral("%1: not a readable drive database").arg(file);
             return false;
         }
         return true;
     }
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const { return connection_.handle(); }
     bool hasTable(const QString& name) const;
 
 private:
-    sqlite3* db_ = nullptr;
+    SqlConnection connection_;
 };
 
 class Query
