@@ -15,10 +15,12 @@
 #include "model/LinkState.h"
 #include "model/MainWindowLogic.h"
 
+#include "ActionWhileARequestWaits.h"
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -55,27 +57,17 @@ TEST_F(BackgroundReads, ARibbonTabClickedWhileAReadWaitsForALateReplyShowsAtOnce
 
     // Every reply comes 1.5 s late; the click comes while a request waits for one.
     relay->setReplyDelay(1500);
-    bool clicked = false;
-    uint16_t requestAtClick = 0;
-    QTimer whileWaiting;
-    whileWaiting.setInterval(1);
-    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (clicked || link.Communication_Status != 2)
-            return;
-        clicked = true;
-        requestAtClick = Modbus_Transaction_ID;
-        queueClick(ribbonTabBar(*window), tools);
-    });
+    ActionWhileARequestWaits whileWaiting(link, [&] { queueClick(ribbonTabBar(*window), tools); });
     bool sameRequestOut = false;
     QObject::connect(window->RibbonMenu(), &controls::Ribbon::currentTabChanged, window.get(), [&](const QString&) {
-        sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == requestAtClick;
+        sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == whileWaiting.request();
     });
     whileWaiting.start();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->RibbonMenu()->currentTab() == QStringLiteral("TabTools"); }, 10000));
     whileWaiting.stop();
     // Taken while that request still waited for the drive, not after its reply.
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(whileWaiting.done());
     EXPECT_TRUE(sameRequestOut);
     EXPECT_EQ(link.State(), LinkState::Online);
 }

@@ -22,11 +22,13 @@
 #include "model/ProgramGlobals.h"
 #include "platform/Messages.h"
 
+#include "ActionWhileARequestWaits.h"
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace drive_control_link_state
@@ -347,26 +349,17 @@ TEST_F(DriveControlLinkState, AClickWhileTheCycleWaitsForALateReplyIsTakenAtOnce
     // Every reply comes 1.5 s late; the click on the entry comes while a read of the cycle waits for one.
     relay->setReplyDelay(1500);
     TDriveLink& link = form->Link;
-    bool clicked = false;
-    uint16_t requestAtClick = 0;
-    QTimer whileWaiting;
-    whileWaiting.setInterval(1);
-    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (clicked || !w->Logic.boolOperatorUpdating || link.Communication_Status != 2)
-            return;
-        clicked = true;
-        requestAtClick = Modbus_Transaction_ID;
-        queueClick(w->RefEdit);
-    });
+    ActionWhileARequestWaits whileWaiting(
+        link, [&] { queueClick(w->RefEdit); }, [&] { return w->Logic.boolOperatorUpdating; });
     bool sameRequestOut = false;
     QObject::connect(qApp, &QApplication::focusChanged, w, [&](QWidget*, QWidget* now) {
         if (now == w->RefEdit)
-            sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == requestAtClick;
+            sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == whileWaiting.request();
     });
     whileWaiting.start();
     ASSERT_TRUE(waitFor([&] { return w->RefEdit->hasFocus(); }, 20000));
     whileWaiting.stop();
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(whileWaiting.done());
     // Taken while that read still waited for the drive, not after its reply.
     EXPECT_TRUE(sameRequestOut);
     relay->setReplyDelay(0);

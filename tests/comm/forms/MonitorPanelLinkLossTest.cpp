@@ -19,12 +19,14 @@
 #include "controls/StripChart.h"
 #include "model/LinkState.h"
 
+#include "ActionWhileARequestWaits.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <array>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -173,25 +175,15 @@ TEST_F(MonitorPanelLinkLoss, AClickWhileAMeterWaitsForALateReplyIsTakenAtOnce)
     // Every reply comes 1.5 s late; the click comes while a meter's reading waits for one.
     relay->setReplyDelay(1500);
     TDriveLink& link = form->Link;
-    bool clicked = false;
-    uint16_t requestAtClick = 0;
-    QTimer whileWaiting;
-    whileWaiting.setInterval(1);
-    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
-        if (clicked || link.Communication_Status != 2)
-            return;
-        clicked = true;
-        requestAtClick = Modbus_Transaction_ID;
-        queueClick(resetPeak);
-    });
+    ActionWhileARequestWaits whileWaiting(link, [&] { queueClick(resetPeak); });
     bool sameRequestOut = false;
     QObject::connect(resetPeak, &QPushButton::clicked, panel.get(), [&] {
-        sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == requestAtClick;
+        sameRequestOut = link.Communication_Status == 2 && Modbus_Transaction_ID == whileWaiting.request();
     });
     whileWaiting.start();
     ASSERT_TRUE(waitFor([&] { return gauge.peakValue() == gauge.minimum(); }, 20000));
     whileWaiting.stop();
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(whileWaiting.done());
     // Taken while that reading still waited for the drive, not after its reply.
     EXPECT_TRUE(sameRequestOut);
     relay->setReplyDelay(0);
